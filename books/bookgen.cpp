@@ -5,6 +5,7 @@
 #include "core/utformat.h"
 #include "core/utprogress.h"
 #include "document/fdlayout.h"
+#include "model/facts/templatestring.h"
 #include "model/tree/recordnode.h"
 #include "report/document/newrptformatter.h"
 #include "report/document/rptdrawcontext.h"
@@ -36,6 +37,13 @@ namespace {
 QString Escaped(QString text)
 {
     return KwtEncode(text);
+}
+
+// The level of an item's heading: 1 and 2 for Heading Levels 2 and 3, 0
+// for a chapter and Heading Level 1.
+int HeadingLevel(int headingFormat)
+{
+    return headingFormat == BookHeading::Level2 ? 1 : headingFormat == BookHeading::Level3 ? 2 : 0;
 }
 
 // The book content kinds: one special entry written from the book item.
@@ -94,7 +102,10 @@ public:
         case kText: {
             CRptSection *s = entry.AppendSection(
                 m_item->headingFormat == BookHeading::None ? QString() : Escaped(m_item->heading), nullptr);
+            s->level = HeadingLevel(m_item->headingFormat);
             s->body.text = m_item->text;
+            s->body.links = m_item->links;
+            s->body.links.SetMarkup(true);
             break;
         }
         case kIndex: {
@@ -115,9 +126,7 @@ public:
             // below it (CBookDocument::DrawPage).
             if (m_item->headingFormat != BookHeading::None) {
                 CRptSection *s = entry.AppendSection(Escaped(m_item->heading), nullptr);
-                s->level = m_item->headingFormat == BookHeading::Level2   ? 1
-                           : m_item->headingFormat == BookHeading::Level3 ? 2
-                                                                          : 0;
+                s->level = HeadingLevel(m_item->headingFormat);
             }
             break;
         }
@@ -206,6 +215,37 @@ bool IsChapter(const CQkBookItem &item)
 {
     return item.headingFormat == BookHeading::Chapter || item.Kind() == BookItemKind::Index ||
            item.Kind() == BookItemKind::Bibliography;
+}
+
+// The first of these starts the body of the book, on an odd page.
+bool StartsBody(const CQkBookItem &item)
+{
+    const int kind = item.Kind();
+    return item.headingFormat == BookHeading::Chapter && kind != BookItemKind::Title &&
+           kind != BookItemKind::Contents && kind != BookItemKind::Index && kind != BookItemKind::Bibliography;
+}
+
+// Reports and free text: their text runs on over pages, they cite sources
+// and may go on on the page of the item before.
+bool FlowsOnPages(int kind)
+{
+    return kind == BookItemKind::Report || kind == BookItemKind::FreeText;
+}
+
+// The heading a report item's subject entries take: the item's heading,
+// its expressions expanded for the entry's record (a How Related item's for
+// its two persons), with the chapter number.
+std::function<QString(CRecordNode *)> EntryHeadingFunction(const CQkBookItem &item)
+{
+    const QString heading = item.heading;
+    const QString forFirst = item.ExpandText(heading);
+    const bool perRecord = item.reportType != CQkBookItem::kHowRelatedReportType &&
+                           (heading.contains(u'%') || heading.contains(u'='));
+    const int chapter = item.Book() && item.Book()->numberChapters ? item.ChapterNumber() : 0;
+    return [heading, forFirst, perRecord, chapter](CRecordNode *record) {
+        const QString text = perRecord && record ? CTemplateString(heading).Expand(record) : forFirst;
+        return chapter > 0 ? QStringLiteral("%1.  %2").arg(chapter).arg(text) : text;
+    };
 }
 
 }   // namespace
@@ -342,16 +382,19 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
         }
     };
 
-    // Generates one part with its first printed page number.
-    auto generate = [&](Part &part, int firstNumber, bool front) -> bool {
+    // Generates one part at its place: its first number, whether it is front
+    // matter and the depth of its first page already used.
+    auto generate = [&](Part &part) -> bool {
         CNewReport &r = *part.report;
+        const bool front = part.front;
+        const int kind = part.item->Kind();
         ApplyBookOptions(book, r, hasIndex && !front);
         // Front matter: no running heads; the title page has no footer
         // either, the contents pages are numbered in roman numerals.
         if (front)
-            FrontMatterOptions(r, part.item->Kind() != BookItemKind::Title);
-        r.options.startingPageNo = std::max(1, firstNumber);
-        if (part.item->Kind() == BookItemKind::Title) {
+            FrontMatterOptions(r, kind != BookItemKind::Title);
+        r.options.startingPageNo = std::max(1, part.number);
+        if (kind == BookItemKind::Title) {
             r.options.headerLine = false;
             r.options.footerLine = false;
         }
@@ -359,35 +402,57 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
         paginator->SetRomanPageNumbers(front);
         // The first page of the title page, the contents, the index and the
         // bibliography has no header (a chapter's keeps it).
-        const int kind = part.item->Kind();
         paginator->SetNoHeaderOnFirstPage(kind == BookItemKind::Title || kind == BookItemKind::Contents ||
                                           kind == BookItemKind::Index || kind == BookItemKind::Bibliography);
         paginator->LoadBookStyles(book.styleFonts, book.styleColours);
+        // The entries of a report or free text start new pages unless the
+        // item goes on on the same page; the book's own parts run on.
+        paginator->SetBookEntryRule(FlowsOnPages(kind) && part.item->startOn != 2);
         r.SetPaginator(paginator, true);
+        r.bookChapterText = part.chapterText;
         CRptGenerateArgs args;
         if (hasBibliography && citations)
             args.sharedCitations = citations.get();
         args.noOwnIndex = true;
         // Only reports and free text cite sources; the book's own pages
         // (title, contents, charts, index, bibliography) list none.
-        args.noSourcesList = kind != BookItemKind::Report && kind != BookItemKind::FreeText;
+        args.noSourcesList = !FlowsOnPages(kind);
+        args.firstPageUsed = part.startY;
         if (!r.Generate(args, &print, false))
             return false;
+        part.generated = true;
+        int firstPage = -1;
+        float firstY = 0;
+        r.GetFirstEntryPosition(firstPage, firstY);
+        part.firstReportPage = std::max(0, firstPage);
         part.pages = std::max(0, r.PageCount());
-        if (part.item->Kind() == BookItemKind::BlankPages)
+        if (kind == BookItemKind::BlankPages)
             part.pages = std::clamp(part.item->pageCount, 1, 9999);
-        if (part.item->Kind() == BookItemKind::Chart)
+        if (kind == BookItemKind::Chart)
             part.pages = int(part.item->ChartPages().size());
-        if (part.pages == 0 && part.item->Kind() != BookItemKind::Bibliography)
+        if (part.pages == 0 && kind != BookItemKind::Bibliography)
             part.pages = 1;
+        // What may follow on its last page: the title page, the blank pages
+        // and the chart pages fill theirs.
+        part.endY = 0;
+        const bool fills = kind == BookItemKind::Title || kind == BookItemKind::BlankPages ||
+                           kind == BookItemKind::Chart;
+        if (!fills && r.PageCount() > 0 && r.EndPage() == part.firstReportPage + part.pages - 1 && r.EndY() > 0)
+            part.endY = r.EndY();
         if (r.Paginator())
             m_pageSize = QSizeF(r.Paginator()->PageWidth(), r.Paginator()->PageHeight());
         return true;
     };
 
     try {
+        const QList<CQkBookItem *> live = book.LiveItems();
+        // A chapter item starts the body of the book (on an odd page).
+        bool hasChapter = false;
+        for (const CQkBookItem *item : live)
+            hasChapter = hasChapter || StartsBody(*item);
         // Parts in book order.
-        for (CQkBookItem *item : book.LiveItems()) {
+        const CQkBookItem *chapter = nullptr;
+        for (CQkBookItem *item : live) {
             Part part;
             part.snapshot = std::make_unique<CQkBookItem>(*item);
             // The heading as the book shows it: a chapter takes its number
@@ -396,9 +461,19 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
             part.snapshot->heading = item->NumberedHeading(item->ExpandText(item->heading));
             part.item = part.snapshot.get();
             part.source = item;
+            // The running heads' chapter: the short heading (else the
+            // heading) of the item's chapter, the nearest chapter, index or
+            // bibliography at or before it; the item's own without one.
+            if (IsChapter(*item))
+                chapter = item;
+            const CQkBookItem *heads = chapter ? chapter : item;
+            part.chapterText = heads->NumberedHeading(
+                heads->ExpandText(heads->shortHeading.isEmpty() ? heads->heading : heads->shortHeading));
             part.report = makePart(part.item);
             if (!part.report)
                 continue;   // a report whose definition is gone is left out
+            if (item->Kind() == BookItemKind::Report)
+                part.report->bookEntryHeading = EntryHeadingFunction(*item);
             if (item->Kind() == BookItemKind::Contents)
                 tocReport = static_cast<CBookPartReport *>(part.report.get());
             else if (item->Kind() == BookItemKind::Index)
@@ -412,42 +487,82 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
             citations = bibliogReport->NewCitationList();
         }
 
-        // Pass 1: the contents with placeholder numbers, for its page count.
+        // The contents lines of the parts where they now are.
+        auto contentsLines = [&] {
+            QList<QPair<QString, int>> lines;
+            for (const Part &p : m_parts)
+                if (p.item->Kind() != BookItemKind::Contents && p.item->Kind() != BookItemKind::Title &&
+                    IsChapter(*p.item) && p.pages > 0)
+                    lines.append({p.item->heading, std::max(0, p.firstBookPage - std::max(0, m_firstBodyPage)) + 1});
+            return lines;
+        };
+        // The first layout of the contents has placeholder numbers, for its
+        // page count.
         if (tocReport) {
             for (const Part &p : m_parts)
                 if (p.item->Kind() != BookItemKind::Contents && p.item->Kind() != BookItemKind::Title &&
                     IsChapter(*p.item))
                     tocReport->tocLines.append({p.item->heading, 999});
         }
-        // Pass 2: every part in order with its real first page; the
-        // contents, bibliography and index wait for pass 3 (their page
-        // counts from a first generation).
-        auto layout = [&](bool finalPass) -> bool {
-            int bookPage = 0;
+        // Lays the parts out in order from the top of page 0, each starting
+        // as its item says: a new page, an odd page or on the page of the
+        // part before; the first chapter on an odd page, where the numbered
+        // body begins. A part is generated again when it is new, when it
+        // waits for the numbers of the others (the contents, the
+        // bibliography and the index) or when the depth it starts at
+        // changed; a part that only moved is numbered afresh. The index
+        // terms are collected from the reports before the index.
+        auto layout = [&](bool all) -> bool {
+            int page = 0;
+            float used = 0;   // depth of `page` the parts so far used
+            bool chapterMet = false;
+            bool indexMet = false;
             int bodyStart = -1;
+            index.clear();
             for (Part &p : m_parts) {
                 UtProgressStep();
-                const bool front = p.item->Kind() == BookItemKind::Title || p.item->Kind() == BookItemKind::Contents;
-                if (!front && bodyStart < 0) {
-                    bodyStart = bookPage;
+                const int kind = p.item->Kind();
+                int rule = p.item->StartOnAllowed(p.item->startOn) ? p.item->startOn : 0;
+                bool firstChapter = false;
+                if (!chapterMet && StartsBody(*p.item)) {
+                    chapterMet = firstChapter = true;
+                    rule = 1;
                 }
-                // A chapter starts on an odd page (counted in the body).
-                if (!front && IsChapter(*p.item) && bodyStart >= 0 && ((bookPage - bodyStart) % 2) == 1)
-                    ++bookPage;
-                p.firstBookPage = bookPage;
-                const int number = front ? bookPage + 1 : bookPage - bodyStart + 1;
-                const bool waits = p.item->Kind() == BookItemKind::Contents ||
-                                   p.item->Kind() == BookItemKind::Index ||
-                                   p.item->Kind() == BookItemKind::Bibliography;
-                if (!finalPass || waits || !p.report->Paginator()) {
-                    if (!generate(p, number, front))
+                if (rule != 2 && used > 0) {
+                    ++page;
+                    used = 0;
+                }
+                if (rule == 1 && page % 2 == 1)
+                    ++page;
+                if (firstChapter)
+                    bodyStart = page;
+                const bool front =
+                    hasChapter ? !chapterMet : (kind == BookItemKind::Title || kind == BookItemKind::Contents);
+                if (!front && bodyStart < 0)
+                    bodyStart = page;
+                const int number = front ? page + 1 : page - bodyStart + 1;
+                p.startRule = rule == 2 && used <= 0 ? 0 : rule;
+                const bool waits = kind == BookItemKind::Contents || kind == BookItemKind::Index ||
+                                   kind == BookItemKind::Bibliography;
+                const bool again = all || waits || !p.generated || p.startY != used || p.front != front;
+                p.startY = used;
+                p.front = front;
+                p.basePage = page;
+                if (again || !p.report->Paginator()) {
+                    p.number = number;
+                    if (!generate(p))
                         return false;
-                    if (!finalPass && p.item->Kind() == BookItemKind::Chart)
+                    if (all && kind == BookItemKind::Chart)
                         MakeChartImages(book, p, fullRebuild);
+                } else if (p.number != number) {
+                    p.number = number;
+                    p.report->options.startingPageNo = std::max(1, number);
+                    p.report->Paginator()->SetFirstPageNumber(std::max(1, number));
                 }
-                if (!finalPass && p.item->Kind() == BookItemKind::Report && hasIndex) {
+                p.firstBookPage = p.basePage + p.firstReportPage;
+                if (hasIndex && !indexMet && kind == BookItemKind::Report) {
                     CRptIndexList list;
-                    list.SetReportFirstPage(number);
+                    list.SetReportFirstPage(p.number);
                     for (int k = 0; k < p.report->EntryCount(); ++k) {
                         const CNewRptEntry &e = *p.report->Entry(k);
                         if (e.kind != CNewRptEntry::kSubject && e.kind != CNewRptEntry::kSpecial)
@@ -462,38 +577,51 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
                             pages.append(e.pageText);
                     }
                 }
-                bookPage += p.pages;
+                // Later items add no index terms.
+                if (kind == BookItemKind::Index)
+                    indexMet = true;
+                if (p.pages > 0) {
+                    const int last = p.firstBookPage + p.pages - 1;
+                    page = p.endY > 0 ? last : last + 1;
+                    used = p.endY;
+                }
             }
             m_firstBodyPage = bodyStart;
             return true;
         };
-        if (!layout(false))
-            throw CUtCancelled();
-        // Pass 3: the real contents numbers and the index; the part reports
-        // that follow keep their page counts, so the numbers stay true.
-        if (tocReport) {
-            tocReport->tocLines.clear();
-            for (const Part &p : m_parts)
-                if (p.item->Kind() != BookItemKind::Contents && p.item->Kind() != BookItemKind::Title &&
-                    IsChapter(*p.item) && p.pages > 0)
-                    tocReport->tocLines.append(
-                        {p.item->heading, std::max(0, p.firstBookPage - std::max(0, m_firstBodyPage)) + 1});
-        }
         // In the order of the locale's collation, case aside ("Łódź" with
         // the L's, not after "Zürich"), as a report's own index is.
-        QStringList texts = index.keys();
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::sort(texts.begin(), texts.end(), [&collator](const QString &a, const QString &b) {
-            const int order = collator.compare(a, b);
-            return order != 0 ? order < 0 : a < b;
-        });
-        for (const QString &text : texts)
-            m_indexLines.append(text + u'\t' + index.value(text).join(QStringLiteral(", ")));
-        if (indexReport)
-            indexReport->indexLines = m_indexLines;
+        auto indexLines = [&] {
+            QStringList texts = index.keys();
+            QCollator collator;
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            std::sort(texts.begin(), texts.end(), [&collator](const QString &a, const QString &b) {
+                const int order = collator.compare(a, b);
+                return order != 0 ? order < 0 : a < b;
+            });
+            QStringList lines;
+            for (const QString &text : texts)
+                lines.append(text + u'\t' + index.value(text).join(QStringLiteral(", ")));
+            return lines;
+        };
         if (!layout(true))
             throw CUtCancelled();
+        // The contents and the index with the real numbers, laid out again
+        // until every part stays where the numbers say (at most three times:
+        // a longer contents or index moves the parts after it).
+        for (int pass = 0; pass < 3; ++pass) {
+            const QList<QPair<QString, int>> toc = contentsLines();
+            const QStringList lines = indexLines();
+            if (pass > 0 && (!tocReport || toc == tocReport->tocLines) && lines == m_indexLines)
+                break;
+            if (tocReport)
+                tocReport->tocLines = toc;
+            m_indexLines = lines;
+            if (indexReport)
+                indexReport->indexLines = m_indexLines;
+            if (!layout(false))
+                throw CUtCancelled();
+        }
         if (tocReport)
             for (const auto &line : tocReport->tocLines)
                 m_contentsLines.append(line.first + u'\t' + QString::number(line.second));
@@ -505,22 +633,26 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
         return false;
     }
 
-    // The run of pages.
-    int bookPage = 0;
+    // The run of pages: each part's pages from its first; a part that goes
+    // on on the page before shares it.
+    int count = 0;
+    for (const Part &p : m_parts)
+        if (p.pages > 0)
+            count = std::max(count, p.firstBookPage + p.pages);
+    m_pages.assign(size_t(count), Page{});
     for (int i = 0; i < int(m_parts.size()); ++i) {
         Part &p = m_parts[size_t(i)];
-        while (bookPage < p.firstBookPage) {
-            m_pages.push_back(Page{-1, 0});
-            ++bookPage;
-        }
-        p.item->firstPage = bookPage;
+        p.item->firstPage = p.firstBookPage;
         p.item->pages = p.pages;
+        p.item->startPosition = p.sharesPage() && p.report->Paginator()
+                                    ? p.startY / std::max(1.0f, p.report->Paginator()->TextHeight())
+                                    : 0.0f;
         // The book's own item hears where it went (it is alive while generating).
-        p.source->firstPage = bookPage;
+        p.source->firstPage = p.firstBookPage;
         p.source->pages = p.pages;
+        p.source->startPosition = p.item->startPosition;
         for (int k = 0; k < p.pages; ++k)
-            m_pages.push_back(Page{i, k});
-        bookPage += p.pages;
+            m_pages[size_t(p.firstBookPage + k)].layers.push_back(Layer{i, p.firstReportPage + k});
     }
     book.firstBodyPage = m_firstBodyPage;
     book.pageCount = PageCount();
@@ -580,23 +712,24 @@ QList<CRecordNode *> CBookDocument::RecordsOnPages(int first, int last) const
     first = std::max(0, first);
     last = std::min(last, PageCount() - 1);
     for (int page = first; page <= last; ++page) {
-        const Page &at = m_pages[size_t(page)];
-        if (at.part < 0 || size_t(at.part) >= m_parts.size() || !m_parts[size_t(at.part)].report)
-            continue;
-        const CNewReport &report = *m_parts[size_t(at.part)].report;
-        // The entries that start on the part's page, and the one running
-        // on to it from an earlier page.
-        const int n = report.EntryCount();
-        for (int i = 0; i < n; ++i) {
-            const CNewRptEntry *entry = report.Entry(i);
-            if (!entry || entry->firstPage > at.page)
-                break;
-            const CNewRptEntry *next = i + 1 < n ? report.Entry(i + 1) : nullptr;
-            if (next && next->firstPage >= 0 && next->firstPage <= at.page && entry->firstPage < at.page)
+        for (const Layer &at : m_pages[size_t(page)].layers) {
+            if (at.part < 0 || size_t(at.part) >= m_parts.size() || !m_parts[size_t(at.part)].report)
                 continue;
-            if (entry->kind == CNewRptEntry::kSubject && entry->record && !entry->record->IsDeleted() &&
-                !out.contains(entry->record))
-                out.append(entry->record);
+            const CNewReport &report = *m_parts[size_t(at.part)].report;
+            // The entries that start on the part's page, and the one running
+            // on to it from an earlier page.
+            const int n = report.EntryCount();
+            for (int i = 0; i < n; ++i) {
+                const CNewRptEntry *entry = report.Entry(i);
+                if (!entry || entry->firstPage > at.page)
+                    break;
+                const CNewRptEntry *next = i + 1 < n ? report.Entry(i + 1) : nullptr;
+                if (next && next->firstPage >= 0 && next->firstPage <= at.page && entry->firstPage < at.page)
+                    continue;
+                if (entry->kind == CNewRptEntry::kSubject && entry->record && !entry->record->IsDeleted() &&
+                    !out.contains(entry->record))
+                    out.append(entry->record);
+            }
         }
     }
     return out;
@@ -616,22 +749,36 @@ void CBookDocument::DrawPage(QPainter &painter, int page) const
 {
     if (page < 0 || page >= PageCount())
         return;
-    const Page &p = m_pages[size_t(page)];
-    if (p.part < 0)
-        return;
-    const Part &part = m_parts[size_t(p.part)];
+    // The first part on the page draws it with its running heads; a part
+    // that goes on on it adds its text.
+    bool first = true;
+    for (const Layer &layer : m_pages[size_t(page)].layers) {
+        const Part &part = m_parts[size_t(layer.part)];
+        CNewRptFormatter *paginator = part.report->Paginator();
+        if (!first && paginator)
+            paginator->SetDrawBands(false);
+        DrawLayer(painter, part, layer.page);
+        if (!first && paginator)
+            paginator->SetDrawBands(true);
+        first = false;
+    }
+}
+
+void CBookDocument::DrawLayer(QPainter &painter, const Part &part, int reportPage) const
+{
     if (part.item->Kind() == BookItemKind::Chart) {
         // The running heads and page number (and the heading on the first
         // page), then the chart page's picture in the text area below, its
         // shape kept, at the top.
-        part.report->DrawPage(painter, p.page);
-        if (p.page >= part.images.size())
+        part.report->DrawPage(painter, reportPage);
+        const int picture = reportPage - part.firstReportPage;
+        if (picture < 0 || picture >= part.images.size())
             return;
-        const QImage image(part.images[p.page]);
+        const QImage image(part.images[picture]);
         if (image.isNull() || part.imageArea.isEmpty())
             return;
         QRectF area = part.imageArea;
-        if (p.page == 0 && part.headingDepth > 0 && part.headingDepth < area.height() / 2)
+        if (picture == 0 && part.headingDepth > 0 && part.headingDepth < area.height() / 2)
             area.setTop(area.top() + part.headingDepth);
         QSizeF size = image.size();
         size.scale(area.size(), Qt::KeepAspectRatio);
@@ -643,10 +790,10 @@ void CBookDocument::DrawPage(QPainter &painter, int page) const
         painter.restore();
         return;
     }
-    if (part.item->Kind() == BookItemKind::BlankPages && p.page >= part.report->PageCount())
+    if (part.item->Kind() == BookItemKind::BlankPages && reportPage >= part.report->PageCount())
         return;
-    if (p.page < part.report->PageCount())
-        part.report->DrawPage(painter, p.page);
+    if (reportPage < part.firstReportPage + part.report->PageCount())
+        part.report->DrawPage(painter, reportPage);
 }
 
 bool CBookDocument::Render(QPagedPaintDevice &device, int first, int last, const PageProgress &progress) const
@@ -731,8 +878,11 @@ std::vector<CRptRtfBookPart> CBookDocument::RtfParts() const
         CRptRtfBookPart part;
         part.report = p.report.get();
         const int kind = p.item->Kind();
-        // A chapter starts on an odd page as the pages do.
-        part.startOn = IsChapter(*p.item) ? 1 : p.item->startOn;
+        // A part starts as it did on the book's pages: on a new page, an
+        // odd page, or on the page of the part before; its entries after
+        // the first on new pages unless it goes on on the same page.
+        part.startOn = p.startRule;
+        part.entriesOnNewPages = FlowsOnPages(kind) && p.item->startOn != 2;
         const bool front = m_firstBodyPage > 0 && p.firstBookPage < m_firstBodyPage;
         part.romanNumbers = front;
         part.restartNumbers = m_firstBodyPage >= 0 && p.firstBookPage == m_firstBodyPage;

@@ -100,10 +100,18 @@ private:
     // The parts as the RTF writer takes them.
     std::vector<CRptRtfBookPart> RtfParts() const;
 
+    // A page shows the pages of the parts on it: usually one; a part that
+    // goes on on the same page adds its first page below the part before
+    // (drawn without running heads). None: an empty page put in to start a
+    // part on an odd page.
+    struct Layer
+    {
+        int part = -1;   // index into m_parts
+        int page = 0;    // the part report's own page
+    };
     struct Page
     {
-        int part = -1;   // index into m_parts; -1 an inserted empty page
-        int page = 0;    // the part report's own page
+        std::vector<Layer> layers;
     };
     struct Part
     {
@@ -115,11 +123,31 @@ private:
         std::unique_ptr<CNewReport> report;
         int firstBookPage = 0;
         int pages = 0;
+        // Where it was laid out: the depth of its first page already used
+        // by the part before (it goes on on that part's last page), the
+        // report page its first entry is on, and the number it was given.
+        float startY = 0;
+        int firstReportPage = 0;
+        int number = 0;
+        bool front = false;
+        bool generated = false;
+        // How it started: 0 on a new page, 1 on an odd page, 2 on the same
+        // page as the part before.
+        int startRule = 0;
+        // Something may follow it on its last page (the depth it used there).
+        float endY = 0;
+        bool sharesPage() const { return startY > 0 && firstReportPage == 0; }
+        // The book page of the report's page 0.
+        int basePage = 0;
+        // "=Chapter()" of its running heads.
+        QString chapterText;
         // A chart item: its page pictures and where they go on the page (DIPs).
         QStringList images;
         QRectF imageArea;
         double headingDepth = 0;   // of the heading above the first picture
     };
+    // One part's report page on a book page.
+    void DrawLayer(QPainter &painter, const Part &part, int reportPage) const;
     bool Render(QPagedPaintDevice &device, int first, int last, const PageProgress &progress) const;
     // A chart item's page pictures ("R%02d-%02d.png" in the book's _t
     // folder), drawn by the diagram feature when missing or on a full rebuild.

@@ -11,6 +11,7 @@
 #include "report/kinds/howrelated.h"
 #include "model/tree/recordids.h"
 #include "richtext/kwtwriters.h"
+#include "richtext/richtext.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -42,6 +43,10 @@ BookStatics &statics()
 constexpr int kMaxSubjects = 100000;
 constexpr int kMaxRanges = 10000;
 constexpr int kMaxPageIndex = 1000000;
+// The entry kinds of a report item's entry records: 3 a subject record up
+// to 7 the bibliography.
+constexpr int kSubjectEntry = 3;
+constexpr int kLastEntryKind = 7;
 
 void WritePrintSettings(CUtStdioFile &f, const CPrintSettings &p)
 {
@@ -403,9 +408,16 @@ bool CQkBookItem::Write(CUtStdioFile &f) const
         for (const QString &line : titleLines)
             f.WriteCountedString(line);
         break;
-    case BookItemKind::FreeText:
-        f.WriteCountedString(text);
+    case BookItemKind::FreeText: {
+        // The links go into the markup as the records' id codes.
+        CRichText value(text, true);
+        value.links = links;
+        value.links.SetMarkup(true);
+        QString stored;
+        KwtToRecordCodeMarkup(value, stored);
+        f.WriteCountedString(stored);
         break;
+    }
     case BookItemKind::BlankPages:
         f.WriteInt32(pageCount);
         break;
@@ -414,10 +426,17 @@ bool CQkBookItem::Write(CUtStdioFile &f) const
         f.WriteInt32(reportType);
         f.WriteCountedString(parameter);
         f.WriteInt32(location);
-        f.WriteInt32(recordKind);
+        // One entry record per subject: kind 3, record kind, record id,
+        // first page (none), 0, start position (0.0).
         f.WriteInt32(int(subjectIds.size()));
-        for (int id : subjectIds)
+        for (int id : subjectIds) {
+            f.WriteInt32(kSubjectEntry);
+            f.WriteInt32(recordKind);
             f.WriteInt32(id);
+            f.WriteInt32(-1);
+            f.WriteInt32(0);
+            f.WriteUInt32(0);
+        }
         break;
     case BookItemKind::Chart:
         f.WriteCountedString(chartName);
@@ -433,7 +452,7 @@ bool CQkBookItem::Write(CUtStdioFile &f) const
     return f.WriteOk();
 }
 
-bool CQkBookItem::Read(CUtStdioFile &f, int version)
+bool CQkBookItem::Read(CUtStdioFile &f, int version, bool earlierSubjects)
 {
     f.ReadCountedString(&heading);
     f.ReadCountedString(&shortHeading);
@@ -456,11 +475,25 @@ bool CQkBookItem::Read(CUtStdioFile &f, int version)
         for (QString &line : titleLines)
             f.ReadCountedString(&line);
         break;
-    case BookItemKind::FreeText:
-        f.ReadCountedString(&text);
-        if (version < 4)   // plain text before version 4
-            KwtEncode(text);
+    case BookItemKind::FreeText: {
+        QString stored;
+        f.ReadCountedString(&stored);
+        stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        stored.replace(u'\r', u'\n');
+        CRichText value;
+        if (version < 4) {
+            // Plain text before version 4: a tab is four blanks, angle
+            // brackets are text.
+            stored.replace(u'\t', QStringLiteral("    "));
+            value.SetPlain(stored);
+        } else {
+            value.SetMarkupWithLinks(stored);
+        }
+        value.MakeRich();
+        text = value.text;
+        links = value.links;
         break;
+    }
     case BookItemKind::BlankPages:
         pageCount = f.ReadInt32();
         if (pageCount < 1 || pageCount > 9999)
@@ -473,13 +506,37 @@ bool CQkBookItem::Read(CUtStdioFile &f, int version)
         location = version >= 5 ? f.ReadInt32() : int(f.ReadByte());
         if (location < 0 || location > 2)
             return false;
-        recordKind = f.ReadInt32();
-        const int n = f.ReadInt32();
-        if (n < 0 || n > kMaxSubjects)
-            return false;
         subjectIds.clear();
-        for (int i = 0; i < n; ++i)
-            subjectIds.append(f.ReadInt32());
+        if (earlierSubjects) {
+            recordKind = f.ReadInt32();
+            const int n = f.ReadInt32();
+            if (n < 0 || n > kMaxSubjects)
+                return false;
+            for (int i = 0; i < n; ++i)
+                subjectIds.append(f.ReadInt32());
+        } else {
+            const int n = f.ReadInt32();
+            if (n < 0 || n > kMaxSubjects)
+                return false;
+            bool kindSet = false;
+            for (int i = 0; i < n; ++i) {
+                const int kind = f.ReadInt32();
+                const int kindOfRecord = f.ReadInt32();
+                const int id = f.ReadInt32();
+                f.ReadInt32();   // first page
+                const int zero = f.ReadInt32();
+                f.ReadUInt32();   // start position
+                if (kind < kSubjectEntry || kind > kLastEntryKind || zero != 0)
+                    return false;
+                // The subjects are the entries about records.
+                if (kind != kSubjectEntry || kindOfRecord < 0)
+                    continue;
+                if (!kindSet)
+                    recordKind = kindOfRecord;
+                kindSet = true;
+                subjectIds.append(id);
+            }
+        }
         if (reportName.isEmpty())
             return false;
         break;
@@ -597,8 +654,10 @@ bool CQkBook::InitNewBook()
     return WriteBookData(true);
 }
 
-CQkBook *CQkBook::OpenBook(const QString &name)
+CQkBook *CQkBook::OpenBook(const QString &name, QString *error)
 {
+    if (error)
+        error->clear();
     if (CQkBook *open = FindOpenBook(name)) {
         ++open->m_useCount;
         return open;
@@ -614,7 +673,7 @@ CQkBook *CQkBook::OpenBook(const QString &name)
                 folderName = d;
     }
     std::unique_ptr<CQkBook> book(new CQkBook(folderName));
-    if (!book->ReadBookData())
+    if (!book->ReadBookData(error))
         return nullptr;
     book->needsRegeneration = true;
     book->m_useCount = 1;
@@ -762,23 +821,64 @@ bool CQkBook::ReadFrom(CUtStdioFile &f, QString *error)
         print = printRead;
         std::copy(std::begin(fonts), std::end(fonts), std::begin(styleFonts));
         std::copy(std::begin(colours), std::end(colours), std::begin(styleColours));
-        m_items.clear();
+        // The items: report items hold entry records; a book written
+        // before them held a subject list there. The layout that reads the
+        // whole file is the file's; when neither does, the one that read
+        // up to a cut (a file cut short), else the one stopped by an
+        // invalid record, else one that left bytes after the last item;
+        // between equals the one with more items.
+        QIODevice *device = f.Device();
+        const qint64 itemsAt = device ? device->pos() : -1;
+        ItemsRead best;
+        for (const bool earlier : {false, true}) {
+            if (earlier && (!device || !device->seek(itemsAt)))
+                break;
+            ItemsRead read = ReadItems(f, version, count, earlier);
+            if (read.outcome == ItemsRead::kWhole) {
+                best = std::move(read);
+                break;
+            }
+            if (read.outcome > best.outcome ||
+                (read.outcome == best.outcome && read.items.size() > best.items.size()))
+                best = std::move(read);
+        }
+        // An invalid record ends reading with false; the items before it stay.
+        m_items = std::move(best.items);
+        for (int i = 0; i < int(m_items.size()); ++i)
+            if (itemCounter < i + 1)
+                itemCounter = i + 1;
+        if (best.outcome == ItemsRead::kInvalid)
+            return false;
+        // (bytes after the last item, when no layout reads better, are left)
+    } catch (...) {
+        // A short read before the items keeps the book as it was read.
+    }
+    return true;
+}
+
+CQkBook::ItemsRead CQkBook::ReadItems(CUtStdioFile &f, int version, int count, bool earlierSubjects)
+{
+    ItemsRead read;
+    read.outcome = ItemsRead::kInvalid;
+    try {
         for (int i = 0; i < count; ++i) {
             const int kind = f.ReadInt32();
             if (kind < BookItemKind::Title || kind > BookItemKind::Bibliography)
-                return false;
+                return read;
             auto item = std::make_unique<CQkBookItem>(this, kind, i + 1);
             // A short read inside the record throws: the item is not kept.
-            if (!item->Read(f, version))
-                return false;
-            m_items.push_back(std::move(item));
-            if (itemCounter < i + 1)
-                itemCounter = i + 1;
+            if (!item->Read(f, version, earlierSubjects))
+                return read;
+            read.items.push_back(std::move(item));
         }
     } catch (...) {
         // A short read keeps the items read so far.
+        read.outcome = ItemsRead::kCutShort;
+        return read;
     }
-    return true;
+    // Nothing follows the last item.
+    read.outcome = !f.Device() || f.Device()->atEnd() ? ItemsRead::kWhole : ItemsRead::kTrailing;
+    return read;
 }
 
 QList<CQkBookItem *> CQkBook::LiveItems() const
@@ -873,15 +973,19 @@ CQkBookItem *CQkBook::FindItemAtPage(int page) const
 {
     if (page < 0 || page >= pageCount)
         return nullptr;
-    CQkBookItem *found = nullptr;
+    // An item that starts below the top of the page goes on from the one
+    // before it, whose page it is.
+    CQkBookItem *before = nullptr;
     for (const auto &item : m_items) {
         if (item->deleted || item->firstPage < 0)
             continue;
         if (item->firstPage > page)
             break;
-        found = item.get();
+        if (item->firstPage == page)
+            return item->startPosition <= 0 || !before ? item.get() : before;
+        before = item.get();
     }
-    return found;
+    return before;
 }
 
 int CQkBook::BodyPageToIndex(int n) const

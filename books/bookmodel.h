@@ -20,6 +20,7 @@
 #include "core/geometry.h"
 #include "document/printsettings.h"
 #include "report/options/rptsettings.h"
+#include "richtext/richlink.h"
 
 #include <QList>
 #include <QSize>
@@ -95,7 +96,10 @@ public:
     // The item's own files in the book folder (report options, chart files).
     void DeleteFiles(const QString &folder);
     // Reads this kind's record; false on an invalid record (a short read throws).
-    bool Read(CUtStdioFile &file, int version);
+    // A report item's subjects are entry records (kind, record kind, record
+    // id, first page, 0, start position); books written before them held
+    // the record kind, the count and the ids (earlierSubjects).
+    bool Read(CUtStdioFile &file, int version, bool earlierSubjects = false);
     bool Write(CUtStdioFile &file) const;
 
     // Base record.
@@ -108,8 +112,10 @@ public:
 
     // Title page: title, subtitle, two author lines, two publication lines.
     QString titleLines[6];
-    // Free text: markup.
+    // Free text: markup, with its record and citation links (stored as
+    // markup whose links name their records by id code).
     QString text;
+    CRichLinkTable links;
     // Blank pages: 1..9999.
     int pageCount = 1;
     // Report: definition name, type, parameter, location (0 standard, 1
@@ -146,6 +152,9 @@ public:
     // how many pages it has.
     int firstPage = -1;
     int pages = 0;
+    // The part of the first page already used when the item started (0 at
+    // the top; an item that goes on on the page of the item before).
+    float startPosition = 0;
 
 private:
     CQkBook *m_book;
@@ -174,7 +183,9 @@ public:
     static const ChartImagesFunction &ChartImages();
 
     static CQkBook *CreateBook(const QString &name);
-    static CQkBook *OpenBook(const QString &name);
+    // error (optional): why a book file could not be read ("Unrecognised
+    // file format", the newer-version message; empty when it is missing).
+    static CQkBook *OpenBook(const QString &name, QString *error = nullptr);
     static CQkBook *FindOpenBook(const QString &name);
     void AddUse() { ++m_useCount; }
     void Release();
@@ -241,6 +252,17 @@ public:
 private:
     explicit CQkBook(const QString &name);
     bool InitNewBook();
+    // The items of a book file in one of its report-item layouts, and how
+    // far they went: every item read with bytes left after them, stopped
+    // by an invalid record, cut short by the end of the file, or the whole
+    // file.
+    struct ItemsRead
+    {
+        enum Outcome { kTrailing = 0, kInvalid = 1, kCutShort = 2, kWhole = 3 };
+        Outcome outcome = kTrailing;
+        std::vector<std::unique_ptr<CQkBookItem>> items;
+    };
+    ItemsRead ReadItems(CUtStdioFile &file, int version, int count, bool earlierSubjects);
 
     QString m_name;
     std::vector<std::unique_ptr<CQkBookItem>> m_items;

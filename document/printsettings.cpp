@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -78,8 +79,20 @@ void CPrintSettings::SyncFromPrinter(const QPrinter &printer)
     ReadDeviceMetrics(printer.pageLayout(), printer.resolution());
 }
 
+QString CPrintSettings::PrinterToSelect(const QStringList &available) const
+{
+    if (printerName.isEmpty() || IsPdfPrinterName(printerName))
+        return QString();
+    return available.contains(printerName) ? printerName : QString();
+}
+
 void CPrintSettings::ApplyToPrinter(QPrinter &printer) const
 {
+    // The remembered printer when this machine has it; else the printer
+    // stays the default one, without a word.
+    const QString name = PrinterToSelect(QPrinterInfo::availablePrinterNames());
+    if (!name.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat)
+        printer.setPrinterName(name);
     const QPageLayout layout = PageLayout();
     printer.setPageSize(layout.pageSize());
     printer.setPageOrientation(layout.orientation());

@@ -7,6 +7,7 @@
 // unless set), which is also what PDF output uses. UI thread only.
 
 #include <QString>
+#include <QStringList>
 
 class QDataStream;
 class QPageLayout;
@@ -41,8 +42,14 @@ public:
     void ReadDeviceMetrics(const QPageLayout &layout, int dpi);
     // Takes the printer's name, paper, orientation and resolution.
     void SyncFromPrinter(const QPrinter &printer);
-    // Sets the printer's paper and orientation from these settings.
+    // Sets the printer's paper and orientation from these settings, and
+    // selects the remembered printer by name (so a print dialog starts on
+    // it) when the machine has it; else the printer stays the default one.
     void ApplyToPrinter(QPrinter &printer) const;
+    // The name ApplyToPrinter selects among the available printers: the
+    // remembered one when it is there, else empty (the default printer;
+    // also for no name and the program's PDF printer).
+    QString PrinterToSelect(const QStringList &available) const;
     // The paper in the orientation, without margins (A4 portrait unset).
     QPageLayout PageLayout() const;
     // Same paper, orientation and resolution (what regenerating depends on).

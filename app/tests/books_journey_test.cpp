@@ -25,6 +25,8 @@
 #include "model/tree/recordkind.h"
 #include "prefs/prefs.h"
 #include "report/ui/newbookdlg.h"
+#include "richtext/edit/qkricheditdlg.h"
+#include "richtext/edit/richeditapp.h"
 #include "richtext/richtext.h"
 #include "richtext/rtfreader.h"
 #include "testing/rtfcheck.h"
@@ -104,10 +106,6 @@ TEST_F(BooksJourney, BookMadeInEditBookIsShownSavedAndKept)
             title->Edit(1)->setText(QStringLiteral("Five Generations"));
             title->Edit(2)->setText(QStringLiteral("Jane Ashworth"));
             title->accept();
-        } else if (auto *text = qobject_cast<CBookTextDlg *>(&dialog)) {
-            text->HeadingEdit()->setText(QStringLiteral("Foreword"));
-            text->TextEdit()->setPlainText(QStringLiteral("Written for the family reunion."));
-            text->accept();
         } else if (auto *number = qobject_cast<CGetNumberDlg *>(&dialog)) {
             number->SpinBox()->setValue(3);
             number->accept();
@@ -118,6 +116,21 @@ TEST_F(BooksJourney, BookMadeInEditBookIsShownSavedAndKept)
         }
         return dialog.result();
     });
+
+    // The free text is typed in the rich-text editor ("Enter Text").
+    SetRichEditDialogHook([](QDialog *d) {
+        auto *window = dynamic_cast<CQkRichEditDlg *>(d);
+        auto *ok = d->findChild<QPushButton *>(QString::number(CQkRichEditDlg::kIdOk));
+        if (!window || !ok)
+            return int(QDialog::Rejected);
+        window->RichEdit()->setPlainText(QStringLiteral("Written for the family reunion."));
+        ok->click();
+        return d->result();
+    });
+    struct HookReset
+    {
+        ~HookReset() { SetRichEditDialogHook({}); }
+    } reset;
 
     // View > Publish > Books & Booklets... (and the tool bar's Books) are enabled.
     frame->Commands()->Update(CommandId::PublishBooks);
@@ -204,7 +217,7 @@ TEST_F(BooksJourney, BookMadeInEditBookIsShownSavedAndKept)
     if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
         const QString text = PdfText(pdf);
         for (const char *expected : {"The Ashworth Family", "Five Generations", "Jane Ashworth", "Contents",
-                                     "Foreword", "Written for the family reunion.", "Index"})
+                                     "Introduction", "Written for the family reunion.", "Index"})
             EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected;
         EXPECT_TRUE(text.contains(QStringLiteral("Descendants")));
         EXPECT_EQ(text.count(u'\f'), window->Document()->PageCount());   // the refreshed book's

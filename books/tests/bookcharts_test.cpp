@@ -286,7 +286,10 @@ TEST_F(BookChartsTest, ChartPagesFromPicturesMadeOnce)
     EXPECT_LE(drawn[0].width, drawn[1].width);
     EXPECT_EQ(drawn[1].width, drawn[2].width);
     EXPECT_EQ(drawn[1].top, drawn[2].top);
-    EXPECT_EQ((first - book->firstBodyPage) % 2, 0);
+    // It follows the report on the next page: only the first chapter is
+    // put on an odd page unasked.
+    const CQkBookItem *summary = book->LiveItems()[2];
+    EXPECT_EQ(first, summary->firstPage + summary->pages);
     EXPECT_TRUE(doc.ContentsLines().contains(chart->NumberedHeading(QStringLiteral("Ancestor Diagram")) +
                                              QStringLiteral("\t%1").arg(first - book->firstBodyPage + 1)));
 
@@ -344,9 +347,11 @@ TEST_F(BookChartsTest, FrontMatterInRomanNumbers)
     const QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
     ASSERT_GT(pages.size(), 3);
     EXPECT_FALSE(pages[0].contains(QStringLiteral("Produced by")));
-    EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("\\bii\\b")))) << pages[1].toStdString();
-    // (a "2." there is a chapter's number in the contents)
-    EXPECT_FALSE(pages[1].contains(QRegularExpression(QStringLiteral("\\b2\\b(?!\\.)"))));
+    // Its footer (the last line) holds "ii", not an arabic number (the
+    // lines above are the contents with their page numbers).
+    const QStringList lines = pages[1].trimmed().split(u'\n');
+    EXPECT_TRUE(lines.last().contains(QRegularExpression(QStringLiteral("\\bii\\b")))) << pages[1].toStdString();
+    EXPECT_FALSE(lines.last().contains(QRegularExpression(QStringLiteral("\\b[0-9]+\\b"))));
     EXPECT_TRUE(pages[2].contains(QRegularExpression(QStringLiteral("\\b1\\b"))));
     book->Release();
 }

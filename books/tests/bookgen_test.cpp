@@ -5,6 +5,7 @@
 
 #include "books/bookgen.h"
 #include "books/bookmodel.h"
+#include "core/stdiofile.h"
 #include "core/utfile.h"
 #include "model/datamodel.h"
 #include "model/facts/templatestring.h"
@@ -57,6 +58,17 @@ private:
     int m_left;
 };
 
+// A report item of a standard definition about individuals.
+CQkBookItem *AddReportItem(CQkBook &book, const char *report, const QString &heading, const QList<int> &subjects)
+{
+    CQkBookItem *item = book.NewItem(BookItemKind::Report);
+    item->reportName = QString::fromLatin1(report);
+    item->heading = heading;
+    item->recordKind = int(RecordKind::Individual);
+    item->subjectIds = subjects;
+    return item;
+}
+
 class BookGenTest : public ::testing::Test
 {
 protected:
@@ -104,13 +116,8 @@ protected:
         CQkBookItem *text = book->NewItem(BookItemKind::FreeText);
         text->heading = QStringLiteral("Foreword");
         text->text = QStringLiteral("This book tells of the family.");
-        for (const char *report : {"Individual Summary", "Descendants By Generation"}) {
-            CQkBookItem *item = book->NewItem(BookItemKind::Report);
-            item->reportName = QString::fromLatin1(report);
-            item->heading = QString::fromLatin1(report);
-            item->recordKind = int(RecordKind::Individual);
-            item->subjectIds = {1};
-        }
+        for (const char *report : {"Individual Summary", "Descendants By Generation"})
+            AddReportItem(*book, report, QString::fromLatin1(report), {1});
         CQkBookItem *blank = book->NewItem(BookItemKind::BlankPages);
         blank->pageCount = 3;
         blank->headingFormat = BookHeading::None;
@@ -155,16 +162,18 @@ TEST_F(BookGenTest, ChaptersContentsAndIndex)
     ASSERT_GE(body, 2);
     EXPECT_EQ(doc.PageNumberText(body), QStringLiteral("1"));
     EXPECT_EQ(doc.PageNumberText(doc.PageCount() - 1), QString::number(doc.PageCount() - body));
-    // Each chapter starts on an odd page; the pages run on without gaps.
+    // The first chapter starts the body on an odd page (an even index);
+    // every later item starts on the next page, as its "New Page" says: no
+    // page is put in that no item asked for.
+    EXPECT_EQ(items[2]->firstPage, body);
+    EXPECT_EQ(body % 2, 0);
     int expected = items[2]->firstPage;
     for (int i = 2; i < items.size(); ++i) {
         SCOPED_TRACE(items[i]->heading.toStdString());
         const CQkBookItem *item = items[i];
-        if (item->headingFormat == BookHeading::Chapter || item->Kind() == BookItemKind::Index ||
-            item->Kind() == BookItemKind::Bibliography)
-            EXPECT_EQ((item->firstPage - body) % 2, 0);
-        EXPECT_GE(item->firstPage, expected);
-        EXPECT_LE(item->firstPage, expected + 1);
+        if (item->pages == 0)
+            continue;   // a bibliography without sources has no page
+        EXPECT_EQ(item->firstPage, expected);
         expected = item->firstPage + item->pages;
     }
     EXPECT_EQ(book->FindItemOfKind(BookItemKind::BlankPages)->pages, 3);
@@ -569,4 +578,267 @@ TEST_F(BookGenTest, ReportItemsKeepTheirSourcesBesideTheBibliography)
         }
         book->Release();
     }
+}
+
+namespace {
+
+// The text of each page of a PDF ("" items when pdftotext is missing).
+QStringList PdfPages(const QString &pdf)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return {};
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The section breaks of a book's RTF in order: "odd" or "page" each.
+QStringList RtfBreaks(const QString &rtf)
+{
+    QStringList breaks;
+    static const QRegularExpression sect(QStringLiteral(R"(\\sect\\sectd\\sbk(odd|page))"));
+    for (auto it = sect.globalMatch(rtf); it.hasNext();)
+        breaks.append(it.next().captured(1));
+    return breaks;
+}
+
+}   // namespace
+
+// Every item starts as its Start on says, on the book's pages and in the
+// RTF alike: the first chapter on an odd page, a "Same Page" item below the
+// item before it (its heading at its level), "New Page" on the next page,
+// "Odd Page" on the next odd page. A report item's heading (with its
+// chapter number) stands above its report; the running heads show
+// "=Chapter()" as the short heading of the page's chapter.
+TEST_F(BookGenTest, ItemsStartAsTheirStartOnSays)
+{
+    const struct
+    {
+        int startOn;
+        const char *name;
+    } cases[] = {{0, "New Page"}, {1, "Odd Page"}, {2, "Same Page"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CQkBook *book = CQkBook::CreateBook(QStringLiteral("Layout %1").arg(c.startOn));
+        ASSERT_NE(book, nullptr);
+        book->NewItem(BookItemKind::Title)->titleLines[0] = QStringLiteral("The Ashworths");
+        book->NewItem(BookItemKind::Contents);
+        CQkBookItem *chapter = book->NewItem(BookItemKind::FreeText);
+        chapter->heading = QStringLiteral("Ashworth");
+        chapter->shortHeading = QStringLiteral("Ashworths");
+        chapter->startOn = 1;
+        chapter->text = QStringLiteral("The family came from Lancashire.");
+        CQkBookItem *text = book->NewItem(BookItemKind::FreeText);
+        text->heading = QStringLiteral("Early Days");
+        text->headingFormat = BookHeading::Level2;
+        text->startOn = 2;
+        text->text = QStringLiteral("<b>Bold words</b> about the mill.");
+        CQkBookItem *report = AddReportItem(*book, "Individual Summary", QStringLiteral("Individual Summary"), {1});
+        CQkBookItem *after = book->NewItem(BookItemKind::FreeText);
+        after->heading = QStringLiteral("Afterword");
+        after->startOn = c.startOn;
+        after->text = QStringLiteral("Written last.");
+        book->NewItem(BookItemKind::Index);
+        book->options.headerTexts[1] = QStringLiteral("=Chapter()");
+
+        CBookDocument doc;
+        QString error;
+        ASSERT_TRUE(doc.Generate(*book, nullptr, &error)) << error.toStdString();
+        const int body = book->firstBodyPage;
+        EXPECT_EQ(chapter->firstPage, body);
+        EXPECT_EQ(body % 2, 0);
+        EXPECT_EQ(chapter->startPosition, 0.0f);
+        EXPECT_EQ(text->firstPage, chapter->firstPage);
+        EXPECT_GT(text->startPosition, 0.0f);
+        EXPECT_EQ(report->firstPage, chapter->firstPage + 1);
+        const int end = report->firstPage + report->pages;
+        const int expected = c.startOn == 2 ? end - 1 : c.startOn == 1 ? end + end % 2 : end;
+        EXPECT_EQ(after->firstPage, expected);
+        EXPECT_EQ(after->startPosition > 0, c.startOn == 2);
+        // No page but the one an Odd Page asked for.
+        const CQkBookItem *index = book->FindItemOfKind(BookItemKind::Index);
+        EXPECT_EQ(index->firstPage, after->firstPage + after->pages);
+        EXPECT_EQ(doc.PageCount(), index->firstPage + index->pages);
+
+        // The RTF starts its sections as the pages do: the contents, the
+        // chapter on an odd page, the report, the afterword as it asks
+        // (none when it goes on on the page), the index.
+        QStringList breaks{QStringLiteral("page"), QStringLiteral("odd"), QStringLiteral("page")};
+        if (c.startOn != 2)
+            breaks.append(c.startOn == 1 ? QStringLiteral("odd") : QStringLiteral("page"));
+        breaks.append(QStringLiteral("page"));
+        const QString rtf = doc.BuildRtf();
+        EXPECT_EQ(RtfBreaks(rtf), breaks);
+        EXPECT_FALSE(rtf.contains(QStringLiteral("=Chapter()")));
+        // The headings at their levels: the chapter and the report's at the
+        // first, "Early Days" (Heading Level 2) at the second.
+        for (const char *heading : {"1.  Ashworth", "2.  Individual Summary", "3.  Afterword"})
+            EXPECT_TRUE(rtf.contains(QRegularExpression(QStringLiteral(R"(\\s1\\[^\r\n]* %1\r?\n)")
+                                                            .arg(QRegularExpression::escape(QString::fromLatin1(heading))))))
+                << heading;
+        EXPECT_TRUE(rtf.contains(QRegularExpression(QStringLiteral(R"(\\s2\\[^\r\n]* Early Days\r?\n)"))));
+
+        // The pages as printed.
+        const QString pdf = m_dir.path() + QStringLiteral("/layout.pdf");
+        ASSERT_TRUE(doc.WritePdf(pdf, &error)) << error.toStdString();
+        const QStringList pages = PdfPages(pdf);
+        if (pages.isEmpty())
+            continue;   // no pdftotext
+        ASSERT_EQ(pages.size(), doc.PageCount());
+        // (pdftotext gives the two blanks after a chapter number as one)
+        const QString first = pages[chapter->firstPage].simplified();
+        for (const char *shown : {"1. Ashworths", "1. Ashworth The family came from Lancashire.", "Early Days",
+                                  "Bold words about the mill."})
+            EXPECT_TRUE(first.contains(QString::fromLatin1(shown))) << shown << "\n" << first.toStdString();
+        EXPECT_FALSE(first.contains(QStringLiteral("2. Early Days")));
+        // The report's heading in the running head and above the report.
+        const QString summary = pages[report->firstPage].simplified();
+        EXPECT_EQ(summary.count(QStringLiteral("2. Individual Summary")), 2) << summary.toStdString();
+        for (const QString &page : pages)
+            EXPECT_FALSE(page.contains(QStringLiteral("=Chapter()")));
+        const QString last = pages[after->firstPage].simplified();
+        EXPECT_TRUE(last.contains(QStringLiteral("3. Afterword Written last.")));
+        EXPECT_EQ(last.contains(QStringLiteral("2. Individual Summary")), c.startOn == 2);
+        book->Release();
+    }
+}
+
+// An item moved after the index (as Move Down allows) is laid out where it
+// lands: its contents line and its printed numbers are those of its pages
+// after the index, which holds the terms of the items before it only.
+TEST_F(BookGenTest, ItemAfterTheIndexKeepsItsNumbersAndIsNotIndexed)
+{
+    auto makeBook = [](const QString &name, bool withDescendants) {
+        CQkBook *book = CQkBook::CreateBook(name);
+        if (!book)
+            return book;
+        book->NewItem(BookItemKind::Title)->titleLines[0] = QStringLiteral("The Ashworths");
+        book->NewItem(BookItemKind::Contents);
+        AddReportItem(*book, "Individual Summary", QStringLiteral("Thomas"), {1});
+        CQkBookItem *index = book->NewItem(BookItemKind::Index);
+        if (withDescendants)
+            book->MoveItemAfter(AddReportItem(*book, "Descendant Outline", QStringLiteral("His Descendants"), {1}), index);
+        book->options.footerTexts[1] = QStringLiteral("Page =Page()");
+        book->options.footerTexts[2].clear();
+        return book;
+    };
+    CQkBook *book = makeBook(QStringLiteral("After"), true);
+    ASSERT_NE(book, nullptr);
+    const QList<CQkBookItem *> items = book->LiveItems();
+    ASSERT_EQ(items.last()->heading, QStringLiteral("His Descendants"));
+    CBookDocument doc;
+    QString error;
+    ASSERT_TRUE(doc.Generate(*book, nullptr, &error)) << error.toStdString();
+    const CQkBookItem *index = book->FindItemOfKind(BookItemKind::Index);
+    const CQkBookItem *descendants = items.last();
+    EXPECT_EQ(descendants->firstPage, index->firstPage + index->pages);
+    const int number = descendants->firstPage - book->firstBodyPage + 1;
+    EXPECT_EQ(doc.ContentsLines().last(), QStringLiteral("2.  His Descendants\t%1").arg(number));
+    EXPECT_EQ(doc.PageNumberText(descendants->firstPage), QString::number(number));
+    EXPECT_EQ(doc.PageCount(), descendants->firstPage + descendants->pages);
+
+    // The index is the one of the book without the moved report.
+    CQkBook *without = makeBook(QStringLiteral("Without"), false);
+    ASSERT_NE(without, nullptr);
+    CBookDocument plain;
+    ASSERT_TRUE(plain.Generate(*without, nullptr, &error));
+    ASSERT_FALSE(plain.IndexLines().isEmpty());
+    EXPECT_EQ(doc.IndexLines(), plain.IndexLines());
+
+    // Its pages print their own numbers.
+    const QString pdf = m_dir.path() + QStringLiteral("/after.pdf");
+    ASSERT_TRUE(doc.WritePdf(pdf, &error)) << error.toStdString();
+    const QStringList pages = PdfPages(pdf);
+    if (!pages.isEmpty()) {
+        ASSERT_EQ(pages.size(), doc.PageCount());
+        for (int page = descendants->firstPage; page < doc.PageCount(); ++page)
+            EXPECT_TRUE(pages[page].simplified().endsWith(QStringLiteral("Page %1").arg(doc.PageNumberText(page))))
+                << page << pages[page].toStdString();
+        const QString contents = pages[book->contentsPage].simplified();
+        EXPECT_TRUE(contents.contains(QRegularExpression(QStringLiteral("His Descendants[ .]*%1").arg(number))))
+            << contents.toStdString();
+    }
+    without->Release();
+    book->Release();
+}
+
+// A report item's entries start new pages unless the item goes on on the
+// same page, whatever "Record Start" says: on the book's pages and in its
+// RTF alike.
+TEST_F(BookGenTest, ReportEntriesTurnPagesUnlessTheItemRunsOn)
+{
+    for (const int startOn : {0, 2}) {
+        SCOPED_TRACE(startOn);
+        CQkBook *book = CQkBook::CreateBook(QStringLiteral("Entries %1").arg(startOn));
+        ASSERT_NE(book, nullptr);
+        CQkBookItem *text = book->NewItem(BookItemKind::FreeText);
+        text->text = QStringLiteral("A short word first.");
+        CQkBookItem *report = AddReportItem(*book, "Individual Summary", QStringLiteral("People"), {2, 3});
+        report->startOn = startOn;
+        book->options.recordStart = startOn == 2;   // the item decides, not the option
+        CBookDocument doc;
+        ASSERT_TRUE(doc.Generate(*book, nullptr, nullptr));
+        // Each entry heading is the item's.
+        const QString rtf = doc.BuildRtf();
+        EXPECT_EQ(rtf.count(QStringLiteral(" 2.  People\n")) + rtf.count(QStringLiteral(" 2.  People\r\n")), 2);
+        const qsizetype second = rtf.lastIndexOf(QStringLiteral("2.  People"));
+        const qsizetype first = rtf.indexOf(QStringLiteral("2.  People"));
+        EXPECT_EQ(rtf.mid(first, second - first).contains(QStringLiteral("\\pard\\page")), startOn == 0);
+        // On the pages: the two persons share no page when the entries turn
+        // pages; the report follows the free text on its page when it runs on.
+        EXPECT_EQ(report->firstPage == text->firstPage, startOn == 2);
+        const QList<CRecordNode *> firstPage = doc.RecordsOnPages(report->firstPage, report->firstPage);
+        ASSERT_FALSE(firstPage.isEmpty());
+        if (startOn == 0) {
+            EXPECT_EQ(firstPage.size(), 1);
+            EXPECT_EQ(doc.RecordsOnPages(report->firstPage, report->firstPage + report->pages - 1).size(), 2);
+        }
+        book->Release();
+    }
+}
+
+// A free text's formatting and record links are kept in the book file (the
+// links by the records' id codes) and printed with it.
+TEST_F(BookGenTest, FormattedFreeTextKeepsItsLinks)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Formatted"));
+    ASSERT_NE(book, nullptr);
+    CQkBookItem *text = book->NewItem(BookItemKind::FreeText);
+    text->heading = QStringLiteral("Ashworth");
+    CRichText value;
+    value.SetMarkupWithLinks(QStringLiteral("<b>Bold words</b> about <rec=\"I1\",\"Thomas\",text>."));
+    text->text = value.text;
+    text->links = value.links;
+    ASSERT_TRUE(book->WriteBookData(false));
+
+    CQkBook *copy = CQkBook::CreateBook(QStringLiteral("Formatted copy"));
+    ASSERT_NE(copy, nullptr);
+    CUtStdioFile file;
+    ASSERT_TRUE(file.Open(book->DataFilePath(), CUtStdioFile::ModeRead));
+    ASSERT_TRUE(copy->ReadFrom(file, nullptr));
+    file.Close();
+    ASSERT_EQ(copy->LiveItems().size(), 1);
+    const CQkBookItem *read = copy->LiveItems()[0];
+    const CRichLink *link = read->links.FindLinkFor(kRichRecLinks, FindRecordById(int(RecordKind::Individual), 1));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(read->text, QStringLiteral("<b>Bold words</b> about <rec=%1,\"Thomas\",text>.").arg(link->linkId));
+
+    CBookDocument doc;
+    ASSERT_TRUE(doc.Generate(*copy, nullptr, nullptr));
+    const QString rtf = doc.BuildRtf();
+    EXPECT_TRUE(rtf.contains(QRegularExpression(QStringLiteral(R"(\\b ?Bold words\\b0 ? about Thomas\.)"))))
+        << rtf.toStdString();
+    const QString pdf = m_dir.path() + QStringLiteral("/formatted.pdf");
+    QString error;
+    ASSERT_TRUE(doc.WritePdf(pdf, &error)) << error.toStdString();
+    const QStringList pages = PdfPages(pdf);
+    if (!pages.isEmpty())
+        EXPECT_TRUE(pages[0].simplified().contains(QStringLiteral("Bold words about Thomas.")));
+    copy->Release();
+    book->Release();
 }

@@ -280,7 +280,7 @@ QByteArray OldBookFile(int version)
     text(QString());
     text(QString());
     out << qint32(1) << qint32(0);
-    text(version < 4 ? QStringLiteral("Plain <text>") : QStringLiteral("Marked \\<text\\>"));
+    text(version < 4 ? QStringLiteral("Plain <text>\tend\r\n") : QStringLiteral("Marked \\<text\\>\r\nnext"));
     // A report item (location one byte before version 5).
     out << qint32(BookItemKind::Report);
     text(QStringLiteral("Summary"));
@@ -314,8 +314,10 @@ TEST_F(BookModelTest, VersionsOneToFiveAreRead)
         EXPECT_EQ(book->print.printerName, QStringLiteral("Printer"));
         const CQkBookItem *text = book->LiveItems()[0];
         EXPECT_EQ(text->heading, QStringLiteral("Foreword"));
-        // Plain text of old files becomes markup with its specials escaped.
-        EXPECT_EQ(text->text, version < 4 ? QStringLiteral("Plain \\<text\\>") : QStringLiteral("Marked \\<text\\>"));
+        // Plain text of old files becomes markup with its specials escaped
+        // and each tab four blanks; line breaks are line feeds.
+        EXPECT_EQ(text->text, version < 4 ? QStringLiteral("Plain \\<text\\>    end\n")
+                                          : QStringLiteral("Marked \\<text\\>\nnext"));
         const CQkBookItem *report = book->LiveItems()[1];
         EXPECT_EQ(report->location, 1);
         EXPECT_EQ(report->subjectIds, (QList<int>{5, 6}));
@@ -442,6 +444,13 @@ TEST_F(BookModelTest, PagesAndItems)
     EXPECT_EQ(book->FindItemAtPage(page - 1), book->LiveItems().last());
     EXPECT_EQ(book->FindItemAtPage(page), nullptr);
     EXPECT_EQ(book->FindItemAtPage(-1), nullptr);
+    // An item that starts below the top of a page (Same Page) leaves that
+    // page to the item before it.
+    book->LiveItems()[2]->firstPage = 3;
+    book->LiveItems()[2]->startPosition = 0.4f;
+    EXPECT_EQ(book->FindItemAtPage(3), book->LiveItems()[1]);
+    book->LiveItems()[2]->startPosition = 0;
+    EXPECT_EQ(book->FindItemAtPage(3), book->LiveItems()[2]);
     EXPECT_EQ(book->GetBodyPageCount(), page - 4);
     EXPECT_EQ(book->BodyPageToIndex(1), 4);
     // Purging removes deleted items and their files.
@@ -453,5 +462,43 @@ TEST_F(BookModelTest, PagesAndItems)
     book->PurgeDeletedItems();
     EXPECT_EQ(book->FindItemOfKind(BookItemKind::Report), nullptr);
     EXPECT_FALSE(file.exists());
+    book->Release();
+}
+
+// A report item's subjects are written as entry records (kind 3, record
+// kind, record id, first page -1, 0, start position 0.0), and read back.
+TEST_F(BookModelTest, ReportSubjectsAreEntryRecords)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Entries"));
+    ASSERT_NE(book, nullptr);
+    CQkBookItem *report = book->NewItem(BookItemKind::Report);
+    report->reportName = QStringLiteral("S");
+    report->reportType = 2;
+    report->location = 1;
+    report->recordKind = 1;
+    report->subjectIds = {7, 3};
+    const QByteArray bytes = Bytes(*book);
+    QByteArray tail;
+    {
+        QDataStream out(&tail, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        // definition name "S" (UTF-16), type, empty parameter, location, two entries
+        out << qint32(1) << quint16('S') << qint32(2) << qint32(0) << qint32(1) << qint32(2);
+        for (int id : {7, 3})
+            out << qint32(3) << qint32(1) << qint32(id) << qint32(-1) << qint32(0) << quint32(0);
+    }
+    EXPECT_TRUE(bytes.endsWith(tail)) << bytes.toHex().toStdString();
+    CQkBook *copy = CQkBook::CreateBook(QStringLiteral("Entries read"));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(Read(*copy, bytes));
+    ASSERT_EQ(copy->CountItems(true), 1);
+    const CQkBookItem *read = copy->LiveItems()[0];
+    EXPECT_EQ(read->recordKind, 1);
+    EXPECT_EQ(read->subjectIds, (QList<int>{7, 3}));
+    EXPECT_EQ(read->location, 1);
+    // Cut inside the second entry: the item is not kept, the book opens.
+    ASSERT_TRUE(Read(*copy, bytes.left(bytes.size() - 8)));
+    EXPECT_EQ(copy->CountItems(true), 0);
+    copy->Release();
     book->Release();
 }

@@ -1,5 +1,9 @@
 #include "books/ui/bookdlgs.h"
 
+#include "books/bookmodel.h"
+#include "richtext/edit/qkricheditdlg.h"
+#include "richtext/richtext.h"
+
 #include "books/ui/booksui.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
@@ -128,6 +132,24 @@ void CBookTextDlg::SetMarkup(const QString &markup)
         text += markup[i];
     }
     m_text->setPlainText(text);
+}
+
+bool EditFreeText(CQkBookItem &item, QWidget *parent)
+{
+    CQkRichEditDlg dialog(parent);
+    dialog.SetCaption(QStringLiteral("Enter Text"));
+    CRichLinkTable links = item.links;
+    links.SetMarkup(true);
+    dialog.SetInitialText(item.text, &links);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return false;
+    CRichText value;
+    if (!dialog.GetResultText(value.text, value.links))
+        return false;
+    value.MakeRich();
+    item.text = value.text;
+    item.links = value.links;
+    return true;
 }
 
 // ---- a number ----

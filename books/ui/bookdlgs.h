@@ -5,7 +5,9 @@
 // CBkItemTitleDlg ("Title Page"): the six lines of a title page (main title,
 // subtitle, two author lines, two publication lines), trimmed on OK; all
 // six empty is accepted only after the user confirms a blank title page.
-// CBookTextDlg ("Free Text"): the heading and the text of a free-text item.
+// CBookTextDlg ("Free Text"): a heading and a plain text (the Item Heading
+// of the kinds without a text of their own).
+// EditFreeText: a free-text item's text in the rich-text editor.
 // CGetNumberDlg: one whole number in a range (the blank pages' count).
 // CBookBuildDlg ("Build Book"): Standard Build or Full Rebuild.
 // CReportListDlg ("Select Report"): one report definition of the program's
@@ -17,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+class CQkBookItem;
 class QLineEdit;
 class QPlainTextEdit;
 class QMoveEvent;
@@ -55,6 +58,11 @@ private:
     QLineEdit *m_heading = nullptr;
     QPlainTextEdit *m_text = nullptr;
 };
+
+// The rich-text editor ("Enter Text", constrained) on the item's markup and
+// links: formatting, record links (its citation links kept); on OK the
+// edited value is the item's. False when cancelled.
+bool EditFreeText(CQkBookItem &item, QWidget *parent);
 
 class CGetNumberDlg : public QDialog
 {

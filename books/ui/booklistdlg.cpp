@@ -21,7 +21,9 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "prefs/prefvalues.h"
 #include "prefs/prefs.h"
+#include "ui/commandids.h"
 #include "ui/commandregistry.h"
+#include "ui/uiimages.h"
 
 #include <algorithm>
 
@@ -38,6 +40,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -60,6 +64,37 @@ QPushButton *AddButton(QWidget *owner, QLayout *layout, const QString &text, con
     return b;
 }
 
+// The mark of a sub-item in the Edit Book list: a hooked arrow.
+QIcon SubItemIcon()
+{
+    static const QIcon icon = [] {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPen pen(QColor(64, 64, 64));
+        pen.setWidthF(1.5);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(4, 2), QPointF(4, 10));
+        painter.drawLine(QPointF(4, 10), QPointF(13, 10));
+        painter.drawLine(QPointF(10, 7), QPointF(13, 10));
+        painter.drawLine(QPointF(10, 13), QPointF(13, 10));
+        return QIcon(pixmap);
+    }();
+    return icon;
+}
+
+}   // namespace
+
+bool IsSubItem(const CQkBookItem &item)
+{
+    const int kind = item.Kind();
+    return (kind == BookItemKind::FreeText || kind == BookItemKind::Report || kind == BookItemKind::Chart) &&
+           item.headingFormat != BookHeading::Chapter;
+}
+
+namespace {
+
 CEditBookDlg *&editor()
 {
     static CEditBookDlg *window = nullptr;
@@ -69,9 +104,11 @@ CEditBookDlg *&editor()
 // Opens the book for a window; a book that cannot be read says so.
 CQkBook *OpenForWindow(QWidget *parent, const QString &name)
 {
-    CQkBook *book = CQkBook::OpenBook(name);
+    QString error;
+    CQkBook *book = CQkBook::OpenBook(name, &error);
+    // A damaged or newer book file says why; a missing one the general words.
     if (!book)
-        UtMessageBox(parent, QStringLiteral("Unable to open book."));
+        UtMessageBox(parent, error.isEmpty() ? QStringLiteral("Unable to open book.") : error);
     return book;
 }
 
@@ -111,6 +148,17 @@ CBookListDlg::CBookListDlg(QWidget *parent) : QDialog(parent)
             [this] { CopyBook(); });
     connect(AddButton(this, buttons, QStringLiteral("&Delete"), "delete"), &QPushButton::clicked, this,
             [this] { DeleteBook(); });
+    buttons->addStretch(1);
+    // The book picture, centred in the space below the buttons: the Books
+    // command's own picture (none where the program's pictures are missing).
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("1230"));
+    picture->setAlignment(Qt::AlignCenter);
+    const QIcon book = UiCommandIcon(CommandId::ViewBookWindow, devicePixelRatioF());
+    if (!book.isNull())
+        picture->setPixmap(book.pixmap(QSize(32, 32), devicePixelRatioF()));
+    picture->setVisible(!book.isNull());
+    buttons->addWidget(picture);
     buttons->addStretch(1);
     m_closeOnEdit = new QCheckBox(QStringLiteral("Close on Edit or View"), this);
     m_closeOnEdit->setObjectName(QStringLiteral("closeoneditview"));
@@ -218,11 +266,10 @@ bool CBookListDlg::NewBook()
     CNewBookDlg dlg(CNewBookDlg::kCreate, CNewBookDlg::kBook, QString(), folder, this);
     if (BookExecDialog(&dlg) != QDialog::Accepted)
         return false;
+    // A book that cannot be made adds no row and says nothing more.
     CQkBook *book = CQkBook::CreateBook(dlg.Name());
-    if (!book) {
-        UtMessageBox(this, QStringLiteral("An error has occurred.  Cannot open book."));
+    if (!book)
         return false;
-    }
     book->Release();
     FillList();
     SelectBook(dlg.Name());
@@ -340,7 +387,8 @@ bool CBookListDlg::DeleteBook()
     const QString name = SelectedBook();
     if (name.isEmpty())
         return false;
-    if (UtMessageBox(this, QStringLiteral("Delete book '%1'?").arg(name), QString(), kMbOkCancel) != kIdOk)
+    if (UtMessageBox(this, QStringLiteral("Are you sure you want to delete \"%1\"?").arg(name), QString(),
+                     kMbOkCancel) != kIdOk)
         return false;
     // The windows that show it let it go first.
     if (CQkBook *open = CQkBook::FindOpenBook(name)) {
@@ -611,7 +659,13 @@ void CEditBookDlg::FillItems(CQkBookItem *select)
 {
     m_items->clear();
     for (CQkBookItem *item : m_book->LiveItems()) {
-        auto *row = new QTreeWidgetItem(m_items, {item->DisplayHeading(), item->KindName()});
+        const QString heading = item->DisplayHeading();
+        auto *row = new QTreeWidgetItem(m_items, {heading.isEmpty() ? QStringLiteral("(no name)") : heading,
+                                                  item->KindName()});
+        // Free text, reports and charts that are no chapter of their own
+        // are marked as parts of the chapter before them.
+        if (IsSubItem(*item))
+            row->setIcon(0, SubItemIcon());
         // A heading cut short by a narrow window is whole in its tip.
         row->setToolTip(0, row->text(0));
         row->setData(0, Qt::UserRole, QVariant::fromValue<quintptr>(quintptr(item)));
@@ -791,7 +845,10 @@ bool CEditBookDlg::AddRow(int row)
             return false;
         }
         if (available.kind == BookItemKind::Bibliography && !m_book->options.includeSources) {
-            UtMessageBox(this, QStringLiteral("Sources will be enabled in Book Settings"));
+            // Cancel adds no bibliography.
+            if (UtMessageBox(this, QStringLiteral("Sources will be enabled in Book Settings"), QString(),
+                             kMbOkCancel) != kIdOk)
+                return false;
             m_book->options.includeSources = true;
         }
         if (available.kind == BookItemKind::BlankPages) {
@@ -840,17 +897,11 @@ bool CEditBookDlg::EditSelected()
         }
         break;
     }
-    case BookItemKind::FreeText: {
-        CBookTextDlg dlg(this);
-        dlg.HeadingEdit()->setText(item->heading);
-        dlg.SetMarkup(item->text);
-        if (BookExecDialog(&dlg) == QDialog::Accepted) {
-            item->heading = dlg.HeadingEdit()->text().trimmed();
-            item->text = dlg.Markup();
-            changed = true;
-        }
+    case BookItemKind::FreeText:
+        // The rich-text editor: formatting and record links; its heading
+        // is edited in the item's settings.
+        changed = EditFreeText(*item, this);
         break;
-    }
     case BookItemKind::Chart:
         changed = EditChartItem(*item, this);
         break;

@@ -28,6 +28,10 @@ class QTreeWidget;
 
 class CEditBookDlg;
 
+// Whether the Edit Book list marks an item as a part of the chapter before
+// it: free text, reports and charts whose heading format is not Chapter.
+bool IsSubItem(const CQkBookItem &item);
+
 // The one Edit Book window (null when none); opening it for a book takes the
 // caller's use of the book (a window already showing that book is brought
 // forward and the use released).

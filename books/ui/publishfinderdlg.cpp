@@ -3,6 +3,8 @@
 #include "core/ui/messageservice.h"
 
 #include "books/ui/booksui.h"
+#include "core/appids.h"
+#include "core/profile.h"
 #include "core/utstring.h"
 #include "diagram/ui/diagramopen.h"
 #include "plugins/host/pluginfiles.h"
@@ -28,13 +30,15 @@
 
 namespace {
 
-enum Role : int { kKindRole = Qt::UserRole, kCommandRole = Qt::UserRole + 1 };
+enum Role : int { kKindRole = Qt::UserRole, kCommandRole = Qt::UserRole + 1, kNumberRole = Qt::UserRole + 2 };
 
 struct Tool
 {
     int kind;
-    const char *name;
-    int command;   // the command of a fixed tool (0 for reports and queries)
+    const char *name;   // a fixed tool's text; a numbered tool's name when the texts file has none
+    int command;        // the command of a fixed tool (0 for reports and queries)
+    char letter = 0;    // a numbered tool: R report, Q query, T table
+    int number = 0;
 };
 
 struct Category
@@ -45,29 +49,34 @@ struct Category
 };
 
 // Categories in display order with their tools; 12 and 13 are filled from
-// the query and report folders.
+// the query and report folders, 16 from the diagram types. The numbered
+// tools take their names from the tool-texts file.
 const Category kCategories[] = {
     {1, "Individual Reports",
-     {{1, "Individual Summary", 0}, {1, "Individual Narrative", 0}, {1, "Individual Details", 0},
-      {4, "Individuals With a Name", 0}}},
-    {2, "Family Reports", {{1, "Family Group Sheet", 0}, {1, "Family Details", 0}}},
+     {{1, "Individual Summary", 0, 'R', 1}, {1, "Individual Narrative", 0, 'R', 2},
+      {1, "Individual Details", 0, 'R', 3}, {4, "Individuals With a Name", 0, 'Q', 10}}},
+    {2, "Family Reports", {{1, "Family Group Sheet", 0, 'R', 4}, {1, "Family Details", 0, 'R', 5}}},
     {3, "Relationship Reports",
-     {{1, "Ancestors By Generation", 0}, {1, "Descendants By Generation", 0}, {1, "Ancestor Outline", 0},
-      {1, "Descendant Outline", 0}, {1, "How Related", 0}, {4, "Ancestors of an Individual", 0},
-      {4, "Descendants of an Individual", 0}}},
+     {{1, "Ancestors By Generation", 0, 'R', 6}, {1, "Descendants By Generation", 0, 'R', 7},
+      {1, "Ancestor Outline", 0, 'R', 8}, {1, "Descendant Outline", 0, 'R', 9}, {1, "How Related", 0, 'R', 10},
+      {4, "Ancestors of an Individual", 0, 'Q', 1}, {4, "Descendants of an Individual", 0, 'Q', 2}}},
     {11, "Lists of Individuals",
-     {{1, "List Report", 0}, {4, "All Individuals", 0}, {4, "Possibly Living Individuals", 0}}},
-    {4, "Place & Address Reports", {{1, "Place List", 0}, {1, "Address List", 0}, {1, "Place Details", 0}}},
-    {5, "Occupation Reports", {{1, "Occupation List", 0}, {4, "Individuals With an Occupation", 0}}},
-    {6, "Religion Reports", {{1, "Religion List", 0}}},
+     {{4, "All Individuals", 0, 'Q', 3}, {4, "Possibly Living Individuals", 0, 'Q', 9}}},
+    {4, "Place & Address Reports",
+     {{1, "Place List", 0, 'R', 11}, {1, "Address List", 0, 'R', 12}, {1, "Place Details", 0, 'R', 19}}},
+    {5, "Occupation Reports", {{1, "Occupation List", 0, 'R', 13}}},
+    {6, "Religion Reports", {{1, "Religion List", 0, 'R', 14}}},
     {7, "Fact & Event Reports",
-     {{4, "Individuals Born Between Two Dates", 0}, {4, "Marriages by Date", 0}, {4, "Individuals Born in a Place", 0}}},
+     {{4, "Individuals Born Between Two Dates", 0, 'Q', 4}, {4, "Marriages by Date", 0, 'Q', 5}}},
     {8, "Source Reports",
-     {{1, "Source Summary", 0}, {1, "Source Details", 0}, {1, "Repository Details", 0}, {4, "All Sources", 0},
-      {4, "Sources Without an Author", 0}, {4, "Individuals Without Source Citations", 0}}},
-    {9, "Picture/Multimedia Reports", {{1, "Multimedia Report", 0}, {1, "Media Details", 0}}},
-    {23, "Notes & Note Record Reports", {{1, "Note Details", 0}}},
-    {22, "Research Reports", {{1, "Research Note Details", 0}}},
+     {{1, "Source Summary", 0, 'R', 16}, {1, "Source Details", 0, 'R', 17}, {1, "Repository Details", 0, 'R', 18},
+      {4, "All Sources", 0, 'Q', 6}, {4, "Sources Without an Author", 0, 'Q', 7},
+      {4, "Individuals Without Source Citations", 0, 'Q', 8},
+      {CPublishFinderDlg::kNumberedTable, "Citations to a Source", CommandId::ViewCitationsToSource, 'T', 1}}},
+    {9, "Picture/Multimedia Reports", {{1, "Multimedia Report", 0, 'R', 15}}},
+    {10, "Project/Statistics Reports", {}},
+    {23, "Notes & Note Record Reports", {}},
+    {22, "Research Reports", {}},
     {14, "DNA Tools",
      {{24, "Shared Y Chromosome", CommandId::ChartSharedYChromosome},
       {25, "Shared Mitochondrial DNA", CommandId::ChartSharedMitochondrialDna},
@@ -92,39 +101,40 @@ const Category kCategories[] = {
     {21, "Named Lists", {{1, "List Report", 0}}},
 };
 
-const char *ToolDescriptionText(int kind, const QString &name)
+QString &ToolTextsOverride()
 {
-    struct Text { const char *name; const char *text; };
-    static const Text texts[] = {
-        {"Individual Summary", "A one-page summary of a person: names, facts, parents, spouses and children."},
-        {"Individual Narrative", "A person's life told as running text, with notes and sources."},
-        {"Individual Details", "Every field of each chosen individual record."},
-        {"Family Group Sheet", "A couple with their facts and their children, one family per page."},
-        {"Family Details", "Every field of each chosen family record."},
-        {"Ancestors By Generation", "A narrative of a person's ancestors, generation by generation."},
-        {"Descendants By Generation", "A narrative of a person's descendants, generation by generation."},
-        {"Ancestor Outline", "An indented outline of a person's ancestors."},
-        {"Descendant Outline", "An indented outline of a person's descendants and their spouses."},
-        {"How Related", "How two people are related, step by step."},
-        {"List Report", "A list of individuals with the columns you choose."},
-        {"Place List", "Every place with the events that happened there."},
-        {"Address List", "The addresses of the people in the project."},
-        {"Place Details", "Every field of each chosen place record."},
-        {"Occupation List", "Occupations with the people who had them."},
-        {"Religion List", "Religions with the people who held them."},
-        {"Source Summary", "A summary of each source and what cites it."},
-        {"Source Details", "Every field of each chosen source record."},
-        {"Repository Details", "Every field of each chosen repository record."},
-        {"Multimedia Report", "The pictures and other media of the project with their links."},
-        {"Media Details", "Every field of each chosen media record."},
-        {"Note Details", "Every field of each chosen note record."},
-        {"Research Note Details", "Every field of each chosen research note."},
-    };
-    if (kind == CPublishFinderDlg::kReport)
-        for (const Text &t : texts)
-            if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
-                return t.text;
-    return nullptr;
+    static QString path;
+    return path;
+}
+
+// The tool-texts file: "pubtools.qka" in the program folder.
+QString ToolTextsPath()
+{
+    if (!ToolTextsOverride().isEmpty())
+        return ToolTextsOverride();
+    CWorkspaceHost *host = WorkspaceHost();
+    const QString program = host ? host->AppFolder(AppFolder::Program) : QString();
+    return program.isEmpty() ? QString() : program + QStringLiteral("/pubtools.qka");
+}
+
+// A text of the tool-texts file (read as into 500 characters); empty when
+// the file or the key is missing.
+QString ToolTextFromFile(const QString &section, const QString &key)
+{
+    const QString path = ToolTextsPath();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return QString();
+    return UtGetProfileStringBuf(nullptr, path, section, key, QString(), 500).trimmed();
+}
+
+// A numbered tool's name ("R4-NAME" of "Reports") or a table's description.
+QString NumberedToolText(char letter, int number, const char *what)
+{
+    const QString section = letter == 'R'   ? QStringLiteral("Reports")
+                            : letter == 'Q' ? QStringLiteral("Queries")
+                                            : QStringLiteral("Tables");
+    return ToolTextFromFile(section, QStringLiteral("%1%2-%3").arg(QChar::fromLatin1(letter)).arg(number).arg(
+                                         QLatin1String(what)));
 }
 
 bool QueryExists(const QString &name)
@@ -262,6 +272,11 @@ CPublishFinderDlg::CPublishFinderDlg(QWidget *parent) : QDialog(parent)
     m_categories->setCurrentRow(0);
 }
 
+void CPublishFinderDlg::SetToolTextsFile(const QString &path)
+{
+    ToolTextsOverride() = path;
+}
+
 bool CPublishFinderDlg::SelectCategory(const QString &text)
 {
     const QList<QListWidgetItem *> found = m_categories->findItems(text, Qt::MatchFixedString);
@@ -348,13 +363,20 @@ void CPublishFinderDlg::FillTools()
         QStringList reports;
         ListReportFiles(reports, kRptStandard);
         for (const Tool &t : category.tools) {
-            const QString name = QString::fromLatin1(t.name);
+            // A numbered tool's name is the texts file's; the program's own
+            // when the file has none.
+            QString name = t.letter ? NumberedToolText(t.letter, t.number, "NAME") : QString();
+            if (name.isEmpty())
+                name = QString::fromLatin1(t.name);
             // A report or query the program does not hold is not offered.
             if (t.kind == kReport && !reports.contains(name, Qt::CaseInsensitive))
                 continue;
             if (t.kind == kQuery && !QueryExists(name))
                 continue;
-            add(name, t.kind, t.command);
+            auto *row = new QListWidgetItem(name, m_tools);
+            row->setData(kKindRole, t.kind);
+            row->setData(kCommandRole, t.command);
+            row->setData(kNumberRole, t.number);
         }
         // The plugin reports whose keywords name the category: the user's
         // (marked custom), then the program's own.
@@ -406,8 +428,9 @@ void CPublishFinderDlg::ShowToolDescription()
     switch (kind) {
     case kReport: {
         text = QStringLiteral("Location: Publish Menu\r\n\r\n");
-        const char *d = ToolDescriptionText(kind, name);
-        description = d ? QString::fromLatin1(d) : PluginDescription(name, false);
+        description = ToolTextFromFile(QStringLiteral("Report Descs"), name);
+        if (description.isEmpty())
+            description = PluginDescription(name, false);
         button = QStringLiteral("Open Report");
         break;
     }
@@ -455,7 +478,13 @@ void CPublishFinderDlg::ShowToolDescription()
         break;
     case kDiagramType:
         text = QStringLiteral("Location: View Menu (Standard Diagram Types)\r\n\r\n");
+        description = ToolTextFromFile(QStringLiteral("Diagrams"), name);
         button = QStringLiteral("Open Diagram");
+        break;
+    case kNumberedTable:
+        text = QStringLiteral("Location: View Menu\r\n\r\n");
+        description = NumberedToolText('T', item->data(kNumberRole).toInt(), "DESC");
+        button = QStringLiteral("Open");
         break;
     case kCustomDiagramType:
         text = QStringLiteral("Location: View Menu (Custom Diagram Types)\r\n\r\nCustom diagram type.");
@@ -464,6 +493,7 @@ void CPublishFinderDlg::ShowToolDescription()
     default:
         if ((kind >= kKeyDiagram && kind <= kKeyDiagram + 8) || (kind >= kDnaDiagram && kind <= kDnaDiagram + 3)) {
             text = QStringLiteral("Location: Main toolbar or View Menu (Standard Diagram Types)\r\n\r\n");
+            description = ToolTextFromFile(QStringLiteral("Diagrams"), name);
             button = QStringLiteral("Open Diagram");
         }
         break;

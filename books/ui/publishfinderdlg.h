@@ -27,9 +27,13 @@ public:
     // Tool kinds (a row's kind).
     enum Kind : int { kReport = 1, kCustomReport = 2, kPluginReport = 3, kQuery = 4, kCustomQuery = 5, kSavedCharts = 6,
                       kBooks = 7, kWebsites = 8, kDiagramType = 9, kCustomDiagramType = 10, kKeyDiagram = 11,
-                      kDnaDiagram = 24 };
+                      kDnaDiagram = 24, kNumberedTable = 28 };
 
     explicit CPublishFinderDlg(QWidget *parent = nullptr);
+    // The tool-texts file (names of the numbered tools, descriptions of
+    // reports, tables and diagram types): "pubtools.qka" in the program
+    // folder; another file for tests (empty: the program's again).
+    static void SetToolTextsFile(const QString &path);
 
     QListWidget *Categories() const { return m_categories; }
     QListWidget *Tools() const { return m_tools; }

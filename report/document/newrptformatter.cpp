@@ -218,12 +218,11 @@ QString CNewRptFormatter::ExpandGenerationCodes(const QString &text, const QStri
     return out;
 }
 
-void CNewRptFormatter::SetHeaderFooterTexts(const CRptSettings &options, const QString &title, const QString &chapter)
+void CNewRptFormatter::SetHeaderFooterTexts(const CRptSettings &options, const QString &title, const QString *chapter)
 {
-    const QString *ch = chapter.isEmpty() ? nullptr : &chapter;
     for (int i = 0; i < 3; ++i) {
-        m_headerTexts[i] = ExpandGenerationCodes(options.headerTexts[i], m_dateText, title, ch);
-        m_footerTexts[i] = ExpandGenerationCodes(options.footerTexts[i], m_dateText, title, ch);
+        m_headerTexts[i] = ExpandGenerationCodes(options.headerTexts[i], m_dateText, title, chapter);
+        m_footerTexts[i] = ExpandGenerationCodes(options.footerTexts[i], m_dateText, title, chapter);
     }
 }
 
@@ -369,8 +368,9 @@ bool CNewRptFormatter::Paginate(CNewReport &report, CFdStyleContext &style, CFdF
 
 void CNewRptFormatter::PaginateEntries(CNewReport &report, CFdStyleContext &style, CFdFlowPos &flow)
 {
+    const bool newPages = m_bookEntryRule >= 0 ? m_bookEntryRule == 1 : m_recordStart;
     auto newPageRule = [&] {
-        if (m_recordStart && flow.y > 0) {
+        if (newPages && flow.y > 0) {
             flow.page += 1;
             flow.y = 0;
         }
@@ -539,7 +539,7 @@ void CNewRptFormatter::DrawPage(QPainter &painter, int page)
     // On mirrored pages the left and right parts change places.
     auto part = [mirrored](int i) { return mirrored ? 2 - i : i; };
     // Header: the texts at the top of the band, the rule below them.
-    const bool header = !(m_noFirstHeader && page == 0);
+    const bool header = m_drawBands && !(m_noFirstHeader && page == 0);
     float headerTextHeight = 0;
     for (int i = 0; i < 3 && header; ++i) {
         const QString text = ExpandPageCodes(m_headerTexts[part(i)], page);
@@ -563,7 +563,7 @@ void CNewRptFormatter::DrawPage(QPainter &painter, int page)
     }
     // Footer: the texts at the bottom of the band, the rule above them.
     const float footerBottom = m_pageHeight - m_marginBottom;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3 && m_drawBands; ++i) {
         const QString text = ExpandPageCodes(m_footerTexts[part(i)], page);
         if (text.isEmpty())
             continue;
@@ -575,7 +575,7 @@ void CNewRptFormatter::DrawPage(QPainter &painter, int page)
         painter.setPen(ColorRefToQColor(style.colour));
         layout->draw(&painter, QPointF(x, footerBottom - float(line.height())));
     }
-    if (m_footerLine) {
+    if (m_footerLine && m_drawBands) {
         QPen pen(Qt::black);
         pen.setWidthF(std::max(0.1f, m_footerRule * 5.0f));
         painter.setPen(pen);

@@ -46,7 +46,7 @@ public:
     // Header and footer bands, rules, the text area and the option metrics.
     void MeasureHeaderFooter(const CRptSettings &options);
     // Expands "=Date()", "=Title()" (and "=Chapter()" when given) in the six texts.
-    void SetHeaderFooterTexts(const CRptSettings &options, const QString &title, const QString &chapter = QString());
+    void SetHeaderFooterTexts(const CRptSettings &options, const QString &title, const QString *chapter = nullptr);
     // Lays every entry out; false when the layout failed outside an entry.
     bool Paginate(CNewReport &report, CFdStyleContext &style, CFdFlowPos &flow);
     // Draws page `page` (0-based) with its header and footer; the painter's
@@ -109,9 +109,19 @@ public:
     // for a book's front matter (SetRomanPageNumbers), else decimal.
     QString PageNumberText(int page) const;
     void SetRomanPageNumbers(bool roman) { m_romanNumbers = roman; }
+    // The number of the first page (a book's part that moved: renumbered
+    // without a new layout).
+    void SetFirstPageNumber(int number) { m_firstPageNumber = number; }
     // A book's title page, contents, index and bibliography: the report's
     // first page is drawn without the header.
     void SetNoHeaderOnFirstPage(bool none) { m_noFirstHeader = none; }
+    // A book's part: every entry starts on a new page (newPage), or every
+    // entry goes on where the one before it ended; the option "Record
+    // Start" decides for a report.
+    void SetBookEntryRule(bool newPage) { m_bookEntryRule = newPage ? 1 : 0; }
+    // A book page that two parts share: the part that goes on on it draws
+    // its text only, the running heads are the first part's.
+    void SetDrawBands(bool on) { m_drawBands = on; }
     // "=Record()" and "=Page()" in a header or footer text.
     QString ExpandPageCodes(const QString &text, int page) const;
     // "=Date()", "=Title()", "=Chapter()": first occurrence of each, any case.
@@ -208,6 +218,8 @@ private:
     int m_firstPageNumber = 1;
     bool m_romanNumbers = false;
     bool m_noFirstHeader = false;
+    int m_bookEntryRule = -1;
+    bool m_drawBands = true;
     int m_lastPage = 0;
     CPrintSettings m_print;
     bool m_mirrorPages = false;

@@ -378,6 +378,15 @@ bool CNewReport::GenerateEntries()
         m_written.clear();
         if (!ok)
             return false;
+        // In a book every subject entry is headed by the book item's heading
+        // (a withheld or excluded subject keeps the report's own, which does
+        // not show it; a plugin's script heads its entries itself).
+        if (bookEntryHeading && !plugin && entry.Sections() && entry.record && !IsExcluded(entry.record) &&
+            !IsWithheld(entry.record)) {
+            const QString heading = bookEntryHeading(entry.record);
+            if (!heading.isEmpty())
+                entry.Sections()->SetText(heading, true, nullptr);
+        }
     }
     if (plugin) {
         const int misc = plugin->MiscSectionsRequired();
@@ -386,12 +395,21 @@ bool CNewReport::GenerateEntries()
     }
     if (m_dumpRequested)
         m_dumpText.clear();
+    bool wroteHeading = i > 0;
     for (; i < m_entries.size(); ++i) {
         CNewRptEntry &entry = *m_entries[i];
         if (entry.kind != CNewRptEntry::kSpecial)
             continue;
         if (!(collection ? WriteEntryWithRecords(entry, collected) : WriteEntry(entry)))
             return false;
+        // A book's report about no records: its first part is headed by the
+        // book item's heading (a plugin's script heads its own parts).
+        if (bookEntryHeading && !plugin && !wroteHeading && entry.Sections()) {
+            wroteHeading = true;
+            const QString heading = bookEntryHeading(nullptr);
+            if (!heading.isEmpty())
+                entry.Sections()->SetText(heading, true, nullptr);
+        }
         if (m_dumpRequested && entry.Sections()) {
             if (!m_dumpText.isEmpty())
                 m_dumpText += QStringLiteral("\r\n");
@@ -569,11 +587,13 @@ bool CNewReport::Generate(const CRptGenerateArgs &args, const CPrintSettings *pr
             }
             BuildDocument();
             if (!markupOnly && m_paginator) {
-                m_paginator->SetHeaderFooterTexts(options, GetTitle());
+                // A book's part always expands "=Chapter()" (to its chapter's text).
+                m_paginator->SetHeaderFooterTexts(options, GetTitle(), IsBookPart() ? &bookChapterText : nullptr);
                 m_paginator->SetReport(this);
                 m_paginator->MeasureHeaderFooter(options);
                 CFdStyleContext style;
                 CFdFlowPos position;
+                position.y = std::max(0.0f, args.firstPageUsed);
                 result = Paginate(style, position);
             }
         }
@@ -625,6 +645,8 @@ bool CNewReport::Paginate(CFdStyleContext &style, CFdFlowPos &position)
     GetFirstEntryPosition(firstPage, firstPosition);
     const int endPage = std::max(m_paginator->LastPage(), position.page);
     m_pageCount = firstPage < 0 ? 0 : endPage - firstPage + 1;
+    m_endPage = position.page;
+    m_endY = position.y;
     return ok;
 }
 

@@ -115,6 +115,9 @@ struct CRptGenerateArgs
     bool withholdProbablyLiving = false;
     bool noOwnIndex = false;                 // make no index list of its own
     bool noSourcesList = false;              // a book's page of its own (title, contents, ...): no sources list
+    // A book's part that goes on on the page of the part before it: the
+    // depth of its first page already used (DIPs of the text area).
+    float firstPageUsed = 0;
 };
 
 // The rule by which a published report or website treats an individual as
@@ -492,6 +495,15 @@ public:
     // The heading of the book item the report is a part of, set by the book
     // before it generates the part (empty outside a book).
     QString bookItemHeading;
+    // In a book: the text of "=Chapter()" in the running heads (the short
+    // heading of the item's chapter), and the heading every subject entry
+    // takes instead of its own (the item's heading expanded for the entry's
+    // record; null or empty: the report's own headings).
+    QString bookChapterText;
+    std::function<QString(CRecordNode *record)> bookEntryHeading;
+    // Where the last pagination ended: the page and the depth used on it.
+    int EndPage() const { return m_endPage; }
+    float EndY() const { return m_endY; }
 
 protected:
     bool GenerateEntries();
@@ -509,6 +521,8 @@ protected:
     bool m_outOfDate = false;
     std::vector<std::unique_ptr<CNewRptEntry>> m_entries;
     int m_pageCount = 0;
+    int m_endPage = 0;
+    float m_endY = 0;
     CNewRptFormatter *m_paginator = nullptr;
     bool m_ownsPaginator = false;
     CRptIndexList *m_indexList = nullptr;

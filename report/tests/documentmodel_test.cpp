@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,41 @@ TEST(PrintSettings, DeviceMetricsFromAPageLayout)
         EXPECT_EQ(again.orientation, s.orientation);
         EXPECT_TRUE(CPrintSettings::IsPdfPrinterName(again.printerName));
     }
+}
+
+// The remembered printer is selected by name when the machine has it;
+// otherwise (no name, the PDF printer, a printer not there) the default
+// printer stays, and no error is raised.
+TEST(PrintSettings, RememberedPrinterIsSelectedWhenPresent)
+{
+    const QStringList available{QStringLiteral("Office"), QStringLiteral("Hall Laser")};
+    const struct
+    {
+        const char *remembered;
+        const char *selected;
+    } cases[] = {{"Hall Laser", "Hall Laser"}, {"Attic Inkjet", ""}, {"", ""}, {"Lindorel PDF", ""},
+                 {"office", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.remembered);
+        CPrintSettings s;
+        s.printerName = QString::fromLatin1(c.remembered);
+        EXPECT_EQ(s.PrinterToSelect(available), QString::fromLatin1(c.selected));
+    }
+    // Through Qt's printer list: each printer this machine has is selected
+    // on a printer by its remembered name; one it lacks leaves the default.
+    for (const QString &name : QPrinterInfo::availablePrinterNames()) {
+        CPrintSettings s;
+        s.printerName = name;
+        QPrinter printer(QPrinter::HighResolution);
+        s.ApplyToPrinter(printer);
+        EXPECT_EQ(printer.printerName(), name);
+    }
+    CPrintSettings missing;
+    missing.printerName = QStringLiteral("No Such Printer \u2013 Lindorel test");
+    QPrinter printer(QPrinter::HighResolution);
+    const QString before = printer.printerName();
+    missing.ApplyToPrinter(printer);
+    EXPECT_EQ(printer.printerName(), before);
 }
 
 TEST(StyleUtilities, HexColourFaceAndCssFamily)

@@ -338,10 +338,11 @@ QString CRptRtfWriter::BuildDocument(CNewReport *report)
     return WriteHeader(report) + m_body;
 }
 
-void CRptRtfWriter::WriteReportBody(CNewReport *report, int &state, bool withIndex)
+void CRptRtfWriter::WriteReportBody(CNewReport *report, int &state, bool withIndex, bool entriesOnNewPages)
 {
     if (!report)
         return;
+    bool first = true;
     for (int i = 0; i < report->EntryCount(); ++i) {
         const CNewRptEntry *entry = report->Entry(i);
         if (entry->kind == CNewRptEntry::kIndex) {
@@ -352,6 +353,13 @@ void CRptRtfWriter::WriteReportBody(CNewReport *report, int &state, bool withInd
         if (entry->kind != CNewRptEntry::kSubject && entry->kind != CNewRptEntry::kSourcesList &&
             entry->kind != CNewRptEntry::kSpecial && entry->kind != CNewRptEntry::kBibliography)
             continue;
+        if (!entry->Sections())
+            continue;
+        if (entriesOnNewPages && !first) {
+            m_body += QStringLiteral("\n\\pard\\page\n");
+            state = kRtfNone;
+        }
+        first = false;
         for (const CRptSection *s = entry->Sections(); s; s = s->NextSibling())
             WriteSection(s, state);
     }
@@ -439,7 +447,7 @@ QString CRptRtfWriter::BuildBookDocument(const std::vector<CRptRtfBookPart> &par
         else if (part.content == CRptRtfBookPart::kIndexPart)
             WriteIndexField(state, part.heading, part.lines);
         else
-            WriteReportBody(part.report, state, false);
+            WriteReportBody(part.report, state, false, part.entriesOnNewPages);
         for (int k = 0; k < part.pictures.size(); ++k) {
             if (k > 0 || state != kRtfNone)
                 m_body += QStringLiteral("\n\\page\n");

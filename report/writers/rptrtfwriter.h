@@ -41,6 +41,10 @@ struct CRptRtfBookPart
     // page of its section has no header and only the footer's centre text
     // (the book's first part always; a part on the same page never).
     bool chapterStart = false;
+    // Every entry of the part's report after its first starts a new page
+    // (as the book's pages lay them out for a part that does not go on on
+    // the same page).
+    bool entriesOnNewPages = false;
     int extraPages = 0;             // empty pages after the first (blank pages)
     QStringList pictures;           // PNG files, a page each (a chart's pages)
     QSizeF pictureArea;             // the room of a picture on its page, points
@@ -114,7 +118,8 @@ private:
     enum BandForm { kReportBand, kReportBandBlank, kBookBand, kBookBandSpaced };
     QString Band(const char *tag, const QString &border, const Style *styles, const QString texts[3],
                  const int order[3], BandForm form) const;
-    void WriteReportBody(CNewReport *report, int &state, bool withIndex);
+    // entriesOnNewPages: a page break before every entry after the first.
+    void WriteReportBody(CNewReport *report, int &state, bool withIndex, bool entriesOnNewPages = false);
     void WriteChartPicture(const QString &pngPath, const QSizeF &area);
     bool WriteDocumentFile(const QString &document, const QString &path, QString &errorText);
     QString ExpandHeaderFields(const QString &text, CNewReport *report) const;

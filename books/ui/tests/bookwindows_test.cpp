@@ -14,10 +14,17 @@
 #include "core/ui/messageservice.h"
 #include "plugins/host/pluginhost.h"
 #include "prefs/prefvalues.h"
+#include "ui/commandids.h"
+#include "ui/uiappsink.h"
+#include "ui/uiimages.h"
+#include "richtext/edit/qkricheditdlg.h"
+#include "richtext/edit/richeditapp.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -105,20 +112,36 @@ TEST_F(BookWindowsTest, EditBookAddsMovesAndDeletesItems)
     CBookDialogDriver driver([](QDialog &dialog) {
         if (auto *number = qobject_cast<CGetNumberDlg *>(&dialog))
             number->SpinBox()->setValue(4);
-        if (auto *text = qobject_cast<CBookTextDlg *>(&dialog)) {
-            text->HeadingEdit()->setText(QStringLiteral("Preface"));
-            text->TextEdit()->setPlainText(QStringLiteral("A <b> and a | stay as typed"));
-        }
         dialog.accept();
         return dialog.result();
     });
+    // A new free text opens the rich-text editor ("Enter Text"); its OK
+    // keeps the text typed (its heading is the item's settings').
+    QStringList editors;
+    SetRichEditDialogHook([&editors](QDialog *d) {
+        auto *window = dynamic_cast<CQkRichEditDlg *>(d);
+        if (!window)
+            return int(QDialog::Rejected);
+        editors << window->windowTitle();
+        window->RichEdit()->setPlainText(QStringLiteral("A <b> and a | stay as typed"));
+        auto *ok = d->findChild<QPushButton *>(QString::number(CQkRichEditDlg::kIdOk));
+        if (!ok)
+            return int(QDialog::Rejected);
+        ok->click();
+        return d->result();
+    });
+    struct HookReset
+    {
+        ~HookReset() { SetRichEditDialogHook({}); }
+    } reset;
     CEditBookDlg editor(book);   // takes the use
     for (int row : {CEditBookDlg::kIndex, CEditBookDlg::kBlankPages, CEditBookDlg::kBibliography,
                     CEditBookDlg::kFreeText, CEditBookDlg::kContents})
         EXPECT_TRUE(editor.AddRow(row)) << row;
     EXPECT_EQ(Rows(editor.Items()), (QStringList{QStringLiteral("Contents"), QStringLiteral("Blank Pages (4)"),
-                                                 QStringLiteral("Preface"), QStringLiteral("Bibliography"),
+                                                 QStringLiteral("Introduction"), QStringLiteral("Bibliography"),
                                                  QStringLiteral("Index")}));
+    EXPECT_EQ(editors, QStringList{QStringLiteral("Enter Text (constrained mode)")});
     const CQkBookItem *preface = book->LiveItems()[2];
     EXPECT_EQ(preface->text, QStringLiteral("A \\<b\\> and a \\| stay as typed"));
     EXPECT_TRUE(book->options.includeBibliography);
@@ -137,7 +160,7 @@ TEST_F(BookWindowsTest, EditBookAddsMovesAndDeletesItems)
     editor.SelectItem(2);
     EXPECT_TRUE(editor.Button(QStringLiteral("up"))->isEnabled());
     EXPECT_TRUE(editor.MoveSelected(true));
-    EXPECT_EQ(Rows(editor.Items())[1], QStringLiteral("Preface"));
+    EXPECT_EQ(Rows(editor.Items())[1], QStringLiteral("Introduction"));
     editor.SelectItem(0);
     EXPECT_FALSE(editor.Button(QStringLiteral("up"))->isEnabled());
     EXPECT_FALSE(editor.MoveSelected(true));
@@ -157,7 +180,7 @@ TEST_F(BookWindowsTest, EditBookAddsMovesAndDeletesItems)
     QStringList headings;
     for (const CQkBookItem *item : copy->LiveItems())
         headings.append(item->DisplayHeading());
-    EXPECT_EQ(headings, (QStringList{QStringLiteral("Contents"), QStringLiteral("Preface"),
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("Contents"), QStringLiteral("Introduction"),
                                      QStringLiteral("Blank Pages (4)"), QStringLiteral("Index")}));
     copy->Release();
 
@@ -347,4 +370,185 @@ TEST_F(BookWindowsTest, FinderListsPluginReportsByKeyword)
     }
     Prefs::language = saved;
     SetPluginHostSink(nullptr);
+}
+
+// A book file that is not one, or one from a newer version, says so when
+// the book is opened from the list (not the general "Unable to open book.").
+TEST_F(BookWindowsTest, BookFilesThatCannotBeReadSayWhy)
+{
+    auto header = [](quint32 magic, qint32 version) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out << magic << version;
+        return bytes;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *message;
+    } cases[] = {
+        {"Newer", header(0x002C4A7D, 6),
+         "This file was created by a more recent version of Lindorel.  It cannot be opened with this version."},
+        {"Foreign", header(0x12345678, 5), "Unrecognised file format"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = CQkBook::BooksFolder() + u'/' + QString::fromLatin1(c.name);
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/bookdata.qka"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        CBookListDlg list;
+        list.FillList();
+        ASSERT_TRUE(list.SelectBook(QString::fromLatin1(c.name)));
+        m_texts.clear();
+        EXPECT_FALSE(list.EditBook());
+        EXPECT_EQ(m_texts, QStringList{QString::fromLatin1(c.message)});
+        EXPECT_EQ(CQkBook::FindOpenBook(QString::fromLatin1(c.name)), nullptr);
+    }
+}
+
+// The Edit Book list: an empty heading shows "(no name)"; free text,
+// reports and charts that are not chapters carry the sub-item mark. Adding
+// a bibliography to a book without sources asks first: Cancel adds nothing.
+TEST_F(BookWindowsTest, EditBookRowsAndTheSourcesQuestion)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Rows"));
+    ASSERT_NE(book, nullptr);
+    const struct
+    {
+        int kind;
+        int format;
+        const char *heading;
+        const char *shown;
+        bool marked;
+    } rows[] = {
+        {BookItemKind::FreeText, BookHeading::Chapter, "Preface", "Preface", false},
+        {BookItemKind::FreeText, BookHeading::Level2, "", "(no name)", true},
+        {BookItemKind::Report, BookHeading::Level1, "Summary", "Summary", true},
+        {BookItemKind::Chart, BookHeading::Level3, "Tree", "Tree", true},
+        {BookItemKind::BlankPages, BookHeading::None, "Blank Pages", "Blank Pages (1)", false},
+    };
+    for (const auto &r : rows) {
+        CQkBookItem *item = book->NewItem(r.kind);
+        item->headingFormat = r.format;
+        item->heading = QString::fromLatin1(r.heading);
+        if (r.kind == BookItemKind::Report)
+            item->reportName = QStringLiteral("Individual Summary");
+    }
+    book->options.includeSources = false;
+    CEditBookDlg editor(book);   // takes the use
+    ASSERT_EQ(editor.Items()->topLevelItemCount(), int(std::size(rows)));
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(editor.Items()->topLevelItem(i)->text(0), QString::fromLatin1(rows[i].shown));
+        EXPECT_EQ(!editor.Items()->topLevelItem(i)->icon(0).isNull(), rows[i].marked);
+    }
+
+    m_answer = kIdCancel;
+    m_texts.clear();
+    EXPECT_FALSE(editor.AddRow(CEditBookDlg::kBibliography));
+    EXPECT_EQ(m_texts, QStringList{QStringLiteral("Sources will be enabled in Book Settings")});
+    EXPECT_EQ(book->FindItemOfKind(BookItemKind::Bibliography), nullptr);
+    EXPECT_FALSE(book->options.includeSources);
+    m_answer = kIdOk;
+    EXPECT_TRUE(editor.AddRow(CEditBookDlg::kBibliography));
+    EXPECT_NE(book->FindItemOfKind(BookItemKind::Bibliography), nullptr);
+    EXPECT_TRUE(book->options.includeSources);
+}
+
+// Deleting a book asks by its name; Cancel keeps it.
+TEST_F(BookWindowsTest, DeletingABookAsksByName)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Reunion"));
+    ASSERT_NE(book, nullptr);
+    book->Release();
+    CBookListDlg list;
+    list.FillList();
+    ASSERT_TRUE(list.SelectBook(QStringLiteral("Reunion")));
+    m_answer = kIdCancel;
+    m_texts.clear();
+    EXPECT_FALSE(list.DeleteBook());
+    EXPECT_EQ(m_texts, QStringList{QStringLiteral("Are you sure you want to delete \"Reunion\"?")});
+    EXPECT_EQ(ListBooks(), QStringList{QStringLiteral("Reunion")});
+    m_answer = kIdOk;
+    EXPECT_TRUE(list.DeleteBook());
+    EXPECT_TRUE(ListBooks().isEmpty());
+}
+
+// The finder's names and descriptions come from its tool-texts file: the
+// numbered table of the source reports (its name and description there,
+// opening its command), the diagram types' descriptions (in American
+// spelling when that English is chosen); the program's file names them too.
+TEST_F(BookWindowsTest, FinderTextsComeFromTheToolTextsFile)
+{
+    struct Reset
+    {
+        int language = Prefs::language;
+        ~Reset()
+        {
+            CPublishFinderDlg::SetToolTextsFile(QString());
+            Prefs::language = language;
+        }
+    } reset;
+    const QString path = m_dir.path() + QStringLiteral("/pubtools.qka");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Tables]\nT1-NAME=Every Citation\nT1-DESC=All the citations of one source.\n"
+               "[Diagrams]\nPedigree Chart=Direct ancestors in colour.\n");
+    file.close();
+    CPublishFinderDlg::SetToolTextsFile(path);
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        Prefs::language = language;
+        CPublishFinderDlg finder;
+        ASSERT_TRUE(finder.SelectCategory(QStringLiteral("Source Reports")));
+        ASSERT_TRUE(finder.SelectTool(QStringLiteral("Every Citation")));
+        EXPECT_EQ(finder.Description()->toPlainText(),
+                  QStringLiteral("Location: View Menu\n\nAll the citations of one source."));
+        EXPECT_EQ(finder.OkButton()->text(), QStringLiteral("Open"));
+        finder.accept();
+        EXPECT_EQ(finder.ToolKind(), int(CPublishFinderDlg::kNumberedTable));
+        EXPECT_EQ(finder.ToolCommand(), int(CommandId::ViewCitationsToSource));
+        ASSERT_TRUE(finder.SelectCategory(QStringLiteral("Key Diagrams")));
+        ASSERT_TRUE(finder.SelectTool(QStringLiteral("Pedigree Chart")));
+        EXPECT_TRUE(finder.Description()->toPlainText().endsWith(
+            language == 1 ? QStringLiteral("Direct ancestors in color.") : QStringLiteral("Direct ancestors in colour.")))
+            << finder.Description()->toPlainText().toStdString();
+    }
+    // The program's own file.
+    CPublishFinderDlg::SetToolTextsFile(QStringLiteral(LINDOREL_PUBTOOLS));
+    CPublishFinderDlg finder;
+    ASSERT_TRUE(finder.SelectCategory(QStringLiteral("Source Reports")));
+    EXPECT_TRUE(finder.SelectTool(QStringLiteral("Citations to a Source")));
+    ASSERT_TRUE(finder.SelectCategory(QStringLiteral("DNA Tools")));
+    ASSERT_TRUE(finder.SelectTool(QStringLiteral("Shared Y Chromosome")));
+    EXPECT_GT(finder.Description()->toPlainText().size(), 70);
+}
+
+// The Books window shows the Books command's picture below its buttons,
+// or nothing where the program's pictures cannot be read.
+TEST_F(BookWindowsTest, BooksWindowShowsTheBookPicture)
+{
+    struct Reset
+    {
+        ~Reset()
+        {
+            UiSetImageFolder(QString());
+            UiClearImageCache();
+        }
+    } reset;
+    for (const bool pictures : {true, false}) {
+        SCOPED_TRACE(pictures);
+        UiSetImageFolder(pictures ? QStringLiteral(LINDOREL_SOURCE_DIR "/data/ui") : m_dir.path());
+        UiClearImageCache();
+        CBookListDlg list;
+        auto *picture = list.findChild<QLabel *>(QStringLiteral("1230"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(!picture->isHidden(), pictures);
+        EXPECT_EQ(!picture->pixmap().isNull(), pictures);
+    }
 }
