@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "model/records/linking.h"
 #include "query/qkresultset.h"
+#include "richtext/richlink.h"
 
 #include <lua.hpp>
 
@@ -256,6 +257,93 @@ TEST_F(ScriptGroupsTest, ValueReadersMakeCopies)
                                 "return qkGetValueAsRichText(qkGetItemPtr(r, '~NAME')):GetText()",
          "John /Smith/"},
     });
+}
+
+// A rich-text value written by a script keeps its links and its marker, and
+// reads back as it was written; a plain value clears both.
+TEST_F(ScriptGroupsTest, RichTextValuesKeepLinksAndMarker)
+{
+    ASSERT_EQ(RunChunk(m_plugin, "local r = qkNewItemPtr(); r:MoveToRecordById('INDI', 1)\n"
+                                 "local w = qkNewItemPtr(); w:MoveToRecordById('INDI', 2)\n"
+                                 "local t = qkNewRichText('<b>Bold</b> word for ')\n"
+                                 "t:AddRecordLink(w, 'his wife')\n"
+                                 "return tostring(qkSetValueAsRichText(qkCreateItem('NOTE2', r), t))"),
+              QStringLiteral("true"));
+    CDataNode *john = CDataNode::GetRecordRoot(0)->GetFirstChild();
+    CDataNode *note = john->FindChild(kInlineNoteType);
+    ASSERT_NE(note, nullptr);
+    CRichLinkTable links;
+    links.LoadFromNode(note);
+    EXPECT_TRUE(links.IsMarkup());
+    ASSERT_NE(links.RecLinks(), nullptr);
+    EXPECT_EQ(links.RecLinks()->target, CDataNode::GetRecordRoot(0)->GetFirstChild()->GetNextSibling());
+
+    RunTable({
+        {"read back as markup", "local r = qkNewItemPtr(); r:MoveToRecordById('INDI', 1)\n"
+                                "local t = qkGetValueAsRichText(qkGetItemPtr(r, '~NOTE2'))\n"
+                                "return tostring(t:IsRich()) .. '|' .. t:GetPlainText()",
+         "true|Bold word for his wife"},
+        {"text of a rich field is plain", "local r = qkNewItemPtr(); r:MoveToRecordById('INDI', 1)\n"
+                                          "return qkGetValueAsText(qkGetItemPtr(r, '~NOTE2'))",
+         "Bold word for his wife"},
+        {"copied over keeps the link", "local r = qkNewItemPtr(); r:MoveToRecordById('INDI', 1)\n"
+                                       "local c = qkNewItemPtr(); c:MoveToRecordById('INDI', 3)\n"
+                                       "local t = qkGetValueAsRichText(qkGetItemPtr(r, '~NOTE2'))\n"
+                                       "qkSetValueAsRichText(qkCreateItem('NOTE2', c), t)\n"
+                                       "return qkGetValueAsRichText(qkGetItemPtr(c, '~NOTE2')):GetPlainText()",
+         "Bold word for his wife"},
+        {"markup without the marker is plain", "local r = qkNewItemPtr(); r:MoveToRecordById('INDI', 4)\n"
+                                               "local n = qkCreateItem('NOTE2', r); qkSetValueAsText(n, '<b>x</b>')\n"
+                                               "local t = qkGetValueAsRichText(n)\n"
+                                               "return tostring(t:IsRich()) .. '|' .. qkGetValueAsText(n)",
+         "false|<b>x</b>"},
+        {"rich into a text field is plain", "local r = qkNewItemPtr(); r:MoveToRecordById('INDI', 5)\n"
+                                            "local t = qkNewRichText('<i>Pierre</i> /Dupont/')\n"
+                                            "qkSetValueAsRichText(qkGetItemPtr(r, '~NAME'), t)\n"
+                                            "return qkGetValueAsText(qkGetItemPtr(r, '~NAME'))",
+         "Pierre /Dupont/"},
+    });
+    CDataNode *william = john->GetNextSibling()->GetNextSibling();
+    CRichLinkTable copied;
+    copied.LoadFromNode(william->FindChild(kInlineNoteType));
+    EXPECT_TRUE(copied.IsMarkup());
+    EXPECT_NE(copied.RecLinks(), nullptr);
+
+    // A plain value in place of the markup takes the marker and the link away.
+    EXPECT_EQ(RunChunk(m_plugin, "local r = qkNewItemPtr(); r:MoveToRecordById('INDI', 1)\n"
+                                 "local n = qkGetItemPtr(r, '~NOTE2')\n"
+                                 "qkSetValueAsRichText(n, qkNewRichText('just text', false))\n"
+                                 "return tostring(qkGetValueAsRichText(n):IsRich())"),
+              QStringLiteral("false"));
+    links.LoadFromNode(note);
+    EXPECT_FALSE(links.IsMarkup());
+    EXPECT_EQ(note->FindChild(kRichMarkerType), nullptr);
+    EXPECT_EQ(note->FindChild(RichLinkIndexToType(0)), nullptr);
+    CUndoLog::EndStep();
+    ResetScriptEditCount();
+}
+
+// A source-template repository field is a link field of the template: it
+// takes a repository record (kept by its name) or a null pointer.
+TEST_F(ScriptGroupsTest, TemplateRepositoryFieldTakesLinks)
+{
+    RunTable({
+        {"repository", "local p = qkCreateItem('REPO'); qkSetValueAsText(qkCreateItem('NAME', p, true), 'County Archive')\n"
+                       "local s = qkNewItemPtr(); s:MoveToFirstRecord('SOUR')\n"
+                       "field = qkCreateItem('~RP-ARCHIVE', s); local f = field\n"
+                       "local ok = qkSetValueAsLink(f, p)\n"
+                       "return tostring(ok) .. '|' .. tostring(qkGetValueAsLink(f):IsSame(p))",
+         "true|true"},
+        {"not a repository", "local i = qkNewItemPtr(); i:MoveToFirstRecord('INDI')\n"
+                             "local f = field\n"
+                             "return tostring(qkSetValueAsLink(f, i)) .. '|' .. tostring(qkGetValueAsLink(f):IsNotNull())",
+         "false|true"},
+        {"cleared", "local f = field\n"
+                    "return tostring(qkSetValueAsLink(f, qkNewItemPtr())) .. '|' .. tostring(qkGetValueAsLink(f):IsNull())",
+         "true|true"},
+    });
+    CUndoLog::EndStep();
+    ResetScriptEditCount();
 }
 
 TEST_F(ScriptGroupsTest, SettersShareOneUndoStep)
