@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QList>
+#include <QSet>
 
 #include <lua.hpp>
 
@@ -250,8 +251,9 @@ void CQkPlugin::ForgetSectionTree(const CRptSection *root)
     for (int i = 0; i < tree.size(); ++i)
         for (const CRptSection *c = tree[i]->FirstChild(); c; c = c->NextSibling())
             tree.append(c);
+    const QSet<const CRptSection *> inTree(tree.cbegin(), tree.cend());
     for (CScriptSection *object = sections; object; object = object->next) {
-        if (object->section && tree.contains(object->section)) {
+        if (object->section && inTree.contains(object->section)) {
             object->section = nullptr;
             object->owned = false;
         }
@@ -261,8 +263,12 @@ void CQkPlugin::ForgetSectionTree(const CRptSection *root)
 void CQkPlugin::FreeSection(CScriptSection *section)
 {
     UnlinkScriptObject(sections, section);
-    if (section->owned)
+    if (section->owned && section->section) {
+        // The child objects of the tree hold no section from here on: their
+        // methods refuse (Dump) or change nothing.
+        ForgetSectionTree(section->section);
         delete section->section;
+    }
     delete section;
 }
 

@@ -346,6 +346,27 @@ TEST_F(ScriptGroupsTest, TemplateRepositoryFieldTakesLinks)
     ResetScriptEditCount();
 }
 
+// A child section outlives the root that owned it: once the root is
+// collected the child holds no section, so its methods write nowhere (the
+// sanitizer build sees any write to the freed tree).
+TEST_F(ScriptGroupsTest, ChildSectionOutlivesItsRoot)
+{
+    ASSERT_EQ(RunChunk(m_plugin, "local root = qkNewSection(); child = root:NewChildSection()\n"
+                                 "grandchild = child:NewChildSection(); child:SetHeading(qkNewRichText('Kept'))\n"
+                                 "return root:Dump() ~= ''"),
+              QStringLiteral("true"));
+    lua_gc(m_plugin.state, LUA_GCCOLLECT, 0);
+    lua_gc(m_plugin.state, LUA_GCCOLLECT, 0);
+    RunTable({
+        {"heading", "child:SetHeading(qkNewRichText('Later')); grandchild:SetBodyText(qkNewRichText('x')) return 'ok'",
+         "ok"},
+        {"dump", "child:Dump()", "ERR:section:Dump - Invalid number of arguments"},
+        {"new child unlinked", "local c = child:NewChildSection(); c:SetHeading(qkNewRichText('y')) return 'ok'", "ok"},
+        {"picture", "local m = qkNewItemPtr(); m:MoveToFirstRecord('INDI'); grandchild:AddPicture(m, 1)",
+         "ERR:section:AddPicture - Invalid argument"},
+    });
+}
+
 TEST_F(ScriptGroupsTest, SettersShareOneUndoStep)
 {
     const quint32 mark = CUndoLog::GetStepCounter();
