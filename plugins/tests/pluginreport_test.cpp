@@ -310,6 +310,16 @@ TEST_F(PluginReportTest, StartupModes)
     EXPECT_FALSE(Open(QStringLiteral("Odd"), 1));
     EXPECT_EQ(m_error, QStringLiteral("QK_Startup function missing or invalid"));
 
+    // A start-up that shows a message and then cancels or fails leaves the
+    // main windows enabled.
+    for (const char *end : {"return false", "error('broken')"}) {
+        WritePlugin(QStringLiteral("Asks"), QByteArray("function QK_Requirements() return { startup = 'plugin' } end\n"
+                                                       "function QK_Startup(cb) qkMessageBox('Ready?') ") +
+                                                end + " end\n");
+        EXPECT_FALSE(Open(QStringLiteral("Asks"), 1)) << end;
+        EXPECT_EQ(m_host.disabledDepth, 0) << end;
+    }
+
     // No start-up word: the subject dialog.
     WritePlugin(QStringLiteral("Plain"), "function QK_GetRecordSectionContent(s) end\n");
     auto plain = Open(QStringLiteral("Plain"), 1);
