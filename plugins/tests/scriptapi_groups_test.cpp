@@ -12,6 +12,9 @@
 #include "query/qkresultset.h"
 #include "richtext/richlink.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <lua.hpp>
 
 namespace PluginTest {
@@ -547,6 +550,61 @@ TEST_F(ScriptGroupsTest, ContextFunctions)
                             "qkInitialise(7)"),
               QStringLiteral("ERR:qkInitialise - Invalid call (follows data changes)"));
     CUndoLog::EndStep();
+}
+
+// Text files: the encoding word is honoured both ways (an unknown word is an
+// error naming its argument), line breaks of any form are written as CR LF
+// and read back as lines followed by CR LF.
+TEST_F(ScriptGroupsTest, TextFilesHonourTheirEncodingAndLineEnds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString wide = dir.filePath(QStringLiteral("wide.txt"));
+    const QString narrow = dir.filePath(QStringLiteral("narrow.txt"));
+    const auto run = [&](const QString &chunk) { return RunChunk(m_plugin, chunk.toUtf8().constData()); };
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(run(QStringLiteral("return qkSaveTextFile('%1', 'Zoë\\r\\nAnn\\rBo\\n', 'utf-16le')").arg(wide)),
+              QStringLiteral("true"));
+    const QString written = QStringLiteral("Zoë\r\nAnn\r\nBo\r\n");
+    EXPECT_EQ(bytes(wide), QByteArray("\xFF\xFE") +
+                               QByteArray(reinterpret_cast<const char *>(written.utf16()), written.size() * 2));
+    EXPECT_EQ(run(QStringLiteral("return qkSaveTextFile('%1', 'Zoë\\nAnn')").arg(narrow)), QStringLiteral("true"));
+    EXPECT_EQ(bytes(narrow), QByteArray("\xEF\xBB\xBFZo\xC3\xAB\r\nAnn"));
+
+    // A UTF-16 file without its byte-order mark reads only when asked for so.
+    QFile bare(dir.filePath(QStringLiteral("bare.txt")));
+    ASSERT_TRUE(bare.open(QIODevice::WriteOnly));
+    bare.write(QByteArray("O\0l\0a\0\n\0", 8));
+    bare.close();
+    EXPECT_EQ(run(QStringLiteral("return qkLoadTextFile('%1', 'UTF-16LE')").arg(bare.fileName())),
+              QStringLiteral("Ola\r\n"));
+    EXPECT_EQ(run(QStringLiteral("return qkLoadTextFile('%1', 'UTF-16LE')").arg(wide)), written);
+    EXPECT_EQ(run(QStringLiteral("return qkLoadTextFile('%1')").arg(narrow)), QStringLiteral("Zoë\r\nAnn\r\n"));
+    EXPECT_EQ(run(QStringLiteral("return qkLoadTextFile('%1')").arg(dir.filePath(QStringLiteral("none.txt")))),
+              QStringLiteral("nil"));
+    EXPECT_EQ(run(QStringLiteral("qkLoadTextFile('%1', 'EBCDIC')").arg(narrow)),
+              QStringLiteral("ERR:qkLoadTextFile - Invalid argument (2)"));
+    EXPECT_EQ(run(QStringLiteral("qkSaveTextFile('%1', 'x', 'UTF-32')").arg(narrow)),
+              QStringLiteral("ERR:qkSaveTextFile - Invalid argument (3)"));
+    EXPECT_EQ(bytes(narrow), QByteArray("\xEF\xBB\xBFZo\xC3\xAB\r\nAnn"));
+}
+
+TEST_F(ScriptGroupsTest, MessageWordsAndVowels)
+{
+    CUtMessageScript script({kIdIgnore, kIdAbort});
+    RunTable({
+        {"three buttons", "return qkMessageBox('Copy failed', 'mb_abortretryignore')", "Ignore"},
+        {"abort", "return qkMessageBox('Copy failed', 'MB_ABORTRETRYIGNORE', 'MB_ICONSTOP')", "Abort"},
+        {"vowels", "local s = '' for _, w in ipairs({'Apple', 'Élan', 'ìsola', 'Ødegaard', 'Ulla', 'pear', 'Yann', "
+                   "'Ñandú', '', ' Ann'}) do s = s .. (qkBeginsWithVowel(w) and 'v' or '-') end return s",
+         "vvvvv-----"},
+    });
+    ASSERT_EQ(script.Count(), 2);
+    EXPECT_EQ(script.Flags().front(), kMbAbortRetryIgnore);
+    EXPECT_EQ(script.Flags().back(), kMbAbortRetryIgnore | kMbIconError);
 }
 
 } // namespace PluginTest
