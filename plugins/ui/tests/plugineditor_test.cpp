@@ -451,17 +451,25 @@ TEST_F(PluginEditorTest, FindAndReplace)
         {"end_x", "end", true, false, true, -1},
         {"abc", "ABC", false, false, true, 0},
         {"abc", "ABC", false, true, true, -1},
+        // Upper case of another length before the match ("ß" is "SS").
+        {"Straße = 'gasse'", "GASSE", false, false, true, 10},
+        {"Straße = 'gasse'", "GASSE", true, false, false, 10},
+        {"-- Maß\nmass = 1", "MAß", true, false, true, 3},
         {"one two one", "one", false, false, false, 8},
     };
     for (const FindCase &c : finds) {
-        editor->CodeEdit()->setPlainText(QLatin1String(c.text));
+        const QString text = QString::fromUtf8(c.text);
+        const QString what = QString::fromUtf8(c.what);
+        editor->CodeEdit()->setPlainText(text);
         QTextCursor cursor = editor->CodeEdit()->textCursor();
-        cursor.setPosition(c.down ? 0 : int(qstrlen(c.text)));
+        cursor.setPosition(c.down ? 0 : int(text.size()));
         editor->CodeEdit()->setTextCursor(cursor);
-        const bool found = editor->FindText(QLatin1String(c.what), c.wholeWord, c.matchCase, c.down, false, false);
+        const bool found = editor->FindText(what, c.wholeWord, c.matchCase, c.down, false, false);
         EXPECT_EQ(found, c.start >= 0) << c.text;
-        if (found)
+        if (found) {
             EXPECT_EQ(editor->CodeEdit()->textCursor().selectionStart(), c.start) << c.text;
+            EXPECT_EQ(editor->CodeEdit()->textCursor().selectedText().compare(what, Qt::CaseInsensitive), 0) << c.text;
+        }
     }
     EXPECT_EQ(PluginSearch().lastSearchText, QStringLiteral("one"));
 
