@@ -333,10 +333,10 @@ int qk_SrcIsAutoTitleEnabled(lua_State *L)
 
 int qk_SrcEnableAutoTitle(lua_State *L)
 {
-    // Not refused for read-only plugins; the count comes before the edit bracket.
+    // Refused for read-only plugins like every other change (a report or
+    // language-pack script changes no data).
+    BeginSetter(L, qk_SrcEnableAutoTitle);
     CheckArgCount(L, qk_SrcEnableAutoTitle, 2, 1000);
-    if (CurrentScriptEditCount() <= 0)
-        BeginScriptEdit();
     auto *source = dynamic_cast<CSrcRec *>(CheckItemArg(L, 1));
     const bool on = lua_toboolean(L, 2) != 0;
     if (source && source->GetTemplate())
@@ -385,9 +385,7 @@ int qk_SetValueAsBlob(lua_State *L)
 
 int qk_SetLabelledText(lua_State *L)
 {
-    // Not refused for read-only plugins.
-    if (CurrentScriptEditCount() <= 0)
-        BeginScriptEdit();
+    BeginSetter(L, qk_SetLabelledText);
     CheckArgCount(L, qk_SetLabelledText, 3, 3);
     CDataNode *node = CheckItemArg(L, 1);
     const QString label = CheckScriptString(L, 2);

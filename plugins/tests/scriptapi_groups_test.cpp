@@ -454,10 +454,17 @@ TEST_F(ScriptGroupsTest, ReadOnlyPluginIsRefusedWithoutAnUndoStep)
          "ERR:qkSetValueAsDate - Function call not permitted.  Plugin is read-only."},
         {"move", "qkMoveItemAfter(qkNewItemPtr())",
          "ERR:qkMoveItemAfter - Function call not permitted.  Plugin is read-only."},
+        // A read-only script changes no data at all: neither a source's
+        // automatic title nor a labelled line.
+        {"auto title", "local s = qkNewItemPtr(); s:MoveToFirstRecord('SOUR'); qkSrcEnableAutoTitle(s, true)",
+         "ERR:qkSrcEnableAutoTitle - Function call not permitted.  Plugin is read-only."},
+        {"labelled text", "local r = qkNewItemPtr(); r:MoveToFirstRecord('INDI')\n"
+                          "qkSetLabelledText(qkGetItemPtr(r, '~NAME'), 'Seen', 'yes')",
+         "ERR:qkSetLabelledText - Function call not permitted.  Plugin is read-only."},
     });
     EXPECT_EQ(CurrentScriptEditCount(), 0);
     EXPECT_FALSE(CUndoLog::IsStepOpen());
-    // Switching a source's automatic title is allowed to read-only plugins.
+    m_plugin.readOnly = false;
     EXPECT_EQ(RunChunk(m_plugin, "local s = qkNewItemPtr(); s:MoveToFirstRecord('SOUR'); qkSrcEnableAutoTitle(s, true)\n"
                                  "return 'done'"),
               QStringLiteral("done"));
