@@ -2,6 +2,7 @@
 
 #include "plugins/api/scriptapi.h"
 #include "plugins/host/pluginhost.h"
+#include "plugins/host/qkluadebug.h"
 
 #include "model/dates/dtdate.h"
 #include "model/values/agenode.h"
@@ -324,7 +325,7 @@ void CQkPlugin::SetTableString(const QString &key, const QString &value)
 
 void CQkPlugin::WriteWarning(const QString &text)
 {
-    // The plugin editor's output pane arrives with the editor; until then
-    // warnings of debug runs have nowhere to go.
-    Q_UNUSED(text);
+    // Only a debug run in the plugin editor shows warnings: in its output pane.
+    if (debug && editor)
+        static_cast<CQkLuaDebug *>(editor)->WriteOutput(QStringLiteral("Warning: ") + text + u'\n');
 }

@@ -1301,6 +1301,13 @@ void CPluginEditorWnd::ReadCapturedOutput()
     AppendOutput(EditTextFromBytes(bytes, m_encoding));
 }
 
+void CPluginEditorWnd::WriteOutput(const QString &text)
+{
+    // What the script printed so far comes first.
+    ReadCapturedOutput();
+    AppendOutput(text);
+}
+
 void CPluginEditorWnd::EnableVarPane(bool on) { VarPane()->setEnabled(on); }
 void CPluginEditorWnd::EnableCallStack(bool on) { VarPane()->CallStack()->setEnabled(on); }
 

@@ -260,6 +260,7 @@ public:
     void DebugRun();
     void OnBreak(int line) override;
     bool Poll() override;
+    void WriteOutput(const QString &text) override;
     void AskStopOrBreak();
     void RefreshStackAndVariables();
     void EnableVarPane(bool on);

@@ -384,6 +384,25 @@ TEST_F(PluginEditorTest, RunningScriptIsStoppedAndTheWindowStaysResponsive)
     EXPECT_TRUE(editor->OutputEdit()->toPlainText().startsWith(QStringLiteral("Plugin failed to complete (cancelled)\n")));
 }
 
+// A warning of a debug run stands in the output pane in its place among the
+// printed lines; without debug mode nothing is checked or shown.
+TEST_F(PluginEditorTest, DebugWarningsGoToTheOutputPane)
+{
+    CPluginEditorWnd *editor = Open();
+    SetText(editor, QStringLiteral("print('before')\n"
+                                   "qkNewSection():SetHeading(qkNewRichText('<font=\"unterminated>x'))\n"
+                                   "print('after')\n"));
+    ASSERT_TRUE(editor->IsDebugMode());
+    ASSERT_TRUE(editor->ExecuteCommand(PluginEditorCmd::Go));
+    EXPECT_EQ(editor->OutputEdit()->toPlainText(),
+              QStringLiteral("before\nWarning: section:SetHeading - One or more syntax errors in rich text - "
+                             "Missing terminator for kwt style: font (</font>)\nafter\nPlugin has completed\n"));
+    ASSERT_TRUE(editor->ExecuteCommand(PluginEditorCmd::DebugMode));
+    ASSERT_FALSE(editor->IsDebugMode());
+    ASSERT_TRUE(editor->ExecuteCommand(PluginEditorCmd::Go));
+    EXPECT_EQ(editor->OutputEdit()->toPlainText(), QStringLiteral("before\nafter\nPlugin has completed\n"));
+}
+
 TEST_F(PluginEditorTest, ScriptErrorIsShownAtItsLine)
 {
     CPluginEditorWnd *editor = Open();
