@@ -131,6 +131,8 @@ TEST_F(ScriptGroupsTest, ItemPointersMoveOverTheTree)
          "truefalsetruefalsefalse"},
         {"two null pointers are the same", "return qkNewItemPtr():IsSame(qkNewItemPtr())", "true"},
         {"IsSame with one argument", "return qkNewItemPtr():IsSame()", "false"},
+        {"IsSame with nil", "return tostring(qkNewItemPtr():IsSame(nil)) .. tostring(qkNewItemPtr():IsSame(nil, 1))",
+         "falsefalse"},
         {"selection without a window", "return #qkGetCurrentRecordSel('indi')", "0"},
         {"selection unknown tag", "qkGetCurrentRecordSel('NOPE')", "ERR:qkGetCurrentRecordSel - Invalid argument (1)"},
         {"property box count", "qkGetCurrentPropertyBoxRecord(1)",

@@ -316,9 +316,11 @@ TEST_F(PluginEditorTest, BreakpointShowsVariablesAndStepsGoOn)
     QStringList firstRows;
     QString inspected;
     QString outputAtPause;
+    QString emptyTextAtPause = QStringLiteral("unset");
     driver.Then([&] {
         lines << editor->CodeBar()->CurrentLine();
         firstRows = VariableRows(editor);
+        emptyTextAtPause = editor->VarPane()->List()->EmptyText();
         outputAtPause = editor->OutputEdit()->toPlainText();
         // Inspect the table t.
         QTreeWidget *list = editor->VarPane()->List();
@@ -350,6 +352,9 @@ TEST_F(PluginEditorTest, BreakpointShowsVariablesAndStepsGoOn)
     EXPECT_EQ(inspected, QStringLiteral("t (local):\nt => (table #3)\n\t[1] => 10\n\t[2] => 20\n\t[3] => 30\n"));
     EXPECT_TRUE(outputAtPause.isEmpty());
     EXPECT_TRUE(editor->OutputEdit()->toPlainText().endsWith(QStringLiteral("Plugin has completed\n")));
+    // The list says so while it lists nothing.
+    EXPECT_TRUE(emptyTextAtPause.isEmpty());
+    EXPECT_EQ(editor->VarPane()->List()->EmptyText(), QStringLiteral("No Variables Found"));
 }
 
 TEST_F(PluginEditorTest, EditingWhilePausedAsksWhetherToStop)
