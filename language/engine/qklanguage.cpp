@@ -764,9 +764,88 @@ QString LangGetTranslationLabel(const QString &targetCode)
 
 namespace {
 
+// The sentence builder's words and values through an engine.
+class CLangSentence final : public CSentenceLanguage
+{
+public:
+    explicit CLangSentence(CQkLanguage *language) : m_language(language) {}
+    bool Template(const CFactType &factType, const QString &role, QString *out) override
+    {
+        const QString key = factType.GetKey();
+        *out = role.isEmpty() ? m_language->GetFactTemplate(key, false) : m_language->GetRoleText(key, role, false);
+        return !out->trimmed().isEmpty();
+    }
+    QString Pronoun(int form, int sex) override
+    {
+        CLangModeGuard unmarked(m_language, 1);   // pronouns are never marked
+        QString out;
+        if (form == 0) {
+            m_language->GetPronoun(sex, &out, false);
+        } else if (form == 3) {
+            m_language->GetTheyWord(&out);
+        } else {
+            static const char *const kForms[2][3] = {{"him", "her", "him/her"}, {"his", "her", "his/her"}};
+            out = QLatin1String(kForms[form == 1 ? 0 : 1][sex == 0 ? 0 : sex == 1 ? 1 : 2]);
+            m_language->TranslateMiscText(out, sex == 1 ? 16 : 0, false);
+        }
+        return out;
+    }
+    bool DateText(const CDateNode &date, QString *out) override
+    {
+        // Without a pack script the program's sentence form ("on ...") is kept.
+        if (!m_language->HasScript())
+            return false;
+        m_language->GetDateText(date, 0, true, out);
+        return !out->trimmed().isEmpty();
+    }
+    bool PlaceText(const CDataNode &place, bool withPreposition, QString *out) override
+    {
+        return m_language->GetPlaceTextString(place, false, withPreposition ? 1 : 0, out);
+    }
+    bool AgeText(const CDataNode &fact, const CIndRec &person, QString *out) override
+    {
+        const CDataNode *age = fact.FindChildByTag(QStringLiteral("AGE"));
+        const auto *date = dynamic_cast<const CDateNode *>(fact.FindDate());
+        out->clear();
+        return m_language->GetAgeText(0, age, date, &person, false, false, false, out) && !out->trimmed().isEmpty();
+    }
+    void TranslateValue(const CDataNode &fact, QString &text) override
+    {
+        m_language->TranslateAttributeValue(text, &fact, 0, true);
+    }
+    bool Label(const CDataNode &fact, QString *out) override
+    {
+        const CTypeNode *type = fact.GetFieldType();
+        return type && m_language->GetFactLabel(*type, out, false);
+    }
+    QString AndWord() override
+    {
+        CLangModeGuard unmarked(m_language, 1);
+        QString out;
+        m_language->GetAndWord(&out, true, true);
+        return out;
+    }
+    void HighlightSentence(QString &markup, int wording) override
+    {
+        if (wording == SentenceWording::Own) {
+            m_language->HighlightText(markup, 2);
+        } else if (wording == SentenceWording::Untranslated && m_language->GetMarks().factLangVar &&
+                   m_language->mode == 0 && !m_language->IsInactive()) {
+            KwtWrapDefaultHighlight(markup, LangRgb(LangColour::kLanguageVariant));
+        }
+    }
+
+private:
+    CQkLanguage *m_language;
+};
+
 class CLangReportSink : public CRptLanguageSink
 {
 public:
+    std::unique_ptr<CSentenceLanguage> SentenceLanguage(CQkLanguage *language) override
+    {
+        return language ? std::make_unique<CLangSentence>(language) : nullptr;
+    }
     CQkLanguage *CreateForReport(const CRptSettings &options) override { return LangCreateForOptions(options); }
     void ReleaseLanguage(CQkLanguage *language) override
     {
