@@ -825,6 +825,13 @@ public:
         m_language->GetAndWord(&out, true, true);
         return out;
     }
+    bool WrapValue(const QString &inner, QString *before, QString *after, const QString &value) override
+    {
+        const QString oldBefore = *before;
+        const QString oldAfter = *after;
+        m_language->TranslateWrapper(before, after, value, inner, false);
+        return *before != oldBefore || *after != oldAfter;
+    }
     void HighlightSentence(QString &markup, int wording) override
     {
         if (wording == SentenceWording::Own) {

@@ -213,6 +213,48 @@ bool SentenceCodePart(const SentenceContext &c, const QString &code, CSentencePa
     return false;
 }
 
+// A value kind: the part's text is its before text.
+bool IsValuePartKind(int kind)
+{
+    using namespace SentencePartKind;
+    switch (kind) {
+    case Date: case Place: case Age: case Value: case Address: case Cause: case Label: case Abbreviation:
+    case HisHer: case HimHer: case RoleName: case Counted:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// An optional group of one value and its words ("at the age of {age}"):
+// the language may word the texts around the value; the group then becomes
+// the one value part.
+void SentenceWrapGroup(const SentenceContext &c, QStringView group, QList<CSentencePart> &inner)
+{
+    const qsizetype open = group.indexOf(u'{');
+    const qsizetype close = open >= 0 ? group.indexOf(u'}', open + 1) : -1;
+    if (open < 0 || close < 0 || group.indexOf(u'{', close + 1) >= 0 || group.contains(u'<'))
+        return;
+    int valueIndex = -1;
+    for (int i = 0; i < inner.size(); ++i) {
+        if (IsValuePartKind(inner[i].kind) && valueIndex < 0)
+            valueIndex = i;
+        else if (inner[i].kind != SentencePartKind::Literal)
+            return;
+    }
+    if (valueIndex < 0)
+        return;
+    const QString value = inner[valueIndex].before.trimmed();
+    QString before = group.left(open).toString();
+    QString after = group.mid(close + 1).toString();
+    if (!c.language->WrapValue(group.toString(), &before, &after, value))
+        return;
+    const bool leadingBlank = !inner.isEmpty() && inner.front().before.startsWith(u' ');
+    CSentencePart part = inner[valueIndex];
+    part.before = (leadingBlank ? QStringLiteral(" ") : QString()) + (before + value + after).trimmed();
+    inner = {part};
+}
+
 // Parses the template into parts; a group "<...>" keeps its text only when
 // every code in it has a value.
 void SentenceParse(const SentenceContext &c, QStringView text, QList<CSentencePart> &parts, bool &pendingBlank)
@@ -291,6 +333,8 @@ void SentenceParse(const SentenceContext &c, QStringView text, QList<CSentencePa
                     QList<CSentencePart> inner;
                     bool innerBlank = pendingBlank;
                     SentenceParse(c, group, inner, innerBlank);
+                    if (c.language)
+                        SentenceWrapGroup(c, group, inner);
                     if (!inner.isEmpty() && pendingBlank && !inner.front().before.startsWith(u' '))
                         inner.front().before.prepend(u' ');
                     parts += inner;

@@ -92,6 +92,10 @@ public:
     virtual bool Label(const CDataNode &fact, QString *out) = 0;
     // " and " between the last two of several names.
     virtual QString AndWord() = 0;
+    // The texts around a value in an optional part of the template ("<at the
+    // age of {age}>": before "at the age of ", after empty), given the
+    // part's inner text and the value; true when the language replaced them.
+    virtual bool WrapValue(const QString &inner, QString *before, QString *after, const QString &value) = 0;
     // Highlights a whole sentence of report markup: wording 1 (the English
     // template stood in for a missing one), 2 (the fact's own sentence), as
     // the language's options ask.

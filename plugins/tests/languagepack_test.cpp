@@ -362,7 +362,11 @@ TEST_F(LanguagePackTest, NarrativeSentencesComeFromThePack)
                  "local words = { he = 'il', she = 'elle', they = 'ils', ['and'] = 'et', his = 'son', her = 'sa' }\n"
                  "function QK_GetMiscellaneousText(s, flags) return words[s] end\n"
                  "function QK_GetDateText(kind, date, format) return 'en ' .. date:GetDisplayText() end\n"
-                 "function QK_GetPlaceText(s, flag, prep, extra) return (prep == 'IN' and '\xC3\xA0 ' or '') .. s, false end\n");
+                 "function QK_GetPlaceText(s, flag, prep, extra) return (prep == 'IN' and '\xC3\xA0 ' or '') .. s, false end\n"
+                 "function QK_GetSentenceTemplateWrapper(inner, format, value, flag)\n"
+                 "  if format == 'au jour %s' then return 'le jour %s' end\n"
+                 "  if format == 'vers %s' then return 'vers %d' end\n"
+                 "end\n");
     script.close();
     CDataNode *john = CDataNode::GetRecordRoot(0)->GetFirstChild();
     const auto key = [&](CDataNode *owner, const char *tag) {
@@ -373,7 +377,7 @@ TEST_F(LanguagePackTest, NarrativeSentencesComeFromThePack)
     CDataNode *family = CDataNode::GetRecordRoot(1)->GetFirstChild();
     QFile facts(pack + QStringLiteral("/lang_facts.qkf"));
     ASSERT_TRUE(facts.open(QIODevice::WriteOnly));
-    facts.write(("[" + key(john, "BIRT") + "]\nLabel=Naissance\nTemplate={individual} est n\xC3\xA9 <{date}> <{place}>\n"
+    facts.write(("[" + key(john, "BIRT") + "]\nLabel=Naissance\nTemplate={individual} est n\xC3\xA9 <au jour {date}> <vers {place}>\n"
                  "[" + key(family, "MARR") + "]\nTemplate={couple} se sont mari\xC3\xA9s <{date}>\n")
                     .toUtf8());
     facts.close();
@@ -399,7 +403,9 @@ TEST_F(LanguagePackTest, NarrativeSentencesComeFromThePack)
     };
     const QString french = generate(QStringLiteral("FRA"), true);
     SCOPED_TRACE(french.toStdString());
-    EXPECT_TRUE(french.contains(QStringLiteral(" est n\u00e9 en 1850 \u00e0 London, England.")));
+    // The words around a value in an optional part come from the pack's
+    // wrapper; one with the wrong conversion is refused.
+    EXPECT_TRUE(french.contains(QStringLiteral(" est n\u00e9 le jour en 1850 vers \u00e0 London, England.")));
     EXPECT_FALSE(french.contains(QStringLiteral("was born")));
     // The couple: the pack's pronoun and "and", its template and date.
     EXPECT_TRUE(french.contains(QStringLiteral("Il et <rec=")));
