@@ -15,6 +15,20 @@
 
 namespace {
 
+CSentenceExprSink g_defaultSentenceExprSink;
+CSentenceExprSink *g_sentenceExprSink = &g_defaultSentenceExprSink;
+
+} // namespace
+
+void SetSentenceExprSink(CSentenceExprSink *sink)
+{
+    g_sentenceExprSink = sink ? sink : &g_defaultSentenceExprSink;
+}
+
+CSentenceExprSink &GetSentenceExprSink() { return *g_sentenceExprSink; }
+
+namespace {
+
 constexpr int kSentenceTypeIdAddress = 3002;
 constexpr int kSentenceTypeIdCause = 3025;
 constexpr int kSentenceTypeIdOwnNote = 3085;
@@ -59,6 +73,7 @@ struct SentenceContext
     const CIndRec *person = nullptr;         // told about
     const CFamRec *family = nullptr;         // owner of a family fact
     const CRecordNode *principal = nullptr;  // owner of a witnessed fact
+    const CDataNode *witnessLink = nullptr;  // the link the person is told through, as a witness
     QString roleName;
     int sex = -1;                            // the told-about person's sex when given by the caller
 };
@@ -208,6 +223,13 @@ bool SentenceCodePart(const SentenceContext &c, const QString &code, CSentencePa
         if (part.kind == RoleHoldersPlural && part.records.size() < 2)
             return false;
         return !part.records.isEmpty();
+    }
+    // Expressions and data references, evaluated for the fact with its
+    // principals and witness.
+    if (code.startsWith(u'=') || (code.size() > 2 && code.startsWith(u'%') && code.endsWith(u'%'))) {
+        QString text;
+        GetSentenceExprSink().Evaluate(code, c.fact, c.witnessLink, c.person, &text);
+        return value(DataReference, text.trimmed());
     }
     part.kind = DataReference;
     return false;
@@ -425,6 +447,7 @@ bool BuildSentence(const CDataNode *fact, const CIndRec *person, QList<CSentence
         if (!c.fact)
             return false;
         c.principal = c.fact->GetOwnerRecord();
+        c.witnessLink = fact;
         if (auto *link = dynamic_cast<const CWitnessLinkNode *>(fact))
             link->GetRoleLabel(c.roleName);
     }
@@ -527,6 +550,7 @@ QString SentenceCodeText(const CDataNode *fact, const CDataNode *roleLink, const
     c.family = dynamic_cast<const CFamRec *>(fact->GetOwnerRecord());
     if (auto *link = dynamic_cast<const CWitnessLinkNode *>(roleLink)) {
         c.principal = fact->GetOwnerRecord();
+        c.witnessLink = roleLink;
         link->GetRoleLabel(c.roleName);
     }
     CSentencePart part;

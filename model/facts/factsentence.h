@@ -41,7 +41,7 @@ enum : int {
     HimHer = 17,
     RoleName = 18,
     Counted = 19,              // {'children'}, {'spouses'}
-    DataReference = 26,        // codes the builder does not know: nothing
+    DataReference = 26,        // {=expression}, {%data reference%}: the value (before); other codes: nothing
     RoleHolders = 27,          // {role=...} and {other=...}: their names
     RoleHolderSingle = 28,
     RoleHoldersPlural = 29,
@@ -101,6 +101,24 @@ public:
     // the language's options ask.
     virtual void HighlightSentence(QString &markup, int wording) = 0;
 };
+
+// Evaluates the expression ("{=...}") and data-reference ("{%...%}") codes of
+// sentence templates: the sources library registers it, with the witness
+// context that answers PRIN, PRIN2 and WITN. witnessLink is the link through
+// which person is told as a witness, or null. Without a registration such
+// codes give nothing.
+class CSentenceExprSink
+{
+public:
+    virtual ~CSentenceExprSink() = default;
+    virtual bool Evaluate(const QString &code, const CDataNode *fact, const CDataNode *witnessLink,
+                          const CIndRec *person, QString *out)
+    {
+        return false;
+    }
+};
+void SetSentenceExprSink(CSentenceExprSink *sink);   // not owned; null resets
+CSentenceExprSink &GetSentenceExprSink();             // never null
 
 // How a sentence was worded (BuildSentence's wording).
 namespace SentenceWording {
