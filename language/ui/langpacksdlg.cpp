@@ -9,7 +9,6 @@
 #include "language/ui/languagepacksui.h"
 
 #include "core/ui/appmodal.h"
-#include "prefs/prefs.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "plugins/host/pluginfiles.h"
@@ -287,12 +286,6 @@ void CQkLangPacksDlg::OnClone()
     endCommand();
 }
 
-namespace {
-// The beginners' message "Language Plugin Warn" and its text.
-constexpr int kLanguagePluginCautionMessage = 20;
-constexpr int kLanguagePluginCautionText = 460;
-} // namespace
-
 void CQkLangPacksDlg::OnPlugin()
 {
     const QStringList ids = SelectedIds();
@@ -303,8 +296,6 @@ void CQkLangPacksDlg::OnPlugin()
         UtMessageBox(this, QStringLiteral("Language pack not found"));
         return;
     }
-    // The caution about plugins first (until the user turns it off).
-    CPrefs::ShowBeginnersHelp(kLanguagePluginCautionMessage, kLanguagePluginCautionText);
     GetLanguageUiHost().OpenPluginEditor(script);
 }
 

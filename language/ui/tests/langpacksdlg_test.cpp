@@ -13,8 +13,6 @@
 #include "language/ui/languagepacksui.h"
 
 #include "core/startup.h"
-#include "prefs/prefs.h"
-#include "prefs/prefssinks.h"
 #include "core/utzip.h"
 #include "core/ui/messageservice.h"
 #include "testing/localhttpserver.h"
@@ -51,13 +49,6 @@ public:
 class PacksUiHost : public CLanguageUiHost
 {
 public:
-    bool HasPluginEditor() override { return true; }
-    bool OpenPluginEditor(const QString &path) override
-    {
-        opened.append(path);
-        return true;
-    }
-    QStringList opened;
     void Broadcast(BroadcastHint hint) override { hints.append(int(hint)); }
     QString PluginStoreAddress() override { return store; }
     void ShowHelpTopic(const QString &topic) override { help.append(topic); }
@@ -469,41 +460,6 @@ TEST_F(LangPacksDlgTest, StoreImportDownloadsAndInstalls)
     }
     EXPECT_TRUE(QFileInfo::exists(PackPath(QStringLiteral("ITA/lang_trans_misc.qk_lua"))));
     EXPECT_EQ(window.SelectedIds(), QStringList{QStringLiteral("ITA")});
-}
-
-// Plugin... cautions first (the beginners' message, until it is turned off),
-// then opens the pack's script in the plugin editor.
-TEST_F(LangPacksDlgTest, PluginButtonCautionsBeforeTheEditorOpens)
-{
-    struct Help : CPrefsHelpSink
-    {
-        QString LoadResourceString(int id) override { return id == 460 ? QStringLiteral("Caution: Plugins") : QString(); }
-        bool ShowOptionalInfo(int number, const QString &text, const QString &) override
-        {
-            shown.append(QString::number(number) + u'|' + text + u'|' + QString::number(opened->size()));
-            return showAgain;
-        }
-        QStringList shown;
-        const QStringList *opened = nullptr;
-        bool showAgain = false;
-    } help;
-    help.opened = &m_host.opened;
-    SetPrefsHelpSink(&help);
-    const bool was = CPrefs::IsBeginnersHelpOn(20);
-    CPrefs::SetBeginnersHelpOn(20, true);
-    CQkLangPacksDlg window(nullptr);
-    CreatePack(window, QStringLiteral("FRA"));
-    window.SelectId(QStringLiteral("FRA"));
-    ASSERT_TRUE(window.Button(3004)->isEnabled());
-    window.Button(3004)->click();
-    // Shown before the editor opened; "do not show again" keeps it away.
-    EXPECT_EQ(help.shown, QStringList({QStringLiteral("20|Caution: Plugins|0")}));
-    EXPECT_EQ(m_host.opened, QStringList({PackPath(QStringLiteral("FRA/lang.qk_lua"))}));
-    window.Button(3004)->click();
-    EXPECT_EQ(help.shown.size(), 1);
-    EXPECT_EQ(m_host.opened.size(), 2);
-    CPrefs::SetBeginnersHelpOn(20, was);
-    SetPrefsHelpSink(nullptr);
 }
 
 } // namespace
