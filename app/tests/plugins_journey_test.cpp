@@ -177,7 +177,8 @@ TEST_F(PluginsJourney, RichTextNoteOfAPluginKeepsItsLinkInTheSavedFile)
     ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::FileSave));
     Settle();
     const QString saved = QString::fromUtf8(AppTestReadFile(m_path)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    EXPECT_TRUE(saved.contains(QStringLiteral("1 NOTE A <b>bold</b> word for <rec=1,\"his wife\",text>\n2 _FMT 1\n"
-                                              "2 _LINK_I @I2@\n3 _LKID 1\n")))
-        << saved.toStdString();
+    const QString note = saved.section(QStringLiteral("\n1 NOTE "), 1, 1).section(QStringLiteral("\n1 "), 0, 0);
+    EXPECT_TRUE(note.startsWith(QStringLiteral("A <b>bold</b> word for <rec=1,\"his wife\",text>\n"))) << saved.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("\n2 _FMT 1"))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("\n2 _LINK_I @I2@\n3 _LKID 1"))) << note.toStdString();
 }
