@@ -849,6 +849,43 @@ private:
 class CLangReportSink : public CRptLanguageSink
 {
 public:
+    bool LifeDatesText(CQkLanguage *language, const CIndRec &person, QString *out) override
+    {
+        // The first dated birth-like and death-like facts, with their kinds
+        // (2 birth, 3 baptism, 4 christening; 5 death, 6 burial, 7 cremation).
+        auto dated = [](const CDateNode *date) { return date && date->IsDated() && !date->GetFirstDate().empty; };
+        const CDateNode *first = nullptr;
+        const CDateNode *second = nullptr;
+        int firstKind = 0, secondKind = 0;
+        const std::pair<const CDateNode *, int> births[] = {
+            {person.GetBirthDate(), 2}, {person.GetBaptismDate(), 3}, {person.GetChristeningDate(), 4}};
+        for (const auto &[date, kind] : births)
+            if (!first && dated(date)) {
+                first = date;
+                firstKind = kind;
+            }
+        const std::pair<const CDateNode *, int> deaths[] = {
+            {person.GetDeathDate(), 5}, {person.GetBurialDate(), 6}, {person.GetCremationDate(), 7}};
+        for (const auto &[date, kind] : deaths)
+            if (!second && dated(date)) {
+                second = date;
+                secondKind = kind;
+            }
+        out->clear();
+        if (!first && !second)
+            return false;
+        if (language->GetLifeDatesText(out, first, firstKind, second, secondKind, person.GetSex() == 1, false, false) &&
+            !out->isEmpty())
+            return true;
+        // The program's text, marked as a text the pack should have made.
+        out->clear();
+        if (language->GetMarks().plugin && language->mode == 0 && language->HasScript()) {
+            *out = person.GetLifeDatesText();
+            if (!out->isEmpty())
+                KwtMarkHighlight(*out, LangRgb(LangColour::kAutomated));
+        }
+        return false;
+    }
     std::unique_ptr<CSentenceLanguage> SentenceLanguage(CQkLanguage *language) override
     {
         return language ? std::make_unique<CLangSentence>(language) : nullptr;

@@ -363,6 +363,9 @@ TEST_F(LanguagePackTest, NarrativeSentencesComeFromThePack)
                  "function QK_GetMiscellaneousText(s, flags) return words[s] end\n"
                  "function QK_GetDateText(kind, date, format) return 'en ' .. date:GetDisplayText() end\n"
                  "function QK_GetPlaceText(s, flag, prep, extra) return (prep == 'IN' and '\xC3\xA0 ' or '') .. s, false end\n"
+                 "function QK_GetLifeDatesText(d1, k1, d2, k2)\n"
+                 "  return k1 .. ' ' .. (d1 and d1:GetDisplayText() or '') .. ' / ' .. k2\n"
+                 "end\n"
                  "function QK_GetSentenceTemplateWrapper(inner, format, value, flag)\n"
                  "  if format == 'au jour %s' then return 'le jour %s' end\n"
                  "  if format == 'vers %s' then return 'vers %d' end\n"
@@ -382,7 +385,7 @@ TEST_F(LanguagePackTest, NarrativeSentencesComeFromThePack)
                     .toUtf8());
     facts.close();
 
-    auto generate = [&](const QString &languageId, bool marks) {
+    auto generate = [&](const QString &languageId, bool marks, bool datesWithNames = false) {
         QString error;
         std::unique_ptr<CNewReport> report(CreateReport(8, QStringLiteral("Descendants"), kRptCustom, 0, 0, error));
         EXPECT_TRUE(report) << error.toStdString();
@@ -390,7 +393,7 @@ TEST_F(LanguagePackTest, NarrativeSentencesComeFromThePack)
             return QString();
         report->options.languageId = languageId;
         report->options.includeSources = false;
-        report->options.flags[RptFlag::DatesWithNames] = false;
+        report->options.flags[RptFlag::DatesWithNames] = datesWithNames;
         report->options.flags[RptFlag::RecordIds] = false;
         for (bool &m : report->options.untranslatedMarkers)
             m = marks;
@@ -421,6 +424,11 @@ TEST_F(LanguagePackTest, NarrativeSentencesComeFromThePack)
     const QString unmarked = generate(QStringLiteral("FRA"), false);
     EXPECT_TRUE(unmarked.contains(QStringLiteral("Il died en 12 January 1910 (age 59-60).")));
     EXPECT_FALSE(unmarked.contains(QStringLiteral("<dh=")));
+    // Life dates with the names: the pack's text of the birth and death dates.
+    const QString dated = generate(QStringLiteral("FRA"), true, true);
+    EXPECT_TRUE(dated.contains(QStringLiteral("\"John SMITH\",text></b> (BIRTH 1850 / DEATH)"))) << dated.toStdString();
+    EXPECT_TRUE(dated.contains(QStringLiteral("(BIRTH 3 May 1850 / )"))) << dated.toStdString();
+    EXPECT_TRUE(generate(QStringLiteral("0"), true, true).contains(QStringLiteral("\"John SMITH\",text></b> (1850-1910)")));
     const QString english = generate(QStringLiteral("0"), true);
     EXPECT_TRUE(english.contains(QStringLiteral(" was born in 1850 in London, England.")));
     EXPECT_TRUE(english.contains(QStringLiteral("He and <rec=")));

@@ -12,6 +12,7 @@
 #include <memory>
 
 class CDataNode;
+class CIndRec;
 class CQkLanguage;
 class CRptSettings;
 
@@ -54,6 +55,11 @@ public:
         return (sex == 0 ? QStringLiteral("  He and ") : sex == 1 ? QStringLiteral("  She and ") : QStringLiteral("  He/she and ")) +
                QStringLiteral("%1 had the following children:").arg(partnerText);
     }
+    // A person's life dates ("1850-1910") in the language: the pack's text
+    // for the birth (or baptism, christening) and death (or burial,
+    // cremation) dates; false when the pack gives none (the program's text,
+    // which the sink may mark as untranslated in out, is then used).
+    virtual bool LifeDatesText(CQkLanguage *language, const CIndRec &person, QString *out) { return false; }
     // The sentence builder's words and values in the language (the pack's
     // templates, pronouns, dates, places, ages); null: English sentences.
     virtual std::unique_ptr<CSentenceLanguage> SentenceLanguage(CQkLanguage *language) { return nullptr; }
