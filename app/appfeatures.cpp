@@ -107,6 +107,11 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
              };
              host.exportPlugin = [&r](const QString &) { r.ExecuteCommand(CommandId::ExportPlugin); };
              host.openStore = [&r](const QString &query) { UtOpenUrl(r.MainWindow(), PluginStoreAddress() + query); };
+             host.pluginsChanged = [] {
+                 // Every instance, this one too, refreshes its Plugins window when idle.
+                 if (CQkApp *app = QkApp())
+                     app->PostInstanceBroadcast(2);
+             };
              host.editor.showPluginHelp = [](const QString &topic) {
                  // Over the editor: a failure told under the main window
                  // would stand behind it, and the command seem to do nothing.

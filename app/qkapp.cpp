@@ -27,6 +27,7 @@
 #include "app/modelgedcomio.h"
 #include "projects/ui/projecttasksapp.h"
 #include "app/propertyboxhost.h"
+#include "plugins/ui/pluginmanagerdlg.h"
 #include "propbox/datactlfactory.h"
 #include "propbox/propertydlg.h"
 #include "app/prefswiring.h"
@@ -746,10 +747,14 @@ void CQkApp::ProcessDeferredRefreshes()
     d->deferredRefresh = 0;
     Trace(13, QStringLiteral("CQkApp::OnIdle - deferred refresh %1").arg(bits));
     // Bit 1: another instance changed the Property Box layouts; the open
-    // boxes read them again. Bit 2 (the plugin list) concerns windows that
-    // rebuild themselves when they are opened next.
+    // boxes read them again. Bit 2: the plugin files changed; an open
+    // Plugins window lists them again (other windows read the files when
+    // they are opened next).
     if (bits & 1)
         RebuildPropertyBoxes();
+    if (bits & 2)
+        if (CPlugInDlg *plugins = CPlugInDlg::Instance())
+            plugins->RefreshAll();
     if ((bits & 4) && d->modelBuilt) {
         ReloadAllFactSetsAndBind();
         RedrawAllWindows(false);

@@ -74,6 +74,8 @@ int UtDefaultMessageAnswer(int flags)
         return def == 1 ? kIdNo : kIdYes;
     case kMbRetryCancel:
         return def == 1 ? kIdCancel : kIdRetry;
+    case kMbAbortRetryIgnore:
+        return def == 1 ? kIdRetry : def == 2 ? kIdIgnore : kIdAbort;
     default:
         return kIdOk;
     }

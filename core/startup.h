@@ -37,6 +37,7 @@ QDateTime UtSessionStartTime();
 enum : int {
     kMbOk = 0x0,
     kMbOkCancel = 0x1,
+    kMbAbortRetryIgnore = 0x2,
     kMbYesNoCancel = 0x3,
     kMbYesNo = 0x4,
     kMbRetryCancel = 0x5,
@@ -47,7 +48,7 @@ enum : int {
     kMbDefButton2 = 0x100,
     kMbDefButton3 = 0x200,
 };
-enum : int { kIdOk = 1, kIdCancel = 2, kIdRetry = 4, kIdYes = 6, kIdNo = 7 };
+enum : int { kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5, kIdYes = 6, kIdNo = 7 };
 
 // The answer a box gives without anyone at the keyboard: its default button
 // (OK, or Yes/Retry unless kMbDefButton2/3 selects No/Cancel).

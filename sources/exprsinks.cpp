@@ -1,9 +1,11 @@
 #include "sources/exprsinks.h"
 
+#include "model/facts/factsentence.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "query/qkdataexpr.h"
 
 void GetFactPrincipals(const CDataNode *fact, CDataNode **first, CDataNode **second)
 {
@@ -65,4 +67,44 @@ CDataNode *CQkExprSinkSourceFormat::GetContextObjectLinked(int rootKind, bool li
     if (rootKind != ExprRoot::Citn || !m_citation)
         return nullptr;
     return linked ? m_citation->GetLinkedRecord() : m_citation;
+}
+
+namespace {
+
+// The expression and data-reference codes of narrative sentences, evaluated
+// for the fact's record with the witness context.
+class CWitnessSentenceExprSink final : public CSentenceExprSink
+{
+public:
+    bool Evaluate(const QString &code, const CDataNode *fact, const CDataNode *witnessLink, const CIndRec *person,
+                  QString *out) override
+    {
+        out->clear();
+        if (!fact)
+            return false;
+        CQkDataExpr expr;
+        int rest = -1;
+        // An expression is parsed with its "=", as the citation formats do.
+        const bool parsed = code.startsWith(u'=') ? expr.ParseExpression(code, &rest) && (rest < 0 || rest >= code.size())
+                                                  : expr.ParseDataRef(code);
+        if (!parsed)
+            return false;
+        CDataNode *record = fact->GetOwnerRecord();
+        CQkExprSinkWitness sink(const_cast<CDataNode *>(witnessLink), const_cast<CDataNode *>(fact),
+                                const_cast<CIndRec *>(person));
+        *out = expr.GetText(record, &sink);
+        return true;
+    }
+};
+
+CWitnessSentenceExprSink g_witnessSentenceExprSink;
+
+} // namespace
+
+void RegisterSentenceExpressions() { SetSentenceExprSink(&g_witnessSentenceExprSink); }
+
+void UnregisterSentenceExpressions()
+{
+    if (&GetSentenceExprSink() == &g_witnessSentenceExprSink)
+        SetSentenceExprSink(nullptr);
 }

@@ -50,3 +50,8 @@ private:
     CDataNode *m_citation = nullptr;   // not owned; may be null
     CDataNode *m_source = nullptr;     // not owned; may be null
 };
+
+// The evaluator of the expression and data-reference codes of narrative
+// sentence templates ({=...}, {%...%}), with the witness context above.
+void RegisterSentenceExpressions();
+void UnregisterSentenceExpressions();

@@ -6,6 +6,7 @@
 #include "model/schema/schema.h"
 #include "model/schema/schematypeids.h"
 #include "sources/citationtext.h"
+#include "sources/exprsinks.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ void RegisterSourceTemplateServices()
     SetCitationFieldSink(&g_stCitationFields);
     SetSourceTemplateSink(&g_stRecordSink);
     SetSourceDataSink(&g_stDataSink);
+    RegisterSentenceExpressions();
 }
 
 void UnregisterSourceTemplateServices()
@@ -122,6 +124,7 @@ void UnregisterSourceTemplateServices()
         SetSourceTemplateSink(nullptr);
     if (&GetSourceDataSink() == &g_stDataSink)
         SetSourceDataSink(nullptr);
+    UnregisterSentenceExpressions();
 }
 
 CCitationFieldSink *SourceTemplateCitationFields() { return &g_stCitationFields; }

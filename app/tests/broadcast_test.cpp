@@ -3,10 +3,15 @@
 #include "app/broadcastsink.h"
 #include "app/cntritem.h"
 #include "app/instancechannel.h"
+#include "plugins/host/pluginhost.h"
+#include "plugins/ui/pluginmanagerdlg.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QThread>
 
 #include <functional>
@@ -211,4 +216,37 @@ TEST_F(Broadcast, InstanceCodes_SetDeferredRefreshBits)
     EXPECT_EQ(m_app->GetDeferredRefreshBits(), 5);
     m_app->ClearDeferredRefreshBits(4);
     EXPECT_EQ(m_app->GetDeferredRefreshBits(), 1);
+}
+
+// Another instance re-enabled a plugin: the idle refresh lists the plugin
+// files again in an open Plugins window.
+TEST_F(Broadcast, PluginNotice_RefreshesAnOpenPluginsWindow)
+{
+    struct Folders : CPluginHostSink
+    {
+        QString AppFolder(int id) override { return id == 35 ? folder : QString(); }
+        QString folder;
+    } sink;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    sink.folder = dir.path();
+    CPluginHostSink *previous = &GetPluginHostSink();
+    SetPluginHostSink(&sink);
+    m_app = std::make_unique<CQkApp>();
+    {
+        CPlugInDlg window(nullptr);
+        auto *list = window.findChild<QTreeWidget *>(QStringLiteral("1021"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->topLevelItemCount(), 0);
+        QFile file(dir.filePath(QStringLiteral("Census.qk_lua")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("-- census\n");
+        file.close();
+        m_app->OnInstanceBroadcast(2, 0);
+        EXPECT_EQ(m_app->GetDeferredRefreshBits(), 2);
+        m_app->ProcessDeferredRefreshes();
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Census"));
+    }
+    SetPluginHostSink(previous);
 }

@@ -47,6 +47,13 @@ const char kNotePlugin[] = "local p = qkNewItemPtr(); p:MoveToFirstRecord('INDI'
                            "  p:MoveNext()\n"
                            "end\n";
 
+// A note in rich text: a bold word and a link to the second individual.
+const char kRichNotePlugin[] = "local p = qkNewItemPtr(); p:MoveToFirstRecord('INDI')\n"
+                               "local w = p:Clone(); w:MoveNext()\n"
+                               "local t = qkNewRichText('A <b>bold</b> word for ')\n"
+                               "t:AddRecordLink(w, 'his wife')\n"
+                               "qkSetValueAsRichText(qkCreateItem('NOTE2', p), t)\n";
+
 QList<int> NoteCounts()
 {
     QList<int> counts;
@@ -84,6 +91,7 @@ protected:
         ASSERT_FALSE(plugins.isEmpty());
         AppTestWriteFile(plugins + QStringLiteral("/Birth list.qk_lua"), kListPlugin);
         AppTestWriteFile(plugins + QStringLiteral("/Add notes.qk_lua"), kNotePlugin);
+        AppTestWriteFile(plugins + QStringLiteral("/Rich note.qk_lua"), kRichNotePlugin);
         ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::ToolsPlugins));
         Settle();
         m_window = CPlugInDlg::Instance();
@@ -157,4 +165,20 @@ TEST_F(PluginsJourney, ARunLeavesTheFocusInTheCurrentWindow)
     EXPECT_EQ(NoteCounts(), QList<int>({1, 1, 1, 1, 1}));
     EXPECT_EQ(m_frame->focusWidget(), before);
     EXPECT_EQ(m_app->GetActiveSubView(), view);
+}
+
+// A plugin's rich-text note keeps its bold word and its link: the saved
+// GEDCOM holds the markup, its marker and the link to the person.
+TEST_F(PluginsJourney, RichTextNoteOfAPluginKeepsItsLinkInTheSavedFile)
+{
+    Open();
+    RunPlugin(QStringLiteral("Rich note"));
+    EXPECT_EQ(NoteCounts(), QList<int>({1, 0, 0, 0, 0}));
+    ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::FileSave));
+    Settle();
+    const QString saved = QString::fromUtf8(AppTestReadFile(m_path)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString note = saved.section(QStringLiteral("\n1 NOTE "), 1, 1).section(QStringLiteral("\n1 "), 0, 0);
+    EXPECT_TRUE(note.startsWith(QStringLiteral("A <b>bold</b> word for <rec=1,\"his wife\",text>\n"))) << saved.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("\n2 _FMT 1"))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("\n2 _LINK_I @I2@\n3 _LKID 1"))) << note.toStdString();
 }

@@ -764,9 +764,132 @@ QString LangGetTranslationLabel(const QString &targetCode)
 
 namespace {
 
+// The sentence builder's words and values through an engine.
+class CLangSentence final : public CSentenceLanguage
+{
+public:
+    explicit CLangSentence(CQkLanguage *language) : m_language(language) {}
+    bool Template(const CFactType &factType, const QString &role, QString *out) override
+    {
+        const QString key = factType.GetKey();
+        *out = role.isEmpty() ? m_language->GetFactTemplate(key, false) : m_language->GetRoleText(key, role, false);
+        return !out->trimmed().isEmpty();
+    }
+    QString Pronoun(int form, int sex) override
+    {
+        CLangModeGuard unmarked(m_language, 1);   // pronouns are never marked
+        QString out;
+        if (form == 0) {
+            m_language->GetPronoun(sex, &out, false);
+        } else if (form == 3) {
+            m_language->GetTheyWord(&out);
+        } else {
+            static const char *const kForms[2][3] = {{"him", "her", "him/her"}, {"his", "her", "his/her"}};
+            out = QLatin1String(kForms[form == 1 ? 0 : 1][sex == 0 ? 0 : sex == 1 ? 1 : 2]);
+            m_language->TranslateMiscText(out, sex == 1 ? 16 : 0, false);
+        }
+        return out;
+    }
+    bool DateText(const CDateNode &date, QString *out) override
+    {
+        // Without a pack script the program's sentence form ("on ...") is kept.
+        if (!m_language->HasScript())
+            return false;
+        m_language->GetDateText(date, 0, true, out);
+        return !out->trimmed().isEmpty();
+    }
+    bool PlaceText(const CDataNode &place, bool withPreposition, QString *out) override
+    {
+        return m_language->GetPlaceTextString(place, false, withPreposition ? 1 : 0, out);
+    }
+    bool AgeText(const CDataNode &fact, const CIndRec &person, QString *out) override
+    {
+        const CDataNode *age = fact.FindChildByTag(QStringLiteral("AGE"));
+        const auto *date = dynamic_cast<const CDateNode *>(fact.FindDate());
+        out->clear();
+        return m_language->GetAgeText(0, age, date, &person, false, false, false, out) && !out->trimmed().isEmpty();
+    }
+    void TranslateValue(const CDataNode &fact, QString &text) override
+    {
+        m_language->TranslateAttributeValue(text, &fact, 0, true);
+    }
+    bool Label(const CDataNode &fact, QString *out) override
+    {
+        const CTypeNode *type = fact.GetFieldType();
+        return type && m_language->GetFactLabel(*type, out, false);
+    }
+    QString AndWord() override
+    {
+        CLangModeGuard unmarked(m_language, 1);
+        QString out;
+        m_language->GetAndWord(&out, true, true);
+        return out;
+    }
+    bool WrapValue(const QString &inner, QString *before, QString *after, const QString &value) override
+    {
+        const QString oldBefore = *before;
+        const QString oldAfter = *after;
+        m_language->TranslateWrapper(before, after, value, inner, false);
+        return *before != oldBefore || *after != oldAfter;
+    }
+    void HighlightSentence(QString &markup, int wording) override
+    {
+        if (wording == SentenceWording::Own) {
+            m_language->HighlightText(markup, 2);
+        } else if (wording == SentenceWording::Untranslated && m_language->GetMarks().factLangVar &&
+                   m_language->mode == 0 && !m_language->IsInactive()) {
+            KwtWrapDefaultHighlight(markup, LangRgb(LangColour::kLanguageVariant));
+        }
+    }
+
+private:
+    CQkLanguage *m_language;
+};
+
 class CLangReportSink : public CRptLanguageSink
 {
 public:
+    bool LifeDatesText(CQkLanguage *language, const CIndRec &person, QString *out) override
+    {
+        // The first dated birth-like and death-like facts, with their kinds
+        // (2 birth, 3 baptism, 4 christening; 5 death, 6 burial, 7 cremation).
+        auto dated = [](const CDateNode *date) { return date && date->IsDated() && !date->GetFirstDate().empty; };
+        const CDateNode *first = nullptr;
+        const CDateNode *second = nullptr;
+        int firstKind = 0, secondKind = 0;
+        const std::pair<const CDateNode *, int> births[] = {
+            {person.GetBirthDate(), 2}, {person.GetBaptismDate(), 3}, {person.GetChristeningDate(), 4}};
+        for (const auto &[date, kind] : births)
+            if (!first && dated(date)) {
+                first = date;
+                firstKind = kind;
+            }
+        const std::pair<const CDateNode *, int> deaths[] = {
+            {person.GetDeathDate(), 5}, {person.GetBurialDate(), 6}, {person.GetCremationDate(), 7}};
+        for (const auto &[date, kind] : deaths)
+            if (!second && dated(date)) {
+                second = date;
+                secondKind = kind;
+            }
+        out->clear();
+        if (!first && !second)
+            return false;
+        if (language->GetLifeDatesText(out, first, firstKind, second, secondKind, person.GetSex() == 1, false, false) &&
+            !out->isEmpty())
+            return true;
+        // The program's text, marked as a text the pack should have made.
+        out->clear();
+        if (language->GetMarks().plugin && language->mode == 0 && language->HasScript()) {
+            *out = person.GetLifeDatesText();
+            if (!out->isEmpty())
+                KwtMarkHighlight(*out, LangRgb(LangColour::kAutomated));
+        }
+        return false;
+    }
+    std::unique_ptr<CSentenceLanguage> SentenceLanguage(CQkLanguage *language) override
+    {
+        return language ? std::make_unique<CLangSentence>(language) : nullptr;
+    }
     CQkLanguage *CreateForReport(const CRptSettings &options) override { return LangCreateForOptions(options); }
     void ReleaseLanguage(CQkLanguage *language) override
     {

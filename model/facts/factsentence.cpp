@@ -15,6 +15,20 @@
 
 namespace {
 
+CSentenceExprSink g_defaultSentenceExprSink;
+CSentenceExprSink *g_sentenceExprSink = &g_defaultSentenceExprSink;
+
+} // namespace
+
+void SetSentenceExprSink(CSentenceExprSink *sink)
+{
+    g_sentenceExprSink = sink ? sink : &g_defaultSentenceExprSink;
+}
+
+CSentenceExprSink &GetSentenceExprSink() { return *g_sentenceExprSink; }
+
+namespace {
+
 constexpr int kSentenceTypeIdAddress = 3002;
 constexpr int kSentenceTypeIdCause = 3025;
 constexpr int kSentenceTypeIdOwnNote = 3085;
@@ -54,13 +68,24 @@ QString SentenceNoteText(const CDataNode *fact)
 // The template, the fact and the people one sentence is built from.
 struct SentenceContext
 {
+    CSentenceLanguage *language = nullptr;   // null: English
     const CDataNode *fact = nullptr;         // the fact (the witnessed fact for a witness)
     const CIndRec *person = nullptr;         // told about
     const CFamRec *family = nullptr;         // owner of a family fact
     const CRecordNode *principal = nullptr;  // owner of a witnessed fact
+    const CDataNode *witnessLink = nullptr;  // the link the person is told through, as a witness
     QString roleName;
     int sex = -1;                            // the told-about person's sex when given by the caller
 };
+
+// A pronoun form of the person (or of the given sex) in the sentence's language.
+QString ContextPronoun(const SentenceContext &c, const CIndRec *person, int form, int givenSex = -1)
+{
+    if (!c.language)
+        return SentencePronoun(person, form, givenSex);
+    const int sex = givenSex >= 0 ? givenSex : person ? person->GetSex() : 2;
+    return c.language->Pronoun(form, sex);
+}
 
 // Expands one code into a part; false when the code has no value (the
 // part is dropped, and an optional group holding it too).
@@ -76,20 +101,20 @@ bool SentenceCodePart(const SentenceContext &c, const QString &code, CSentencePa
     if (lower == u"individual" || lower == u"individual/him/her" || lower == u"individual's") {
         part.kind = lower == u"individual" ? Individual : lower == u"individual's" ? IndividualPossessive : IndividualObject;
         part.record = const_cast<CIndRec *>(c.person);
-        part.pronoun = SentencePronoun(c.person, part.kind == Individual ? 0 : part.kind == IndividualObject ? 1 : 2, c.sex);
+        part.pronoun = ContextPronoun(c, c.person, part.kind == Individual ? 0 : part.kind == IndividualObject ? 1 : 2, c.sex);
         return c.person != nullptr;
     }
     if (lower == u"spouse/her/him" || lower == u"spouse") {
         const CIndRec *spouse = c.family ? c.family->GetOtherPartner(c.person) : nullptr;
         part.kind = Spouse;
         part.record = const_cast<CIndRec *>(spouse);
-        part.pronoun = SentencePronoun(spouse, 1);
+        part.pronoun = ContextPronoun(c, spouse, 1);
         return spouse != nullptr;
     }
     if (lower == u"couple") {
         part.kind = Couple;
         part.record = const_cast<CFamRec *>(c.family);
-        part.pronoun = QStringLiteral("they");
+        part.pronoun = c.language ? c.language->Pronoun(3, 2) : QStringLiteral("they");
         return c.family != nullptr;
     }
     if (lower == u"principal" || lower == u"principals") {
@@ -98,31 +123,49 @@ bool SentenceCodePart(const SentenceContext &c, const QString &code, CSentencePa
         return c.principal != nullptr;
     }
     if (lower == u"his/her")
-        return value(HisHer, SentencePronoun(c.person, 2, c.sex));
+        return value(HisHer, ContextPronoun(c, c.person, 2, c.sex));
     if (lower == u"him/her")
-        return value(HimHer, SentencePronoun(c.person, 1, c.sex));
+        return value(HimHer, ContextPronoun(c, c.person, 1, c.sex));
     if (lower == u"date") {
         QString text;
         if (auto *date = dynamic_cast<const CDateNode *>(c.fact->FindDate()); date && !date->IsEmpty())
-            date->GetSentenceText(text, true);
+            if (!c.language || !c.language->DateText(*date, &text))
+                date->GetSentenceText(text, true);
         return value(Date, text.trimmed());
     }
     if (lower == u"place" || lower == u"_place") {
-        const QString place = SentenceNodeText(c.fact->FindChild(kSentenceTypeIdPlace));
+        const CDataNode *field = c.fact->FindChild(kSentenceTypeIdPlace);
+        const QString place = SentenceNodeText(field);
+        QString worded;
+        if (!place.isEmpty() && c.language && c.language->PlaceText(*field, lower == u"place", &worded) &&
+            !worded.trimmed().isEmpty())
+            return value(Place, worded.trimmed());
         return value(Place, place.isEmpty() || lower == u"_place" ? place : QStringLiteral("in ") + place);
     }
     if (lower == u"age") {
         QString text;
-        if (c.person && !c.principal)
+        if (c.person && !c.principal && (!c.language || !c.language->AgeText(*c.fact, *c.person, &text)))
             c.person->GetAgeText(text, c.fact, 0, false, false, true, false);
         return value(Age, text.trimmed());
     }
-    if (lower == u"value")
-        return value(Value, c.fact->GetTextShared().trimmed());
+    if (lower == u"value") {
+        QString text = c.fact->GetTextShared().trimmed();
+        if (c.language && !text.isEmpty())
+            c.language->TranslateValue(*c.fact, text);
+        return value(Value, text);
+    }
     if (lower == u"a/an value") {
-        const QString text = c.fact->GetTextShared().trimmed();
+        QString text = c.fact->GetTextShared().trimmed();
         if (text.isEmpty())
             return value(Value, text);
+        if (c.language) {
+            // The article is English grammar: a value the pack translated
+            // stands alone.
+            const QString english = text;
+            c.language->TranslateValue(*c.fact, text);
+            if (text != english)
+                return value(Value, text);
+        }
         const bool vowel = QStringLiteral("aeiouAEIOU").contains(text.front());
         return value(Value, (vowel ? QStringLiteral("an ") : QStringLiteral("a ")) + text);
     }
@@ -135,8 +178,12 @@ bool SentenceCodePart(const SentenceContext &c, const QString &code, CSentencePa
         part.text = SentenceNoteText(c.fact);
         return !part.text.isEmpty();
     }
-    if (lower == u"label")
+    if (lower == u"label") {
+        QString label;
+        if (c.language && c.language->Label(*c.fact, &label) && !label.isEmpty())
+            return value(Label, label);
         return value(Label, c.fact->GetTypeLabel().toLower());
+    }
     if (lower == u"abbr") {
         const CFactType *ft = c.fact->GetFieldType() ? c.fact->GetFieldType()->FactType() : nullptr;
         return value(Abbreviation, ft ? ft->Abbreviation() : QString());
@@ -177,8 +224,57 @@ bool SentenceCodePart(const SentenceContext &c, const QString &code, CSentencePa
             return false;
         return !part.records.isEmpty();
     }
+    // Expressions and data references, evaluated for the fact with its
+    // principals and witness.
+    if (code.startsWith(u'=') || (code.size() > 2 && code.startsWith(u'%') && code.endsWith(u'%'))) {
+        QString text;
+        GetSentenceExprSink().Evaluate(code, c.fact, c.witnessLink, c.person, &text);
+        return value(DataReference, text.trimmed());
+    }
     part.kind = DataReference;
     return false;
+}
+
+// A value kind: the part's text is its before text.
+bool IsValuePartKind(int kind)
+{
+    using namespace SentencePartKind;
+    switch (kind) {
+    case Date: case Place: case Age: case Value: case Address: case Cause: case Label: case Abbreviation:
+    case HisHer: case HimHer: case RoleName: case Counted:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// An optional group of one value and its words ("at the age of {age}"):
+// the language may word the texts around the value; the group then becomes
+// the one value part.
+void SentenceWrapGroup(const SentenceContext &c, QStringView group, QList<CSentencePart> &inner)
+{
+    const qsizetype open = group.indexOf(u'{');
+    const qsizetype close = open >= 0 ? group.indexOf(u'}', open + 1) : -1;
+    if (open < 0 || close < 0 || group.indexOf(u'{', close + 1) >= 0 || group.contains(u'<'))
+        return;
+    int valueIndex = -1;
+    for (int i = 0; i < inner.size(); ++i) {
+        if (IsValuePartKind(inner[i].kind) && valueIndex < 0)
+            valueIndex = i;
+        else if (inner[i].kind != SentencePartKind::Literal)
+            return;
+    }
+    if (valueIndex < 0)
+        return;
+    const QString value = inner[valueIndex].before.trimmed();
+    QString before = group.left(open).toString();
+    QString after = group.mid(close + 1).toString();
+    if (!c.language->WrapValue(group.toString(), &before, &after, value))
+        return;
+    const bool leadingBlank = !inner.isEmpty() && inner.front().before.startsWith(u' ');
+    CSentencePart part = inner[valueIndex];
+    part.before = (leadingBlank ? QStringLiteral(" ") : QString()) + (before + value + after).trimmed();
+    inner = {part};
 }
 
 // Parses the template into parts; a group "<...>" keeps its text only when
@@ -259,6 +355,8 @@ void SentenceParse(const SentenceContext &c, QStringView text, QList<CSentencePa
                     QList<CSentencePart> inner;
                     bool innerBlank = pendingBlank;
                     SentenceParse(c, group, inner, innerBlank);
+                    if (c.language)
+                        SentenceWrapGroup(c, group, inner);
                     if (!inner.isEmpty() && pendingBlank && !inner.front().before.startsWith(u' '))
                         inner.front().before.prepend(u' ');
                     parts += inner;
@@ -278,28 +376,47 @@ void SentenceParse(const SentenceContext &c, QStringView text, QList<CSentencePa
 
 QString FactSentenceTemplate(const CDataNode *node, bool useOwn)
 {
+    return FactSentenceTemplate(node, useOwn, nullptr, nullptr);
+}
+
+QString FactSentenceTemplate(const CDataNode *node, bool useOwn, CSentenceLanguage *language, int *wording)
+{
+    if (wording)
+        *wording = SentenceWording::Template;
     if (!node)
         return QString();
     if (useOwn)
         if (const CDataNode *own = node->FindChild(TypeId::Sentence)) {
             QString text;
             own->GetText(text);
-            if (!text.isEmpty())
+            if (!text.isEmpty()) {
+                if (wording)
+                    *wording = SentenceWording::Own;
                 return text;
+            }
         }
-    if (node->GetTypeId() == RecTypeId::WitnessLink) {
-        const CDataNode *fact = node->GetParent();
-        QString role;
-        if (auto *link = dynamic_cast<const CWitnessLinkNode *>(node))
-            link->GetRoleLabel(role);
-        const CFactType *ft = fact && fact->GetFieldType() ? fact->GetFieldType()->FactType() : nullptr;
-        QString text = ft ? ft->GetRoleSentenceForLanguage(role, 0, nullptr) : QString();
+    QString translated;
+    const bool witness = node->GetTypeId() == RecTypeId::WitnessLink;
+    const CDataNode *fact = witness ? node->GetParent() : node;
+    QString role;
+    if (auto *link = witness ? dynamic_cast<const CWitnessLinkNode *>(node) : nullptr)
+        link->GetRoleLabel(role);
+    const CFactType *ft = fact && fact->GetFieldType() ? fact->GetFieldType()->FactType() : nullptr;
+    if (language && ft && (!witness || !role.isEmpty()) && language->Template(*ft, role, &translated) &&
+        !translated.trimmed().isEmpty())
+        return translated;
+    QString text;
+    if (witness) {
+        text = ft ? ft->GetRoleSentenceForLanguage(role, 0, nullptr) : QString();
         if (text.isEmpty())
             text = GetFactTemplateDefaultsSink().DefaultWitnessTemplate();
-        return text;
+    } else {
+        text = ft ? ft->GetTemplateForLanguage(0, nullptr) : QString();
     }
-    const CFactType *ft = node->GetFieldType() ? node->GetFieldType()->FactType() : nullptr;
-    return ft ? ft->GetTemplateForLanguage(0, nullptr) : QString();
+    // In a language the English wording stands in for the pack's.
+    if (language && wording && !text.trimmed().isEmpty())
+        *wording = SentenceWording::Untranslated;
+    return text;
 }
 
 bool IsSentenceExcluded(const CDataNode *node)
@@ -311,21 +428,26 @@ bool IsSentenceExcluded(const CDataNode *node)
     return text.trimmed() == QStringView(kExcludedSentence);
 }
 
-bool BuildSentence(const CDataNode *fact, const CIndRec *person, QList<CSentencePart> &parts)
+bool BuildSentence(const CDataNode *fact, const CIndRec *person, QList<CSentencePart> &parts,
+                   CSentenceLanguage *language, int *wording)
 {
     parts.clear();
+    if (wording)
+        *wording = SentenceWording::Template;
     if (!fact || IsSentenceExcluded(fact))
         return false;
     SentenceContext c;
+    c.language = language;
     c.fact = fact;
     c.person = person;
-    const QString templateText = FactSentenceTemplate(fact, true);
+    const QString templateText = FactSentenceTemplate(fact, true, language, wording);
     if (fact->GetTypeId() == RecTypeId::WitnessLink) {
         // A witness: the witnessed fact told through the role's template.
         c.fact = fact->GetParent();
         if (!c.fact)
             return false;
         c.principal = c.fact->GetOwnerRecord();
+        c.witnessLink = fact;
         if (auto *link = dynamic_cast<const CWitnessLinkNode *>(fact))
             link->GetRoleLabel(c.roleName);
     }
@@ -428,6 +550,7 @@ QString SentenceCodeText(const CDataNode *fact, const CDataNode *roleLink, const
     c.family = dynamic_cast<const CFamRec *>(fact->GetOwnerRecord());
     if (auto *link = dynamic_cast<const CWitnessLinkNode *>(roleLink)) {
         c.principal = fact->GetOwnerRecord();
+        c.witnessLink = roleLink;
         link->GetRoleLabel(c.roleName);
     }
     CSentencePart part;

@@ -14,6 +14,8 @@
 #include <QString>
 
 class CDataNode;
+class CDateNode;
+class CFactType;
 class CIndRec;
 class CRecordNode;
 
@@ -39,7 +41,7 @@ enum : int {
     HimHer = 17,
     RoleName = 18,
     Counted = 19,              // {'children'}, {'spouses'}
-    DataReference = 26,        // codes the builder does not know: nothing
+    DataReference = 26,        // {=expression}, {%data reference%}: the value (before); other codes: nothing
     RoleHolders = 27,          // {role=...} and {other=...}: their names
     RoleHolderSingle = 28,
     RoleHoldersPlural = 29,
@@ -64,6 +66,65 @@ struct CSentencePart
     bool capitalise = false;        // starts the sentence
 };
 
+// A sentence in a language pack's language: the template and the words and
+// values the builder asks for. The language library makes one for a report's
+// language engine (CRptLanguageSink::SentenceLanguage); without one (null)
+// sentences are English. Every answer of false keeps the program's English.
+class CSentenceLanguage
+{
+public:
+    virtual ~CSentenceLanguage() = default;
+    // The pack's template of the fact type, or of the role in it when role is
+    // not empty; false when the pack has none.
+    virtual bool Template(const CFactType &factType, const QString &role, QString *out) = 0;
+    // he/she (form 0), him/her (1), his/her (2) by sex (0 male, 1 female,
+    // else unknown), they (form 3).
+    virtual QString Pronoun(int form, int sex) = 0;
+    // The date as the sentence says it ("on 3 May 1850").
+    virtual bool DateText(const CDateNode &date, QString *out) = 0;
+    // The place field's text with its preposition ("in Leeds"), or without.
+    virtual bool PlaceText(const CDataNode &place, bool withPreposition, QString *out) = 0;
+    // The person's age at the fact, recorded in the fact or computed.
+    virtual bool AgeText(const CDataNode &fact, const CIndRec &person, QString *out) = 0;
+    // The fact's value (an attribute's) with its translation in place.
+    virtual void TranslateValue(const CDataNode &fact, QString &text) = 0;
+    // The fact's label.
+    virtual bool Label(const CDataNode &fact, QString *out) = 0;
+    // " and " between the last two of several names.
+    virtual QString AndWord() = 0;
+    // The texts around a value in an optional part of the template ("<at the
+    // age of {age}>": before "at the age of ", after empty), given the
+    // part's inner text and the value; true when the language replaced them.
+    virtual bool WrapValue(const QString &inner, QString *before, QString *after, const QString &value) = 0;
+    // Highlights a whole sentence of report markup: wording 1 (the English
+    // template stood in for a missing one), 2 (the fact's own sentence), as
+    // the language's options ask.
+    virtual void HighlightSentence(QString &markup, int wording) = 0;
+};
+
+// Evaluates the expression ("{=...}") and data-reference ("{%...%}") codes of
+// sentence templates: the sources library registers it, with the witness
+// context that answers PRIN, PRIN2 and WITN. witnessLink is the link through
+// which person is told as a witness, or null. Without a registration such
+// codes give nothing.
+class CSentenceExprSink
+{
+public:
+    virtual ~CSentenceExprSink() = default;
+    virtual bool Evaluate(const QString &code, const CDataNode *fact, const CDataNode *witnessLink,
+                          const CIndRec *person, QString *out)
+    {
+        return false;
+    }
+};
+void SetSentenceExprSink(CSentenceExprSink *sink);   // not owned; null resets
+CSentenceExprSink &GetSentenceExprSink();             // never null
+
+// How a sentence was worded (BuildSentence's wording).
+namespace SentenceWording {
+enum : int { Template = 0, Untranslated = 1, Own = 2 };
+}
+
 // The text of an own sentence that leaves the fact (or the witness) out of
 // narratives.
 inline constexpr char16_t kExcludedSentence[] = u"{blank}";
@@ -73,13 +134,20 @@ inline constexpr char16_t kExcludedSentence[] = u"{blank}";
 // (for a witness link its role's template in the fact type, else the
 // general witness template). Empty when there is none.
 QString FactSentenceTemplate(const CDataNode *factOrLink, bool useOwn);
+// The same in a language: the pack's template where it has one; wording
+// (may be null) says which was taken.
+QString FactSentenceTemplate(const CDataNode *factOrLink, bool useOwn, CSentenceLanguage *language, int *wording);
 // Whether the fact's or witness link's own sentence is the exclusion marker.
 bool IsSentenceExcluded(const CDataNode *factOrLink);
 
 // The fact's sentence as parts: its template (FactSentenceTemplate with its
 // own sentence) expanded for the person it is told about. False when there
 // is no template or the sentence is excluded.
-bool BuildSentence(const CDataNode *fact, const CIndRec *person, QList<CSentencePart> &parts);
+// With a language the template, the pronouns, dates, places, ages, values
+// and labels are the pack's; wording (may be null) tells how the sentence
+// was worded (SentenceWording).
+bool BuildSentence(const CDataNode *fact, const CIndRec *person, QList<CSentencePart> &parts,
+                   CSentenceLanguage *language = nullptr, int *wording = nullptr);
 // Joins the parts: people named by their display names; a first letter
 // capitalised and a full stop appended unless the text ends with punctuation.
 QString SentencePartsText(const QList<CSentencePart> &parts);

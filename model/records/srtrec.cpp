@@ -327,6 +327,17 @@ QString &CSdFieldNode::GetText(QString &out, int qualifier, void *language) cons
     return out;
 }
 
+CDataNode *CSdFieldNode::RepositoryNamed(const QString &name)
+{
+    const QString wanted = name.trimmed();
+    const CDataNode *root = wanted.isEmpty() ? nullptr : CDataNode::GetRecordRoot(int(RecordKind::Repository));
+    for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
+        if (!r->IsDeleted() && TextOf(r->FindChild(TypeId::NAME)).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return r;
+    }
+    return nullptr;
+}
+
 CSdFieldNode *CSdFieldNode::FindIn(const CDataNode *owner, const QString &code, int kind)
 {
     CSdFieldNode *found = nullptr;

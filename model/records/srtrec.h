@@ -110,6 +110,10 @@ public:
     // Kind and code from a key; false when it is not one.
     static bool SplitKey(const QString &key, int *kind, QString *code);
 
+    // The repository record a repository field names (by its name, any case);
+    // null when no record has that name.
+    static CDataNode *RepositoryNamed(const QString &name);
+
     // The source-data field of owner with that code (any case) and kind; null if none.
     static CSdFieldNode *FindIn(const CDataNode *owner, const QString &code, int kind);
     // Adds a field of that kind and code under owner (an edit); null when not allowed.

@@ -10,6 +10,8 @@
 #include "plugins/host/qkplugin.h"
 
 #include "core/profile.h"
+#include "core/textfile.h"
+#include "core/utstring.h"
 #include "core/startup.h"
 #include "model/records/plarec.h"
 #include "model/schema/typenode.h"
@@ -140,7 +142,7 @@ int qk_MessageBox(lua_State *L)
         const char *word;
         int flag;
     };
-    static const Word buttonWords[] = {{"MB_OK", kMbOk},           {"MB_ABORTRETRYIGNORE", 0x2},
+    static const Word buttonWords[] = {{"MB_OK", kMbOk},           {"MB_ABORTRETRYIGNORE", kMbAbortRetryIgnore},
                                        {"MB_OKCANCEL", kMbOkCancel}, {"MB_RETRYCANCEL", kMbRetryCancel},
                                        {"MB_YESNO", kMbYesNo},     {"MB_YESNOCANCEL", kMbYesNoCancel}};
     static const Word iconWords[] = {{"MB_ICONEXCLAMATION", kMbIconWarning},
@@ -159,9 +161,9 @@ int qk_MessageBox(lua_State *L)
     switch (answer) {
     case kIdOk: word = "OK"; break;
     case kIdCancel: word = "Cancel"; break;
-    case 3: word = "Abort"; break;
+    case kIdAbort: word = "Abort"; break;
     case kIdRetry: word = "Retry"; break;
-    case 5: word = "Ignore"; break;
+    case kIdIgnore: word = "Ignore"; break;
     case kIdYes: word = "Yes"; break;
     case kIdNo: word = "No"; break;
     default: break;
@@ -197,26 +199,46 @@ int qk_ExhibitResponsiveness(lua_State *L)
 int qk_BeginsWithVowel(lua_State *L)
 {
     CheckArgCount(L, qk_BeginsWithVowel, 1, 1000);
-    const QString text = CheckScriptString(L, 1).trimmed();
-    const QChar first = text.isEmpty() ? QChar() : text.at(0).toLower();
-    lua_pushboolean(L, QStringLiteral("aeiou").contains(first) && !text.isEmpty() ? 1 : 0);
+    // The first character: a vowel, or a letter whose plain form is one ("É", "ö").
+    const QString text = CheckScriptString(L, 1);
+    lua_pushboolean(L, !text.isEmpty() && UtIsVowel(text.at(0)) ? 1 : 0);
     return 1;
 }
+
+namespace {
+
+// The encoding word of the text file functions: "UTF-8" (also when absent) or
+// "UTF-16LE"; -1 for any other word.
+int TextFileEncoding(lua_State *L, int arg)
+{
+    if (lua_gettop(L) < arg || lua_isnil(L, arg))
+        return CUtTextFile::Utf8;
+    const QString word = CheckScriptString(L, arg);
+    if (word.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
+        return CUtTextFile::Utf8;
+    if (word.compare(QLatin1String("UTF-16LE"), Qt::CaseInsensitive) == 0)
+        return CUtTextFile::Utf16Le;
+    return -1;
+}
+
+} // namespace
 
 int qk_LoadTextFile(lua_State *L)
 {
     CheckArgCount(L, qk_LoadTextFile, 1, 1000);
     const QString path = CheckScriptString(L, 1);
-    QFile file(path);
-    // Text files a plugin reads are bounded: 64 MB.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024) {
+    const int encoding = TextFileEncoding(L, 2);
+    if (encoding < 0)
+        RaiseScriptError(qk_LoadTextFile, kScriptErrArgument, 2);
+    // Text files a plugin reads are bounded: 64 MB. Every line comes back
+    // followed by CR LF; a byte-order mark wins over the encoding word.
+    const QFileInfo info(path);
+    QString text;
+    if (!info.isFile() || info.size() > 64 * 1024 * 1024 || !UtReadTextFile(path, &text, encoding)) {
         lua_pushnil(L);
         return 1;
     }
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    lua_pushlstring(L, bytes.constData(), size_t(bytes.size()));
+    PushScriptString(L, text);
     return 1;
 }
 
@@ -224,14 +246,13 @@ int qk_SaveTextFile(lua_State *L)
 {
     CheckArgCount(L, qk_SaveTextFile, 2, 1000);
     const QString path = CheckScriptString(L, 1);
-    size_t length = 0;
-    const char *bytes = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &length) : nullptr;
-    if (!bytes)
-        RaiseScriptTypeError(L, 2, "string");
-    QFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                    file.write(bytes, qint64(length)) == qint64(length);
-    lua_pushboolean(L, ok ? 1 : 0);
+    QString text = CheckScriptString(L, 2);
+    const int encoding = TextFileEncoding(L, 3);
+    if (encoding < 0)
+        RaiseScriptError(qk_SaveTextFile, kScriptErrArgument, 3);
+    // Line breaks of any form are written as the file's CR LF, once each.
+    UtNormaliseToLf(text);
+    lua_pushboolean(L, UtWriteTextFile(path, text, encoding) ? 1 : 0);
     return 1;
 }
 

@@ -417,7 +417,8 @@ int ptr_IsNotNull(lua_State *L)
 int ptr_IsSame(lua_State *L)
 {
     CScriptItemPtr *item = CheckItemPtrArg(L, 1);
-    if (lua_gettop(L) < 2) {
+    // No second pointer (absent or nil) is never the same.
+    if (lua_gettop(L) < 2 || lua_isnil(L, 2)) {
         lua_pushboolean(L, 0);
         return 1;
     }

@@ -375,10 +375,9 @@ int section_AddPicture(lua_State *L)
 
 int qk_CallbackRptOptsDlg(lua_State *L)
 {
-    if (lua_gettop(L) != 1)
-        RaiseScriptText(kScriptErrArgCount);
+    CheckArgCount(L, qk_CallbackRptOptsDlg, 1, 1);
     if (lua_type(L, 1) != LUA_TLIGHTUSERDATA && lua_type(L, 1) != LUA_TNUMBER)
-        RaiseScriptText(kScriptErrArgument);
+        RaiseScriptError(qk_CallbackRptOptsDlg, kScriptErrArgument);
     // Window handles of the script are not this program's windows: the
     // sheet goes over the main window.
     if (auto *report = dynamic_cast<CQkPluginReport *>(&ScriptPlugin(L)))

@@ -10,15 +10,20 @@
 #include "model/records/linking.h"
 #include "model/records/objrec.h"
 #include "model/records/srcrec.h"
+#include "model/records/srtrec.h"
+#include "model/schema/schematypeids.h"
+#include "model/tree/recordkind.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "model/values/agenode.h"
 #include "model/values/agevalue.h"
 #include "model/values/datenode.h"
+#include "model/values/textnode.h"
 
 #include "core/utstring.h"
 #include "richtext/kwtwriters.h"
+#include "richtext/richlink.h"
 #include "richtext/richtext.h"
 
 #include <QFile>
@@ -55,7 +60,9 @@ int qk_GetValueAsText(lua_State *L)
     CheckArgCount(L, qk_GetValueAsText, 1, 1);
     CDataNode *node = CheckItemArg(L, 1);
     QString text;
-    if (node)
+    if (const auto *rich = dynamic_cast<const CEditRichNode *>(node))
+        text = RichFieldPlainText(*rich);   // a rich-text field reads as its plain text
+    else if (node)
         node->GetText(text);
     PushScriptString(L, text);
     return 1;
@@ -101,10 +108,25 @@ int qk_GetValueAsAge(lua_State *L)
     return 1;
 }
 
+namespace {
+
+// A source-template repository field: the link field of a template, naming
+// its repository record by the record's name.
+CSdFieldNode *RepositoryField(CDataNode *node)
+{
+    auto *field = dynamic_cast<CSdFieldNode *>(node);
+    return field && field->GetFieldKind() == SrtFieldKind::Repository ? field : nullptr;
+}
+
+} // namespace
+
 int qk_GetValueAsLink(lua_State *L)
 {
     CDataNode *node = CheckItemArg(L, 1);
-    PushItemPtr(L, node && node->IsLinkType() ? node->GetLinkedRecord() : nullptr);
+    CDataNode *linked = node && node->IsLinkType() ? node->GetLinkedRecord() : nullptr;
+    if (CSdFieldNode *field = RepositoryField(node))
+        linked = CSdFieldNode::RepositoryNamed(field->GetValueText());
+    PushItemPtr(L, linked);
     return 1;
 }
 
@@ -118,7 +140,10 @@ int qk_GetValueAsRichText(lua_State *L)
     if (node) {
         CRichText *value = ScriptRichTextValue(object);
         node->GetText(value->text);
-        value->links.SetMarkup(NodeClass(node) == 6);
+        // A rich-text field brings its links and is markup only when it is
+        // marked so; every other field is plain text.
+        if (NodeClass(node) == kVtRichText)
+            value->links.LoadFromNode(node);
     }
     return 1;
 }
@@ -181,7 +206,17 @@ int qk_SetValueAsLink(lua_State *L)
     auto *family = dynamic_cast<CAssocNode *>(node);
     auto *record = target && target->IsRecord() ? dynamic_cast<CRecordNode *>(target) : nullptr;
     bool ok = false;
-    if (node && (nodeClass == kLinkClass || nodeClass == kPlaceLinkClass) && (!target || record)) {
+    if (CSdFieldNode *field = RepositoryField(node)) {
+        // The field keeps the repository's name; a null target empties it.
+        if (!target)
+            ok = field->SetValueText(QString());
+        else if (record && record->GetRecordKind() == int(RecordKind::Repository)) {
+            QString name;
+            if (const CDataNode *nameField = record->FindChild(TypeId::NAME))
+                nameField->GetText(name);
+            ok = field->SetValueText(name.trimmed());
+        }
+    } else if (node && (nodeClass == kLinkClass || nodeClass == kPlaceLinkClass) && (!target || record)) {
         const CTypeNode *wanted = node->GetFieldType()->LinkTarget();
         const bool rightKind = !record || !wanted || record->GetFieldType() == wanted;
         if (family) {
@@ -206,9 +241,12 @@ int qk_SetValueAsRichText(lua_State *L)
     CDataNode *node = CheckItemArg(L, 1);
     CRichText *value = ScriptRichTextValue(CheckRichTextArg(L, 2));
     bool ok = false;
-    if (node && value) {
-        const QString text = NodeClass(node) == 6 || !value->links.IsMarkup() ? value->text : value->GetPlainText();
-        ok = node->SetTextValue(text);
+    if (node && value && NodeClass(node) == kVtRichText) {
+        // The markup with its link table: the links become the field's link
+        // children and the marker says whether the text is markup.
+        ok = node->SetTextValue(value->text) && value->links.WriteToNode(node);
+    } else if (node && value) {
+        ok = node->SetTextValue(value->links.IsMarkup() ? value->GetPlainText() : value->text);
     }
     lua_pushboolean(L, ok ? 1 : 0);
     return 1;
@@ -295,10 +333,10 @@ int qk_SrcIsAutoTitleEnabled(lua_State *L)
 
 int qk_SrcEnableAutoTitle(lua_State *L)
 {
-    // Not refused for read-only plugins; the count comes before the edit bracket.
+    // Refused for read-only plugins like every other change (a report or
+    // language-pack script changes no data).
+    BeginSetter(L, qk_SrcEnableAutoTitle);
     CheckArgCount(L, qk_SrcEnableAutoTitle, 2, 1000);
-    if (CurrentScriptEditCount() <= 0)
-        BeginScriptEdit();
     auto *source = dynamic_cast<CSrcRec *>(CheckItemArg(L, 1));
     const bool on = lua_toboolean(L, 2) != 0;
     if (source && source->GetTemplate())
@@ -347,9 +385,7 @@ int qk_SetValueAsBlob(lua_State *L)
 
 int qk_SetLabelledText(lua_State *L)
 {
-    // Not refused for read-only plugins.
-    if (CurrentScriptEditCount() <= 0)
-        BeginScriptEdit();
+    BeginSetter(L, qk_SetLabelledText);
     CheckArgCount(L, qk_SetLabelledText, 3, 3);
     CDataNode *node = CheckItemArg(L, 1);
     const QString label = CheckScriptString(L, 2);

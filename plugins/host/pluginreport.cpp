@@ -31,6 +31,25 @@ public:
     CMainWindowsOff &operator=(const CMainWindowsOff &) = delete;
 };
 
+// The Report Options dialog is already modal over the program: a dialog the
+// script shows during the start-up and option calls must leave the main
+// windows as it found them, so the re-disable flag is off for the call.
+class CNoReDisable
+{
+public:
+    explicit CNoReDisable(CQkPlugin &plugin) : m_plugin(plugin), m_was(plugin.reDisableMainWindows)
+    {
+        plugin.reDisableMainWindows = false;
+    }
+    ~CNoReDisable() { m_plugin.reDisableMainWindows = m_was; }
+    CNoReDisable(const CNoReDisable &) = delete;
+    CNoReDisable &operator=(const CNoReDisable &) = delete;
+
+private:
+    CQkPlugin &m_plugin;
+    bool m_was;
+};
+
 // Items of a comma-separated list, trimmed and in lower case.
 QStringList ListWords(const QString &text)
 {
@@ -219,6 +238,7 @@ bool CQkPluginReport::Startup(QString &error, bool &called, bool &cancelled)
     if (!BeginCall("QK_Startup"))
         return true;
     called = true;
+    CNoReDisable modal(*this);
     lua_getglobal(state, "qkCallback_RptOptsDlg");
     if (!Call("QK_Startup", 1, 1) || lua_type(state, -1) != LUA_TBOOLEAN) {
         lua_settop(state, 0);
@@ -235,6 +255,7 @@ bool CQkPluginReport::PromptUserOptions(bool &cancelled)
     cancelled = false;
     if (!BeginCall("QK_PromptUserOptions"))
         return false;
+    CNoReDisable modal(*this);
     lua_getglobal(state, "qkCallback_RptOptsDlg");
     if (Call("QK_PromptUserOptions", 1, 1)) {
         cancelled = lua_type(state, -1) == LUA_TBOOLEAN && lua_toboolean(state, -1) == 0;
@@ -248,6 +269,7 @@ bool CQkPluginReport::ValidateUserOption(const QString &key, const QString &valu
     message.clear();
     if (!BeginCall("QK_ValidateUserOption"))
         return true;
+    CNoReDisable modal(*this);
     PushString(key);
     PushString(value);
     if (!Call("QK_ValidateUserOption", 2, 1))

@@ -327,11 +327,13 @@ bool ExecutePluginScript(CQkPlugin *plugin, void *parent, const QString &path, Q
             if (!IsReportPlugin(path))
                 plugin->readOnly = false;
         }
-        g_runningPluginPath = path.isEmpty() ? QStringLiteral("?") : path;
         // The editor runs its text from a temporary file while the script's
-        // own path stays the plugin file's (its data file, its name).
+        // own path stays the plugin file's: the running mark names the plugin
+        // file, so its name, data file and report definition are those of a
+        // run from the Tools menu.
         if (!editor || plugin->scriptPath.isEmpty())
             plugin->scriptPath = path;
+        g_runningPluginPath = plugin->scriptPath.isEmpty() ? QStringLiteral("?") : plugin->scriptPath;
         name = QFileInfo(plugin->scriptPath).completeBaseName();
         host.PluginRunning(name, true);
         if (!editor) {

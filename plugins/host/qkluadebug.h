@@ -56,6 +56,9 @@ public:
     // Called on every line event on which the script does not stop; true
     // when a break was requested meanwhile.
     virtual bool Poll() = 0;
+    // A line for the output pane (a warning of the run), in order with what
+    // the script printed; the line ends with its line feed.
+    virtual void WriteOutput(const QString &text) { Q_UNUSED(text); }
 
     // Puts the state of a new run in place (running true).
     void ResetDebugState(bool runningNow);

@@ -2,6 +2,7 @@
 
 #include "plugins/api/scriptapi.h"
 #include "plugins/host/pluginhost.h"
+#include "plugins/host/qkluadebug.h"
 
 #include "model/dates/dtdate.h"
 #include "model/values/agenode.h"
@@ -13,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QList>
+#include <QSet>
 
 #include <lua.hpp>
 
@@ -250,8 +252,9 @@ void CQkPlugin::ForgetSectionTree(const CRptSection *root)
     for (int i = 0; i < tree.size(); ++i)
         for (const CRptSection *c = tree[i]->FirstChild(); c; c = c->NextSibling())
             tree.append(c);
+    const QSet<const CRptSection *> inTree(tree.cbegin(), tree.cend());
     for (CScriptSection *object = sections; object; object = object->next) {
-        if (object->section && tree.contains(object->section)) {
+        if (object->section && inTree.contains(object->section)) {
             object->section = nullptr;
             object->owned = false;
         }
@@ -261,8 +264,12 @@ void CQkPlugin::ForgetSectionTree(const CRptSection *root)
 void CQkPlugin::FreeSection(CScriptSection *section)
 {
     UnlinkScriptObject(sections, section);
-    if (section->owned)
+    if (section->owned && section->section) {
+        // The child objects of the tree hold no section from here on: their
+        // methods refuse (Dump) or change nothing.
+        ForgetSectionTree(section->section);
         delete section->section;
+    }
     delete section;
 }
 
@@ -318,7 +325,7 @@ void CQkPlugin::SetTableString(const QString &key, const QString &value)
 
 void CQkPlugin::WriteWarning(const QString &text)
 {
-    // The plugin editor's output pane arrives with the editor; until then
-    // warnings of debug runs have nowhere to go.
-    Q_UNUSED(text);
+    // Only a debug run in the plugin editor shows warnings: in its output pane.
+    if (debug && editor)
+        static_cast<CQkLuaDebug *>(editor)->WriteOutput(QStringLiteral("Warning: ") + text + u'\n');
 }

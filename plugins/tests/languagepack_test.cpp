@@ -349,6 +349,92 @@ TEST_F(LanguagePackTest, ReportLabelsFactsInThePackLanguageAndMarksWhatIsMissing
 }
 
 
+// A descendants narrative in the pack's language: the facts are told by the
+// pack's sentence templates with its pronouns, dates and places; a fact the
+// pack has no template for is told in English and highlighted as such.
+TEST_F(LanguagePackTest, NarrativeSentencesComeFromThePack)
+{
+    RegisterStandardReportKinds();
+    const QString pack = m_langHost.packs + QStringLiteral("/FRA");
+    QFile script(pack + QStringLiteral("/lang.qk_lua"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("\xEF\xBB\xBF--[[\n@title: Sentences\n@type: language\n]]\n"
+                 "local words = { he = 'il', she = 'elle', they = 'ils', ['and'] = 'et', his = 'son', her = 'sa' }\n"
+                 "function QK_GetMiscellaneousText(s, flags) return words[s] end\n"
+                 "function QK_GetDateText(kind, date, format) return 'en ' .. date:GetDisplayText() end\n"
+                 "function QK_GetPlaceText(s, flag, prep, extra) return (prep == 'IN' and '\xC3\xA0 ' or '') .. s, false end\n"
+                 "function QK_GetLifeDatesText(d1, k1, d2, k2)\n"
+                 "  return k1 .. ' ' .. (d1 and d1:GetDisplayText() or '') .. ' / ' .. k2\n"
+                 "end\n"
+                 "function QK_GetSentenceTemplateWrapper(inner, format, value, flag)\n"
+                 "  if format == 'au jour %s' then return 'le jour %s' end\n"
+                 "  if format == 'vers %s' then return 'vers %d' end\n"
+                 "end\n");
+    script.close();
+    CDataNode *john = CDataNode::GetRecordRoot(0)->GetFirstChild();
+    const auto key = [&](CDataNode *owner, const char *tag) {
+        CDataNode *fact = owner->FindChildByTag(QLatin1String(tag));
+        EXPECT_TRUE(fact && fact->GetFieldType() && fact->GetFieldType()->FactType()) << tag;
+        return fact && fact->GetFieldType()->FactType() ? fact->GetFieldType()->FactType()->GetKey() : QString();
+    };
+    CDataNode *family = CDataNode::GetRecordRoot(1)->GetFirstChild();
+    QFile facts(pack + QStringLiteral("/lang_facts.qkf"));
+    ASSERT_TRUE(facts.open(QIODevice::WriteOnly));
+    facts.write(("[" + key(john, "BIRT") + "]\nLabel=Naissance\nTemplate={individual} est n\xC3\xA9 <au jour {date}> <vers {place}>\n"
+                 "[" + key(family, "MARR") + "]\nTemplate={couple} se sont mari\xC3\xA9s <{date}>\n")
+                    .toUtf8());
+    facts.close();
+
+    auto generate = [&](const QString &languageId, bool marks, bool datesWithNames = false) {
+        QString error;
+        std::unique_ptr<CNewReport> report(CreateReport(8, QStringLiteral("Descendants"), kRptCustom, 0, 0, error));
+        EXPECT_TRUE(report) << error.toStdString();
+        if (!report)
+            return QString();
+        report->options.languageId = languageId;
+        report->options.includeSources = false;
+        report->options.flags[RptFlag::DatesWithNames] = datesWithNames;
+        report->options.flags[RptFlag::RecordIds] = false;
+        for (bool &m : report->options.untranslatedMarkers)
+            m = marks;
+        report->SetSingleSubject(dynamic_cast<CRecordNode *>(john));
+        EXPECT_TRUE(report->Generate(nullptr, true));
+        QString text;
+        if (report->EntryCount() > 0)
+            RptCollectSectionText(report->Entry(0)->Sections(), text);
+        return text;
+    };
+    const QString french = generate(QStringLiteral("FRA"), true);
+    SCOPED_TRACE(french.toStdString());
+    // The words around a value in an optional part come from the pack's
+    // wrapper; one with the wrong conversion is refused.
+    EXPECT_TRUE(french.contains(QStringLiteral(" est n\u00e9 le jour en 1850 vers \u00e0 London, England.")));
+    EXPECT_FALSE(french.contains(QStringLiteral("was born")));
+    // The couple: the pack's pronoun and "and", its template and date.
+    EXPECT_TRUE(french.contains(QStringLiteral("Il et <rec=")));
+    EXPECT_TRUE(french.contains(QStringLiteral(" se sont mari\u00e9s en 1875.")));
+    EXPECT_FALSE(french.contains(QStringLiteral("were married")));
+    // The death has no template in the pack: English, highlighted, with the
+    // pack's pronoun, date and place.
+    EXPECT_TRUE(french.contains(QStringLiteral("<dh=\"99FF99\">Il died en 12 January 1910 (age 59-60).</dh>")));
+    EXPECT_FALSE(french.contains(QChar(4)));
+
+    // Without the marks the English sentence is not highlighted; without a
+    // language everything is English.
+    const QString unmarked = generate(QStringLiteral("FRA"), false);
+    EXPECT_TRUE(unmarked.contains(QStringLiteral("Il died en 12 January 1910 (age 59-60).")));
+    EXPECT_FALSE(unmarked.contains(QStringLiteral("<dh=")));
+    // Life dates with the names: the pack's text of the birth and death dates.
+    const QString dated = generate(QStringLiteral("FRA"), true, true);
+    EXPECT_TRUE(dated.contains(QStringLiteral("\"John SMITH\",text></b> (BIRTH 1850 / DEATH)"))) << dated.toStdString();
+    EXPECT_TRUE(dated.contains(QStringLiteral("(BIRTH 3 May 1850 / )"))) << dated.toStdString();
+    EXPECT_TRUE(generate(QStringLiteral("0"), true, true).contains(QStringLiteral("\"John SMITH\",text></b> (1850-1910)")));
+    const QString english = generate(QStringLiteral("0"), true);
+    EXPECT_TRUE(english.contains(QStringLiteral(" was born in 1850 in London, England.")));
+    EXPECT_TRUE(english.contains(QStringLiteral("He and <rec=")));
+    EXPECT_FALSE(english.contains(QStringLiteral("<dh=")));
+}
+
 namespace {
 
 // A pack script that notes how it is asked for ages and answers with a fixed text.

@@ -310,6 +310,16 @@ TEST_F(PluginReportTest, StartupModes)
     EXPECT_FALSE(Open(QStringLiteral("Odd"), 1));
     EXPECT_EQ(m_error, QStringLiteral("QK_Startup function missing or invalid"));
 
+    // A start-up that shows a message and then cancels or fails leaves the
+    // main windows enabled.
+    for (const char *end : {"return false", "error('broken')"}) {
+        WritePlugin(QStringLiteral("Asks"), QByteArray("function QK_Requirements() return { startup = 'plugin' } end\n"
+                                                       "function QK_Startup(cb) qkMessageBox('Ready?') ") +
+                                                end + " end\n");
+        EXPECT_FALSE(Open(QStringLiteral("Asks"), 1)) << end;
+        EXPECT_EQ(m_host.disabledDepth, 0) << end;
+    }
+
     // No start-up word: the subject dialog.
     WritePlugin(QStringLiteral("Plain"), "function QK_GetRecordSectionContent(s) end\n");
     auto plain = Open(QStringLiteral("Plain"), 1);
@@ -327,7 +337,8 @@ TEST_F(PluginReportTest, OptionsCallbackAndReset)
                 "function QK_GetMiscSectionsRequired() return 1 end\n"
                 "function QK_GetMiscSectionContent(s) s:SetHeading(qkNewRichText(resets)) end\n"
                 "function QK_Requirements() return { record_type = 'NONE' } end\n"
-                "function BadCall() qkCallback_RptOptsDlg() end\n");
+                "function BadCall() qkCallback_RptOptsDlg() end\n"
+                "function BadWindow() qkCallback_RptOptsDlg('main') end\n");
     auto report = Open(QStringLiteral("Hooks"));
     ASSERT_TRUE(report);
     // The definition was new: the script was told (nil) once.
@@ -344,7 +355,15 @@ TEST_F(PluginReportTest, OptionsCallbackAndReset)
     auto *plugin = static_cast<CNewReportPlugin *>(report.get())->Plugin();
     lua_getglobal(plugin->state, "BadCall");
     ASSERT_NE(lua_pcall(plugin->state, 0, 0, 0), LUA_OK);
-    EXPECT_TRUE(QString::fromUtf8(lua_tostring(plugin->state, -1)).contains(QStringLiteral("Invalid number of arguments")));
+    EXPECT_TRUE(QString::fromUtf8(lua_tostring(plugin->state, -1))
+                    .endsWith(QStringLiteral("qkCallback_RptOptsDlg - Invalid number of arguments")))
+        << lua_tostring(plugin->state, -1);
+    lua_pop(plugin->state, 1);
+    lua_getglobal(plugin->state, "BadWindow");
+    ASSERT_NE(lua_pcall(plugin->state, 0, 0, 0), LUA_OK);
+    EXPECT_TRUE(QString::fromUtf8(lua_tostring(plugin->state, -1))
+                    .endsWith(QStringLiteral("qkCallback_RptOptsDlg - Invalid argument")))
+        << lua_tostring(plugin->state, -1);
     lua_pop(plugin->state, 1);
 }
 

@@ -276,6 +276,44 @@ TEST_F(PluginFixture, EditorRunsMayChangeDataUnlessTheyAreReportPlugins)
     EXPECT_EQ(NoteCounts(), QList<int>({1, 1, 1, 1, 1}));
 }
 
+// The editor runs a temporary copy of its text; the plugin still sees its own
+// file: its name, its data file and its report definition, as from the menu.
+TEST_F(PluginFixture, EditorRunSeesThePluginFileAsTheMenuRunDoes)
+{
+    struct GoingDebugger : CQkLuaDebug
+    {
+        void OnBreak(int) override { pendingCommand = kDbgGo; }
+        bool Poll() override { return false; }
+    } editor;
+    editor.pendingCommand = kDbgGo;
+    m_host.folders.insert(57, m_dir.filePath(QStringLiteral("userdata")));
+    const QByteArray text = "--[[\n@type: report\n]]\n"
+                            "error(qkGetContextInfo('CI_PLUGIN_NAME') .. '|' .. qkGetPluginDataFileName('CURRENT_USER')"
+                            " .. '|' .. qkGetContextInfo('CI_REPORT_OPTIONS_FILE'), 0)\n";
+    const QString file = WritePlugin(QStringLiteral("Tally"), text);
+    const QString copy = m_dir.filePath(QStringLiteral("~qk1234.tmp"));
+    ASSERT_TRUE(QFile::copy(file, copy));
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString expected = QStringLiteral("Tally|") + m_dir.filePath(QStringLiteral("userdata/Tally.dat")) + u'|' +
+                             folder + QStringLiteral("/Tally.qkr");
+    QString fromMenu;
+    QString fromEditor;
+    int steps = 0;
+    {
+        CQkPlugin plugin;
+        ASSERT_TRUE(plugin.InitLuaState());
+        EXPECT_FALSE(ExecutePluginScript(&plugin, &g_pluginMarker, file, fromMenu, steps));
+    }
+    {
+        CQkPlugin plugin;
+        ASSERT_TRUE(plugin.InitLuaState());
+        plugin.scriptPath = file;
+        EXPECT_FALSE(ExecutePluginScript(&plugin, &g_pluginMarker, copy, fromEditor, steps, &editor));
+    }
+    EXPECT_EQ(fromMenu, expected);
+    EXPECT_EQ(fromEditor, expected);
+}
+
 TEST_F(PluginFixture, AccentLossIsReportedAfterCompletion)
 {
     // ANSI plugin (no byte-order mark) given a name it cannot hold.

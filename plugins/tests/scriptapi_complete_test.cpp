@@ -358,7 +358,8 @@ TEST_F(ScriptCompleteTest, LabelledLinesBlobsAndMetafields)
     });
 }
 
-TEST_F(ScriptCompleteTest, ReadOnlyPluginsMayStillSetLabelledText)
+// A read-only script changes no data, a labelled line included.
+TEST_F(ScriptCompleteTest, ReadOnlyPluginsMayNotSetLabelledText)
 {
     const QByteArray make = "local r = qkNewItemPtr() r:MoveToFirstRecord('INDI') local n = qkCreateItem('NOTE2', r)\n"
                             "qkSetValueAsText(n, 'Type: letter') return 1";
@@ -367,8 +368,11 @@ TEST_F(ScriptCompleteTest, ReadOnlyPluginsMayStillSetLabelledText)
     EXPECT_EQ(Run("local r = qkNewItemPtr() r:MoveToFirstRecord('INDI') return qkSetValueAsBlob(r, '/tmp/x')"),
               QStringLiteral("ERR:qkSetValueAsBlob - Function call not permitted.  Plugin is read-only."));
     EXPECT_EQ(Run("local r = qkNewItemPtr() r:MoveToFirstRecord('INDI') local n = qkGetItemPtr(r, '~NOTE2')\n"
-                  "return qkSetLabelledText(n, 'Type:', 'card'), qkGetLabelledText(n, 'Type:')"),
-              QStringLiteral("true|card|true"));
+                  "return qkSetLabelledText(n, 'Type:', 'card')"),
+              QStringLiteral("ERR:qkSetLabelledText - Function call not permitted.  Plugin is read-only."));
+    EXPECT_EQ(Run("local r = qkNewItemPtr() r:MoveToFirstRecord('INDI') local n = qkGetItemPtr(r, '~NOTE2')\n"
+                  "return qkGetLabelledText(n, 'Type:')"),
+              QStringLiteral("letter|true"));
 }
 
 TEST_F(ScriptCompleteTest, BuiltInFunctionsTakeScriptValues)

@@ -10,6 +10,10 @@
 #include "core/startup.h"
 #include "model/records/linking.h"
 #include "query/qkresultset.h"
+#include "richtext/richlink.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <lua.hpp>
 
@@ -127,6 +131,8 @@ TEST_F(ScriptGroupsTest, ItemPointersMoveOverTheTree)
          "truefalsetruefalsefalse"},
         {"two null pointers are the same", "return qkNewItemPtr():IsSame(qkNewItemPtr())", "true"},
         {"IsSame with one argument", "return qkNewItemPtr():IsSame()", "false"},
+        {"IsSame with nil", "return tostring(qkNewItemPtr():IsSame(nil)) .. tostring(qkNewItemPtr():IsSame(nil, 1))",
+         "falsefalse"},
         {"selection without a window", "return #qkGetCurrentRecordSel('indi')", "0"},
         {"selection unknown tag", "qkGetCurrentRecordSel('NOPE')", "ERR:qkGetCurrentRecordSel - Invalid argument (1)"},
         {"property box count", "qkGetCurrentPropertyBoxRecord(1)",
@@ -258,6 +264,114 @@ TEST_F(ScriptGroupsTest, ValueReadersMakeCopies)
     });
 }
 
+// A rich-text value written by a script keeps its links and its marker, and
+// reads back as it was written; a plain value clears both.
+TEST_F(ScriptGroupsTest, RichTextValuesKeepLinksAndMarker)
+{
+    ASSERT_EQ(RunChunk(m_plugin, "local r = qkNewItemPtr(); r:MoveToRecordById('INDI', 1)\n"
+                                 "local w = qkNewItemPtr(); w:MoveToRecordById('INDI', 2)\n"
+                                 "local t = qkNewRichText('<b>Bold</b> word for ')\n"
+                                 "t:AddRecordLink(w, 'his wife')\n"
+                                 "return tostring(qkSetValueAsRichText(qkCreateItem('NOTE2', r), t))"),
+              QStringLiteral("true"));
+    CDataNode *john = CDataNode::GetRecordRoot(0)->GetFirstChild();
+    CDataNode *note = john->FindChild(kInlineNoteType);
+    ASSERT_NE(note, nullptr);
+    CRichLinkTable links;
+    links.LoadFromNode(note);
+    EXPECT_TRUE(links.IsMarkup());
+    ASSERT_NE(links.RecLinks(), nullptr);
+    EXPECT_EQ(links.RecLinks()->target, CDataNode::GetRecordRoot(0)->GetFirstChild()->GetNextSibling());
+
+    RunTable({
+        {"read back as markup", "local r = qkNewItemPtr(); r:MoveToRecordById('INDI', 1)\n"
+                                "local t = qkGetValueAsRichText(qkGetItemPtr(r, '~NOTE2'))\n"
+                                "return tostring(t:IsRich()) .. '|' .. t:GetPlainText()",
+         "true|Bold word for his wife"},
+        {"text of a rich field is plain", "local r = qkNewItemPtr(); r:MoveToRecordById('INDI', 1)\n"
+                                          "return qkGetValueAsText(qkGetItemPtr(r, '~NOTE2'))",
+         "Bold word for his wife"},
+        {"copied over keeps the link", "local r = qkNewItemPtr(); r:MoveToRecordById('INDI', 1)\n"
+                                       "local c = qkNewItemPtr(); c:MoveToRecordById('INDI', 3)\n"
+                                       "local t = qkGetValueAsRichText(qkGetItemPtr(r, '~NOTE2'))\n"
+                                       "qkSetValueAsRichText(qkCreateItem('NOTE2', c), t)\n"
+                                       "return qkGetValueAsRichText(qkGetItemPtr(c, '~NOTE2')):GetPlainText()",
+         "Bold word for his wife"},
+        {"markup without the marker is plain", "local r = qkNewItemPtr(); r:MoveToRecordById('INDI', 4)\n"
+                                               "local n = qkCreateItem('NOTE2', r); qkSetValueAsText(n, '<b>x</b>')\n"
+                                               "local t = qkGetValueAsRichText(n)\n"
+                                               "return tostring(t:IsRich()) .. '|' .. qkGetValueAsText(n)",
+         "false|<b>x</b>"},
+        {"rich into a text field is plain", "local r = qkNewItemPtr(); r:MoveToRecordById('INDI', 5)\n"
+                                            "local t = qkNewRichText('<i>Pierre</i> /Dupont/')\n"
+                                            "qkSetValueAsRichText(qkGetItemPtr(r, '~NAME'), t)\n"
+                                            "return qkGetValueAsText(qkGetItemPtr(r, '~NAME'))",
+         "Pierre /Dupont/"},
+    });
+    CDataNode *william = john->GetNextSibling()->GetNextSibling();
+    CRichLinkTable copied;
+    copied.LoadFromNode(william->FindChild(kInlineNoteType));
+    EXPECT_TRUE(copied.IsMarkup());
+    EXPECT_NE(copied.RecLinks(), nullptr);
+
+    // A plain value in place of the markup takes the marker and the link away.
+    EXPECT_EQ(RunChunk(m_plugin, "local r = qkNewItemPtr(); r:MoveToRecordById('INDI', 1)\n"
+                                 "local n = qkGetItemPtr(r, '~NOTE2')\n"
+                                 "qkSetValueAsRichText(n, qkNewRichText('just text', false))\n"
+                                 "return tostring(qkGetValueAsRichText(n):IsRich())"),
+              QStringLiteral("false"));
+    links.LoadFromNode(note);
+    EXPECT_FALSE(links.IsMarkup());
+    EXPECT_EQ(note->FindChild(kRichMarkerType), nullptr);
+    EXPECT_EQ(note->FindChild(RichLinkIndexToType(0)), nullptr);
+    CUndoLog::EndStep();
+    ResetScriptEditCount();
+}
+
+// A source-template repository field is a link field of the template: it
+// takes a repository record (kept by its name) or a null pointer.
+TEST_F(ScriptGroupsTest, TemplateRepositoryFieldTakesLinks)
+{
+    RunTable({
+        {"repository", "local p = qkCreateItem('REPO'); qkSetValueAsText(qkCreateItem('NAME', p, true), 'County Archive')\n"
+                       "local s = qkNewItemPtr(); s:MoveToFirstRecord('SOUR')\n"
+                       "field = qkCreateItem('~RP-ARCHIVE', s); local f = field\n"
+                       "local ok = qkSetValueAsLink(f, p)\n"
+                       "return tostring(ok) .. '|' .. tostring(qkGetValueAsLink(f):IsSame(p))",
+         "true|true"},
+        {"not a repository", "local i = qkNewItemPtr(); i:MoveToFirstRecord('INDI')\n"
+                             "local f = field\n"
+                             "return tostring(qkSetValueAsLink(f, i)) .. '|' .. tostring(qkGetValueAsLink(f):IsNotNull())",
+         "false|true"},
+        {"cleared", "local f = field\n"
+                    "return tostring(qkSetValueAsLink(f, qkNewItemPtr())) .. '|' .. tostring(qkGetValueAsLink(f):IsNull())",
+         "true|true"},
+    });
+    CUndoLog::EndStep();
+    ResetScriptEditCount();
+}
+
+// A child section outlives the root that owned it: once the root is
+// collected the child holds no section, so its methods write nowhere (the
+// sanitizer build sees any write to the freed tree).
+TEST_F(ScriptGroupsTest, ChildSectionOutlivesItsRoot)
+{
+    ASSERT_EQ(RunChunk(m_plugin, "local root = qkNewSection(); child = root:NewChildSection()\n"
+                                 "grandchild = child:NewChildSection(); child:SetHeading(qkNewRichText('Kept'))\n"
+                                 "return root:Dump() ~= ''"),
+              QStringLiteral("true"));
+    lua_gc(m_plugin.state, LUA_GCCOLLECT, 0);
+    lua_gc(m_plugin.state, LUA_GCCOLLECT, 0);
+    RunTable({
+        {"heading", "child:SetHeading(qkNewRichText('Later')); grandchild:SetBodyText(qkNewRichText('x')) return 'ok'",
+         "ok"},
+        {"dump", "child:Dump()", "ERR:section:Dump - Invalid number of arguments"},
+        {"new child unlinked", "local c = child:NewChildSection(); c:SetHeading(qkNewRichText('y')) return 'ok'", "ok"},
+        {"picture", "local m = qkNewItemPtr(); m:MoveToFirstRecord('INDI'); grandchild:AddPicture(m, 1)",
+         "ERR:section:AddPicture - Invalid argument"},
+    });
+}
+
 TEST_F(ScriptGroupsTest, SettersShareOneUndoStep)
 {
     const quint32 mark = CUndoLog::GetStepCounter();
@@ -342,10 +456,17 @@ TEST_F(ScriptGroupsTest, ReadOnlyPluginIsRefusedWithoutAnUndoStep)
          "ERR:qkSetValueAsDate - Function call not permitted.  Plugin is read-only."},
         {"move", "qkMoveItemAfter(qkNewItemPtr())",
          "ERR:qkMoveItemAfter - Function call not permitted.  Plugin is read-only."},
+        // A read-only script changes no data at all: neither a source's
+        // automatic title nor a labelled line.
+        {"auto title", "local s = qkNewItemPtr(); s:MoveToFirstRecord('SOUR'); qkSrcEnableAutoTitle(s, true)",
+         "ERR:qkSrcEnableAutoTitle - Function call not permitted.  Plugin is read-only."},
+        {"labelled text", "local r = qkNewItemPtr(); r:MoveToFirstRecord('INDI')\n"
+                          "qkSetLabelledText(qkGetItemPtr(r, '~NAME'), 'Seen', 'yes')",
+         "ERR:qkSetLabelledText - Function call not permitted.  Plugin is read-only."},
     });
     EXPECT_EQ(CurrentScriptEditCount(), 0);
     EXPECT_FALSE(CUndoLog::IsStepOpen());
-    // Switching a source's automatic title is allowed to read-only plugins.
+    m_plugin.readOnly = false;
     EXPECT_EQ(RunChunk(m_plugin, "local s = qkNewItemPtr(); s:MoveToFirstRecord('SOUR'); qkSrcEnableAutoTitle(s, true)\n"
                                  "return 'done'"),
               QStringLiteral("done"));
@@ -438,6 +559,61 @@ TEST_F(ScriptGroupsTest, ContextFunctions)
                             "qkInitialise(7)"),
               QStringLiteral("ERR:qkInitialise - Invalid call (follows data changes)"));
     CUndoLog::EndStep();
+}
+
+// Text files: the encoding word is honoured both ways (an unknown word is an
+// error naming its argument), line breaks of any form are written as CR LF
+// and read back as lines followed by CR LF.
+TEST_F(ScriptGroupsTest, TextFilesHonourTheirEncodingAndLineEnds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString wide = dir.filePath(QStringLiteral("wide.txt"));
+    const QString narrow = dir.filePath(QStringLiteral("narrow.txt"));
+    const auto run = [&](const QString &chunk) { return RunChunk(m_plugin, chunk.toUtf8().constData()); };
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(run(QStringLiteral("return qkSaveTextFile('%1', 'Zoë\\r\\nAnn\\rBo\\n', 'utf-16le')").arg(wide)),
+              QStringLiteral("true"));
+    const QString written = QStringLiteral("Zoë\r\nAnn\r\nBo\r\n");
+    EXPECT_EQ(bytes(wide), QByteArray("\xFF\xFE") +
+                               QByteArray(reinterpret_cast<const char *>(written.utf16()), written.size() * 2));
+    EXPECT_EQ(run(QStringLiteral("return qkSaveTextFile('%1', 'Zoë\\nAnn')").arg(narrow)), QStringLiteral("true"));
+    EXPECT_EQ(bytes(narrow), QByteArray("\xEF\xBB\xBFZo\xC3\xAB\r\nAnn"));
+
+    // A UTF-16 file without its byte-order mark reads only when asked for so.
+    QFile bare(dir.filePath(QStringLiteral("bare.txt")));
+    ASSERT_TRUE(bare.open(QIODevice::WriteOnly));
+    bare.write(QByteArray("O\0l\0a\0\n\0", 8));
+    bare.close();
+    EXPECT_EQ(run(QStringLiteral("return qkLoadTextFile('%1', 'UTF-16LE')").arg(bare.fileName())),
+              QStringLiteral("Ola\r\n"));
+    EXPECT_EQ(run(QStringLiteral("return qkLoadTextFile('%1', 'UTF-16LE')").arg(wide)), written);
+    EXPECT_EQ(run(QStringLiteral("return qkLoadTextFile('%1')").arg(narrow)), QStringLiteral("Zoë\r\nAnn\r\n"));
+    EXPECT_EQ(run(QStringLiteral("return qkLoadTextFile('%1')").arg(dir.filePath(QStringLiteral("none.txt")))),
+              QStringLiteral("nil"));
+    EXPECT_EQ(run(QStringLiteral("qkLoadTextFile('%1', 'EBCDIC')").arg(narrow)),
+              QStringLiteral("ERR:qkLoadTextFile - Invalid argument (2)"));
+    EXPECT_EQ(run(QStringLiteral("qkSaveTextFile('%1', 'x', 'UTF-32')").arg(narrow)),
+              QStringLiteral("ERR:qkSaveTextFile - Invalid argument (3)"));
+    EXPECT_EQ(bytes(narrow), QByteArray("\xEF\xBB\xBFZo\xC3\xAB\r\nAnn"));
+}
+
+TEST_F(ScriptGroupsTest, MessageWordsAndVowels)
+{
+    CUtMessageScript script({kIdIgnore, kIdAbort});
+    RunTable({
+        {"three buttons", "return qkMessageBox('Copy failed', 'mb_abortretryignore')", "Ignore"},
+        {"abort", "return qkMessageBox('Copy failed', 'MB_ABORTRETRYIGNORE', 'MB_ICONSTOP')", "Abort"},
+        {"vowels", "local s = '' for _, w in ipairs({'Apple', 'Élan', 'ìsola', 'Ødegaard', 'Ulla', 'pear', 'Yann', "
+                   "'Ñandú', '', ' Ann'}) do s = s .. (qkBeginsWithVowel(w) and 'v' or '-') end return s",
+         "vvvvv-----"},
+    });
+    ASSERT_EQ(script.Count(), 2);
+    EXPECT_EQ(script.Flags().front(), kMbAbortRetryIgnore);
+    EXPECT_EQ(script.Flags().back(), kMbAbortRetryIgnore | kMbIconError);
 }
 
 } // namespace PluginTest

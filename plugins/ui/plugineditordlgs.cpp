@@ -138,8 +138,12 @@ bool CPluginEditorWnd::FindText(const QString &what, bool wholeWord, bool matchC
         return false;
     QString needle = what;
     if (!matchCase) {
-        text = text.toUpper();
-        needle = needle.toUpper();
+        // Character by character, so that a match's place in the folded text
+        // is its place in the code ("ß" stays one character, not "SS").
+        for (QChar &c : text)
+            c = c.toCaseFolded();
+        for (QChar &c : needle)
+            c = c.toCaseFolded();
     }
     const QTextCursor cursor = edit->textCursor();
     int s = cursor.selectionStart();

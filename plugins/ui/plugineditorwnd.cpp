@@ -429,13 +429,30 @@ void CPluginCodePane::resizeEvent(QResizeEvent *event)
 // ---------------------------------------------------------------------------
 // The variables pane
 
+QString CIdeVarList::EmptyText() const
+{
+    return topLevelItemCount() == 0 ? QStringLiteral("No Variables Found") : QString();
+}
+
+void CIdeVarList::paintEvent(QPaintEvent *event)
+{
+    QTreeWidget::paintEvent(event);
+    const QString text = EmptyText();
+    if (text.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(viewport()->rect().adjusted(4, 4, -4, -4), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     text);
+}
+
 CIdeVarPane::CIdeVarPane(CPluginEditorWnd *editor, QWidget *parent) : QWidget(parent), m_editor(editor)
 {
     setObjectName(QStringLiteral("691"));
     m_label = new QLabel(QStringLiteral("Call Stack:"), this);
     m_stack = new QComboBox(this);
     m_stack->setObjectName(QStringLiteral("CallStack"));
-    m_list = new QTreeWidget(this);
+    m_list = new CIdeVarList(this);
     m_list->setObjectName(QStringLiteral("Variables"));
     m_list->setRootIsDecorated(false);
     m_list->setColumnCount(4);
@@ -1299,6 +1316,13 @@ void CPluginEditorWnd::ReadCapturedOutput()
     if (bytes.isEmpty())
         return;
     AppendOutput(EditTextFromBytes(bytes, m_encoding));
+}
+
+void CPluginEditorWnd::WriteOutput(const QString &text)
+{
+    // What the script printed so far comes first.
+    ReadCapturedOutput();
+    AppendOutput(text);
 }
 
 void CPluginEditorWnd::EnableVarPane(bool on) { VarPane()->setEnabled(on); }

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QTextBlock>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -182,12 +183,24 @@ private:
 
 // The variables pane: the call-stack box above the list of variables
 // (Variable, Object, Scope, Value).
+// The variables list: "No Variables Found" in its middle while it has no row.
+class CIdeVarList : public QTreeWidget
+{
+public:
+    explicit CIdeVarList(QWidget *parent) : QTreeWidget(parent) {}
+    // The text the empty list shows; empty while a row is listed.
+    QString EmptyText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 class CIdeVarPane : public QWidget
 {
 public:
     CIdeVarPane(CPluginEditorWnd *editor, QWidget *parent);
     QComboBox *CallStack() const { return m_stack; }
-    QTreeWidget *List() const { return m_list; }
+    CIdeVarList *List() const { return m_list; }
     // Lists the variables of the selected call-stack level.
     void Refresh();
     void ClearAll();
@@ -200,7 +213,7 @@ private:
     CPluginEditorWnd *m_editor;
     QLabel *m_label = nullptr;
     QComboBox *m_stack = nullptr;
-    QTreeWidget *m_list = nullptr;
+    CIdeVarList *m_list = nullptr;
 };
 
 // The information pane: the output edit at the left, the variables pane at the right.
@@ -260,6 +273,7 @@ public:
     void DebugRun();
     void OnBreak(int line) override;
     bool Poll() override;
+    void WriteOutput(const QString &text) override;
     void AskStopOrBreak();
     void RefreshStackAndVariables();
     void EnableVarPane(bool on);

@@ -302,7 +302,23 @@ void CPlugInDlg::Fill()
     OnSelectionChanged();
 }
 
-void CPlugInDlg::RefreshAll() { Fill(); }
+void CPlugInDlg::RefreshAll()
+{
+    // The selected plugin stays selected when its file is still there.
+    const QTreeWidgetItem *selected = SelectedRow();
+    const QString name = RowName(selected);
+    const bool enabled = IsEnabledRow(selected);
+    Fill();
+    if (!selected)
+        return;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = m_list->topLevelItem(i);
+        if (RowName(row) == name && IsEnabledRow(row) == enabled) {
+            m_list->setCurrentItem(row);
+            break;
+        }
+    }
+}
 
 void CPlugInDlg::PluginSaved(const QString &name, bool newName)
 {
@@ -449,6 +465,8 @@ QString CPlugInDlg::ReEnable(const QString &name)
         }
     }
     OnSelectionChanged();
+    if (m_host.pluginsChanged)
+        m_host.pluginsChanged();
     return newName;
 }
 

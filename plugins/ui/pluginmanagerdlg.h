@@ -34,6 +34,9 @@ struct CPluginManagerHost
     // Opens the plugin store's page (its address is the store setting) with
     // the query that names the program's version.
     std::function<void(const QString &query)> openStore;
+    // Tells the other windows and running instances that the plugin files
+    // changed (a plugin was re-enabled).
+    std::function<void()> pluginsChanged;
     // What the plugin editors ask of the application.
     CPluginEditorHost editor;
 };

@@ -202,19 +202,7 @@ void SrcMainSetCue(QWidget *edit, const QString &cue)
 }
 
 // The repository record whose name is the text (any case); null when none.
-CDataNode *SrcMainRepositoryNamed(const QString &name)
-{
-    const QString wanted = name.trimmed();
-    const CDataNode *root = wanted.isEmpty() ? nullptr : CDataNode::GetRecordRoot(int(RecordKind::Repository));
-    for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
-        QString text;
-        if (CDataNode *field = r->FindChild(TypeId::NAME))
-            field->GetText(text);
-        if (!r->IsDeleted() && text.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-            return r;
-    }
-    return nullptr;
-}
+CDataNode *SrcMainRepositoryNamed(const QString &name) { return CSdFieldNode::RepositoryNamed(name); }
 
 } // namespace
 

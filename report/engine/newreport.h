@@ -422,6 +422,9 @@ public:
     // the markup: empty when "Dates with Names" is off, the person is
     // withheld or has no dates.
     QString NameDatesText(const CIndRec *person) const;
+    // The person's life dates in the report's language (the pack's text where
+    // it has one).
+    QString LifeDates(const CIndRec &person) const;
     // "son of Father and Mother": excluded parents left out, withheld ones
     // without dates; nothing when no parent remains.
     QString ParentageText(const CIndRec *person, bool withDates, bool shortForm, bool leadingComma) const;

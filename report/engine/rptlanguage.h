@@ -4,10 +4,15 @@
 // language library registers this sink at start-up (RegisterReportLanguages).
 // Without a registration reports are written in English. UI thread only.
 
+#include "model/facts/factsentence.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class CDataNode;
+class CIndRec;
 class CQkLanguage;
 class CRptSettings;
 
@@ -50,6 +55,14 @@ public:
         return (sex == 0 ? QStringLiteral("  He and ") : sex == 1 ? QStringLiteral("  She and ") : QStringLiteral("  He/she and ")) +
                QStringLiteral("%1 had the following children:").arg(partnerText);
     }
+    // A person's life dates ("1850-1910") in the language: the pack's text
+    // for the birth (or baptism, christening) and death (or burial,
+    // cremation) dates; false when the pack gives none (the program's text,
+    // which the sink may mark as untranslated in out, is then used).
+    virtual bool LifeDatesText(CQkLanguage *language, const CIndRec &person, QString *out) { return false; }
+    // The sentence builder's words and values in the language (the pack's
+    // templates, pronouns, dates, places, ages); null: English sentences.
+    virtual std::unique_ptr<CSentenceLanguage> SentenceLanguage(CQkLanguage *language) { return nullptr; }
     // A format through the phrase layer's check (the translation kept only
     // with exactly the format's conversions); false when the sink has no such
     // check and the report's own rule applies.

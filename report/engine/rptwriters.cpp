@@ -999,11 +999,19 @@ QString CNewReport::ParentageText(const CIndRec *person, bool withDates, bool sh
     return out;
 }
 
+QString CNewReport::LifeDates(const CIndRec &person) const
+{
+    QString dates;
+    if (Language() && GetRptLanguageSink().LifeDatesText(Language(), person, &dates))
+        return dates;
+    return dates.isEmpty() ? person.GetLifeDatesText() : dates;
+}
+
 QString CNewReport::NameDatesText(const CIndRec *person) const
 {
     if (!person || !options.flags[RptFlag::DatesWithNames] || IsWithheld(person))
         return QString();
-    const QString dates = person->GetLifeDatesText();
+    const QString dates = LifeDates(*person);
     if (dates.isEmpty())
         return QString();
     QString text = QStringLiteral(" (") + dates + u')';
@@ -1025,7 +1033,7 @@ void CNewReport::WritePersonName(QString &out, CRptSection &section, CIndRec *pe
     out += bold ? QStringLiteral("<b>") + tag + QStringLiteral("</b>") : tag;
     QString second;
     if (options.flags[RptFlag::DatesWithNames] && !IsWithheld(person)) {
-        const QString dates = person->GetLifeDatesText();
+        const QString dates = LifeDates(*person);
         if (!dates.isEmpty())
             second += QStringLiteral(" (") + dates + u')';
     }

@@ -311,6 +311,9 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
             text += QStringLiteral(" [%1]").arg(who->GetRecordId());
         return text;
     };
+    // The sentences' templates and words in the report's language.
+    const std::unique_ptr<CSentenceLanguage> words =
+        Language() ? GetRptLanguageSink().SentenceLanguage(Language()) : nullptr;
     for (CDataNode *fact : facts) {
         if (auto *couple = dynamic_cast<CFamRec *>(fact)) {
             // A family without events, told by its status.
@@ -347,7 +350,8 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
             continue;
         }
         QList<CSentencePart> parts;
-        if (IsExcludedFact(fact) || !BuildSentence(fact, person, parts))
+        int wording = SentenceWording::Template;
+        if (IsExcludedFact(fact) || !BuildSentence(fact, person, parts, words.get(), &wording))
             continue;
         const CDataNode *owner = fact->GetTypeId() == RecTypeId::WitnessLink ? fact->GetParent() : fact;
         const auto *family = dynamic_cast<const CFamRec *>(owner->GetOwnerRecord());
@@ -483,6 +487,10 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
         if (lastKind != Note && lastKind != NewLine && lastKind != NewParagraph && !NarrEndsWithPunctuation(s))
             s += u'.';
         AddCitations(s, section.body.links, fact);
+        // A sentence in English where the pack has no template, or the
+        // fact's own sentence, highlighted as the language's options ask.
+        if (words)
+            words->HighlightSentence(s, wording);
         out += s;
         previousAbout = usedNote ? 0 : about;
         previousFamily = family;

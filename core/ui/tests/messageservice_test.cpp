@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -36,7 +37,31 @@ TEST(MessageService, Offscreen_NoScript_NeverBlocks)
     UtInitMessageService();
     EXPECT_EQ(UtMessageBox(nullptr, "Continue?", "", kMbYesNo | kMbDefButton2), kIdNo);
     EXPECT_EQ(UtCoreMessageBox("Retry?", "", kMbRetryCancel), kIdRetry);
+    EXPECT_EQ(UtCoreMessageBox("Copy failed.", "", kMbAbortRetryIgnore), kIdAbort);
+    EXPECT_EQ(UtCoreMessageBox("Copy failed.", "", kMbAbortRetryIgnore | kMbDefButton3), kIdIgnore);
     UtShutdownMessageService();
+}
+
+// Each button set shows its own buttons, in order.
+TEST(MessageService, ButtonSetsShowTheirButtons)
+{
+    struct Case
+    {
+        int flags;
+        QMessageBox::StandardButtons buttons;
+    };
+    const Case cases[] = {
+        {kMbOk, QMessageBox::Ok},
+        {kMbOkCancel, QMessageBox::Ok | QMessageBox::Cancel},
+        {kMbAbortRetryIgnore, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore},
+        {kMbYesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel},
+        {kMbYesNo, QMessageBox::Yes | QMessageBox::No},
+        {kMbRetryCancel, QMessageBox::Retry | QMessageBox::Cancel},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<QMessageBox> box = UtNewMessageBox(nullptr, "Text", "Lindorel", c.flags);
+        EXPECT_EQ(box->standardButtons(), c.buttons) << c.flags;
+    }
 }
 
 // The box is as wide as its text: a short confirmation shows every word on

@@ -316,9 +316,11 @@ TEST_F(PluginEditorTest, BreakpointShowsVariablesAndStepsGoOn)
     QStringList firstRows;
     QString inspected;
     QString outputAtPause;
+    QString emptyTextAtPause = QStringLiteral("unset");
     driver.Then([&] {
         lines << editor->CodeBar()->CurrentLine();
         firstRows = VariableRows(editor);
+        emptyTextAtPause = editor->VarPane()->List()->EmptyText();
         outputAtPause = editor->OutputEdit()->toPlainText();
         // Inspect the table t.
         QTreeWidget *list = editor->VarPane()->List();
@@ -350,6 +352,9 @@ TEST_F(PluginEditorTest, BreakpointShowsVariablesAndStepsGoOn)
     EXPECT_EQ(inspected, QStringLiteral("t (local):\nt => (table #3)\n\t[1] => 10\n\t[2] => 20\n\t[3] => 30\n"));
     EXPECT_TRUE(outputAtPause.isEmpty());
     EXPECT_TRUE(editor->OutputEdit()->toPlainText().endsWith(QStringLiteral("Plugin has completed\n")));
+    // The list says so while it lists nothing.
+    EXPECT_TRUE(emptyTextAtPause.isEmpty());
+    EXPECT_EQ(editor->VarPane()->List()->EmptyText(), QStringLiteral("No Variables Found"));
 }
 
 TEST_F(PluginEditorTest, EditingWhilePausedAsksWhetherToStop)
@@ -382,6 +387,25 @@ TEST_F(PluginEditorTest, RunningScriptIsStoppedAndTheWindowStaysResponsive)
     EXPECT_TRUE(sawRunning);
     EXPECT_FALSE(editor->IsRunning());
     EXPECT_TRUE(editor->OutputEdit()->toPlainText().startsWith(QStringLiteral("Plugin failed to complete (cancelled)\n")));
+}
+
+// A warning of a debug run stands in the output pane in its place among the
+// printed lines; without debug mode nothing is checked or shown.
+TEST_F(PluginEditorTest, DebugWarningsGoToTheOutputPane)
+{
+    CPluginEditorWnd *editor = Open();
+    SetText(editor, QStringLiteral("print('before')\n"
+                                   "qkNewSection():SetHeading(qkNewRichText('<font=\"unterminated>x'))\n"
+                                   "print('after')\n"));
+    ASSERT_TRUE(editor->IsDebugMode());
+    ASSERT_TRUE(editor->ExecuteCommand(PluginEditorCmd::Go));
+    EXPECT_EQ(editor->OutputEdit()->toPlainText(),
+              QStringLiteral("before\nWarning: section:SetHeading - One or more syntax errors in rich text - "
+                             "Missing terminator for kwt style: font (</font>)\nafter\nPlugin has completed\n"));
+    ASSERT_TRUE(editor->ExecuteCommand(PluginEditorCmd::DebugMode));
+    ASSERT_FALSE(editor->IsDebugMode());
+    ASSERT_TRUE(editor->ExecuteCommand(PluginEditorCmd::Go));
+    EXPECT_EQ(editor->OutputEdit()->toPlainText(), QStringLiteral("before\nafter\nPlugin has completed\n"));
 }
 
 TEST_F(PluginEditorTest, ScriptErrorIsShownAtItsLine)
@@ -451,17 +475,25 @@ TEST_F(PluginEditorTest, FindAndReplace)
         {"end_x", "end", true, false, true, -1},
         {"abc", "ABC", false, false, true, 0},
         {"abc", "ABC", false, true, true, -1},
+        // Upper case of another length before the match ("ß" is "SS").
+        {"Straße = 'gasse'", "GASSE", false, false, true, 10},
+        {"Straße = 'gasse'", "GASSE", true, false, false, 10},
+        {"-- Maß\nmass = 1", "MAß", true, false, true, 3},
         {"one two one", "one", false, false, false, 8},
     };
     for (const FindCase &c : finds) {
-        editor->CodeEdit()->setPlainText(QLatin1String(c.text));
+        const QString text = QString::fromUtf8(c.text);
+        const QString what = QString::fromUtf8(c.what);
+        editor->CodeEdit()->setPlainText(text);
         QTextCursor cursor = editor->CodeEdit()->textCursor();
-        cursor.setPosition(c.down ? 0 : int(qstrlen(c.text)));
+        cursor.setPosition(c.down ? 0 : int(text.size()));
         editor->CodeEdit()->setTextCursor(cursor);
-        const bool found = editor->FindText(QLatin1String(c.what), c.wholeWord, c.matchCase, c.down, false, false);
+        const bool found = editor->FindText(what, c.wholeWord, c.matchCase, c.down, false, false);
         EXPECT_EQ(found, c.start >= 0) << c.text;
-        if (found)
+        if (found) {
             EXPECT_EQ(editor->CodeEdit()->textCursor().selectionStart(), c.start) << c.text;
+            EXPECT_EQ(editor->CodeEdit()->textCursor().selectedText().compare(what, Qt::CaseInsensitive), 0) << c.text;
+        }
     }
     EXPECT_EQ(PluginSearch().lastSearchText, QStringLiteral("one"));
 

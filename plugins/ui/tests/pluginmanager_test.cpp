@@ -136,7 +136,10 @@ TEST_F(PluginManagerTest, EmptyFolderAndAddOrSelect)
 
 TEST_F(PluginManagerTest, ReEnableTakesANumberedNameWhenTaken)
 {
-    CPlugInDlg dialog(nullptr);
+    int told = 0;
+    CPluginManagerHost host;
+    host.pluginsChanged = [&told] { ++told; };
+    CPlugInDlg dialog(nullptr, host);
     dialog.SetExpanded(true);
     dialog.show();
     auto *list = Child<QTreeWidget>(&dialog, "1021");
@@ -148,8 +151,26 @@ TEST_F(PluginManagerTest, ReEnableTakesANumberedNameWhenTaken)
     EXPECT_TRUE(Exists(QStringLiteral("Old (2).qk_lua")));
     EXPECT_FALSE(Exists(QStringLiteral("Old.disabled_qk_lua")));
     EXPECT_TRUE(Rows(list).contains(QStringLiteral("Old (2)|")));
-    // Re-enabling a plugin whose file is gone fails.
+    EXPECT_EQ(told, 1);   // the other windows and instances are told
+    // Re-enabling a plugin whose file is gone fails, and tells nobody.
     EXPECT_TRUE(dialog.ReEnable(QStringLiteral("Missing")).isEmpty());
+    EXPECT_EQ(told, 1);
+}
+
+// The refresh another instance asks for lists the files as they are now and
+// keeps the selected plugin selected.
+TEST_F(PluginManagerTest, RefreshAllListsNewFilesAndKeepsTheSelection)
+{
+    CPlugInDlg dialog(nullptr);
+    dialog.show();
+    auto *list = Child<QTreeWidget>(&dialog, "1021");
+    Select(list, QStringLiteral("Old"), QString());
+    Write(QStringLiteral("Added.qk_lua"), "-- from elsewhere\n");
+    dialog.RefreshAll();
+    EXPECT_TRUE(Rows(list).contains(QStringLiteral("Added|")));
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(0), QStringLiteral("Old"));
+    EXPECT_EQ(list->currentItem()->text(1), QString());
 }
 
 TEST_F(PluginManagerTest, ToolsMenuMarkRenameAndDelete)
