@@ -116,13 +116,15 @@ public:
     }
     void PreferencesChanged() override { ApplyPreferencesToModel(); }
     void CheckPaintBuffer() override {}
-    void RefreshInternetServices() override {}
+    void RefreshInternetServices() override { m_app->FetchServiceStatus(true); }
     void ApplyWebServiceSettings() override { ::ApplyWebServiceSettings(-1, false); }
     void ReloadSpellChecker() override { InitSpellChecker(m_app); }
     void UnloadLanguageEngine() override { LangUnloadCurrent(); }
     // The marriage licence's sentence in the spelling of the display language.
     void SetMarriageLicenceTemplate(bool usSpelling) override { ::SetMarriageLicenceTemplate(GetDataTreeSchema(), usSpelling); }
-    void ShowNoteSubfields(bool) override {}
+    // Engineer mode: the hidden sub-fields of rich-text notes (their link
+    // records and ids) shown or hidden throughout the schema.
+    void ShowNoteSubfields(bool show) override { CTypeNode::ShowNoteSubfields(show); }
     void WriteTrace(const QString &line) override { m_app->WriteTrace(line, true); }
     void ShowHelp(int context) override { m_app->ShowHelpContext(context, 0); }
     void ShowHelpTopic(const QString &topic) override { m_app->ShowHelpTopic(topic); }
@@ -184,7 +186,9 @@ public:
         }
         return out;
     }
-    QString LanguagePaneText(const QString &code) override { return code.isEmpty() ? QStringLiteral("ENG") : code; }
+    // The status bar's language pane as a window with that output language
+    // shows it ("ENG → FRA"; empty without a language either side).
+    QString LanguagePaneText(const QString &code) override { return LangGetTranslationLabel(code); }
     // The dialogs of other folders that preference pages open: source
     // templates and formats, fonts, columns, diagram defaults, the text
     // editor (the custom dictionary's words, TMG replacement codes, note
