@@ -32,6 +32,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QCryptographicHash>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -437,5 +438,39 @@ TEST_F(PrefsSweepJourney, SurnameSlashesShowAtOnceInTheOpenPropertyBox)
         const QString shown = nameText();
         ASSERT_FALSE(shown.isEmpty());
         EXPECT_EQ(shown.contains(QLatin1Char('/')), choice == 0) << shown.toStdString();
+    }
+}
+
+// Preferences > File Load/Save > "Re-output the current file's header record
+// (this session only)": the next save writes the file's own header as it
+// stands (the Smith file's has no date line); turned off, the program's
+// header with the date of the save.
+TEST_F(PrefsSweepJourney, ReoutputHeaderChoiceReachesTheSavedFile)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const QString path = m_app->GetDocPathName();
+    auto headerOfSave = [&]() -> QByteArray {
+        if (!AppTestSteps::ChooseCommand(m_app->GetMainFrame(), CommandId::FileSave))
+            return QByteArray();
+        Settle();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray();
+        const QByteArray bytes = file.readAll();
+        return bytes.left(bytes.indexOf("\n0 @"));
+    };
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        RunPreferencesPage(CPrefsDlg::kPageFile, [&](CPrefsPage *page) {
+            auto *check = page->findChild<QCheckBox *>(QStringLiteral("1381"));
+            ASSERT_NE(check, nullptr);
+            check->setChecked(on);
+        });
+        // A change, so that the save writes.
+        m_app->GetDocument()->SetModifiedFlag(true);
+        const QByteArray header = headerOfSave();
+        ASSERT_TRUE(header.startsWith("0 HEAD")) << header.constData();
+        EXPECT_EQ(header.contains("\n1 DATE "), !on) << header.constData();
+        EXPECT_TRUE(header.contains("\n1 SOUR LINDOREL"));
     }
 }
