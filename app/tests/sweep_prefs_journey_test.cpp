@@ -27,6 +27,8 @@
 #include "propbox/propertydlg.h"
 #include "recordlists/namedlist.h"
 #include "ui/commandids.h"
+#include "ui/fontsettings.h"
+#include "ui/qkfontdlg.h"
 #include "workspace/subview.h"
 
 #include <QAbstractButton>
@@ -35,6 +37,7 @@
 #include <QFile>
 #include <QCryptographicHash>
 #include <QTcpServer>
+#include <QTreeWidget>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -473,4 +476,55 @@ TEST_F(PrefsSweepJourney, ReoutputHeaderChoiceReachesTheSavedFile)
         EXPECT_EQ(header.contains("\n1 DATE "), !on) << header.constData();
         EXPECT_TRUE(header.contains("\n1 SOUR LINDOREL"));
     }
+}
+
+// Preferences > Focus Window > Fonts...: a Link font made bigger than the
+// name boxes' fonts is reduced to the smallest of them once the user agrees
+// (12 points against the Child font's 10); Cancel keeps the sheet open.
+TEST_F(PrefsSweepJourney, FocusWindowFonts_LinkFontNeverBiggerThanTheBoxFonts)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const FontSetting savedLink = FontSettingsTable()[9];
+    const int child = FontSettingsTable()[6].size;
+    ASSERT_EQ(child, 200);
+    for (int answer : {kIdCancel, kIdOk}) {
+        SCOPED_TRACE(answer);
+        bool sheetSeen = false, stayedOpen = false;
+        CUtMessageScript messages({answer});
+        AppSetDialogPreparer([&](QDialog *dialog) {
+            if (auto *prefs = qobject_cast<CPrefsDlg *>(dialog)) {
+                CPrefsPage *page = prefs->PageForNumber(CPrefsDlg::kPageFocusWindow);
+                ASSERT_TRUE(page && prefs->SelectPage(page));
+                auto *fonts = page->findChild<QAbstractButton *>(QStringLiteral("2395"));
+                ASSERT_NE(fonts, nullptr);
+                fonts->click();
+            } else if (auto *sheet = qobject_cast<CQkFontDlg *>(dialog)) {
+                sheetSeen = true;
+                CQkFontPage *page = sheet->Page();
+                const qsizetype row = page->Slots().indexOf(9);
+                ASSERT_GE(row, 0);
+                page->List()->setCurrentItem(page->List()->topLevelItem(int(row)));
+                ASSERT_TRUE(page->EditSelected());
+                if (answer == kIdCancel) {
+                    stayedOpen = !page->Apply();
+                    page->SetWorkingSize(9, savedLink.size);   // what the user then does
+                }
+            }
+        });
+        {
+            CUtDialogScript dialogs({QStringLiteral("120;-16,0,0,0,400,0,0,0,0,0,0,0,0,Arial"), QStringLiteral("ok"),
+                                     QStringLiteral("ok")});
+            ASSERT_TRUE(AppTestSteps::ChooseCommand(m_app->GetMainFrame(), CommandId::ToolsPreferences));
+        }
+        AppSetDialogPreparer({});
+        Settle();
+        EXPECT_TRUE(sheetSeen);
+        ASSERT_GE(messages.Count(), 1);
+        EXPECT_TRUE(messages.Texts()[0].startsWith(QStringLiteral("The Link font must not be bigger")));
+        if (answer == kIdCancel)
+            EXPECT_TRUE(stayedOpen);
+        else
+            EXPECT_EQ(FontSettingsTable()[9].size, child);
+    }
+    FontSettingsTable()[9] = savedLink;
 }
