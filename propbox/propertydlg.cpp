@@ -432,7 +432,12 @@ bool CPropertyDlg::Create()
     // user's setting says so.
     setWindowFlags(Qt::Tool);
     m_docked = false;
-    resize(375, 480);
+    // The first floating size: the screen's default Property Box size (the
+    // preferences work it out from the screen at start).
+    if (!m_citationMode && Prefs::defaultPdWidth > 0 && Prefs::defaultPdHeight > 0)
+        resize(Prefs::defaultPdWidth, Prefs::defaultPdHeight);
+    else
+        resize(375, 480);
     // The floating window comes back where the user left it ("PD Float", the
     // Citation Window's "CitWnd Rect"): at least 50 pixels each way and on
     // the screen.

@@ -1502,3 +1502,26 @@ TEST_F(CitationTest, SeparatePanelWindowOpensWhereItWasLeft)
     EXPECT_EQ(Prefs::pdCitDlg.ToQRect(), QRect(90, 70, 350, 300));
     Prefs::pdCitDlg = savedPlace;
 }
+
+// A Property Box floated for the first time ("PD Float" empty) takes the
+// default size the preferences worked out from the screen.
+TEST_F(CitationTest, FirstFloatingBoxTakesTheScreensDefaultSize)
+{
+    SidePanelPrefs keep;
+    const int savedWidth = Prefs::defaultPdWidth, savedHeight = Prefs::defaultPdHeight;
+    const Rect savedFloat = Prefs::pdFloat;
+    Prefs::pdCitOpen = false;
+    Prefs::pdFloat = Rect();
+    for (const QSize size : {QSize(360, 493), QSize(408, 545)}) {
+        Prefs::defaultPdWidth = size.width();
+        Prefs::defaultPdHeight = size.height();
+        CPropertyDlg other;
+        ASSERT_TRUE(other.Create());
+        other.SetDockHost(dockHost);
+        other.SetDocked(false, true);
+        EXPECT_EQ(other.size(), size);
+    }
+    Prefs::defaultPdWidth = savedWidth;
+    Prefs::defaultPdHeight = savedHeight;
+    Prefs::pdFloat = savedFloat;
+}
