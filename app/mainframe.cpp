@@ -616,6 +616,7 @@ bool CMainFrame::IsNavigationBarShown() const
 
 void CMainFrame::ApplyStartupLayout(bool showNavigationBar)
 {
+    RestoreToolBarPlacements();
     m_navigationShown = Prefs::navPane;
     if (showNavigationBar && Prefs::navPane)
         ShowNavigationBar(true);
@@ -734,6 +735,7 @@ bool CMainFrame::OnClose()
     if (QMdiSubWindow *active = m_mdi->activeSubWindow())
         Prefs::subwinsFull = active->isMaximized();
     Prefs::navPane = m_navigationShown;
+    RecordToolBarPlacements();
     CPrefs::SaveWindowState();
 
     if (m_app) {
