@@ -616,7 +616,6 @@ bool CMainFrame::IsNavigationBarShown() const
 
 void CMainFrame::ApplyStartupLayout(bool showNavigationBar)
 {
-    RestoreToolBarPlacements();
     m_navigationShown = Prefs::navPane;
     if (showNavigationBar && Prefs::navPane)
         ShowNavigationBar(true);
@@ -735,7 +734,6 @@ bool CMainFrame::OnClose()
     if (QMdiSubWindow *active = m_mdi->activeSubWindow())
         Prefs::subwinsFull = active->isMaximized();
     Prefs::navPane = m_navigationShown;
-    RecordToolBarPlacements();
     CPrefs::SaveWindowState();
 
     if (m_app) {

@@ -98,12 +98,6 @@ public:
     // help id), 0 when none is active or it has no id.
     int ActiveHelpContext() const;
     void ApplyStartupLayout(bool showNavigationBar);
-    // The tool bars' placements in the preferences' slots 0-4 (rectangle
-    // relative to the frame, floating or not), recorded when the frame
-    // closes; restored at start: a bar left docked at another edge than the
-    // top goes back to that edge (a floating one starts docked at the top).
-    void RecordToolBarPlacements();
-    void RestoreToolBarPlacements();
     void ShowNavigationBar(bool show);
     bool IsNavigationBarShown() const;
     void EnableMainMenus(bool enable);

@@ -11,7 +11,6 @@
 #include "app/commandtable.h"
 #include "app/qkapp.h"
 #include "app/qkview.h"
-#include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "ui/commandids.h"
 #include "ui/coolmenu.h"
@@ -26,8 +25,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
-
-#include <iterator>
 
 namespace {
 
@@ -459,16 +456,10 @@ void CMainFrame::ArrangeToolBarsForView(int kind)
     standard->show();
     main->show();
     if (!m_firstArrangement) {
-        // Standard and main bar first in the top row again (a bar the user
-        // docked at another edge, or floated, stays where it is).
-        auto atTop = [this](QToolBar *bar) {
-            return bar && !bar->isFloating() && toolBarArea(bar) == Qt::TopToolBarArea;
-        };
-        if (atTop(standard))
-            addToolBar(Qt::TopToolBarArea, standard);
-        if (atTop(main))
-            addToolBar(Qt::TopToolBarArea, main);
-        if (modeBar && atTop(GetToolBar(modeBar)))
+        // Standard and main bar first in the top row again.
+        addToolBar(Qt::TopToolBarArea, standard);
+        addToolBar(Qt::TopToolBarArea, main);
+        if (modeBar)
             addToolBar(Qt::TopToolBarArea, GetToolBar(modeBar));
         if (drawingBar)
             placeDrawingBar(this, GetToolBar(drawingBar));
@@ -577,45 +568,4 @@ void CMainFrame::SetZoomComboText(const QString &text, bool select)
 bool CMainFrame::ZoomComboHasFocus() const
 {
     return m_zoomCombo && m_zoomCombo->hasFocus();
-}
-
-namespace {
-// The bars of the preferences' tool bar slots 0-4.
-constexpr int kPlacedBars[] = {518, 2, 291, 157, 229};
-} // namespace
-
-void CMainFrame::RecordToolBarPlacements()
-{
-    const QPoint origin = geometry().topLeft();
-    for (int slot = 0; slot < int(std::size(kPlacedBars)); ++slot) {
-        CPrefsToolbarPlacement *placement = CPrefs::GetToolbarPlacement(slot);
-        QToolBar *bar = GetToolBar(kPlacedBars[slot]);
-        if (!placement || !bar)
-            continue;
-        QRect r = bar->geometry();
-        if (bar->isFloating())
-            r.translate(-origin);
-        placement->rect = Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
-        placement->floating = bar->isFloating();
-    }
-}
-
-void CMainFrame::RestoreToolBarPlacements()
-{
-    const QSize frame = size();
-    for (int slot = 1; slot < int(std::size(kPlacedBars)); ++slot) {
-        const CPrefsToolbarPlacement *placement = CPrefs::GetToolbarPlacement(slot);
-        QToolBar *bar = GetToolBar(kPlacedBars[slot]);
-        if (!placement || !bar || placement->floating || placement->rect.IsEmpty())
-            continue;
-        // The edge it was docked at, from where it stood in the frame.
-        const QRect r = placement->rect.ToQRect();
-        Qt::ToolBarArea area = Qt::TopToolBarArea;
-        if (r.height() > r.width())
-            area = r.center().x() < frame.width() / 2 ? Qt::LeftToolBarArea : Qt::RightToolBarArea;
-        else if (r.top() > frame.height() / 2)
-            area = Qt::BottomToolBarArea;
-        if (area != Qt::TopToolBarArea && toolBarArea(bar) != area)
-            addToolBar(area, bar);
-    }
 }

@@ -19,7 +19,6 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datatree.h"
 #include "model/tree/datanode.h"
-#include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefspage.h"
@@ -38,7 +37,6 @@
 #include <QFile>
 #include <QCryptographicHash>
 #include <QTcpServer>
-#include <QToolBar>
 #include <QTreeWidget>
 #include <QTcpSocket>
 #include <QTest>
@@ -529,39 +527,4 @@ TEST_F(PrefsSweepJourney, FocusWindowFonts_LinkFontNeverBiggerThanTheBoxFonts)
             EXPECT_EQ(FontSettingsTable()[9].size, child);
     }
     FontSettingsTable()[9] = savedLink;
-}
-
-// The tool bars keep the edge the user docked them at: recorded in their
-// placements when the main window closes, put back at the next start, and
-// left there when another kind of window becomes active.
-TEST_F(PrefsSweepJourney, ToolBarDockedAtAnotherEdgeComesBackThere)
-{
-    ASSERT_TRUE(StartAppOnSmith());
-    CMainFrame *frame = m_app->GetMainFrame();
-    QToolBar *main = frame->GetToolBar(2);
-    ASSERT_NE(main, nullptr);
-    ASSERT_EQ(frame->toolBarArea(main), Qt::TopToolBarArea);
-    frame->addToolBar(Qt::LeftToolBarArea, main);
-    Settle();
-    frame->RecordToolBarPlacements();
-    const CPrefsToolbarPlacement *placement = CPrefs::GetToolbarPlacement(1);
-    ASSERT_NE(placement, nullptr);
-    EXPECT_FALSE(placement->floating);
-    EXPECT_GT(placement->rect.Height(), placement->rect.Width());
-
-    // The next start: the bars as made, then the placements applied.
-    frame->addToolBar(Qt::TopToolBarArea, main);
-    frame->RestoreToolBarPlacements();
-    EXPECT_EQ(frame->toolBarArea(main), Qt::LeftToolBarArea);
-    // Another window kind's bars: the main bar stays at the left.
-    ASSERT_TRUE(AppTestSteps::ChooseCommand(frame, CommandId::ViewRecordsWindow));
-    Settle();
-    frame->ArrangeToolBarsForView(-1);
-    EXPECT_EQ(frame->toolBarArea(main), Qt::LeftToolBarArea);
-    // A bar left at the top stays at the top.
-    frame->addToolBar(Qt::TopToolBarArea, main);
-    Settle();
-    frame->RecordToolBarPlacements();
-    frame->RestoreToolBarPlacements();
-    EXPECT_EQ(frame->toolBarArea(main), Qt::TopToolBarArea);
 }
