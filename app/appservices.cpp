@@ -1,4 +1,5 @@
 #include "app/appservices.h"
+#include "prefs/ui/prefspages.h"
 
 #include "app/addrelatives.h"
 #include "app/appcommands.h"
@@ -520,6 +521,7 @@ void ApplyPreferencesToModel()
     // The record order of written GEDCOM files.
     SetGedcomFamiliesFirst(Prefs::fileOutFamiliesFirst);
     SetGedcomSaveUtf16(Prefs::utf16);
+    SetGedcomReoutputHeader(PrefsSessionReoutputHeader());
 
     // What the expression functions read of the preferences.
     CQkFunctionSettings::mapUnitsKilometres = Prefs::mapUnits == 1;

@@ -388,6 +388,10 @@ public:
     bool GetProductRegString(const QString &name, QString &out, int root) const;
     bool SetProductRegString(const QString &name, const QString &value, int root);
     void InitServiceStatus();
+    // Downloads the status file of the internet services from the maker's
+    // site and applies it. userAsked: a failure, or no service address set,
+    // is told in a message. False when nothing new was applied.
+    bool FetchServiceStatus(bool userAsked);
     void SaveServiceStatus(bool periodPart, bool servicePart);
     // Applies a service status file's text; false when it held nothing usable.
     bool ApplyServiceStatusText(const QString &text);

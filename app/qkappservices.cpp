@@ -15,6 +15,8 @@
 #include "ui/clipformats.h"
 #include "ui/uiappsink.h"
 #include "hints/wdclient.h"
+#include "updates/updateservice.h"
+#include "core/ui/messageservice.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -169,12 +171,33 @@ void CQkApp::InitServiceStatus()
                 fetch = true;
         }
     }
-    // The maker's status file is fetched only where its address is set up
-    // (the user's product key "Service Status Address"); the decision is kept.
-    Q_UNUSED(fetch);
+    // The maker's status file is fetched only where the service address is
+    // set up (the product key's "Update Service"); none is built in.
+    if (fetch && !ServiceStatusAddress().isEmpty())
+        FetchServiceStatus(false);
     s.established = true;
     // Whatever the outcome, MyHeritage lookups may be queued from now on.
     WdSetServiceStatusKnown();
+}
+
+bool CQkApp::FetchServiceStatus(bool userAsked)
+{
+    QString text;
+    bool applied = false;
+    if (ServiceStatusAddress().isEmpty()) {
+        if (userAsked)
+            UtMessageBox(GetMainFrame(), QStringLiteral("Internet services are not configured: no service address "
+                                                        "has been set, so their status cannot be refreshed."));
+    } else if (!DownloadServiceStatus(&text)) {
+        if (userAsked)
+            UtMessageBox(GetMainFrame(), QStringLiteral("Unable to refresh the status of the internet services.  "
+                                                        "Please try again later."));
+    } else {
+        applied = ApplyServiceStatusText(text);
+    }
+    d->serviceStatus.established = true;
+    WdSetServiceStatusKnown();
+    return applied;
 }
 
 bool CQkApp::ApplyServiceStatusText(const QString &text)

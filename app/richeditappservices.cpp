@@ -8,6 +8,8 @@
 #include "app/appservices.h"
 #include "app/qkapp.h"
 #include "app/prefswiring.h"
+#include "app/propertyboxhost.h"
+#include "propbox/propertydlg.h"
 #include "core/ui/messageservice.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
@@ -21,6 +23,7 @@
 #include "richtext/edit/richeditapp.h"
 #include "propbox/citationwindow.h"
 #include "spelling/spellcheck.h"
+#include <QApplication>
 #include <QPointer>
 
 namespace {
@@ -32,6 +35,24 @@ public:
     {
         if (app && record)
             app->SetPendingPropertyBoxRecord(record);
+    }
+    void LocateFieldInPropertyBox(CRecordNode *record, CDataNode *field) override
+    {
+        if (!app || !record)
+            return;
+        app->ShowRecordInPropertyBoxEx(record, 0);
+        CPropertyDlg *box = FindPropertyBox(app);
+        if (!box)
+            return;
+        if (field && field != record)
+            box->ShowField(field);
+        if (box->IsDocked())
+            box->SetDocked(false);
+        box->raise();
+        box->activateWindow();
+        // The field shown has the focus; otherwise the box itself takes it.
+        if (!box->isAncestorOf(QApplication::focusWidget()))
+            box->setFocus(Qt::OtherFocusReason);
     }
     void ShowMessage(QWidget *parent, const QString &text) override { UtMessageBox(parent, text); }
     CDataNode *PickRecordOfKind(QWidget *parent, const QString &title, int kind) override

@@ -1,4 +1,5 @@
 #include "propbox/propertydlg.h"
+#include "model/ui/recordcaption.h"
 #include "propbox/panels/citationlistwnd.h"
 
 #include "ui/accentpopup.h"
@@ -66,47 +67,6 @@
 #include <memory>
 
 namespace {
-
-// Caption templates of the record kinds (the record's kind indexes them).
-const char16_t *const kPropCaptionTemplates[] = {
-    u"Individual: %INDI% [=RecordId()]", u"Family: %FAM% [=RecordId()]",
-    u"Note: %NOTE% [=RecordId()]",       u"Source: %SOUR% [=RecordId()]",
-    u"Repository: %REPO% [=RecordId()]", u"Submitter: %SUBM% [=RecordId()]",
-    u"Submission Record",                u"Media: %OBJE% [=RecordId()]",
-    u"Place: %_PLAC% [=RecordId()]",     u"Research Note: %_RNOT% [=RecordId()]",
-    u"Source Template: %_SRCT% [=RecordId()]", u"Header Record",
-};
-
-// The words before the colon of each caption, used when templates cannot be
-// expanded (no expression engine registered).
-const char16_t *const kPropKindNames[] = {
-    u"Individual", u"Family", u"Note", u"Source", u"Repository", u"Submitter", u"Submission Record",
-    u"Media", u"Place", u"Research Note", u"Source Template", u"Header Record",
-};
-
-constexpr int kPropKindCount = int(std::size(kPropKindNames));
-
-// A title of one line: a note's caption would hold the whole note. The first
-// line (cut at a word near 200 characters, a note's paragraph being one line)
-// with "...", and the record id kept at the end when the cut took it. A title
-// of one line up to that length stays whole (the heading elides it).
-QString OneLineTitle(const QString &title, int recordId)
-{
-    constexpr qsizetype kMaxTitle = 200;
-    const qsizetype lineEnd = title.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
-    if (lineEnd < 0 && title.size() <= kMaxTitle)
-        return title;
-    QString first = (lineEnd < 0 ? title : title.left(lineEnd)).trimmed();
-    if (first.size() > kMaxTitle) {
-        const qsizetype blank = first.lastIndexOf(u' ', kMaxTitle);
-        first.truncate(blank > kMaxTitle / 2 ? blank : kMaxTitle);
-    }
-    first += QStringLiteral("...");
-    const QString id = QStringLiteral(" [%1]").arg(recordId);
-    if (recordId > 0 && title.endsWith(id) && !first.endsWith(id))
-        first += id;
-    return first;
-}
 
 int PropRecordKind(const CDataNode *record)
 {
@@ -472,7 +432,12 @@ bool CPropertyDlg::Create()
     // user's setting says so.
     setWindowFlags(Qt::Tool);
     m_docked = false;
-    resize(375, 480);
+    // The first floating size: the screen's default Property Box size (the
+    // preferences work it out from the screen at start).
+    if (!m_citationMode && Prefs::defaultPdWidth > 0 && Prefs::defaultPdHeight > 0)
+        resize(Prefs::defaultPdWidth, Prefs::defaultPdHeight);
+    else
+        resize(375, 480);
     // The floating window comes back where the user left it ("PD Float", the
     // Citation Window's "CitWnd Rect"): at least 50 pixels each way and on
     // the screen.
@@ -1316,28 +1281,8 @@ void CPropertyDlg::DestroyPages()
 
 QString CPropertyDlg::TitleForRecord() const
 {
-    const int kind = PropRecordKind(m_record);
-    if (kind < 0 || kind >= kPropKindCount)
-        return tr("Record Properties");
-    // The user's caption template of the kind (Preferences > Property Box >
-    // Captions...); an emptied one falls back to the built-in template.
-    QString templateText = kind < Prefs::kRecordCaptionCount ? Prefs::pdCaption[kind] : QString();
-    if (templateText.trimmed().isEmpty())
-        templateText = QString::fromUtf16(kPropCaptionTemplates[kind]);
-    CTemplateString caption(templateText);
-    if (caption.HasTemplate()) {
-        const QString expanded = caption.Expand(m_record);
-        const auto *rec = dynamic_cast<const CRecordNode *>(m_record);
-        if (!expanded.isEmpty())
-            return OneLineTitle(expanded, rec ? rec->GetRecordId() : 0);
-    }
-    // Without the expression engine: the kind and the record's display text.
-    QString text;
-    m_record->GetDisplayText(text, 0);
-    const QString name = QString::fromUtf16(kPropKindNames[kind]);
-    if (!caption.Text().contains(QLatin1Char('%')) && !caption.Text().contains(QLatin1Char('[')))
-        return caption.Text();
-    return text.isEmpty() ? name : name + QStringLiteral(": ") + text;
+    const QString title = RecordCaptionTitle(m_record);
+    return title.isEmpty() ? tr("Record Properties") : title;
 }
 
 void CPropertyDlg::UpdateTitle()

@@ -513,8 +513,15 @@ void CPropertyDlg::CreateSidePanel()
     connect(panel, &QObject::destroyed, this, [this] { UpdateToolBarState(); });
     if (panel->IsFloating()) {
         panel->setParent(this, Qt::Tool);
-        panel->resize(panel->GetPreferredWidth(), panel->GetPreferredHeight() + 120);
-        panel->move(mapToGlobal(QPoint(width(), 0)));
+        // Where the user last left the floating window ("PD Cit Dlg"), else
+        // beside the box at its preferred size.
+        const QRect kept = Prefs::pdCitDlg.ToQRect();
+        if (!kept.isEmpty() && kept.width() > 0 && kept.height() > 0) {
+            panel->setGeometry(kept);
+        } else {
+            panel->resize(panel->GetPreferredWidth(), panel->GetPreferredHeight() + 120);
+            panel->move(mapToGlobal(QPoint(width(), 0)));
+        }
     } else {
         const bool below = place == 1 || (place == 0 && m_sidePanelBelowForRoom);
         m_body->setOrientation(below ? Qt::Vertical : Qt::Horizontal);

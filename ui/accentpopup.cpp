@@ -44,6 +44,17 @@ bool IsAccentTrigger(QChar c)
     }
 }
 
+AccentTrigger AccentPopupTrigger(QChar typed, bool autoRepeat, QChar lastTyped, bool insertHeld,
+                                 Qt::KeyboardModifiers modifiers)
+{
+    if ((modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+        !GetAccentPopupSink().OffersPopup() || !IsAccentTrigger(typed))
+        return AccentTrigger::None;
+    if (Prefs::accentPopup == 0)
+        return !insertHeld && (typed == lastTyped || autoRepeat) ? AccentTrigger::Repeat : AccentTrigger::None;
+    return Prefs::accentPopup == 1 && insertHeld ? AccentTrigger::Insert : AccentTrigger::None;
+}
+
 namespace {
 
 constexpr char16_t kLineAccentMarker = 0x25B2;   // black up-pointing triangle, as in the sub-edits
@@ -92,22 +103,13 @@ private:
         }
         const QChar c = text.at(0);
         CAccentPopupSink &popup = GetAccentPopupSink();
-        if (!popup.OffersPopup() || !IsAccentTrigger(c)) {
-            m_lastChar = QChar();
+        const AccentTrigger trigger = AccentPopupTrigger(c, key->isAutoRepeat(), m_lastChar, m_insertDown,
+                                                         key->modifiers());
+        if (trigger == AccentTrigger::None) {
+            m_lastChar = popup.OffersPopup() && IsAccentTrigger(c) && !m_insertDown ? c : QChar();
             return false;
         }
-        bool repeated = false;
-        if (Prefs::accentPopup == 0) {
-            if (m_insertDown)
-                return false;
-            repeated = c == m_lastChar || key->isAutoRepeat();
-            if (!repeated) {
-                m_lastChar = c;
-                return false;
-            }
-        } else if (Prefs::accentPopup != 1 || !m_insertDown) {
-            return false;
-        }
+        const bool repeated = trigger == AccentTrigger::Repeat;
         if (m_edit->hasSelectedText())
             m_edit->del();
         QChar typed = c;

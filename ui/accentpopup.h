@@ -6,6 +6,7 @@
 // offered and keys are typed as usual.
 
 #include <QChar>
+#include <Qt>
 #include <QPoint>
 
 class QLineEdit;
@@ -39,6 +40,16 @@ CAccentPopupSink &GetAccentPopupSink();
 // The characters that can open the popup: a-z, A-Z, blank, ! " $ ' , - . / ?
 // and the pound sign.
 bool IsAccentTrigger(QChar c);
+
+// What a typed character does by the preference "Accent Popup": nothing
+// (typed as usual), the popup for a held key (0: its repeat; the character
+// typed the first time is replaced), or the popup for a key typed while
+// Insert is held (1). lastTyped is the character of the key still held down
+// (null after a release). Without a registered popup, for a character that
+// opens none, or with modifiers other than Shift, nothing.
+enum class AccentTrigger { None, Repeat, Insert };
+AccentTrigger AccentPopupTrigger(QChar typed, bool autoRepeat, QChar lastTyped, bool insertHeld,
+                                 Qt::KeyboardModifiers modifiers);
 
 // Gives a one-line edit the popup of the sub-edits: with the preference
 // "Accent Popup" 0 a held key (its repeat) opens it, with 1 a key typed while

@@ -132,6 +132,15 @@ void CQkFontPage::RestoreDefaults()
     fill();
 }
 
+void CQkFontPage::SetWorkingSize(int setting, int size)
+{
+    const qsizetype row = m_slots.indexOf(setting);
+    if (row < 0 || row >= m_working.size())
+        return;
+    m_working[row].size = size;
+    fill();
+}
+
 bool CQkFontPage::Apply()
 {
     if (m_changed && m_sink && !m_sink->OnFontsApplying(this, m_working.constData(), int(m_working.size())))

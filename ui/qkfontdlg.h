@@ -46,6 +46,9 @@ public:
     bool IsChanged() const { return m_changed; }
     const QList<int> &Slots() const { return m_slots; }
     const QList<FontSetting> &Working() const { return m_working; }
+    // A sink's correction before the values are taken (the size of the
+    // row editing that setting, in twentieths of a point).
+    void SetWorkingSize(int setting, int size);
     QTreeWidget *List() const { return m_list; }
 
 private:

@@ -5,6 +5,7 @@
 #include "core/utnetwait.h"
 
 #include <QCursor>
+#include <QHostAddress>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -140,22 +141,22 @@ void SetUpdateServiceTimeout(int milliseconds)
     g_updTimeoutMs = milliseconds > 0 ? milliseconds : 30000;
 }
 
-bool QueryUpdateService(UpdateServiceReply *out)
+namespace {
+
+// Asks the address; the UTF-8 text of a complete answer of at most 64 KB.
+bool UpdAsk(const QString &address, const QString &waitText, QString *text)
 {
-    *out = UpdateServiceReply();
-    if (UpdateServiceAddress().isEmpty())
-        return false;
+    text->clear();
     UpdWaitCursor wait;
     QNetworkAccessManager network;
-    QNetworkRequest request{QUrl(UpdateRequestAddress())};
+    QNetworkRequest request{QUrl(address)};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     QNetworkReply *reply = network.get(request);
     // The whole answer within the deadline, and no larger than a reply of
     // the service can be; the window keeps answering meanwhile, with Cancel.
     QByteArray body;
-    const UtNetWait waited = UtWaitForReply(reply, {g_updTimeoutMs, kUpdMaxReplyBytes}, &body,
-                                            QStringLiteral("Checking for updates..."));
+    const UtNetWait waited = UtWaitForReply(reply, {g_updTimeoutMs, kUpdMaxReplyBytes}, &body, waitText);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool good = waited == UtNetWait::Finished && reply->error() == QNetworkReply::NoError && status > 0 &&
                       status <= 399;
@@ -163,8 +164,49 @@ bool QueryUpdateService(UpdateServiceReply *out)
     if (!good || body.isEmpty())
         return false;
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(body);
-    if (decoder.hasError() || text.isEmpty())
+    *text = decoder.decode(body);
+    if (decoder.hasError() || text->isEmpty()) {
+        text->clear();
         return false;
-    return ParseUpdateReply(text, out);
+    }
+    return true;
+}
+
+} // namespace
+
+bool QueryUpdateService(UpdateServiceReply *out)
+{
+    *out = UpdateServiceReply();
+    if (UpdateServiceAddress().isEmpty())
+        return false;
+    QString text;
+    return UpdAsk(UpdateRequestAddress(), QStringLiteral("Checking for updates..."), &text) &&
+           ParseUpdateReply(text, out);
+}
+
+bool IsTrustedServiceAddress(const QString &address)
+{
+    const QUrl url(address);
+    if (!url.isValid())
+        return false;
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress host(url.host());
+    return url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 &&
+           (host.isLoopback() || url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0);
+}
+
+QString ServiceStatusAddress()
+{
+    const QString base = UpdateServiceAddress();
+    return base.isEmpty() ? QString() : base + QStringLiteral("downloads/qkss.dat");
+}
+
+bool DownloadServiceStatus(QString *text)
+{
+    text->clear();
+    const QString address = ServiceStatusAddress();
+    if (address.isEmpty() || !IsTrustedServiceAddress(address))
+        return false;
+    return UpdAsk(address, QStringLiteral("Refreshing the status of internet services..."), text);
 }

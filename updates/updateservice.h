@@ -47,5 +47,18 @@ bool QueryUpdateService(UpdateServiceReply *out);
 // The deadline of the service's answer (milliseconds, default 30000).
 void SetUpdateServiceTimeout(int milliseconds);
 
+// True for an address whose answer may be trusted: HTTPS, or plain HTTP to
+// this machine (tests).
+bool IsTrustedServiceAddress(const QString &address);
+
+// The status file of the program's internet services on the maker's site
+// ("downloads/qkss.dat" below the service address); empty when no service
+// address is set.
+QString ServiceStatusAddress();
+// Downloads that file (as the update question is asked: the window keeps
+// answering, Cancel once the wait lasts, the same deadline, at most 64 KB);
+// false on any failure or an untrusted address.
+bool DownloadServiceStatus(QString *text);
+
 // -1, 0 or 1 as version a1.a2.a3 is older than, the same as or newer than b1.b2.b3.
 int CompareProgramVersions(int a1, int a2, int a3, int b1, int b2, int b3);

@@ -440,3 +440,39 @@ TEST_F(Journey, ResearchTemplateHashtagAndAutotextManager)
         EXPECT_EQ(logKind, int(CAutotextMgrDlg::kStandardFile)) << command;
     }
 }
+
+// The Note Window's Options > "Locate this Note in Property Box": the note's
+// record is shown in the Property Box, which floats (a docked box is
+// undocked) and has the keyboard focus.
+TEST_F(Journey, LocateThisNoteFloatsThePropertyBoxWithTheFocus)
+{
+    Start();
+    CDataNode *people = CDataNode::GetRecordRoot(0);
+    auto *person = people ? dynamic_cast<CRecordNode *>(people->GetFirstChild()) : nullptr;
+    ASSERT_NE(person, nullptr);
+    m_app->ShowPropertyBox();
+    SpinIdle();
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_NE(box, nullptr);
+    if (!box->IsDocked())
+        box->SetDocked(true);
+    box->ShowRecord(nullptr);
+    ASSERT_TRUE(box->IsDocked());
+
+    CQkRichEditDlg *window = m_app->OpenRichEditDlg(person, TypeId::NOTEInline, 0, false);
+    ASSERT_NE(window, nullptr);
+    SpinIdle();
+    // A note of one's own first: the window then has its field.
+    window->RichEdit()->setFocus();
+    QTest::keyClicks(window->RichEdit(), QStringLiteral("Seen in the 1881 census."));
+    window->OnApply();
+    SpinIdle();
+    window->activateWindow();
+    window->RunOptionsCommand(CQkRichEditDlg::kOptLocate);
+    SpinIdle();
+    EXPECT_EQ(box->GetRecord(), person);
+    EXPECT_FALSE(box->IsDocked());
+    EXPECT_TRUE(box->isVisible());
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == box || box->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "none");
+}

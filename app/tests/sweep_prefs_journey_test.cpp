@@ -11,6 +11,8 @@
 #include "app/qkdoc.h"
 #include "core/profile.h"
 #include "core/ui/appmodal.h"
+#include "core/startup.h"
+#include "updates/updateservice.h"
 #include "model/records/indrec.h"
 #include "model/schema/schema.h"
 #include "model/schema/schematypeids.h"
@@ -25,9 +27,20 @@
 #include "propbox/propertydlg.h"
 #include "recordlists/namedlist.h"
 #include "ui/commandids.h"
+#include "ui/fontsettings.h"
+#include "ui/qkfontdlg.h"
 #include "workspace/subview.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QCryptographicHash>
+#include <QTcpServer>
+#include <QTreeWidget>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -232,14 +245,20 @@ TEST_F(PrefsSweepJourney, InternationalPageSpellsTheLicenceAndShowsTheProjectLan
     ASSERT_NE(licence, nullptr);
     ASSERT_TRUE(licence->ThirdText().contains(QStringLiteral("licence"))) << licence->ThirdText().toStdString();
 
-    QString shownLanguage;
+    QString shownLanguage, shownPane;
     RunPreferencesPage(CPrefsDlg::kPageInternational, [&](CPrefsPage *page) {
         auto *display = qobject_cast<QComboBox *>(page->Control(1998));
         ASSERT_NE(display, nullptr);
         display->setCurrentIndex(1);
         if (auto *project = qobject_cast<QLineEdit *>(page->Control(3109)))
             shownLanguage = project->text();
+        if (auto *pane = qobject_cast<QLineEdit *>(page->Control(3110)))
+            shownPane = pane->text();
     });
+    // The status bar's pane as a window shows it: nothing to translate
+    // between without a pack or a project language.
+    EXPECT_EQ(shownPane, QStringLiteral("(blank)"));
+    EXPECT_EQ(GetPrefsUiSink().LanguagePaneText(QStringLiteral("FRA")), QStringLiteral("ENG \u2192 FRA"));
     EXPECT_EQ(Prefs::language, 1);
     EXPECT_TRUE(licence->ThirdText().contains(QStringLiteral("license"))) << licence->ThirdText().toStdString();
     EXPECT_EQ(shownLanguage, QStringLiteral("Default (English)"));
@@ -282,4 +301,230 @@ TEST_F(PrefsSweepJourney, FloatingRecordWindowsComeBackWhereTheUserLeftThem)
     ASSERT_TRUE(tiny.Create());
     EXPECT_GE(tiny.geometry().width(), 50);
     EXPECT_GE(tiny.geometry().height(), 50);
+}
+
+namespace {
+
+// Serves one status file over HTTP on 127.0.0.1, noting the requests.
+class StatusFileServer : public QTcpServer
+{
+public:
+    explicit StatusFileServer(const QByteArray &body) : m_body(body)
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_request += socket->readAll();
+                    if (!m_request.contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                  QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QByteArray m_request;
+
+private:
+    QByteArray m_body;
+};
+
+// Preferences > General > Advanced...: ticks "Refresh Internet Services" and
+// presses OK there, then OK on the Preferences.
+void RefreshInternetServicesThroughPreferences(CMainFrame *frame)
+{
+    ASSERT_TRUE(RunPreferencesPageThroughMenu(frame, CPrefsDlg::kPageGeneral, [](CPrefsPage *page) {
+        QTimer::singleShot(0, [] {
+            auto *advanced = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(advanced, nullptr);
+            auto *refresh = advanced->findChild<QCheckBox *>(QStringLiteral("2329"));
+            ASSERT_NE(refresh, nullptr);
+            refresh->setChecked(true);
+            advanced->accept();
+        });
+        auto *button = page->findChild<QAbstractButton *>(QStringLiteral("1012"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    }));
+}
+
+} // namespace
+
+// "Refresh Internet Services" fetches the service status file from the
+// service's site at once and applies it; with no service address set the
+// user is told why nothing was refreshed.
+TEST_F(PrefsSweepJourney, RefreshInternetServicesFetchesTheStatusFileAtOnce)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const QByteArray status = "Maintenance tonight";
+    const QByteArray digest = QCryptographicHash::hash(status, QCryptographicHash::Md5).toHex();
+    StatusFileServer server("CP=\"14\"\r\nSVC01=\"" + status + "\",\"" + digest + "\"\r\n");
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    SetUpdateServiceAddress(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()));
+    ASSERT_TRUE(m_app->GetServiceStatus().status.isEmpty());
+
+    RefreshInternetServicesThroughPreferences(m_app->GetMainFrame());
+    EXPECT_TRUE(server.m_request.startsWith("GET /downloads/qkss.dat ")) << server.m_request.left(60).constData();
+    EXPECT_EQ(m_app->GetServiceStatus().status, QString::fromLatin1(status));
+    EXPECT_EQ(m_app->GetServiceStatus().period, 14);
+
+    SetUpdateServiceAddress(QString());
+    CUtMessageScript messages({kIdOk});
+    RefreshInternetServicesThroughPreferences(m_app->GetMainFrame());
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(messages.Texts()[0].startsWith(QStringLiteral("Internet services are not configured")))
+        << messages.Texts()[0].toStdString();
+}
+
+// Engineer mode (Shift held as Tools > Preferences opens, then Notes): the
+// hidden sub-fields of rich-text notes are shown in the schema the Property
+// Box builds from, and hidden again when it is turned off.
+TEST_F(PrefsSweepJourney, EngineerModeShowsTheNotesSubfields)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CSchema *schema = GetDataTreeSchema() ? GetDataTreeSchema() : &CSchema::Global();
+    CTypeNode *note = schema->IndividualType() ? schema->IndividualType()->FindChildByTag(QStringLiteral("NOTE2"))
+                                               : nullptr;
+    CTypeNode *link = note ? note->FindChildById(TypeId::LinkIndi) : nullptr;
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(link->IsHidden());
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        CMainFrame *frame = m_app->GetMainFrame();
+        QTest::keyPress(frame, Qt::Key_Shift, Qt::ShiftModifier);
+        ASSERT_TRUE(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+        bool shown = false;
+        ASSERT_TRUE(RunPreferencesPageThroughMenu(frame, CPrefsDlg::kPageNotes, [&](CPrefsPage *page) {
+            auto *engineer = page->findChild<QCheckBox *>(QStringLiteral("2945"));
+            ASSERT_NE(engineer, nullptr);
+            shown = engineer->isVisibleTo(page);
+            engineer->setChecked(on);
+        }));
+        QTest::keyRelease(frame, Qt::Key_Shift, Qt::NoModifier);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(link->IsHidden(), !on);
+    }
+}
+
+// Preferences > Property Box > "Show Surnames Between Slashes": the open box
+// shows the name with or without the slashes as soon as OK is pressed.
+TEST_F(PrefsSweepJourney, SurnameSlashesShowAtOnceInTheOpenPropertyBox)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const QList<CIndRec *> people = People();
+    ASSERT_FALSE(people.isEmpty());
+    CIndRec *person = people.front();
+    m_app->ShowPropertyBox();
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_NE(box, nullptr);
+    box->ShowRecord(person);
+    SpinIdle();
+    // The name field: the line edit holding John Smith's name.
+    const QString surname = QStringLiteral("Smith");
+    auto nameText = [&]() -> QString {
+        for (QLineEdit *edit : box->findChildren<QLineEdit *>())
+            if (edit->isVisibleTo(box) && edit->text().startsWith(QLatin1String("John")) &&
+                edit->text().contains(surname, Qt::CaseInsensitive))
+                return edit->text();
+        return QString();
+    };
+    for (int choice : {0, 1, 0}) {
+        SCOPED_TRACE(choice);
+        RunPreferencesPage(CPrefsDlg::kPagePropertyBox, [&](CPrefsPage *page) {
+            auto *combo = page->findChild<QComboBox *>(QStringLiteral("2764"));
+            ASSERT_NE(combo, nullptr);
+            combo->setCurrentIndex(choice);
+        });
+        SpinIdle();
+        const QString shown = nameText();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.contains(QLatin1Char('/')), choice == 0) << shown.toStdString();
+    }
+}
+
+// Preferences > File Load/Save > "Re-output the current file's header record
+// (this session only)": the next save writes the file's own header as it
+// stands (the Smith file's has no date line); turned off, the program's
+// header with the date of the save.
+TEST_F(PrefsSweepJourney, ReoutputHeaderChoiceReachesTheSavedFile)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const QString path = m_app->GetDocPathName();
+    auto headerOfSave = [&]() -> QByteArray {
+        if (!AppTestSteps::ChooseCommand(m_app->GetMainFrame(), CommandId::FileSave))
+            return QByteArray();
+        Settle();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray();
+        const QByteArray bytes = file.readAll();
+        return bytes.left(bytes.indexOf("\n0 @"));
+    };
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        RunPreferencesPage(CPrefsDlg::kPageFile, [&](CPrefsPage *page) {
+            auto *check = page->findChild<QCheckBox *>(QStringLiteral("1381"));
+            ASSERT_NE(check, nullptr);
+            check->setChecked(on);
+        });
+        // A change, so that the save writes.
+        m_app->GetDocument()->SetModifiedFlag(true);
+        const QByteArray header = headerOfSave();
+        ASSERT_TRUE(header.startsWith("0 HEAD")) << header.constData();
+        EXPECT_EQ(header.contains("\n1 DATE "), !on) << header.constData();
+        EXPECT_TRUE(header.contains("\n1 SOUR LINDOREL"));
+    }
+}
+
+// Preferences > Focus Window > Fonts...: a Link font made bigger than the
+// name boxes' fonts is reduced to the smallest of them once the user agrees
+// (12 points against the Child font's 10); Cancel keeps the sheet open.
+TEST_F(PrefsSweepJourney, FocusWindowFonts_LinkFontNeverBiggerThanTheBoxFonts)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const FontSetting savedLink = FontSettingsTable()[9];
+    const int child = FontSettingsTable()[6].size;
+    ASSERT_EQ(child, 200);
+    for (int answer : {kIdCancel, kIdOk}) {
+        SCOPED_TRACE(answer);
+        bool sheetSeen = false, stayedOpen = false;
+        CUtMessageScript messages({answer});
+        AppSetDialogPreparer([&](QDialog *dialog) {
+            if (auto *prefs = qobject_cast<CPrefsDlg *>(dialog)) {
+                CPrefsPage *page = prefs->PageForNumber(CPrefsDlg::kPageFocusWindow);
+                ASSERT_TRUE(page && prefs->SelectPage(page));
+                auto *fonts = page->findChild<QAbstractButton *>(QStringLiteral("2395"));
+                ASSERT_NE(fonts, nullptr);
+                fonts->click();
+            } else if (auto *sheet = qobject_cast<CQkFontDlg *>(dialog)) {
+                sheetSeen = true;
+                CQkFontPage *page = sheet->Page();
+                const qsizetype row = page->Slots().indexOf(9);
+                ASSERT_GE(row, 0);
+                page->List()->setCurrentItem(page->List()->topLevelItem(int(row)));
+                ASSERT_TRUE(page->EditSelected());
+                if (answer == kIdCancel) {
+                    stayedOpen = !page->Apply();
+                    page->SetWorkingSize(9, savedLink.size);   // what the user then does
+                }
+            }
+        });
+        {
+            CUtDialogScript dialogs({QStringLiteral("120;-16,0,0,0,400,0,0,0,0,0,0,0,0,Arial"), QStringLiteral("ok"),
+                                     QStringLiteral("ok")});
+            ASSERT_TRUE(AppTestSteps::ChooseCommand(m_app->GetMainFrame(), CommandId::ToolsPreferences));
+        }
+        AppSetDialogPreparer({});
+        Settle();
+        EXPECT_TRUE(sheetSeen);
+        ASSERT_GE(messages.Count(), 1);
+        EXPECT_TRUE(messages.Texts()[0].startsWith(QStringLiteral("The Link font must not be bigger")));
+        if (answer == kIdCancel)
+            EXPECT_TRUE(stayedOpen);
+        else
+            EXPECT_EQ(FontSettingsTable()[9].size, child);
+    }
+    FontSettingsTable()[9] = savedLink;
 }

@@ -21,6 +21,7 @@
 
 #include "core/glyphfallback.h"
 #include "core/utstring.h"
+#include "prefs/prefvalues.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -1124,17 +1125,28 @@ const QImage &CRtPersonBoxes::DeviceCopy(const QImage &image, QSize size) const
         .first->second;
 }
 
+int CRtPersonBoxes::KeptPictureHeight(int height) const
+{
+    // "Dgm/Rpt Pic DPI" caps the pixels kept per inch of the box's picture;
+    // print and export only with "Use Max Image DPI On Print".
+    const int cap = Prefs::dgmRptPicDpi;
+    if (cap <= 0 || m_dpi <= cap || (!screenTarget && !Prefs::useMaxImageDpiOnPrint))
+        return height;
+    return std::max(1, RtMulDiv(height, cap, m_dpi));
+}
+
 const QImage &CRtPersonBoxes::PictureImage(const CRtPic &pic) const
 {
     static const QImage none;
     if (!pic.media || pic.height <= 0)
         return none;
+    const int kept = KeptPictureHeight(pic.height);
     const QString key = pic.media->GetFilePath() + QStringLiteral("|%1,%2,%3,%4|%5")
                                                        .arg(pic.frame.left)
                                                        .arg(pic.frame.top)
                                                        .arg(pic.frame.right)
                                                        .arg(pic.frame.bottom)
-                                                       .arg(pic.height);
+                                                       .arg(kept);
     auto it = m_pictures.find(key);
     if (it != m_pictures.end())
         return it->second;
@@ -1147,10 +1159,10 @@ const QImage &CRtPersonBoxes::PictureImage(const CRtPic &pic) const
         const QImage &part = loaded->second;
         const auto arrived = m_arrived.find(loadKey);
         const bool tallEnough =
-            part.height() >= pic.height || arrived == m_arrived.end() || arrived->second.wholeCopy;
+            part.height() >= kept || arrived == m_arrived.end() || arrived->second.wholeCopy;
         if (tallEnough) {
-            copy = part.height() > pic.height
-                       ? part.scaled(std::max(1, RtMulDiv(part.width(), pic.height, part.height())), pic.height,
+            copy = part.height() > kept
+                       ? part.scaled(std::max(1, RtMulDiv(part.width(), kept, part.height())), kept,
                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                        : part;
             return m_pictures.emplace(key, copy).first->second;
@@ -1169,11 +1181,12 @@ const QImage &CRtPersonBoxes::PictureImage(const CRtPic &pic) const
             const Rect r = CMediaObject::ClampRect(pic.frame, image->width(), image->height());
             part = r.IsEmpty() ? QImage() : image->copy(r.ToQRect());
         }
-        // Kept at its size in diagram units: sharp on screen and in print,
-        // small enough for many boxes.
+        // Kept at its size in diagram units (or at the picture resolution
+        // the preferences allow): sharp on screen and in print, small
+        // enough for many boxes.
         if (!part.isNull())
-            copy = part.height() > pic.height
-                       ? part.scaled(std::max(1, RtMulDiv(part.width(), pic.height, part.height())), pic.height,
+            copy = part.height() > kept
+                       ? part.scaled(std::max(1, RtMulDiv(part.width(), kept, part.height())), kept,
                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                        : part;
     }

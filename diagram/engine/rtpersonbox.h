@@ -159,6 +159,9 @@ public:
     int DrawIcons(const CRtNode &box, const CTreeOpts &options, CRtBoxFeatures &features, QPainter *painter) const;
 
     int LogicalDpi() const { return m_dpi; }
+    // The height in pixels of the copy kept for a picture `height` diagram
+    // units tall: the picture-resolution preference may make it smaller.
+    int KeptPictureHeight(int height) const;
 
     // ---- pictures in the background ----
     // With backgroundPictures (the diagram window sets it), a picture whose

@@ -11,6 +11,7 @@
 
 #include "media/pictureloader.h"
 #include "model/records/mediaobject.h"
+#include "prefs/prefvalues.h"
 
 #include <QFile>
 #include <QThread>
@@ -711,4 +712,48 @@ TEST_F(PictureFixture, LoadStatesOfFramedPictures)
         EXPECT_EQ(again->mainTree->rootBox->picture->state, c.state);
         m_boxes->backgroundPictures = false;
     }
+}
+
+// "Dgm/Rpt Pic DPI" caps the pixels kept for a box picture (the diagram's
+// units are finer than the cap); printing and export only with "Use Max Image
+// DPI On Print". The picture is still drawn in its place.
+TEST_F(PictureFixture, PictureResolutionPreferenceCapsTheKeptCopy)
+{
+    const int savedDpi = Prefs::dgmRptPicDpi;
+    const bool savedOnPrint = Prefs::useMaxImageDpiOnPrint;
+    const int dpi = m_boxes->LogicalDpi();
+    ASSERT_GT(dpi, 75);
+    struct Case
+    {
+        int cap;
+        bool onPrint;
+        bool screen;
+        int expected;   // for a picture 600 units tall
+    };
+    const Case cases[] = {
+        {75, true, true, 600 * 75 / dpi}, {75, false, true, 600 * 75 / dpi}, {75, true, false, 600 * 75 / dpi},
+        {75, false, false, 600},          {0, true, true, 600},              {4800, true, true, 600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cap << " onPrint " << c.onPrint << " screen " << c.screen);
+        Prefs::dgmRptPicDpi = c.cap;
+        Prefs::useMaxImageDpiOnPrint = c.onPrint;
+        m_boxes->screenTarget = c.screen;
+        EXPECT_EQ(m_boxes->KeptPictureHeight(600), c.expected);
+    }
+    m_boxes->screenTarget = true;
+
+    Prefs::dgmRptPicDpi = 75;
+    LoadWithMedia(DiagramTest::Pedigree(2), m_picture, {{1, {}}});
+    m_options.pictureLayout = 0;
+    auto g = Build();
+    const CRtNode *box = g->mainTree->rootBox;
+    ASSERT_TRUE(box->picture);
+    QTransform t;
+    const QImage img = Render(*g, 0.5, &t);
+    const QRect r = RtPainterRect(*box);
+    EXPECT_EQ(img.pixel(t.map(QPoint(r.left() + box->picture->width / 2 + 12, r.top() + r.height() / 2))),
+              kPictureRed);
+    Prefs::dgmRptPicDpi = savedDpi;
+    Prefs::useMaxImageDpiOnPrint = savedOnPrint;
 }

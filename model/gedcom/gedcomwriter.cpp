@@ -95,8 +95,53 @@ QString HeaderFileText(const QString &realPath, const CDataNode *header)
     return QFileInfo(realPath).fileName();
 }
 
+// The end of the header: the named lists, then the root person's line.
+bool WriteHeaderTail(GedcomStream &s, const GedcomWriteSettings &settings)
+{
+    if (!GetGedcomHeaderWriteSink().WriteNamedLists(s))
+        return false;
+    if (!settings.roots && settings.programHeaderFields) {
+        if (CRecordNode *root = GetStoredRootIndividual()) {
+            const QString xref = GedcomXrefOf(root);
+            if (!xref.isEmpty())
+                return s.writePointerLine(1, u"_ROOT", xref);
+        }
+    }
+    return true;
+}
+
+// The header record written as it stands: its fields in their order, with
+// CHAR the encoding really written (and GEDC and CHAR added when it has none);
+// the named lists and the root line of this program after them.
+bool WriteHeaderAsItStands(GedcomStream &s, const GedcomWriteSettings &settings, const CDataNode *header)
+{
+    bool ok = s.writeLine(0, {}, u"HEAD");
+    bool hasCharset = false, hasForm = false;
+    for (const CDataNode *n = header->GetFirstChild(); ok && n; n = n->GetNextSibling()) {
+        const CTypeNode *type = n->GetFieldType();
+        if (n->IsDeleted() || !type || type->Tag() == QLatin1String("_ROOT"))
+            continue;
+        if (type->TypeId() == 3028) {   // CHAR
+            hasCharset = true;
+            ok = s.writeLine(1, {}, u"CHAR", gedcomCharsetName(settings.charset));
+            continue;
+        }
+        if (type->TypeId() == 3062)     // GEDC
+            hasForm = true;
+        ok = n->WriteGedcom(s, 1);
+    }
+    if (ok && !hasForm)
+        ok = s.writeLine(1, {}, u"GEDC") && s.writeLine(2, {}, u"VERS", u"5.5.1") &&
+             s.writeLine(2, {}, u"FORM", u"LINEAGE-LINKED");
+    if (ok && !hasCharset)
+        ok = s.writeLine(1, {}, u"CHAR", gedcomCharsetName(settings.charset));
+    return ok && WriteHeaderTail(s, settings);
+}
+
 bool WriteHeader(GedcomStream &s, const GedcomWriteSettings &settings, const CDataNode *header)
 {
+    if (settings.reoutputHeader && header && header->GetFirstChild())
+        return WriteHeaderAsItStands(s, settings, header);
     const QDateTime now = settings.now.isValid() ? settings.now : QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();
@@ -141,16 +186,7 @@ bool WriteHeader(GedcomStream &s, const GedcomWriteSettings &settings, const CDa
          s.writeLine(2, {}, u"FORM", u"LINEAGE-LINKED") &&
          s.writeLine(1, {}, u"CHAR", gedcomCharsetName(settings.charset));
     ok = ok && writeOwnFields(HeaderSlot::AfterCharset);
-    if (ok)
-        ok = GetGedcomHeaderWriteSink().WriteNamedLists(s);
-    if (ok && !settings.roots && settings.programHeaderFields) {
-        if (CRecordNode *root = GetStoredRootIndividual()) {
-            const QString xref = GedcomXrefOf(root);
-            if (!xref.isEmpty())
-                ok = s.writePointerLine(1, u"_ROOT", xref);
-        }
-    }
-    return ok;
+    return ok && WriteHeaderTail(s, settings);
 }
 
 // A Place record the open made from the facts' coordinates, which the user has
@@ -325,6 +361,20 @@ bool GedcomSaveUtf16()
 }
 
 namespace {
+bool g_reoutputHeader = false;
+} // namespace
+
+void SetGedcomReoutputHeader(bool reoutput)
+{
+    g_reoutputHeader = reoutput;
+}
+
+bool GedcomReoutputHeader()
+{
+    return g_reoutputHeader;
+}
+
+namespace {
 class CNoHeaderWrites final : public CGedcomHeaderWriteSink
 {
 public:
@@ -381,6 +431,7 @@ int WriteGedcomFile(const QString &path, const QString &realPath, bool *exceptio
         *exception = false;
     GedcomWriteSettings settings;
     settings.realPath = realPath.isEmpty() ? path : realPath;
+    settings.reoutputHeader = g_reoutputHeader;
     if (g_saveUtf16) {
         settings.charset = GedcomCharset::Utf16Le;
         settings.withBom = true;

@@ -56,6 +56,12 @@ bool GedcomFamiliesFirst();
 // in UTF-16LE with its byte-order mark and "CHAR UNICODE"; off, UTF-8.
 void SetGedcomSaveUtf16(bool utf16);
 bool GedcomSaveUtf16();
+// "Re-output the current file's header record" (a choice of the running
+// session): the project file's saves write the header record as it stands
+// (the file's own source, date and file lines, as read or edited) instead of
+// this program's; only CHAR is always the encoding really written.
+void SetGedcomReoutputHeader(bool reoutput);
+bool GedcomReoutputHeader();
 
 // How one file is written (the save and the export share the writer).
 struct GedcomWriteSettings
@@ -83,6 +89,8 @@ struct GedcomWriteSettings
     // program's own (tags beginning with "_", such as "_FILEID" and "_ACIT")
     // and its "_ROOT" line are not written.
     bool programHeaderFields = true;
+    // The header record's own fields as they stand (GedcomReoutputHeader).
+    bool reoutputHeader = false;
     // Export: lines of records the tree does not hold (a submitter made for
     // the file), written after the tree's records, CR LF added by the stream.
     QStringList addedRecordLines;

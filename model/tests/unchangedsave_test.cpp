@@ -364,3 +364,40 @@ TEST_F(UnchangedSave, Utf16Preference_WritesUtf16AndReadsBackTheSame)
     QStringList after = LinesOf(Save(path));
     EXPECT_EQ(Joined(WithoutDateTimeAndFile(after)).toStdString(), Joined(WithoutDateTimeAndFile(before)).toStdString());
 }
+
+// "Re-output the current file's header record": the save writes the file's
+// own header as it stands (another program's source with its version, its
+// date, file name and a field of its own) instead of this program's; only
+// CHAR follows the encoding really written. Off, this program's header.
+TEST_F(UnchangedSave, ReoutputHeader_WritesTheFilesOwnHeaderRecord)
+{
+    const QString path = WriteTempFile(QStringLiteral("reoutput.ged"),
+                                       "0 HEAD\r\n1 SOUR OTHERTREE\r\n2 VERS 3.2\r\n2 NAME Other Tree\r\n"
+                                       "1 DATE 4 JUL 2001\r\n1 FILE family.ged\r\n1 GEDC\r\n2 VERS 5.5\r\n"
+                                       "2 FORM LINEAGE-LINKED\r\n1 CHAR ANSEL\r\n1 NOTE Kept by hand\r\n"
+                                       "0 @I1@ INDI\r\n1 NAME Ann /Lee/\r\n0 TRLR\r\n");
+    ASSERT_EQ(Open(path).read.status, 0);
+    const auto headerOf = [](const QStringList &lines) {
+        QStringList header;
+        for (int i = 1; i < lines.size() && !lines[i].startsWith(u'0'); ++i)
+            header.append(lines[i]);
+        return header;
+    };
+    // The project file's save (WriteGedcomFile) reads the choice.
+    const QString saved = QFileInfo(path).absolutePath() + QStringLiteral("/reoutput-saved.ged");
+    SetGedcomReoutputHeader(true);
+    ASSERT_EQ(WriteGedcomFile(saved, path), 0);
+    SetGedcomReoutputHeader(false);
+    const QStringList kept = headerOf(LinesOf(GedioTest::ReadBytes(saved)));
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("1 SOUR OTHERTREE"), QStringLiteral("2 VERS 3.2"),
+                                 QStringLiteral("2 NAME Other Tree"), QStringLiteral("1 DATE 4 JUL 2001"),
+                                 QStringLiteral("1 FILE family.ged"), QStringLiteral("1 GEDC"),
+                                 QStringLiteral("2 VERS 5.5"), QStringLiteral("2 FORM LINEAGE-LINKED"),
+                                 QStringLiteral("1 CHAR UTF-8"), QStringLiteral("1 NOTE Kept by hand")}))
+        << kept.join(u'|').toStdString();
+    ASSERT_EQ(WriteGedcomFile(saved, path), 0);
+    const QStringList own = headerOf(LinesOf(GedioTest::ReadBytes(saved)));
+    ASSERT_FALSE(own.isEmpty());
+    EXPECT_EQ(own.first(), QStringLiteral("1 SOUR LINDOREL"));
+    EXPECT_TRUE(own.contains(QStringLiteral("1 NOTE Kept by hand")));
+}

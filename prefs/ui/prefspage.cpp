@@ -272,6 +272,8 @@ void CPrefsPage::OnOK()
 
 void CPrefsPage::RestoreDefaults()
 {
+    if (!CanRestoreDefaults())
+        return;
     m_loading = true;
     for (const CPrefsBinding &row : m_bindings) {
         if (row.restore.isValid())

@@ -124,6 +124,8 @@ protected:
     virtual bool ValidatePage() { return true; }
     // After the table's restore values were put in.
     virtual void RestorePageDefaults() {}
+    // False when Restore Defaults is to leave the whole page as it is.
+    virtual bool CanRestoreDefaults() const { return true; }
     // Validation order of the table's rows by id; empty: table order.
     virtual QStringList ValidationOrder() const { return {}; }
 

@@ -203,6 +203,12 @@ public:
         m_smartPdf = AdvCheck(this, checks, 2325, "Enhanced PDF Diagram Support", values.smartPdf);
         m_async = AdvCheck(this, checks, 2328, "Load Diagram Pictures Asynchronously", values.asyncPics);
         m_refresh = AdvCheck(this, checks, 2329, "Refresh Internet Services", values.refreshInternet);
+        // Choices of the platform's printing and painting that have nothing
+        // to switch here (docs/prefs.md): shown as they are stored, greyed.
+        for (QWidget *unused : std::initializer_list<QWidget *>{m_pc, m_cachePrinter, m_smartPdf, m_win7}) {
+            unused->setEnabled(false);
+            unused->setToolTip(QStringLiteral("Not used by this version of Lindorel: it has nothing to switch."));
+        }
         m_emulator = AdvCheck(this, checks, 2330, "Emulator Compatibility Mode", values.emulator);
         m_cleanup = AdvCheck(this, checks, 1531, "Auto-cleanup unused Family records", values.familyCleanup);
         m_complete = AdvCheck(this, checks, 1789, "Enable auto-complete", values.autoComplete);

@@ -318,10 +318,11 @@ protected:
         fillList();
     }
 
+    // The hint settings belong to a project: without one nothing is reset.
+    bool CanRestoreDefaults() const override { return GetPrefsUiSink().IsProjectOpen(); }
+
     void RestorePageDefaults() override
     {
-        if (!GetPrefsUiSink().IsProjectOpen())
-            return;
         for (int i = 0; i < 3; ++i)
             m_v.project[i] = m_v.global[i] = true;
         m_v.fmpStatus = 1;

@@ -188,6 +188,9 @@ protected:
         }
         if (floating != Prefs::pdCitUndockedPos2 || docked != Prefs::pdCitDockedPos2)
             recreate = true;
+        // The model takes the new values (the surname slashes among them)
+        // before the box is made again from it.
+        SaveAll();
         CPrefsUiSink &app = GetPrefsUiSink();
         if (recreate)
             app.RefreshPropertyBox(true);
@@ -197,7 +200,6 @@ protected:
             app.Broadcast(BroadcastHint::PropertyBoxThumbnailSizeChanged);
         if (fonts)
             app.Broadcast(BroadcastHint::PropertyBoxFontsChanged);
-        SaveAll();
         m_fontsChanged = false;
     }
 

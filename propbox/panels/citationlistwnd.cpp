@@ -617,6 +617,24 @@ void CCitationListWnd::closeEvent(QCloseEvent *event)
     deleteLater();
 }
 
+void CCitationListWnd::moveEvent(QMoveEvent *event)
+{
+    CPropBoxSidePanel::moveEvent(event);
+    KeepFloatingPlace();
+}
+
+void CCitationListWnd::resizeEvent(QResizeEvent *event)
+{
+    CPropBoxSidePanel::resizeEvent(event);
+    KeepFloatingPlace();
+}
+
+void CCitationListWnd::KeepFloatingPlace()
+{
+    if (m_floating && isVisible() && !isMaximized() && !isMinimized())
+        Prefs::pdCitDlg = Rect::FromQRect(geometry());
+}
+
 void CCitationListWnd::keyPressEvent(QKeyEvent *event)
 {
     // Escape closes the floating window; docked, it does nothing.

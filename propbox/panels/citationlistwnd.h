@@ -139,6 +139,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The floating window's place is kept ("PD Cit Dlg") as it is moved and
+    // sized, except while maximised or hidden.
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -152,6 +156,7 @@ private:
     void OpenInCitationWindow(CDataNode *citation, bool newSource, bool media);
     void SelectNode(CDataNode *node);
 
+    void KeepFloatingPlace();
     bool m_floating = false;
     bool m_applicable = true;
     bool m_refreshing = false;

@@ -1473,3 +1473,55 @@ TEST_F(CitationTest, WithoutARememberedPlaceTheCitationWindowOpensWhollyOnTheScr
     EXPECT_EQ(corner.right(), area.right());
     EXPECT_EQ(corner.bottom(), area.bottom());
 }
+
+// The citations panel in its own window ("Separate Window"): it opens where
+// the user last left it ("PD Cit Dlg"), and moving or sizing it keeps the
+// new place for the next time.
+TEST_F(CitationTest, SeparatePanelWindowOpensWhereItWasLeft)
+{
+    SidePanelPrefs keep;
+    const Rect savedPlace = Prefs::pdCitDlg;
+    Prefs::pdCitOpen = false;
+    Prefs::pdCitUndockedPos2 = 2;
+    Prefs::pdCitDlg = Rect::FromQRect(QRect(60, 50, 330, 280));
+    CPropertyDlg other;
+    ASSERT_TRUE(other.Create());
+    other.SetDockHost(dockHost);
+    other.SetDocked(false, true);
+    other.ShowWindowEx(true);
+    QApplication::processEvents();
+    other.ToggleSidePanel();
+    CPropBoxSidePanel *panel = other.SidePanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsFloating());
+    QApplication::processEvents();
+    EXPECT_EQ(panel->geometry(), QRect(60, 50, 330, 280));
+
+    panel->setGeometry(QRect(90, 70, 350, 300));
+    QApplication::processEvents();
+    EXPECT_EQ(Prefs::pdCitDlg.ToQRect(), QRect(90, 70, 350, 300));
+    Prefs::pdCitDlg = savedPlace;
+}
+
+// A Property Box floated for the first time ("PD Float" empty) takes the
+// default size the preferences worked out from the screen.
+TEST_F(CitationTest, FirstFloatingBoxTakesTheScreensDefaultSize)
+{
+    SidePanelPrefs keep;
+    const int savedWidth = Prefs::defaultPdWidth, savedHeight = Prefs::defaultPdHeight;
+    const Rect savedFloat = Prefs::pdFloat;
+    Prefs::pdCitOpen = false;
+    Prefs::pdFloat = Rect();
+    for (const QSize size : {QSize(360, 493), QSize(408, 545)}) {
+        Prefs::defaultPdWidth = size.width();
+        Prefs::defaultPdHeight = size.height();
+        CPropertyDlg other;
+        ASSERT_TRUE(other.Create());
+        other.SetDockHost(dockHost);
+        other.SetDocked(false, true);
+        EXPECT_EQ(other.size(), size);
+    }
+    Prefs::defaultPdWidth = savedWidth;
+    Prefs::defaultPdHeight = savedHeight;
+    Prefs::pdFloat = savedFloat;
+}

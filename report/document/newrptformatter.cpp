@@ -667,7 +667,9 @@ void CNewRptFormatter::SwapPageState(bool toSpare, int dpi)
 int CNewRptFormatter::PictureDpi(bool forPrinting) const
 {
     int dpi = forPrinting && m_spareDpi > 0 ? m_spareDpi : std::max(1, m_print.resolutionX);
-    if (!forPrinting && Prefs::dgmRptPicDpi > 0)
+    // The picture-resolution cap; for printing only with "Use Max Image DPI
+    // On Print".
+    if (Prefs::dgmRptPicDpi > 0 && (!forPrinting || Prefs::useMaxImageDpiOnPrint))
         dpi = std::min(dpi, Prefs::dgmRptPicDpi);
     return dpi;
 }

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -143,3 +144,38 @@ TEST_F(ReportPicCacheTest, AFileChangedOnDiskIsReadAnew)
 }
 
 } // namespace
+
+// "Dgm/Rpt Pic DPI" caps the pixels of a report picture per inch on screen;
+// for printing only with "Use Max Image DPI On Print".
+TEST_F(ReportPicCacheTest, PictureResolutionPreferenceCapsScreenAndPrintAsAsked)
+{
+    const int savedDpi = Prefs::dgmRptPicDpi;
+    const bool savedOnPrint = Prefs::useMaxImageDpiOnPrint;
+    // 360 x 270 report units (96 per inch) of an 800 x 600 picture, read at
+    // the power-of-two reduction nearest the width wanted: the whole 800
+    // pixels at the bench's 300 pixels per inch, 200 at the cap of 75.
+    const int capped = 200, uncapped = 800;
+    struct Case
+    {
+        int dpi;
+        bool onPrint;
+        bool forPrinting;
+        bool expectCapped;
+    };
+    const Case cases[] = {
+        {75, true, false, true},   {75, false, false, true}, {75, true, true, true},
+        {75, false, true, false},  {0, true, false, false},  {0, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " onPrint " << c.onPrint << " printing " << c.forPrinting);
+        Prefs::dgmRptPicDpi = c.dpi;
+        Prefs::useMaxImageDpiOnPrint = c.onPrint;
+        LayoutBench bench;
+        const auto item = Pic(1, QRectF(0, 0, 360, 270));
+        QImage out;
+        ASSERT_TRUE(bench.paginator.CreatePictureBitmap(*item, c.forPrinting, out));
+        EXPECT_EQ(out.width(), c.expectCapped ? capped : uncapped);
+    }
+    Prefs::dgmRptPicDpi = savedDpi;
+    Prefs::useMaxImageDpiOnPrint = savedOnPrint;
+}

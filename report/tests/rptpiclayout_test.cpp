@@ -423,6 +423,9 @@ TEST_F(ReportPicLayoutTest, PrintedPictureStepsDownUnderMemoryPressure)
     SetPrefsTraceSink(&traces);
     const int savedTrace = Prefs::traceLevel;
     Prefs::traceLevel = 1;
+    // The printer's whole resolution (no picture-resolution cap for printing).
+    const bool savedOnPrint = Prefs::useMaxImageDpiOnPrint;
+    Prefs::useMaxImageDpiOnPrint = false;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         traces.lines.clear();
@@ -451,6 +454,7 @@ TEST_F(ReportPicLayoutTest, PrintedPictureStepsDownUnderMemoryPressure)
         if (!c.made)
             EXPECT_TRUE(traces.lines.last().startsWith(QStringLiteral("Image error (hr=8007000e). (released-mem) [E_OUTOFMEMORY] DPI=600x600. File = \"")));
     }
+    Prefs::useMaxImageDpiOnPrint = savedOnPrint;
     Prefs::traceLevel = savedTrace;
     SetPrefsTraceSink(nullptr);
 }

@@ -754,7 +754,7 @@ void CQkRichEditDlg::RunOptionsCommand(int command)
         while (node && !node->IsRecord())
             node = node->GetParent();
         if (auto *record = dynamic_cast<CRecordNode *>(node))
-            GetRichEditAppSink().ShowRecordInPropertyBox(record);
+            GetRichEditAppSink().LocateFieldInPropertyBox(record, m_target);
         return;
     }
     default:

@@ -1,6 +1,7 @@
 #include "richtext/edit/qkricheditctrl.h"
 
 #include "richtext/edit/htmlpaste.h"
+#include "richtext/edit/richeditapp.h"
 #include "richtext/edit/rtfstream.h"
 #include "richtext/kwttortf.h"
 #include "richtext/kwtwriters.h"
@@ -12,11 +13,13 @@
 #include "model/tree/recordnode.h"
 #include "model/values/textnode.h"
 #include "prefs/prefvalues.h"
+#include "ui/accentpopup.h"
 #include "ui/clipformats.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
@@ -392,8 +395,33 @@ bool CQkRichEditCtrl::InsertRtf(const QByteArray &rtf)
     return ok;
 }
 
+namespace {
+int g_textLimit = CQkRichEditCtrl::kTextLimit;
+} // namespace
+
+void CQkRichEditCtrl::SetTextLimitForTesting(int limit)
+{
+    g_textLimit = limit > 0 ? limit : kTextLimit;
+}
+
+bool CQkRichEditCtrl::HasRoomFor(qsizetype added)
+{
+    const QTextCursor c = textCursor();
+    const qsizetype kept = qsizetype(document()->characterCount()) - 1 - (c.selectionEnd() - c.selectionStart());
+    if (kept + added <= g_textLimit)
+        return true;
+    GetRichEditAppSink().ShowMessage(this, QStringLiteral("A note can hold at most %1 characters: this would make it "
+                                                          "longer, so nothing was added.")
+                                               .arg(QLocale(QLocale::English).toString(g_textLimit)));
+    return false;
+}
+
 bool CQkRichEditCtrl::InsertRichText(const CRichText &value)
 {
+    // Refused whole when it would pass the limit (said once; nothing else
+    // is tried).
+    if (!HasRoomFor(value.GetPlainText().size()))
+        return true;
     try {
         CRichLinkTable links(value.links);
         m_links.MapLinksFrom(links);
@@ -1001,7 +1029,7 @@ void CQkRichEditCtrl::insertFromMimeData(const QMimeData *source)
     case CQkRichEditOleCallback::Accept::InsertText:
         break;
     }
-    if (!source->hasText())
+    if (!source->hasText() || !HasRoomFor(source->text().size()))
         return;
     LeaveLinkFormat();
     QTextEdit::insertFromMimeData(source);
@@ -1047,7 +1075,8 @@ void CQkRichEditCtrl::keyPressEvent(QKeyEvent *event)
                 Paste();
             return;
         }
-        break;
+        m_insertHeld = true;   // "Accent Popup" 1: keys typed while it is held
+        return;
     case Qt::Key_Delete:
         if (shift) {
             if (!isReadOnly())
@@ -1103,6 +1132,8 @@ void CQkRichEditCtrl::keyPressEvent(QKeyEvent *event)
         break;
     }
     if (!isReadOnly() && ProtectLinks(event))
+        return;
+    if (!isReadOnly() && !event->text().isEmpty() && event->text().at(0).isPrint() && !HasRoomFor(1))
         return;
     if (!OnChar(event))
         return;
@@ -1208,11 +1239,50 @@ bool CQkRichEditCtrl::OnChar(QKeyEvent *event)
     const QString text = event->text();
     if (!text.isEmpty() && text.at(0).isPrint()) {
         m_needsSpellCheck = true;
+        // The accent popup first ("Accent Popup": a held key, or a key
+        // typed with Insert held); it takes the key when it comes up.
+        if (!isReadOnly() && text.size() == 1) {
+            const AccentTrigger trigger = AccentPopupTrigger(text.at(0), event->isAutoRepeat(), QChar(m_lastChar),
+                                                             m_insertHeld, event->modifiers());
+            if (trigger != AccentTrigger::None) {
+                ShowAccentPopupFor(text.at(0), trigger == AccentTrigger::Repeat);
+                return false;
+            }
+        }
         m_lastChar = text.at(0).unicode();
         if (!isReadOnly())
             LeaveLinkFormat();
     }
     return true;
+}
+
+void CQkRichEditCtrl::ShowAccentPopupFor(QChar typed, bool repeated)
+{
+    QTextCursor c = textCursor();
+    QChar shown = typed;
+    if (repeated && !c.hasSelection() && c.position() > 0) {
+        // The held key re-uses the character it typed the first time.
+        const QChar before = document()->characterAt(c.position() - 1);
+        if (before == QChar(m_lastChar)) {
+            shown = before;
+            c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
+            setTextCursor(c);
+        }
+    }
+    const QPoint at = viewport()->mapToGlobal(cursorRect(c).topLeft());
+    QChar chosen;
+    bool ok = false;
+    m_accentPopupUp = true;
+    try {
+        ok = GetAccentPopupSink().ShowAccentPopup(this, at, shown, &chosen);
+    } catch (...) {
+        ok = false;
+    }
+    m_accentPopupUp = false;
+    LeaveLinkFormat();
+    textCursor().insertText(QString(ok && !chosen.isNull() ? chosen : shown));
+    setFocus();
+    m_lastChar = 0;
 }
 
 void CQkRichEditCtrl::keyReleaseEvent(QKeyEvent *event)
@@ -1229,7 +1299,11 @@ void CQkRichEditCtrl::keyReleaseEvent(QKeyEvent *event)
     default:
         break;
     }
-    m_lastChar = 0;
+    if (event->key() == Qt::Key_Insert)
+        m_insertHeld = false;
+    // A held key's repeats come as releases too: only a real release ends it.
+    if (!event->isAutoRepeat())
+        m_lastChar = 0;
     if (!m_accentPopupUp)
         QTextEdit::keyReleaseEvent(event);
 }
@@ -1247,6 +1321,8 @@ void CQkRichEditCtrl::focusInEvent(QFocusEvent *event)
 void CQkRichEditCtrl::focusOutEvent(QFocusEvent *event)
 {
     m_hasFocus = false;
+    if (!m_accentPopupUp)
+        m_insertHeld = false;
     QTextEdit::focusOutEvent(event);
     if (m_sink && !m_accentPopupUp && event->reason() != Qt::PopupFocusReason)
         m_sink->OnRichEditKillFocus(this, QApplication::focusWidget(), 0);

@@ -97,6 +97,8 @@ public:
     };
     // Most characters the control holds.
     static constexpr int kTextLimit = 10000000;
+    // Tests: a smaller limit (0 puts kTextLimit back).
+    static void SetTextLimitForTesting(int limit);
     // Commands of the context menu and of the link menus.
     enum ContextCommand : int {
         kCmdCut = 801,
@@ -350,6 +352,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The accent popup over the caret for a typed character; repeated: the
+    // character before the caret (the first press) is replaced.
+    void ShowAccentPopupFor(QChar typed, bool repeated);
+    // False, with a message, when adding that many characters (in place of
+    // the selection) would pass kTextLimit.
+    bool HasRoomFor(qsizetype added);
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -390,6 +398,7 @@ private:
     CRichLinkTable m_links;                 // owned, embedded
     int m_lastChar = 0;
     bool m_accentPopupUp = false;
+    bool m_insertHeld = false;   // Insert held down (the accent popup's second way)
     bool m_hasFocus = false;
     bool m_constrained = false;
     bool m_initialised = false;

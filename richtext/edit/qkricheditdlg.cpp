@@ -12,6 +12,8 @@
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
+#include "model/tree/datarefpath.h"
+#include "model/ui/recordcaption.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "model/values/textnode.h"
@@ -162,9 +164,8 @@ void CQkRichEditDlg::UpdateCaption()
     }
     const CDataNode *from = m_target ? m_target : m_owner;
     const CDataNode *record = RecordAbove(from);
-    QString title;
-    if (record)
-        record->GetDisplayText(title, 0);
+    // The record's title as the Property Box calls it (its caption template).
+    const QString title = RecordCaptionTitle(record);
     QString caption;
     if (record && record->GetTypeId() == TypeId::ResearchNote) {
         caption = title;
@@ -175,17 +176,32 @@ void CQkRichEditDlg::UpdateCaption()
                 caption += QStringLiteral(" [%1]").arg(rec->GetRecordId());
         }
     } else {
-        // The field's label, then the record it belongs to.
-        const CTypeNode *type = nullptr;
-        if (m_target)
-            type = m_target->GetFieldType();
-        else if (m_owner && m_owner->GetFieldType()) {
-            type = m_owner->GetFieldType()->FindChildById(m_typeA);
-            if (type && m_typeB)
-                type = type->FindChildById(m_typeB);
+        // The path to the field (its steps' labels), then the record it
+        // belongs to.
+        CDataRefPath path;
+        bool pathMade = false;
+        if (m_target) {
+            path.SetFromNode(m_target);
+            pathMade = path.GetLength() > 0;
+        } else if (m_owner) {
+            pathMade = path.SetFromNodeRelative(m_owner, m_typeA, m_typeB);
         }
-        caption = type ? type->GetDisplayName() : QStringLiteral("Note");
-        if (record && record->GetTypeId() != TypeId::HEAD)
+        QString pathText;
+        if (pathMade)
+            path.GetText(pathText, true);
+        if (pathText.trimmed().isEmpty()) {
+            const CTypeNode *type = nullptr;
+            if (m_target)
+                type = m_target->GetFieldType();
+            else if (m_owner && m_owner->GetFieldType()) {
+                type = m_owner->GetFieldType()->FindChildById(m_typeA);
+                if (type && m_typeB)
+                    type = type->FindChildById(m_typeB);
+            }
+            pathText = type ? type->GetDisplayName() : QStringLiteral("Note");
+        }
+        caption = pathText.trimmed();
+        if (record && record->GetTypeId() != TypeId::HEAD && !title.isEmpty())
             caption += QStringLiteral(" for ") + title;
     }
     if (m_editButtonsShown && m_modified)

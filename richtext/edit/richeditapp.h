@@ -26,6 +26,14 @@ public:
     virtual ~CQkRichEditAppSink() = default;
     // A click on a record link: show the record in the Property Box.
     virtual void ShowRecordInPropertyBox(CRecordNode *record) = 0;
+    // "Locate this Note in Property Box": the field's record in the Property
+    // Box with the field shown, the box floating (a docked one is undocked)
+    // and given the keyboard focus. By default only its record is shown.
+    virtual void LocateFieldInPropertyBox(CRecordNode *record, CDataNode *field)
+    {
+        (void)field;
+        ShowRecordInPropertyBox(record);
+    }
     // A click on a citation number: the Citation Window on that citation.
     // False when that window is not available.
     virtual bool OpenCitationWindow(CDataNode *citation) { return false; }

@@ -6,6 +6,7 @@
 #include "ui/gridbox.h"
 #include "ui/gridpane.h"
 #include "ui/tests/uitestsupport.h"
+#include "testing/grab.h"
 
 #include <gtest/gtest.h>
 
@@ -391,7 +392,7 @@ TEST_F(GridBoxTest, Paint_AsksOnlyVisibleCells)
 {
     Make(100000, 8, 0, QSize(400, 300));
     sink.recordAsked = true;
-    const QImage image = grid->grab().toImage();
+    const QImage image = LindorelTest::GrabImage(grid);
     EXPECT_FALSE(image.isNull());
     const int visibleRows = Pane()->height() / grid->RowHeight() + 1;
     ASSERT_FALSE(sink.asked.empty());

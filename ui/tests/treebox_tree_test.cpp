@@ -5,6 +5,7 @@
 
 #include "ui/tests/uitestsupport.h"
 #include "ui/treebox.h"
+#include "testing/grab.h"
 
 #include <gtest/gtest.h>
 
@@ -250,7 +251,7 @@ TEST_F(TreeModeTest, Paint_DrawsLinesChecksAndText)
     Make(CTreeBox::kStyleCheckBoxes);
     box->ExpandItem(a, true, 0);
     box->SetItemCheck(a1, 1);
-    const QImage image = box->viewport()->grab().toImage();
+    const QImage image = LindorelTest::GrabImage(box->viewport());
     EXPECT_GT(UiTest::DistinctColours(image), 3);
     // The check box of a1 is not background.
     const int xi = box->ImageCentreX(a1);

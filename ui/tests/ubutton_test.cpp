@@ -2,6 +2,7 @@
 
 #include "ui/uiimages.h"
 #include "uitestsupport.h"
+#include "testing/grab.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,7 @@ TEST_F(UButtonTest, LinkStyle_ClickLeaveAndBackground)
     EXPECT_FALSE(b->IsTracking());
     EXPECT_EQ(sink.events, (std::vector<std::string>{"clicked", "left(in callback)"}));
     sink.fillBackground = true;
-    const QImage image = b->grab().toImage();
+    const QImage image = LindorelTest::GrabImage(b);
     EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), QColor(0, 128, 0));
 }
 
@@ -174,17 +175,17 @@ TEST_F(UButtonTest, Swatch_OutlineAndHollow)
     auto *b = new CUButton;
     ASSERT_TRUE(b->Create(QRect(0, 0, 40, 40), &parent, 7, &sink, 0, 0, 0, 1, CUButton::OptSwatch));
     b->SetColor(Rgb(0, 0, 0));
-    QImage image = b->grab().toImage();
+    QImage image = LindorelTest::GrabImage(b);
     // The swatch spans 10..29: its outline runs along x = 10.
     EXPECT_EQ(image.pixelColor(10, 20), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::black));
     b->SetColor(Rgb(255, 0, 0));
-    image = b->grab().toImage();
+    image = LindorelTest::GrabImage(b);
     EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(10, 20), QColor(Qt::black));
     b->SetNoColor(true);
     EXPECT_TRUE(b->HasNoColor());
-    image = b->grab().toImage();
+    image = LindorelTest::GrabImage(b);
     EXPECT_NE(image.pixelColor(20, 20), QColor(Qt::red));
     b->SetColor(Rgb(255, 0, 0));
     EXPECT_FALSE(b->HasNoColor());

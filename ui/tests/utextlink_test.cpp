@@ -4,6 +4,7 @@
 #include "ui/fontsettings.h"
 #include "ui/syscolour.h"
 #include "uitestsupport.h"
+#include "testing/grab.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST_F(TextLinkTest, Colours_FromTheColourTable)
     CUTextLink tableBackground;
     ASSERT_TRUE(tableBackground.Create(&parent, true, QRect(0, 0, 10, 10), nullptr, CUTextLink::ColourTable, 22));
     EXPECT_EQ(tableBackground.BackgroundColour(), Col_QColor(22));
-    const QImage image = tableBackground.grab().toImage();   // no text: all background
+    const QImage image = LindorelTest::GrabImage(tableBackground);   // no text: all background
     EXPECT_EQ(image.pixelColor(0, 0), Col_QColor(22));
 }
 
@@ -125,12 +126,12 @@ TEST(TextLine, EmptyCaption_OneContinuousLine)
     ASSERT_TRUE(line.Create(&parent, QRect(0, 0, 120, 20)));
     line.SetFont(QFont(QStringLiteral("Sans"), 10));
     const int y = line.CaptionHeight() / 2;
-    QImage image = line.grab().toImage();
+    QImage image = LindorelTest::GrabImage(line);
     const QRgb shadow = UtGetSysQColor(SysBtnShadow).rgb();
     for (int x = 1; x < 119; ++x)
         ASSERT_EQ(image.pixel(x, y), shadow) << x;
     line.SetText(QStringLiteral("Details"));
-    image = line.grab().toImage();
+    image = LindorelTest::GrabImage(line);
     // The caption interrupts the line after the indent.
     const int inside = line.CaptionIndent() + line.CaptionWidth() / 2;
     EXPECT_NE(image.pixel(inside, y), shadow);

@@ -23,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHostAddress>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -42,19 +41,6 @@ const char kUpdNotConfigured[] =
 const char kUpdUnableToDownload[] =
     "Unable to download.  If this problem persists, you can download the upgrade yourself from the Lindorel website.";
 
-// A downloaded upgrade is taken only when it came over an authenticated
-// channel or from this machine (tests).
-bool updTrustedAddress(const QString &address)
-{
-    const QUrl url(address);
-    if (!url.isValid())
-        return false;
-    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress host(url.host());
-    return url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 &&
-           (host.isLoopback() || url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0);
-}
 
 // "Version Status": the answer shown to the user. Status 0 latest version,
 // 1 free upgrade, 2 new version. One action button (2907) reads "Upgrade Now"
@@ -266,8 +252,10 @@ bool DownloadAndRunUpgrade(QWidget *parent, CUpdateHost *app, const QString &add
     static const QRegularExpression md5Form(QStringLiteral("^[0-9A-Fa-f]{32}$"));
     const QString documents = app ? app->AppFolder(AppFolder::MyDocuments) : QString();
     const QString folder = documents.isEmpty() ? QString() : documents + QStringLiteral("/Downloads");
+    // An upgrade is taken only over an authenticated channel (or from this
+    // machine, in tests).
     if (folder.isEmpty() || !UtCreateFolderPath(folder) || !md5Form.match(md5.trimmed()).hasMatch() ||
-        !updTrustedAddress(address)) {
+        !IsTrustedServiceAddress(address)) {
         UtMessageBox(parent, QString::fromLatin1(kUpdUnableToDownload));
         return false;
     }

@@ -14,6 +14,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "testing/gedcomtest.h"
+#include "testing/grab.h"
 
 #include <QApplication>
 #include <QImage>
@@ -211,7 +212,7 @@ TEST_F(BookChartViewTest, ViewShowsTheGridAndClicksChoosePages)
     // inside the chosen page from the same page unchosen.
     auto grab = [&] {
         QApplication::processEvents();
-        return vp->grab().toImage();
+        return LindorelTest::GrabImage(vp);
     };
     const QImage chosen = grab();
     dlg->ClearAll();

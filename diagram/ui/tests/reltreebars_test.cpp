@@ -13,6 +13,7 @@
 #include "diagram/engine/rttreebars.h"
 #include "testing/diagramfixture.h"
 #include "ui/commandids.h"
+#include "testing/grab.h"
 
 #include <QMenu>
 #include <QTest>
@@ -111,7 +112,7 @@ TEST_F(RelTreeBarsTest, TreeBarsAreHitAndDraggedInEveryOrientation)
         // Markers over both bars: yellow over the tree's bar up to its
         // parents, white over the sub-tree's (where the line is drawn
         // without them).
-        const auto pixelAt = [&](QPoint p) { return m_view->viewport()->grab().toImage().pixelColor(p); };
+        const auto pixelAt = [&](QPoint p) { return LindorelTest::GrabImage(m_view->viewport()).pixelColor(p); };
         at = BarPoint(*main);
         EXPECT_EQ(pixelAt(at), QColor(255, 255, 0));
         at = BarPoint(*sub);

@@ -19,6 +19,7 @@
 
 #include "core/ui/messageservice.h"
 #include "ui/commandids.h"
+#include "testing/grab.h"
 
 #include <QLineEdit>
 #include <QApplication>
@@ -1195,10 +1196,10 @@ TEST_F(RelTreeItemsTest, HandlesShowOverItemsInFrontAndNeverInPictures)
     const QPoint rightMiddle = At(QPoint(400, -100));   // a handle of the first, under the second
     Select({});
     m_view->viewport()->repaint();
-    EXPECT_EQ(m_view->viewport()->grab().toImage().pixel(rightMiddle), red);
+    EXPECT_EQ(LindorelTest::GrabImage(m_view->viewport()).pixel(rightMiddle), red);
     Select({under});
     m_view->viewport()->repaint();
-    const QImage screen = m_view->viewport()->grab().toImage();
+    const QImage screen = LindorelTest::GrabImage(m_view->viewport());
     EXPECT_EQ(screen.pixel(rightMiddle), white);
     EXPECT_GT(count(screen, green), 0) << "the rotation handle";
 
@@ -1211,7 +1212,7 @@ TEST_F(RelTreeItemsTest, HandlesShowOverItemsInFrontAndNeverInPictures)
     EXPECT_EQ(count(picture, green), 0) << "no rotation handle in the picture";
     EXPECT_TRUE(under->IsSelected()) << "the selection stays";
     m_view->viewport()->repaint();
-    EXPECT_EQ(m_view->viewport()->grab().toImage().pixel(rightMiddle), white) << "the screen shows handles again";
+    EXPECT_EQ(LindorelTest::GrabImage(m_view->viewport()).pixel(rightMiddle), white) << "the screen shows handles again";
 }
 
 // The Delete key runs the Edit menu's Delete on the selection: selected items

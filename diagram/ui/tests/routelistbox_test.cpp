@@ -3,6 +3,7 @@
 
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/rtroutelistbox.h"
+#include "testing/grab.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ TEST(RouteListBox, SamplesInTheRouteColours)
     EXPECT_EQ(list.RouteAt(0), &routes[0]);
     EXPECT_EQ(list.RouteAt(2), nullptr);
     EXPECT_EQ(list.RouteAt(5), nullptr);
-    const QImage img = list.viewport()->grab().toImage();
+    const QImage img = LindorelTest::GrabImage(list.viewport());
     const struct
     {
         int row;
@@ -60,6 +61,6 @@ TEST(RouteListBox, SamplesInTheRouteColours)
     }
     // Without the window's routes: no samples at all.
     list.SetRoutes(nullptr);
-    const QImage bare = list.viewport()->grab().toImage();
+    const QImage bare = LindorelTest::GrabImage(list.viewport());
     EXPECT_FALSE(RouteListShowsColour(bare, list.SampleRect(0), QColor(200, 0, 0)));
 }

@@ -16,6 +16,7 @@
 #include "model/tree/undolog.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "testing/grab.h"
 
 #include <QImage>
 #include <QPageSize>
@@ -262,7 +263,7 @@ TEST_F(RelTreeViewTest, PaintShowsTheRootBoxOverTheBackground)
     Load(DiagramTest::Descendants(3, 7));
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
     m_view->Options().background = 3;   // one colour
-    const QImage img = m_view->viewport()->grab().toImage();
+    const QImage img = LindorelTest::GrabImage(m_view->viewport());
     ASSERT_FALSE(img.isNull());
     CRtNode *root = m_view->GetRootBox();
     ASSERT_NE(root, nullptr);
@@ -279,7 +280,7 @@ TEST_F(RelTreeViewTest, PaintShowsTheRootBoxOverTheBackground)
     m_view->Options().boundaries = 2;
     m_view->SetZoomPercent(10000, false);
     m_view->CentreOnRoot(true);
-    const QImage both = m_view->viewport()->grab().toImage();
+    const QImage both = LindorelTest::GrabImage(m_view->viewport());
     const QColor anc = QColor::fromRgb(m_view->Options().colours[5].colour);
     const QColor desc = QColor::fromRgb(m_view->Options().colours[6].colour);
     EXPECT_EQ(both.pixelColor(2, 2), anc);
@@ -305,7 +306,7 @@ TEST_F(RelTreeViewTest, BackgroundPictureFillsThePagesFaded)
     ASSERT_FALSE(m_view->BackgroundPicture().isNull());
     m_view->SetZoomPercent(1500, false);
     m_view->CentreOnRoot(true);
-    const QImage img = m_view->viewport()->grab().toImage();
+    const QImage img = LindorelTest::GrabImage(m_view->viewport());
     const RtRect page = m_view->GetPageRect(0);
     const QPointF inPage = m_view->LogicalToClient(QPointF(page.left + 20, page.top - 20));
     const QColor c = img.pixelColor(inPage.toPoint());
@@ -345,10 +346,10 @@ TEST_F(RelTreeViewTest, TiledBackgroundIsScaledOncePerZoom)
     m_view->SetZoomPercent(10000, false);
     m_view->CentreOnRoot(true);
 
-    const QImage first = m_view->viewport()->grab().toImage();
+    const QImage first = LindorelTest::GrabImage(m_view->viewport());
     EXPECT_EQ(m_view->BackgroundScalings(), 1);
     EXPECT_EQ(m_view->ScaledBackgroundCount(), 1);
-    const QImage second = m_view->viewport()->grab().toImage();
+    const QImage second = LindorelTest::GrabImage(m_view->viewport());
     EXPECT_EQ(m_view->BackgroundScalings(), 1) << "painting again scaled the picture again";
 
     // The picture is 300 dots to the inch at the least: half an inch wide.
@@ -403,7 +404,7 @@ TEST_F(RelTreeViewTest, PageBoundariesCycleAndWhitenOutsideTheGrid)
     EXPECT_TRUE(m_view->PageNumbersShown());
     m_view->SetZoomPercent(1000, false);
     m_view->CentreOnRoot(true);
-    const QImage img = m_view->viewport()->grab().toImage();
+    const QImage img = LindorelTest::GrabImage(m_view->viewport());
     EXPECT_EQ(img.pixelColor(1, 1), QColor(Qt::white));
     m_view->ToggleShowPageBoundaries();
     EXPECT_FALSE(m_view->PageBoundariesShown());
@@ -554,7 +555,7 @@ TEST_F(RelTreeViewTest, SexColoursOnlyForFontsThatAllowThem)
         return c;
     };
     const int third = box.height() / 3;
-    const QImage shot = m_view->viewport()->grab().toImage();
+    const QImage shot = LindorelTest::GrabImage(m_view->viewport());
     const Count name = count(shot, box.top(), box.top() + third);
     const Count dates = count(shot, box.bottom() - third, box.bottom());
     EXPECT_GT(name.sex, 10) << "the name in the sex colour";
@@ -660,7 +661,7 @@ TEST_F(RelTreeViewTest, BoxFeaturesIconsAndFocusFrameAreShown)
     ASSERT_EQ(m_view->CurrentBox(), root);
     EXPECT_GT(root->extents.bottom, 0);   // room for the star below it
 
-    const QImage img = m_view->viewport()->grab().toImage();
+    const QImage img = LindorelTest::GrabImage(m_view->viewport());
     if (!qEnvironmentVariable("LINDOREL_DIAGRAM_DUMP").isEmpty())
         img.save(qEnvironmentVariable("LINDOREL_DIAGRAM_DUMP") + QStringLiteral("/view_features.png"));
     // A quarter up the left edge (the middle has a selection handle).
@@ -703,7 +704,7 @@ TEST_F(RelTreeViewTest, OrientationsTurnBackgroundAndCentring)
         ASSERT_EQ(m_view->MainTree()->orientation.orientation, c.orientation);
         m_view->SetZoomPercent(10000, false);
         m_view->CentreOnRoot(true);
-        const QImage img = m_view->viewport()->grab().toImage();
+        const QImage img = LindorelTest::GrabImage(m_view->viewport());
         const QSize s = m_view->ClientSize();
         auto at = [&](QPoint tenths) {
             return QPoint(std::clamp(tenths.x() * s.width() / 10, 2, s.width() - 3),
@@ -857,7 +858,7 @@ TEST_F(RelTreeViewTest, ScreenPassPlanServesScrollsButNotRebuilds)
     m_view->SetScreenSliceMinimum(1);
     m_view->SetScreenSliceBudget(100000, 0);   // one slice draws the whole pass
     auto picture = [&] {
-        const QImage image = m_view->viewport()->grab().toImage();
+        const QImage image = LindorelTest::GrabImage(m_view->viewport());
         EXPECT_FALSE(m_view->ScreenPassPending());
         return image;
     };

@@ -13,6 +13,7 @@
 #include "core/ui/utdraw.h"
 #include "prefs/prefvalues.h"
 #include "ui/uiappsink.h"
+#include "testing/grab.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -440,9 +441,9 @@ TEST_F(FamilyPageTest, PaintsBoxesAndTheSelection)
     ASSERT_NE(panel, nullptr);
     QRect r5;
     panel->GetSlotRect(5, &r5);
-    const QColor before = panel->grab().toImage().pixelColor(r5.topLeft() + QPoint(2, 2));
+    const QColor before = LindorelTest::GrabImage(panel).pixelColor(r5.topLeft() + QPoint(2, 2));
     panel->SelectSlot(5);
-    const QImage after = panel->grab().toImage();
+    const QImage after = LindorelTest::GrabImage(panel);
     EXPECT_NE(after.pixelColor(r5.topLeft() + QPoint(2, 2)), before);
     // The name line is drawn: some pixel of the box differs from its fill.
     const QColor fill = after.pixelColor(r5.topLeft() + QPoint(2, 2));

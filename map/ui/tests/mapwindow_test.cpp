@@ -20,6 +20,7 @@
 #include "ui/commandids.h"
 #include "ui/treebox.h"
 #include "ui/uiappsink.h"
+#include "testing/grab.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -129,7 +130,7 @@ TEST_F(MapWindowTest, ShowsTheSampleProjectsPlacesAsMarkers)
     CQkMapCtrl *map = window->MapCtrl();
     // All markers fit the view (zoom limited to 7 when fitting).
     EXPECT_LE(map->Zoom(), 7.0);
-    const QImage image = map->grab().toImage();
+    const QImage image = LindorelTest::GrabImage(map);
     EXPECT_FALSE(image.isNull());
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); y += 3)

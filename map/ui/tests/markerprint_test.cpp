@@ -10,6 +10,7 @@
 #include "map/ui/mapicons.h"
 #include "map/ui/osmctrl.h"
 #include "media/isimage.h"
+#include "testing/grab.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +196,7 @@ TEST_F(MarkerPrintTest, MissingStripOrCellPrintsNoMarker)
     EXPECT_EQ(Print(2.0), bare);
     QPointF p;
     ASSERT_TRUE(ctrl->PositionToClient(at, &p));
-    const QImage screen = ctrl->grab().toImage();
+    const QImage screen = LindorelTest::GrabImage(ctrl);
     const QColor ring = screen.pixelColor(int(p.x() + 0.5) + 5, int(p.y() + 0.5));
     EXPECT_NEAR(ring.red(), MapMarkerColour(4).red(), 60);
 

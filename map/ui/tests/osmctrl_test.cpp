@@ -2,6 +2,7 @@
 #include "map/ui/mapicons.h"
 #include "map/ui/osmctrl.h"
 #include "testing/localhttpserver.h"
+#include "testing/grab.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST_F(MapCtrlTest, DrawsCachedTilesAndFallbacks)
     WriteColouredTile(GetTilePath(dir.path(), 0, 0, 0), QColor(30, 30, 200));
     ASSERT_TRUE(ctrl->SetCenterAndZoom(MapPosition(0, 0), 1, false));
     ctrl->ShowCentreCross(false);
-    const QImage image = ctrl->grab().toImage();
+    const QImage image = LindorelTest::GrabImage(ctrl);
     // Level 1: the world is 512 pixels wide, centred on the control.
     EXPECT_TRUE(Near(image.pixel(150, 100), QColor(200, 30, 30)));   // tile (0,0)
     EXPECT_TRUE(Near(image.pixel(400, 100), QColor(30, 200, 30)));   // tile (1,0)
@@ -75,7 +76,7 @@ TEST_F(MapCtrlTest, DrawsCachedTilesAndFallbacks)
     EXPECT_TRUE(Near(image.pixel(30, 100), QColor(30, 200, 30)));   // column -1 wraps to 1
 
     ASSERT_TRUE(ctrl->SetCenterAndZoom(MapPosition(0, 80), 1, false));
-    const QImage top = ctrl->grab().toImage();
+    const QImage top = LindorelTest::GrabImage(ctrl);
     EXPECT_TRUE(Near(top.pixel(300, 5), QColor::fromRgba(COSMCtrl::kMissingTileColour), 3));
 }
 
@@ -85,7 +86,7 @@ TEST_F(MapCtrlTest, MarkersAreDrawnAndHitWhereTheProjectionSays)
     const int index = ctrl->AddMarker(53.7421, -2.0143, 4, nullptr);   // a round marker, centred
     QPointF p;
     ASSERT_TRUE(ctrl->PositionToClient(MapPosition(-2.0143, 53.7421), &p));
-    const QImage image = ctrl->grab().toImage();
+    const QImage image = LindorelTest::GrabImage(ctrl);
     const QPoint at(int(p.x() + 0.5), int(p.y() + 0.5));
     // The marker's ring (its colour) a few pixels off its centre.
     EXPECT_TRUE(Near(image.pixel(at + QPoint(5, 0)), MapMarkerColour(4), 60));
@@ -235,7 +236,7 @@ TEST_F(MapCtrlTest, SlowTileServerNeverBlocksTheWindow)
     clock.start();
     ASSERT_TRUE(WaitFor([&]() { return server.requests.size() >= 2; }, 3000));
     QTest::keyClick(ctrl.get(), Qt::Key_Plus);
-    const QImage image = ctrl->grab().toImage();
+    const QImage image = LindorelTest::GrabImage(ctrl);
     EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_FALSE(image.isNull());
     QTest::qWait(300);
@@ -262,7 +263,7 @@ TEST_F(MapCtrlTest, DownloadedTilesAppearOnTheMap)
     ctrl->ShowCentreCross(false);
     ASSERT_TRUE(ctrl->SetCenterAndZoom(MapPosition(0, 0), 2, false));
     ASSERT_TRUE(WaitFor([&]() { return !ctrl->Downloader()->IsBusy() && server.requests.size() >= 16; }, 8000));
-    const QImage image = ctrl->grab().toImage();
+    const QImage image = LindorelTest::GrabImage(ctrl);
     EXPECT_TRUE(Near(image.pixel(300, 200), QColor(20, 160, 60)));
     EXPECT_TRUE(QFileInfo::exists(GetTilePath(dir.path(), 2, 1, 1)));
 }

@@ -7,6 +7,7 @@
 #include "plugins/tests/plugins_fixture.h"
 
 #include "ui/uiappsink.h"
+#include "testing/grab.h"
 
 #include <QAction>
 #include <QImage>
@@ -57,10 +58,10 @@ TEST_F(PluginEditorPicturesTest, GutterBreakpointAndToolBarButtonsHavePictures)
     CCodeBar *bar = editor->CodeBar();
     ASSERT_NE(bar, nullptr);
     const QRect row = bar->LineRect(1);
-    QImage before = bar->grab().toImage();
+    QImage before = LindorelTest::GrabImage(bar);
     EXPECT_EQ(RedPixels(before, QRect(row.left(), row.top(), 20, row.height())), 0);
     bar->ToggleBreakpoint(1);
-    QImage after = bar->grab().toImage();
+    QImage after = LindorelTest::GrabImage(bar);
     EXPECT_GT(RedPixels(after, QRect(row.left(), row.top(), 20, row.height())), 40);
     // The other rows stay bare.
     const QRect first = bar->LineRect(0);

@@ -322,7 +322,16 @@ TEST_F(PrefsUiTest, Internet_WithoutAProjectNothingIsStored)
     for (int row = 0; row < 2; ++row)
         EXPECT_EQ(box->GetCellText(box->Tree()->GetItemAtRow(row), 1), QStringLiteral("Disabled (requires project)"));
     EXPECT_FALSE(page->Control(1702)->isEnabled());
+    // Restore Defaults leaves every control as it is.
     Ctl<QComboBox>(page, 2755)->setCurrentIndex(1);
+    auto *progress = page->findChild<QCheckBox *>(QStringLiteral("2892"));
+    ASSERT_NE(progress, nullptr);
+    const bool progressShown = progress->isChecked();
+    progress->setChecked(!progressShown);
+    ASSERT_TRUE(Ctl<QPushButton>(page, 1704)->isEnabled());
+    QTest::mouseClick(Ctl<QPushButton>(page, 1704), Qt::LeftButton);
+    EXPECT_EQ(Ctl<QComboBox>(page, 2755)->currentIndex(), 1);
+    EXPECT_EQ(progress->isChecked(), !progressShown);
     dlg.accept();
     EXPECT_EQ(Prefs::wdFwClickAction, 0);
 }

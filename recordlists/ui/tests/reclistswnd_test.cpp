@@ -22,6 +22,7 @@
 #include "ui/treebox.h"
 #include "ui/treegridheaddlg.h"
 #include "ui/uiimages.h"
+#include "testing/grab.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -133,7 +134,7 @@ protected:
     // clear pixels may show anything, such as a selection's edge).
     static bool RowShows(CTagGrid *grid, CTreeBoxItem *row, const QPixmap &picture)
     {
-        const QImage shot = grid->Box()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shot = LindorelTest::GrabImage(grid->Box()->viewport()).convertToFormat(QImage::Format_RGB32);
         const QRect band(0, grid->Box()->RowTop(row), grid->GetLabelLeft(row) - grid->Box()->HorizontalPosition(),
                          grid->Box()->RowHeight());
         QImage expected(picture.size(), QImage::Format_RGB32);
@@ -187,7 +188,7 @@ TEST_F(RecordsWindowTest, TabsFollowTheOptionsWithCorrectCounts)
     // The window as drawn: not blank (LINDOREL_SHOT_DIR keeps a copy to look at).
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
     QApplication::processEvents();
-    const QImage image = window->grab().toImage();
+    const QImage image = LindorelTest::GrabImage(window);
     EXPECT_GT(UiTest::DistinctColours(image), 4);
     if (const QByteArray dir = qgetenv("LINDOREL_SHOT_DIR"); !dir.isEmpty())
         image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/records-window.png"));

@@ -35,6 +35,7 @@
 #include "testing/quietsink.h"
 #include "testing/scopedsink.h"
 #include "testing/smallfamily.h"
+#include "testing/grab.h"
 
 #include <gtest/gtest.h>
 
@@ -819,12 +820,12 @@ TEST_F(TagGridTest, Screenshot_RowTextsWhereTheHitTestSays)
     addBirthColumns();
     grid->Sort(0, false, 0, true);
     QApplication::processEvents();
-    const QImage image = grid->grab().toImage();
+    const QImage image = LindorelTest::GrabImage(grid);
     const QString png = LindorelTest::homeDir() + QStringLiteral("/taggrid.png");
     ASSERT_TRUE(image.save(png));
     EXPECT_GT(UiTest::DistinctColours(image), 4);
     CTreeBox *box = grid->Box();
-    const QImage rows = box->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage rows = LindorelTest::GrabImage(box->viewport()).convertToFormat(QImage::Format_RGB32);
     const QRgb bg = rows.pixel(rows.width() - 3, rows.height() - 3);
     const QFontMetrics fm(box->font());
     for (int i = 1; i < box->ShownRowCount(); ++i) {   // row 0 is selected (highlight box)

@@ -24,6 +24,7 @@
 #include "model/tree/recordrefs.h"
 #include "model/tree/undolog.h"
 #include "testing/smallfamily.h"
+#include "testing/grab.h"
 
 #include <gtest/gtest.h>
 
@@ -389,7 +390,7 @@ TEST_F(TagGridClipTest, EmptyLink_PromptUnlessItsLinkPartIsSelected)
         RecordWindowOptions().colours[CRecordWindowOptions::kColourPrompt].colour);
     auto promptInk = [&](CTagGrid *grid, CTreeBoxItem *row) {
         QApplication::processEvents();
-        const QImage image = grid->Box()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage image = LindorelTest::GrabImage(grid->Box()->viewport()).convertToFormat(QImage::Format_RGB32);
         const int top = grid->Box()->RowTop(row);
         int ink = 0;
         for (int x = grid->Header()->EffectiveRight(0) + 1; x < image.width(); ++x)

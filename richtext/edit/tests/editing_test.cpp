@@ -4,6 +4,9 @@
 
 #include "richtext/edit/qkdataobject.h"
 #include "richtext/edit/qkricheditctrl.h"
+#include "richtext/edit/richeditapp.h"
+#include "prefs/prefvalues.h"
+#include "ui/accentpopup.h"
 #include "richtext/richtext.h"
 
 #include "editfixture.h"
@@ -673,4 +676,107 @@ TEST_F(Editing, EmptyLineBelowBoldHeading_KeepsItsOwnFormat)
         Type("call the archive");
         EXPECT_EQ(Markup(), std::string(c.markup));
     }
+}
+
+namespace {
+
+class RecordingRichAccentPopup : public CAccentPopupSink
+{
+public:
+    bool ShowAccentPopup(QWidget *, const QPoint &, QChar typed, QChar *chosen) override
+    {
+        shownFor.append(typed);
+        if (answer.isNull())
+            return false;
+        *chosen = answer;
+        return true;
+    }
+    QString shownFor;
+    QChar answer;
+};
+
+class RecordingMessages : public CQkRichEditAppSink
+{
+public:
+    RecordingMessages() { SetRichEditAppSink(this); }
+    ~RecordingMessages() override { SetRichEditAppSink(nullptr); }
+    void ShowRecordInPropertyBox(CRecordNode *) override {}
+    void ShowMessage(QWidget *, const QString &text) override { messages.append(text); }
+    QStringList messages;
+};
+
+} // namespace
+
+// The accent popup of notes, by the preference "Accent Popup": 0 a held key
+// (the first press is replaced by the chosen character), 1 a key typed while
+// Insert is held; a cancelled popup keeps the typed character.
+TEST_F(Editing, AccentPopupByThePreference)
+{
+    RecordingRichAccentPopup popup;
+    SetAccentPopupSink(&popup);
+    const int savedMode = Prefs::accentPopup;
+    Prefs::accentPopup = 0;
+    Type("ab");
+    EXPECT_TRUE(popup.shownFor.isEmpty());
+    popup.answer = QChar(0x00E9);
+    QTest::keyPress(ctrl.get(), Qt::Key_E);
+    QTest::keyPress(ctrl.get(), Qt::Key_E);   // held: no release in between
+    QTest::keyRelease(ctrl.get(), Qt::Key_E);
+    EXPECT_EQ(popup.shownFor, QStringLiteral("e"));
+    EXPECT_EQ(ctrl->toPlainText(), QStringLiteral("ab") + QChar(0x00E9));
+    popup.answer = QChar();
+    QTest::keyPress(ctrl.get(), Qt::Key_O);
+    QTest::keyPress(ctrl.get(), Qt::Key_O);
+    QTest::keyRelease(ctrl.get(), Qt::Key_O);
+    EXPECT_EQ(ctrl->toPlainText(), QStringLiteral("ab") + QChar(0x00E9) + QStringLiteral("o"));
+
+    Prefs::accentPopup = 1;
+    popup.answer = QChar(0x00FC);
+    QTest::keyPress(ctrl.get(), Qt::Key_U);
+    QTest::keyPress(ctrl.get(), Qt::Key_U);   // held, but mode 1 wants Insert
+    QTest::keyRelease(ctrl.get(), Qt::Key_U);
+    EXPECT_EQ(popup.shownFor, QStringLiteral("eo"));
+    QTest::keyPress(ctrl.get(), Qt::Key_Insert);
+    QTest::keyClick(ctrl.get(), Qt::Key_U);
+    QTest::keyRelease(ctrl.get(), Qt::Key_Insert);
+    EXPECT_EQ(popup.shownFor, QStringLiteral("eou"));
+    EXPECT_EQ(ctrl->toPlainText(), QStringLiteral("ab") + QChar(0x00E9) + QStringLiteral("ouu") + QChar(0x00FC));
+    Prefs::accentPopup = savedMode;
+    SetAccentPopupSink(nullptr);
+}
+
+// A note holds at most 10,000,000 characters (a limit of 1,000 here, to
+// keep the test short): a paste or a key that would pass it is refused
+// whole, with a message; one that fits goes in.
+TEST_F(Editing, TextLimitRefusesWhatWouldPassItWithAMessage)
+{
+    RecordingMessages sink;
+    CQkRichEditCtrl::SetTextLimitForTesting(1000);
+    const QString big(995, QLatin1Char('x'));
+    QMimeData *plain = new QMimeData;
+    plain->setText(big);
+    QApplication::clipboard()->setMimeData(plain);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(ctrl->document()->characterCount() - 1, 995);
+    EXPECT_TRUE(sink.messages.isEmpty());
+    CaretToEnd();
+    QMimeData *more = new QMimeData;
+    more->setText(QStringLiteral("0123456789"));
+    QApplication::clipboard()->setMimeData(more);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ctrl->document()->characterCount() - 1, 995);
+    ASSERT_EQ(sink.messages.size(), 1);
+    EXPECT_TRUE(sink.messages[0].contains(QStringLiteral("1,000"))) << sink.messages[0].toStdString();
+    Type("abcde");
+    EXPECT_EQ(ctrl->document()->characterCount() - 1, 1000);
+    Type("f");
+    EXPECT_EQ(ctrl->document()->characterCount() - 1, 1000);
+    EXPECT_EQ(sink.messages.size(), 2);
+    // A selection typed over makes its own room.
+    QTextCursor c = ctrl->textCursor();
+    c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 3);
+    ctrl->setTextCursor(c);
+    Type("Z");
+    EXPECT_EQ(ctrl->document()->characterCount() - 1, 998);
+    CQkRichEditCtrl::SetTextLimitForTesting(0);
 }

@@ -14,6 +14,7 @@
 #include "model/tree/recordrefs.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefs.h"
+#include "prefs/prefvalues.h"
 #include "prefs/prefswndlayout.h"
 #include "testing/smallfamily.h"
 
@@ -59,6 +60,19 @@ TEST_F(NoteWindow, ApplyMakesTheMissingFieldInOneUndoStep)
     ASSERT_TRUE(CUndoLog::Undo());
     CDataNode::BroadcastAndCommit();
     EXPECT_EQ(NoteOwner()->FindChild(kOwnerNote), nullptr);
+}
+
+// The caption: the path to the field, then the record by the Property Box's
+// caption template of its kind (the user's, else the built-in one).
+TEST_F(NoteWindow, CaptionNamesTheFieldAndTheRecordByItsCaptionTemplate)
+{
+    const QString saved = Prefs::pdCaption[0];
+    Prefs::pdCaption[0] = QStringLiteral("Our John");
+    ASSERT_TRUE(dlg->SetData(NoteOwner(), kOwnerNote, 0, false));
+    const QString caption = dlg->windowTitle();
+    EXPECT_TRUE(caption.endsWith(QStringLiteral(" for Our John"))) << caption.toStdString();
+    EXPECT_FALSE(caption.startsWith(QStringLiteral(" for "))) << caption.toStdString();
+    Prefs::pdCaption[0] = saved;
 }
 
 TEST_F(NoteWindow, PlacementIsKeptInItsLayoutRecord)
