@@ -47,7 +47,7 @@ namespace RptFlag {
 enum : int {
     SectionMain = 0, SectionIndEvents = 1, SectionSpouses = 2, SectionLds = 3, SectionIndNotes = 4,
     SectionIndNotes2 = 5, SectionSharedNotes = 6, SectionMarrNotes = 7, DatesWithNames = 9,
-    IncFactNotes = 13, IncFactAddrs = 14, IncPrivateNotes = 15, RemoveBrackets = 16, RecordIds = 17,
+    AgesIfKnown = 10, AgesOrCalc = 11, EventInsts = 12, IncFactNotes = 13, IncFactAddrs = 14, IncPrivateNotes = 15, RemoveBrackets = 16, RecordIds = 17,
     SpouseParents = 19, SpouseEvents = 20, Ahnentafel = 21, FemalesFirst = 22, AltParents = 23,
     ParentInfo = 28, PreferredNames = 29, OneSectionPer = 30, VirtualFacts = 35, IncAltNames = 36,
     AdornNames = 37, WitnessedEvents = 38,
@@ -396,7 +396,10 @@ public:
     // report language's (a witness link: the witness's role), marked when it
     // stayed untranslated and the options ask for it: KwtEncode it.
     QString FactLabel(const CDataNode *fact) const;
-    static QString FactDate(const CDataNode *fact);
+    // The fact's date in the "Date Format" style; with a person, followed by
+    // the person's age at the fact (" (age 38)") as the two age switches
+    // ask: recorded ages with the first, computed ones too with the second.
+    QString FactDate(const CDataNode *fact, const CIndRec *person = nullptr) const;
     QString FactPlaceText(const CDataNode *fact) const;
     // A witness link's fact as the witness sees it: the role, the fact and
     // whose it was.
@@ -404,8 +407,10 @@ public:
     // The fact's notes and addresses as the options ask; empty when none.
     QString FactAdditionalText(const CDataNode *fact) const;
     // One fact in a three-column label table (and its notes row); the
-    // fact's citations follow its last column. Links go into links.
-    void WriteFactRow(QString &out, CRichLinkTable &links, int columns, const CDataNode *fact, bool withNotes) const;
+    // fact's citations follow its last column. Links go into links. The
+    // person is whom the row tells about (the age), null for none.
+    void WriteFactRow(QString &out, CRichLinkTable &links, int columns, const CDataNode *fact, bool withNotes,
+                      const CIndRec *person = nullptr) const;
     // The run-on fact text of an outline or narrative block.
     void WriteOutlineFacts(QString &out, CRichLinkTable &links, const CIndRec *person, const CFamRec *family) const;
     // The person's name (a record link, bold when asked), life dates, record
@@ -470,6 +475,7 @@ public:
     // sealing to parents, sealing to spouse) in field order, empty ones skipped.
     static QList<const CDataNode *> CollectOrdinances(const CRecordNode *record);
     // One row of a four-column table: label, date, temple, place.
+    // A person's ordinance gives that person's age with the date.
     void WriteLdsRow(QString &out, CRichLinkTable &links, const CDataNode *ordinance) const;
     // The LDS sub-section of section for the records in order (nothing
     // without ordinances unless the heading's Show value is 1).

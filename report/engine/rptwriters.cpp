@@ -18,6 +18,7 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "model/values/datenode.h"
 #include "model/values/namenode.h"
 #include "model/values/textnode.h"
 #include "report/engine/rptlanguage.h"
@@ -458,10 +459,22 @@ QString CNewReport::WitnessSummary(const CDataNode *link)
     return text.simplified();
 }
 
-QString CNewReport::FactDate(const CDataNode *fact)
+QString CNewReport::FactDate(const CDataNode *fact, const CIndRec *person) const
 {
-    const CDataNode *owner = fact->GetTypeId() == RecTypeId::WitnessLink ? fact->GetParent() : fact;
-    return owner ? RptNodeText(owner->FindDate()) : QString();
+    const bool witnessed = fact->GetTypeId() == RecTypeId::WitnessLink;
+    const CDataNode *owner = witnessed ? fact->GetParent() : fact;
+    if (!owner)
+        return QString();
+    QString text;
+    if (const auto *date = dynamic_cast<const CDateNode *>(owner->FindDate()); date && !date->IsEmpty())
+        date->GetDisplayText(text, false, options.dateFormat);
+    // A witness's age at someone else's fact is not the fact's.
+    if (person && !witnessed && options.flags[RptFlag::AgesIfKnown]) {
+        QString age;
+        person->GetAgeText(age, owner, 0, !options.flags[RptFlag::AgesOrCalc], false, true, false);
+        text += age;
+    }
+    return text.trimmed();
 }
 
 QString CNewReport::FactPlaceText(const CDataNode *fact) const
@@ -497,7 +510,7 @@ QString CNewReport::FactAdditionalText(const CDataNode *fact) const
 }
 
 void CNewReport::WriteFactRow(QString &out, CRichLinkTable &links, int columns, const CDataNode *fact,
-                              bool withNotes) const
+                              bool withNotes, const CIndRec *person) const
 {
     if (IsExcludedFact(fact))
         return;
@@ -506,7 +519,7 @@ void CNewReport::WriteFactRow(QString &out, CRichLinkTable &links, int columns, 
     // A witness row without text says nothing.
     if (fact->GetTypeId() == RecTypeId::WitnessLink && place.isEmpty())
         return;
-    const QString date = FactDate(fact);
+    const QString date = FactDate(fact, person);
     out += QStringLiteral("\n<row>");
     if (options.idxEnabled) {
         IndexMarkForPlaceText(out, RptNodeText(fact->FindChild(kRptTypeIdPlace)));
@@ -820,7 +833,7 @@ QList<const CDataNode *> CNewReport::CollectOrdinances(const CRecordNode *record
 
 void CNewReport::WriteLdsRow(QString &out, CRichLinkTable &links, const CDataNode *ordinance) const
 {
-    const QString date = RptNodeText(ordinance->FindDate());
+    const QString date = FactDate(ordinance, dynamic_cast<const CIndRec *>(ordinance->GetOwnerRecord()));
     const QString temple = RptNodeText(ordinance->FindChild(3124));
     const QString place = RptNodeText(ordinance->FindChild(kRptTypeIdPlace));
     WriteRow(out, 4, false, FactLabel(ordinance), &date, &temple, place.isEmpty() ? nullptr : &place, true);

@@ -153,7 +153,7 @@ void CNewReportFamGrp::WriteMemberSection(CRptSection &root, CIndRec *member, in
     OpenLabelTable(out, 3);
     WriteItemTable(out, 3, *sec, member, withheld, role == 2 ? 1 : 2);
     for (const CDataNode *fact : facts)
-        WriteFactRow(out, sec->body.links, 3, fact, options.addInfoLoc != 1);
+        WriteFactRow(out, sec->body.links, 3, fact, options.addInfoLoc != 1, member);
     CloseLabelTable(out);
     if (options.addInfoLoc == 1)
         WriteAdditionalInfo(*sec, facts);

@@ -13,6 +13,7 @@
 #include "model/records/indrec.h"
 #include "model/records/noterec.h"
 #include "model/schema/typenode.h"
+#include "model/values/datenode.h"
 #include "model/values/namenode.h"
 #include "model/tree/datanode.h"
 #include "report/engine/rptsection.h"
@@ -54,6 +55,18 @@ bool NarrEndsSentence(const QString &text, bool lineBreakEnds)
     while (!t.isEmpty() && (t.back() == u' ' || (!lineBreakEnds && t.back().isSpace())))
         t.chop(1);
     return !t.isEmpty() && QStringLiteral(".!?\n").contains(t.back());
+}
+
+// A sentence's date part told in the report's "Date Format" style, its
+// separating blank kept.
+QString NarrDateText(const CSentencePart &part, const CDataNode *fact, int code)
+{
+    const auto *date = fact ? dynamic_cast<const CDateNode *>(fact->FindDate()) : nullptr;
+    if (!date || date->IsEmpty())
+        return part.before;
+    QString text;
+    date->GetSentenceText(text, true, code);
+    return (part.before.startsWith(u' ') ? QStringLiteral(" ") : QString()) + text.trimmed();
 }
 
 bool NarrEndsWithPunctuation(const QString &text)
@@ -362,7 +375,7 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
         bool usedNote = false, usedAddress = false;
         int lastKind = Literal;
         for (const CSentencePart &p : parts) {
-            QString before = p.before;
+            QString before = p.kind == Date ? NarrDateText(p, owner, options.dateFormat) : p.before;
             if (p.capitalise && (p.kind != Individual && p.kind != IndividualObject && p.kind != IndividualPossessive &&
                                  p.kind != Couple))
                 before = NarrCapitalised(before);

@@ -152,7 +152,7 @@ TEST_F(NarrativeTest, IndividualNarrative_NameThenPronounsFamiliesAndChildren)
     SCOPED_TRACE(text.toStdString());
     // Parentage first, then the facts with pronouns.
     EXPECT_TRUE(text.contains(QStringLiteral("\"Walter HALE\",text></b> was the son of George HALE and Edith MARSH.")));
-    EXPECT_TRUE(text.contains(QStringLiteral(" He was born on 3 March 1880 in Ashby.")));
+    EXPECT_TRUE(text.contains(QStringLiteral(" He was born on 3 Mar 1880 in Ashby.")));
     EXPECT_TRUE(text.contains(QStringLiteral(" He died in 1950 (age 69-70). He and <rec=2,\"Nora FIELD\",text> were married in 1905 in Ashby.")));
     // The family: partner and the children told briefly.
     EXPECT_TRUE(text.contains(QStringLiteral("\"Nora FIELD\",text> and Walter HALE had the following children:")));
@@ -369,7 +369,7 @@ TEST_F(NarrativeTest, DatesWithNames_FirstMentionOfEveryoneCarriesLifeDates)
          {"</b> (1850- )"}},
         {"opens with parentage: dates once", 10, 3, true, false,
          {"\"Walter HALE\",text></b> (1880-1950) was the son of George HALE (1850- )",
-          " He was born on 3 March 1880 in Ashby."},
+          " He was born on 3 Mar 1880 in Ashby."},
          {"He (1880-1950)"}},
         {"partner first named in the couple's sentence, not again in the children intro", 10, 4, true, false,
          {"\"Ivy HALE\",text></b> (1885- ) was the daughter of",
