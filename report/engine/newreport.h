@@ -272,6 +272,12 @@ public:
     // citations of the items before this report too).
     CRptSection *WriteSourcesSection(const CRptSrcArr *citations, CNewRptEntry &entry, bool wholeReport,
                                      int from = 0) const;
+    // The source and citation pictures of the list's items (itemIndex -1:
+    // every item from `from` on, else that item only) as picture items of
+    // the section: a source's pictures the first time it is met, up to
+    // "Source Pictures", then each citation's, up to "Citation Pictures",
+    // captioned as the "Source Captions" switches ask. True when one was added.
+    bool AddSourcePictures(const CRptSrcArr *citations, CRptSection &section, int itemIndex, int from = 0) const;
     // The pictures a citation shows (its source's, then its own, up to the
     // options' counts) and whether two citations show the same ones.
     int CountSourcePictures(const CDataNode *citation) const;
