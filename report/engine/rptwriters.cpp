@@ -420,17 +420,25 @@ QList<CDataNode *> CNewReport::CollectFamilyFacts(const CFamRec *family) const
 
 QString CNewReport::FactLabel(const CDataNode *fact) const
 {
-    QString label;
-    if (Language() && GetRptLanguageSink().FactLabel(Language(), *fact, &label))
-        return label;
     // A witnessed fact is labelled by the witness's role ("Witness",
     // "Godparent"): the fact itself is someone else's.
-    if (const auto *link = dynamic_cast<const CWitnessLinkNode *>(fact)) {
-        QString role;
-        link->GetRoleLabel(role);
-        return role;
+    const auto *link = dynamic_cast<const CWitnessLinkNode *>(fact);
+    QString label;
+    const bool translated = Language() && GetRptLanguageSink().FactLabel(Language(), *fact, &label);
+    if (!translated && link)
+        link->GetRoleLabel(label);
+    else if (!translated)
+        label = fact->GetTypeLabel();
+    // "Event/Attr Insts": one of several facts of a type in its record is
+    // numbered, "Census (2)".
+    if (!link && options.flags[RptFlag::EventInsts] && fact->GetParent()) {
+        int count = 0;
+        for (const CDataNode *c = fact->GetParent()->GetFirstChild(); c; c = c->GetNextSibling())
+            count += c->GetTypeId() == fact->GetTypeId() ? 1 : 0;
+        if (count > 1)
+            label += QStringLiteral(" (%1)").arg(fact->GetSiblingIndex() + 1);
     }
-    return fact->GetTypeLabel();
+    return label;
 }
 
 QString CNewReport::WitnessSummary(const CDataNode *link)

@@ -3,6 +3,7 @@
 #include "report/kinds/rptkinds_p.h"
 
 #include "model/values/atommgr.h"
+#include "report/engine/rptopen.h"
 #include "report/engine/rptsection.h"
 #include "richtext/kwtwriters.h"
 
@@ -31,6 +32,12 @@ QString CNewReportAtomList::DisplayName() const
 QString CNewReportAtomList::GetTitle() const
 {
     return m_title.isEmpty() ? GetReportName() : m_title;
+}
+
+bool CNewReportAtomList::ChooseSubjects()
+{
+    GetRptOpenSink().Message(Tr(QStringLiteral("You cannot select records for this report")));
+    return false;
 }
 
 void CNewReportAtomList::AddAutomaticEntries()
