@@ -564,9 +564,10 @@ void CNewReport::WriteOutlineFacts(QString &out, CRichLinkTable &links, const CI
     for (const CDataNode *fact : facts) {
         // A witnessed fact has no label of its own: its summary tells it.
         QString label = fact->GetTypeId() == RecTypeId::WitnessLink ? QString() : FactLabel(fact);
-        const QString date = FactDate(fact);
+        QString date = FactDate(fact);
         const QString place = FactPlaceText(fact);
-        if (date.isEmpty() && place.isEmpty())
+        // A fact with neither date nor place is told by its label alone.
+        if (label.isEmpty() && date.isEmpty() && place.isEmpty())
             continue;
         // A marriage names the partner it was with.
         if (fact->GetTypeId() == RecTypeId::Marr) {
@@ -579,6 +580,8 @@ void CNewReport::WriteOutlineFacts(QString &out, CRichLinkTable &links, const CI
             }
         }
         QString text = label;
+        if (!date.isEmpty() && text.isEmpty())
+            UtCapitaliseFirst(date);   // "Before 1850, ..." starts the fact
         if (!date.isEmpty())
             text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + date;
         if (!place.isEmpty())
@@ -996,27 +999,34 @@ QString CNewReport::ParentageText(const CIndRec *person, bool withDates, bool sh
     DropIfExcluded(mother);
     if (!father && !mother)
         return QString();
-    QString out;
+    QString words;
     if (leadingComma)
-        out += QStringLiteral(", ");
+        words += QStringLiteral(", ");
     const int sex = person->GetSex();
     if (sex == 1 && shortForm)
-        out += Tr(QStringLiteral("dau. of "));
+        words += Tr(QStringLiteral("dau. of "));
     else if (Language())
-        out += GetRptLanguageSink().ChildOfPhrase(Language(), sex) + u' ';
+        words += GetRptLanguageSink().ChildOfPhrase(Language(), sex) + u' ';
     else
-        out += sex == 0 ? QStringLiteral("son of ") : sex == 1 ? QStringLiteral("daughter of ") : QStringLiteral("child of ");
+        words += sex == 0 ? QStringLiteral("son of ") : sex == 1 ? QStringLiteral("daughter of ") : QStringLiteral("child of ");
+    QString out = KwtEncode(words);
+    // Each parent with its index mark, so that the index finds the parents
+    // where they are named.
     auto name = [&](const CIndRec *who) {
         DisplayNameOptions o;
         o.lifeDates = withDates && !IsWithheld(who);
-        return who->GetDisplayName(o);
+        IndexMarkForPerson(out, who);
+        QString text = who->GetDisplayName(o);
+        out += KwtEncode(text);
     };
     if (father)
-        out += name(father);
-    if (father && mother)
-        out += Language() ? GetRptLanguageSink().AndWord(Language()) : QStringLiteral(" and ");
+        name(father);
+    if (father && mother) {
+        QString andWord = Language() ? GetRptLanguageSink().AndWord(Language()) : QStringLiteral(" and ");
+        out += KwtEncode(andWord);
+    }
     if (mother)
-        out += name(mother);
+        name(mother);
     return out;
 }
 
@@ -1054,22 +1064,25 @@ void CNewReport::WritePersonName(QString &out, CRptSection &section, CIndRec *pe
         second += QStringLiteral(" [%1]").arg(person->GetRecordId());
     const QString parentage =
         withParentage ? ParentageText(person, options.flags[RptFlag::DatesWithNames], mode >= 2, false) : QString();
+    // The phrase after the name, as markup (the parents carry index marks).
     QString phrase;
-    if (!parentage.isEmpty())
-        phrase = mode == 0 ? Tr(QStringLiteral(" was the ")) + parentage : QStringLiteral(", ") + parentage;
-    else if (mode == 0 && options.flags[RptFlag::VirtualFacts]) {
+    if (!parentage.isEmpty()) {
+        QString lead = mode == 0 ? Tr(QStringLiteral(" was the ")) : QStringLiteral(", ");
+        phrase = KwtEncode(lead) + parentage;
+    } else if (mode == 0 && options.flags[RptFlag::VirtualFacts]) {
         const int sex = person->GetSex();
-        phrase = Tr(QStringLiteral(" has few details recorded about ")) +
-                 Tr(sex == 0 ? QStringLiteral("him") : sex == 1 ? QStringLiteral("her") : QStringLiteral("him/her"));
+        QString words = Tr(QStringLiteral(" has few details recorded about ")) +
+                        Tr(sex == 0 ? QStringLiteral("him") : sex == 1 ? QStringLiteral("her") : QStringLiteral("him/her"));
+        phrase = KwtEncode(words);
     }
     const CDataNode *name = person->FindChild(RecTypeId::Name);
     AddCitations(out, section.body.links, name);
     if (options.wholeRecordSources && !IsWithheld(person))
         AddCitations(out, section.body.links, person);
-    QString tail = second + phrase;
-    while (tail.endsWith(u' '))
+    QString tail = KwtEncode(second) + phrase;
+    while (tail.endsWith(u' ') && !tail.endsWith(QStringLiteral("\\ ")))
         tail.chop(1);
-    out += KwtEncode(tail);
+    out += tail;
     if (mode == 0 || mode == 2) {
         if (!out.endsWith(u'.'))
             out += u'.';

@@ -234,6 +234,25 @@ TEST_F(ReportKindsTest, DateFormatAndAges_InRowsOutlinesNarrativesAndHeader)
     EXPECT_TRUE(pdf.contains(header)) << pdf.toStdString();
 }
 
+// The parents named in a "son of" phrase carry their index marks, and a
+// descendant's block is marked after the name as well as before it.
+TEST_F(ReportKindsTest, DescendantOutline_IndexMarksForTheParentsAndAfterTheName)
+{
+    auto report = Make(3, QStringLiteral("Descendant Outline"));
+    ASSERT_TRUE(report);
+    report->options.idxEnabled = true;
+    report->options.idxNameDates = false;
+    report->options.gens = 1;
+    const QString text = Generate(*report, Person(10), false);
+    SCOPED_TRACE(text.toStdString());
+    const qsizetype sonOf = text.indexOf(QStringLiteral("son of <index=\"ASHWORTH, William\">William ASHWORTH"));
+    EXPECT_GE(sonOf, 0);
+    EXPECT_TRUE(text.contains(QStringLiteral(" and <index=\"")));
+    // Arthur's own mark: before his name and again after the phrase.
+    EXPECT_EQ(text.count(QStringLiteral("<index=\"ASHWORTH, Arthur")), 2);
+    EXPECT_GT(text.lastIndexOf(QStringLiteral("<index=\"ASHWORTH, Arthur")), sonOf);
+}
+
 // Catches a heading that showed the first given name only.
 TEST_F(ReportKindsTest, IndividualSummary_HeadingShowsEveryGivenName)
 {
