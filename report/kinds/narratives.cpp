@@ -224,14 +224,23 @@ void CNewReportNarr::WritePersonBlock(CRptSection &parent, CIndRec *person, int 
     }
     QString &out = section->body.text;
     const bool parentage = generation == 1 || options.flags[RptFlag::ParentInfo];
-    WritePersonParagraph(out, *section, person, number, parentage, facts, false);
+    // The second of an ancestral couple leaves its row open: the couple's
+    // family paragraph continues it ("She and ... had the following children:").
+    const bool leaveOpen = m_ancestors && placedPartner && !withheld;
+    bool rowOpen = WritePersonParagraph(out, *section, person, number, parentage, facts, leaveOpen);
     if (withheld)
         return;
     for (CFamRec *family : person->GetSpouseFamilies()) {
         if (family == skipFamily)
             continue;
-        WriteFamilyParagraph(out, *section, person, family, placedPartner, continueChildren, false);
+        const bool continues = rowOpen && person->GetSpouseInFamily(family) == placedPartner;
+        if (rowOpen && !continues)
+            out += QLatin1String(kNarrRowEnd);
+        WriteFamilyParagraph(out, *section, person, family, placedPartner, continueChildren, continues);
+        rowOpen = false;
     }
+    if (rowOpen)
+        out += QLatin1String(kNarrRowEnd);
 }
 
 bool CNewReportNarr::WritePersonParagraph(QString &out, CRptSection &section, CIndRec *person, int number,
@@ -582,18 +591,25 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
     for (CIndRec *child : family->GetChildren())
         if (!IsExcluded(child))
             children.append(child);
-    if (!spouse && children.isEmpty())
+    if (!spouse && children.isEmpty()) {
+        if (rowOpen)
+            out += QLatin1String(kNarrRowEnd);
         return;
+    }
     const bool listChildren = m_descendants || options.flags[RptFlag::SectionSpouses];
     const bool childFacts = m_descendants || options.flags[RptFlag::SectionIndEvents];
-    if (rowOpen) {
-        out += QLatin1String(kNarrRowEnd);
+    // whose paragraph row is open: the person's own, left open for this family
+    CIndRec *openFor = rowOpen ? person : nullptr;
+    auto closeRow = [&] {
+        if (rowOpen)
+            out += QLatin1String(kNarrRowEnd);
         rowOpen = false;
-    }
-    CIndRec *openFor = nullptr;   // whose paragraph row is open
+        openFor = nullptr;
+    };
     if (spouse && spouse != placedPartner && !IsWithheld(spouse) && options.flags[RptFlag::SpouseEvents]) {
         const QList<CDataNode *> facts = CollectPersonFacts(spouse, true, family);
         if (!facts.isEmpty()) {
+            closeRow();
             out += NarrRowStart(0);
             WriteFactSentences(out, section, spouse, facts, false);
             if (!m_mentioned.contains(spouse))
@@ -602,8 +618,9 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
             openFor = spouse;
         }
     }
-    if (!rowOpen && spouse && spouse != placedPartner && options.flags[RptFlag::SpouseParents] &&
+    if (openFor != spouse && spouse && spouse != placedPartner && options.flags[RptFlag::SpouseParents] &&
         !ParentageText(spouse, false, false, false).isEmpty()) {
+        closeRow();
         out += NarrRowStart(0);
         WritePersonName(out, section, spouse, 0, false, true);
         if (!m_mentioned.contains(spouse))
@@ -615,16 +632,21 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
         WriteNoteRows(out, section, spouse, rowOpen);
     if (options.flags[RptFlag::SectionMarrNotes] && !IsWithheld(person) && !(spouse && IsWithheld(spouse)))
         WriteNoteRows(out, section, family, rowOpen);
+    if (!rowOpen)
+        openFor = nullptr;   // a note row closed it
     if (!children.isEmpty() && listChildren) {
         const QString personTitle = person->GetDisplayName(DisplayNameOptions());
         if (rowOpen && openFor) {
             const int sex = openFor->GetSex();
+            // The other partner of the couple whose row is open.
+            const CIndRec *other = openFor == person ? spouse : person;
+            const QString otherTitle = other ? other->GetDisplayName(DisplayNameOptions()) : QString();
             if (Language()) {
-                out += NarrEsc(GetRptLanguageSink().ChildrenIntro(Language(), sex, personTitle));
+                out += NarrEsc(GetRptLanguageSink().ChildrenIntro(Language(), sex, otherTitle));
             } else {
                 out += NarrEsc(sex == 0 ? QStringLiteral("  He and ") : sex == 1 ? QStringLiteral("  She and ")
                                                                                  : QStringLiteral("  He/she and "));
-                out += NarrEsc(TrFormat(QStringLiteral("%s had the following children:"), {personTitle}));
+                out += NarrEsc(TrFormat(QStringLiteral("%s had the following children:"), {otherTitle}));
             }
         } else {
             if (rowOpen)

@@ -378,9 +378,11 @@ TEST_F(NarrativeTest, DatesWithNames_FirstMentionOfEveryoneCarriesLifeDates)
          {}},
         {"ancestors past the first generation", 9, 8, true, false,
          {"<row>2.|<b><rec=1,\"Alan HALE\",text></b> (1906- ) was born in 1906.",
-          "<row>3.|<b><rec=1,\"Ivy HALE\",text></b> (1885- ) was born in 1885."},
-         // Alan, told just above, is not dated again in the couple's intro.
-         {"\"Alan HALE\",text> (1906- ) and"}},
+          "<row>3.|<b><rec=1,\"Ivy HALE\",text></b> (1885- ) was born in 1885.",
+          "(1906- ).  She and Alan HALE had the following children:</row></table>"},
+         // Ivy's row goes on with the couple's children; Alan, told just
+         // above, is not named or dated again in a row of its own.
+         {"\"Alan HALE\",text> (1906- ) and", "\"Alan HALE\",text> and Ivy HALE had"}},
         {"descendants: the continued child's own block", 8, 3, true, false,
          {"<row>2.|<b><rec=1,\"Alan HALE\",text></b> (1906- ) was born in 1906."},
          {}},
@@ -494,4 +496,27 @@ TEST_F(NarrativeTest, NameOptions_ReachTheParagraph)
     frank->DeleteChild(second);
     CDataNode::BroadcastAndCommit();
     EXPECT_TRUE(text.contains(QStringLiteral("also known as Francis STONE"))) << text.toStdString();
+}
+
+// "Preferred Names": a child told in the children table is named by the
+// given name used; a child told in a block of its own keeps the full name.
+TEST_F(NarrativeTest, PreferredNames_ForAChildToldInTheTable)
+{
+    CDataNode *name = Person(7)->FindChild(RecTypeId::Name);
+    ASSERT_NE(name, nullptr);
+    CDataNode *used = name->AddChildOfType(RecTypeId::KnownAs);
+    ASSERT_NE(used, nullptr);
+    used->SetTextValue(QStringLiteral("Junie"));
+    CDataNode::BroadcastAndCommit();
+    for (const bool preferred : {true, false}) {
+        SCOPED_TRACE(preferred);
+        auto report = Make(10);
+        ASSERT_TRUE(report);
+        report->options.flags[RptFlag::PreferredNames] = preferred;
+        const QString text = Generate(*report, Person(3));
+        EXPECT_EQ(text.contains(QStringLiteral("\"Junie HALE (1908- )\",text>")), preferred) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("\"June HALE (1908- )\",text>")), !preferred) << text.toStdString();
+    }
+    name->DeleteChild(used);
+    CDataNode::BroadcastAndCommit();
 }
