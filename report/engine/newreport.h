@@ -348,6 +348,10 @@ public:
     CQkLanguage *HeadingLanguage(int heading) const;
     // The entry section's heading (show value 0 only); a withheld subject
     // gets its plain title.
+    // A book part's entry heading: the book item's heading (expanded for the
+    // subject), set on the section; false outside a book, where the kind's
+    // own heading setting decides. An empty item heading gives no heading.
+    bool SetBookEntryHeading(CRptSection &section, CRecordNode *subject) const;
     void SetEntryHeading(CRptSection &section, int heading, CRecordNode *subject,
                          const QString &defaultWording = QString()) const;
     // A note or address text with the private-text options applied.

@@ -226,10 +226,23 @@ CQkLanguage *CNewReport::HeadingLanguage(int heading) const
     return text.contains(u'%') || text.contains(QStringLiteral("{default}")) ? nullptr : Language();
 }
 
+bool CNewReport::SetBookEntryHeading(CRptSection &section, CRecordNode *subject) const
+{
+    if (!IsBookPart())
+        return false;
+    QString text = bookItemHeading;
+    if (subject && text.contains(u'%'))
+        text = CTemplateString(text).Expand(subject);
+    text = text.trimmed();
+    if (!text.isEmpty())
+        section.SetText(text, true, nullptr);
+    return true;
+}
+
 void CNewReport::SetEntryHeading(CRptSection &section, int heading, CRecordNode *subject,
                                      const QString &defaultWording) const
 {
-    if (options.headings[heading].show != 0)
+    if (SetBookEntryHeading(section, subject) || options.headings[heading].show != 0)
         return;
     const bool withheld = IsWithheld(subject);
     const QString text = withheld ? RptNodeText(subject) : HeadingText(heading, subject, defaultWording);

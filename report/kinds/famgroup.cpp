@@ -42,7 +42,7 @@ bool CNewReportFamGrp::WriteEntry(CNewRptEntry &entry)
 
     QString familyText;
     family->GetDisplayName(familyText, p1 == nullptr, p2 == nullptr, false, false, false);
-    if (options.headings[RptHdg::RecFam].show == 0) {
+    if (!SetBookEntryHeading(*root, family) && options.headings[RptHdg::RecFam].show == 0) {
         const QString text = HeadingText(RptHdg::RecFam, family, familyText);
         if (!text.isEmpty())
             root->SetText(text, true, HeadingLanguage(RptHdg::RecFam));

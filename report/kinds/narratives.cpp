@@ -144,7 +144,7 @@ QString CNewReportNarr::NarrRowStart(int number) const
 
 void CNewReportNarr::SetEntryLinkHeading(CRptSection &root, CIndRec *subject)
 {
-    if (options.headings[RptHdg::RecInd].show != 0)
+    if (SetBookEntryHeading(root, subject) || options.headings[RptHdg::RecInd].show != 0)
         return;
     QString text;
     if (IsWithheld(subject))

@@ -89,7 +89,7 @@ bool CNewReportRec::WriteEntry(CNewRptEntry &entry)
     const bool person = dynamic_cast<CIndRec *>(record) != nullptr;
     const bool withheld = person && (IsExcluded(record) || IsWithheld(record));
     CRptSection *root = entry.CreateRootSection(QString(), record);
-    if (options.headings[0].show == 0) {
+    if (!SetBookEntryHeading(*root, record) && options.headings[0].show == 0) {
         const QString title = RecordHeadingText(record);
         QString text = withheld ? title : HeadingText(0, record, title);
         if (!text.trimmed().isEmpty())

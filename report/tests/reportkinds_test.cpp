@@ -253,6 +253,36 @@ TEST_F(ReportKindsTest, DescendantOutline_IndexMarksForTheParentsAndAfterTheName
     EXPECT_GT(text.lastIndexOf(QStringLiteral("<index=\"ASHWORTH, Arthur")), sonOf);
 }
 
+// In a book every standard kind heads its entries with the book item's
+// heading (its expressions expanded for the entry's subject), whatever the
+// kind's own heading setting says; an empty item heading gives none.
+TEST_F(ReportKindsTest, BookPart_EntriesTakeTheItemsHeading)
+{
+    int bookItem = 0;   // stands for the owning book item
+    const struct { int type; int subIndex; bool family; } kinds[] = {
+        {0, 0, false}, {1, 0, true}, {3, 0, false}, {4, 0, false}, {8, 0, false}, {10, 0, false}, {6, 0, false}};
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.type);
+        for (const QString &itemHeading : {QStringLiteral("3.  The %INDI.NAME% story"), QString()}) {
+            QString error;
+            std::unique_ptr<CNewReport> report(
+                CreateReport(k.type, QStringLiteral("Part"), kRptStandard, k.subIndex, 0, error, QString(), &bookItem));
+            ASSERT_TRUE(report) << error.toStdString();
+            report->bookItemHeading = k.family ? QStringLiteral("Our family") : itemHeading;
+            if (k.family && itemHeading.isEmpty())
+                report->bookItemHeading.clear();
+            const QString text = Generate(*report, k.family ? static_cast<CRecordNode *>(Family(1)) : Person(1), false);
+            const QString first = text.section(u'\n', 1, 1);
+            if (report->bookItemHeading.isEmpty())
+                EXPECT_FALSE(first.startsWith(QStringLiteral("#0 ")) && first.size() > 3) << text.left(200).toStdString();
+            else
+                EXPECT_EQ(first, k.family ? QStringLiteral("#0 Our family")
+                                          : QStringLiteral("#0 3.  The Thomas ASHWORTH story"))
+                    << text.left(200).toStdString();
+        }
+    }
+}
+
 // Catches a heading that showed the first given name only.
 TEST_F(ReportKindsTest, IndividualSummary_HeadingShowsEveryGivenName)
 {
