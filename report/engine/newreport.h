@@ -452,8 +452,10 @@ public:
     // ---- notes ----
     // Sub-sections of one note each under section, headed by heading setting
     // hdg with "{default}" the label made by labelFor(index, count, shared).
+    // With ownOnly the record's own notes only (a family's marriage notes),
+    // numbered among themselves.
     void WriteItemNotes(CRptSection &section, const CDataNode *record, int hdg, CDataNode *headingRecord,
-                        const std::function<QString(int, int, bool)> &labelFor) const;
+                        const std::function<QString(int, int, bool)> &labelFor, bool ownOnly = false) const;
     // An "Additional Information" sub-section with a row per fact that has
     // notes or addresses; none when no fact has any. Returns "Inc Event/Attr Notes".
     bool WriteAdditionalInfo(CRptSection &section, const QList<CDataNode *> &facts) const;

@@ -52,7 +52,7 @@ QString RptNodeText(const CDataNode *node)
 
 void CNewReport::WriteEmptySectionText(QString &out) const
 {
-    QString text = options.emptySectionText;
+    QString text = Tr(options.emptySectionText);
     out += QStringLiteral("\n\t") + KwtEncode(text);
 }
 
@@ -821,11 +821,11 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
 }
 
 void CNewReport::WriteItemNotes(CRptSection &section, const CDataNode *record, int hdg, CDataNode *headingRecord,
-                                     const std::function<QString(int, int, bool)> &labelFor) const
+                                     const std::function<QString(int, int, bool)> &labelFor, bool ownOnly) const
 {
     QList<const CDataNode *> notes;
     for (const CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling())
-        if (c->GetTypeId() == kRptTypeIdOwnNote || c->GetTypeId() == RecTypeId::Note)
+        if (c->GetTypeId() == kRptTypeIdOwnNote || (c->GetTypeId() == RecTypeId::Note && !ownOnly))
             notes.append(c);
     for (int i = 0; i < notes.size(); ++i) {
         const bool shared = notes[i]->GetTypeId() == RecTypeId::Note;

@@ -165,7 +165,7 @@ void CNewReportFamGrp::WriteNoteSections(CRptSection &root, CFamRec *family, CIn
     if (options.flags[RptFlag::SectionMarrNotes] && !anyWithheld) {
         WriteItemNotes(root, family, RptHdg::MarrNote, family, [this](int n, int count, bool) {
             return count > 1 ? TrFormat(QStringLiteral("Note on Marriage %d"), {QString::number(n)}) : Tr(QStringLiteral("Note on Marriage"));
-        });
+        }, true);
     }
     auto memberTitle = [this](const CIndRec *member) {
         QString title;

@@ -154,7 +154,7 @@ void CNewReportIndSum::WriteNoteSections(CRptSection &root, CIndRec *subject)
                 if (count > 1)
                     return TrFormat(QStringLiteral("Note on Marriage to %s (%d)"), {title, QString::number(n)});
                 return TrFormat(QStringLiteral("Note on Marriage to %s"), {title});
-            });
+            }, true);
         }
     }
 }

@@ -169,6 +169,22 @@ TEST_F(RptLanguageReportTest, GenerationTitlesAndFamilyRolesInTheLanguage)
     EXPECT_TRUE(fam.contains(QStringLiteral("Child 1: <"))) << fam.toStdString();
 }
 
+// The report's title (its running "=Title()") and the empty-section text
+// are in the report's language.
+TEST_F(RptLanguageReportTest, TitleAndEmptySectionTextInTheLanguage)
+{
+    FakeLanguageSink sink;
+    sink.words = {{QStringLiteral("Lang"), QStringLiteral("Sprache")}, {QStringLiteral("(none)"), QStringLiteral("(keine)")}};
+    SetRptLanguageSink(&sink);
+    auto report = Make(0);
+    report->options.headings[RptHdg::IndEvn].show = 1;   // the events section even when empty
+    const QString text = Generate(*report, Record(int(RecordKind::Individual), 3));
+    SetRptLanguageSink(nullptr);
+    EXPECT_EQ(report->GetTitle(), QStringLiteral("Sprache"));
+    EXPECT_TRUE(text.contains(QStringLiteral("\t(keine)"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("(none)"))) << text.toStdString();
+}
+
 TEST_F(RptLanguageReportTest, OrdinanceSectionsAndTheirNotes)
 {
     CRecordNode *paul = Record(int(RecordKind::Individual), 1);
