@@ -50,6 +50,10 @@ public:
         return (sex == 0 ? QStringLiteral("  He and ") : sex == 1 ? QStringLiteral("  She and ") : QStringLiteral("  He/she and ")) +
                QStringLiteral("%1 had the following children:").arg(partnerText);
     }
+    // A shared value of a data list in the language: kind 0 a place text,
+    // 1 an attribute value (occupation, religion, caste, origin), 2 a
+    // program text (source type, address). As it is when untranslated.
+    virtual QString ValueText(CQkLanguage *language, int kind, const QString &text) { return text; }
     // A format through the phrase layer's check (the translation kept only
     // with exactly the format's conversions); false when the sink has no such
     // check and the report's own rule applies.
