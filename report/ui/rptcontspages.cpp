@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -690,6 +691,11 @@ int CRptPageContsSrc::TemplateOfType(int reportType)
 CRptGensSpin::CRptGensSpin(QWidget *parent) : QAbstractSpinBox(parent)
 {
     setAccelerated(true);
+    // As wide as a number box for up to four digits ("1000", "All").
+    QSpinBox probe;
+    probe.setFont(font());
+    probe.setRange(1, 1000);
+    setMinimumWidth(probe.sizeHint().width());
 }
 
 void CRptGensSpin::stepBy(int steps)
@@ -738,7 +744,7 @@ CRptPageContsSrc::CRptPageContsSrc(QWidget *parent, int templateId)
         row->addWidget(label);
         m_gensSpin = new CRptGensSpin(this);
         m_gensSpin->setObjectName(QStringLiteral("1858"));
-        m_gensSpin->setMaximumWidth(80);
+        m_gensSpin->setMaximumWidth(120);
         m_gens = m_gensSpin->Edit();
         m_gens->setObjectName(QStringLiteral("1847"));
         label->setBuddy(m_gensSpin);
