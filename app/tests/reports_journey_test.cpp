@@ -5,6 +5,15 @@
 
 #include "app/tests/journey.h"
 
+#include "core/ui/appmodal.h"
+#include "model/values/datenode.h"
+#include "report/ui/rptcontspages.h"
+#include "report/ui/rptoptsdlg.h"
+#include "report/ui/rptoptspages.h"
+
+#include <QDir>
+#include <QProcess>
+
 // Reports ask for their subjects: the Individual Summary Report's dialog
 // starts on the current person and reports on another one chosen there;
 // Cancel opens nothing; the Family Group Sheet offers the current person's
@@ -245,4 +254,57 @@ TEST_F(Journey, ReportSubmenusListTheirReports)
     EXPECT_EQ(reported, chosen);
     EXPECT_GE(report->EntryCount(), 3);
     EXPECT_GT(report->PageCount(), 0);
+}
+
+// Report Options... on an Individual Summary: the Format page's date style
+// and the ages switches reach every fact row of the saved PDF.
+TEST_F(Journey, ReportDatesInTheChosenStyleWithAges)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    Start();
+    ASSERT_TRUE(Run(kCmdGoToRoot));
+    auto *person = dynamic_cast<CIndRec *>(m_app->GetCurrentRecord());
+    ASSERT_NE(person, nullptr);
+    const auto *birth = person->GetBirthDate();
+    const CDataNode *death = person->FindChild(RecTypeId::Deat);
+    ASSERT_TRUE(birth && death && death->FindDate());
+    ASSERT_TRUE(Choose(CommandId::ReportIndividualSummary));
+    auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+
+    AppSetDialogPreparer([](QDialog *dialog) {
+        auto *sheet = qobject_cast<CRptOptsDlg *>(dialog);
+        if (!sheet)
+            return;
+        for (int i = 0; i < sheet->PageCount(); ++i) {
+            if (auto *format = qobject_cast<CRptPageFormat *>(sheet->Page(i)))
+                format->DateFormat()->setCurrentText(QStringLiteral("Abbreviated(3)"));
+            if (auto *contents = qobject_cast<CRptPageContsSrc *>(sheet->Page(i))) {
+                contents->Flag(10)->setChecked(true);   // "Ages with events, if recorded"
+                contents->Flag(11)->setChecked(true);   // "or calculated"
+            }
+        }
+    });
+    m_dialogs->Push(QStringLiteral("ok"));
+    const bool ran = Run(CommandId::ReportOptions);
+    AppSetDialogPreparer({});
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(sub->Window()->Report()->options.dateFormat, 11);
+
+    const QString pdf = Home() + QStringLiteral("/out/dates.pdf");
+    QDir().mkpath(Home() + QStringLiteral("/out"));
+    m_dialogs->Push(pdf);
+    ASSERT_TRUE(Run(CommandId::ReportSaveAsPdf));
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QString born, died, age;
+    birth->GetDisplayText(born, false, 11);
+    static_cast<const CDateNode *>(death->FindDate())->GetDisplayText(died, false, 11);
+    person->GetAgeText(age, death, 0, false, false, true, false);
+    ASSERT_FALSE(age.isEmpty());
+    EXPECT_TRUE(text.contains(born)) << born.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(died + age)) << (died + age).toStdString() << "\n" << text.toStdString();
 }

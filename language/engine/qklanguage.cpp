@@ -913,6 +913,18 @@ public:
         const CTypeNode *type = fact.GetFieldType();
         return type && language->GetFactLabel(*type, out, false);
     }
+    QString ValueText(CQkLanguage *language, int kind, const QString &text) override
+    {
+        CLangModeGuard unmarked(language, 1);
+        QString out = text;
+        if (kind == 0)
+            language->TranslatePlaceText(out, 0);
+        else if (kind == 1)
+            language->TranslateAttributeValue(out, 0, false);
+        else
+            language->TranslateMiscText(out, 0, false);
+        return out;
+    }
     QString ChildOfPhrase(CQkLanguage *language, int sex) override
     {
         CLangModeGuard unmarked(language, 1);   // a report's markup carries no marks

@@ -297,12 +297,14 @@ QString &CDateValue::GetFieldText(QString &out, int code) const
     return out;
 }
 
-QString &CDateValue::GetSentenceText(QString &out, bool mid) const
+QString &CDateValue::GetSentenceText(QString &out, bool mid, int code) const
 {
     QString t;
-    GetDisplayText(t, 7);
+    GetDisplayText(t, code);
     auto onIn = [&]() {
-        const bool on = m_first.day != 0;
+        // A day is told "on", a month or a year "in" (the year-only style
+        // shows no day).
+        const bool on = m_first.day != 0 && code != kDateFmtAbbrev4;
         out = (on ? (mid ? QStringLiteral("on ") : QStringLiteral("On "))
                   : (mid ? QStringLiteral("in ") : QStringLiteral("In ")))
             + t;

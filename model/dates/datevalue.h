@@ -154,7 +154,9 @@ public:
     }
     // Field text for a format code (codes 32-34 need the record: see CDateNode).
     QString &GetFieldText(QString &out, int code) const;
-    QString &GetSentenceText(QString &out, bool midSentence) const;
+    // The date as a sentence tells it ("on 12 March 1842", "in 1842",
+    // "between 1840 and 1845"), its text in the display code's style.
+    QString &GetSentenceText(QString &out, bool midSentence, int code = 7) const;
     QString &GetYearMarkText(QString &out, const DTDate &date, bool startEdge) const;
     QString &GetYmdKey(QString &out) const;
     QString GetCompactDate() const

@@ -171,6 +171,26 @@ TEST(DateDisplay, SentenceTexts)
     }
 }
 
+// A sentence tells the date in the style a report asks for; the year-only
+// style has no day to be "on".
+TEST(DateDisplay, SentenceTextsInAStyle)
+{
+    struct Case { const char *gedcom; int code; const char *mid; };
+    const Case cases[] = {
+        {"12 MAR 1842", 11, "on 3/12/1842"},
+        {"12 MAR 1842", 9, "on 12 Mar 1842"},
+        {"12 MAR 1842", 12, "in 1842"},
+        {"MAR 1842", 11, "in 3/1842"},
+        {"BEF 12 MAR 1842", 11, "bef 1842"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gedcom << " " << c.code);
+        ScopedDisplayDateSettings s;
+        QString out;
+        EXPECT_EQ(G(c.gedcom).GetSentenceText(out, true, c.code), QString::fromUtf8(c.mid));
+    }
+}
+
 TEST(DateDisplay, YearMarksAndKeys)
 {
     ScopedDisplayDateSettings s(true);

@@ -7,6 +7,7 @@
 #include "prefs/prefssinks.h"
 #include "prefs/prefvalues.h"
 #include "report/engine/newreport.h"
+#include "model/dates/datedisplay.h"
 #include "model/records/srcrec.h"
 #include "report/engine/rptsection.h"
 #include "report/engine/rptsrcarr.h"
@@ -134,7 +135,8 @@ bool CNewRptFormatter::Prepare(const CRptSettings &options, const CPrintSettings
     m_highlightRecLinks = options.highlightRecLinks;
     m_recordStart = options.recordStart;
     m_firstPageNumber = options.startingPageNo;
-    m_dateText = QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("d MMMM yyyy"));
+    // Today in the report's own date style (days since 30 December 1899).
+    FormatDateForDisplay(m_dateText, double(QDate(1899, 12, 30).daysTo(QDate::currentDate())), options.dateFormat);
     for (int i = 0; i < 3; ++i) {
         m_headerTexts[i] = options.headerTexts[i];
         m_footerTexts[i] = options.footerTexts[i];

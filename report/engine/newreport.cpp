@@ -537,6 +537,8 @@ bool CNewReport::Generate(const CRptGenerateArgs &args, const CPrintSettings *pr
         if (!m_paginator && !markupOnly)
             SetPaginator(new CNewRptFormatter, true);
         m_title = m_name;
+        if (m_language)
+            GetRptLanguageSink().TranslateText(m_language, m_title);   // unmarked: a title is no markup
         if (!kept)
             RebuildEntries();
         AddAutomaticEntries();

@@ -47,7 +47,7 @@ namespace RptFlag {
 enum : int {
     SectionMain = 0, SectionIndEvents = 1, SectionSpouses = 2, SectionLds = 3, SectionIndNotes = 4,
     SectionIndNotes2 = 5, SectionSharedNotes = 6, SectionMarrNotes = 7, DatesWithNames = 9,
-    IncFactNotes = 13, IncFactAddrs = 14, IncPrivateNotes = 15, RemoveBrackets = 16, RecordIds = 17,
+    AgesIfKnown = 10, AgesOrCalc = 11, EventInsts = 12, IncFactNotes = 13, IncFactAddrs = 14, IncPrivateNotes = 15, RemoveBrackets = 16, RecordIds = 17,
     SpouseParents = 19, SpouseEvents = 20, Ahnentafel = 21, FemalesFirst = 22, AltParents = 23,
     ParentInfo = 28, PreferredNames = 29, OneSectionPer = 30, VirtualFacts = 35, IncAltNames = 36,
     AdornNames = 37, WitnessedEvents = 38,
@@ -275,6 +275,12 @@ public:
     // citations of the items before this report too).
     CRptSection *WriteSourcesSection(const CRptSrcArr *citations, CNewRptEntry &entry, bool wholeReport,
                                      int from = 0) const;
+    // The source and citation pictures of the list's items (itemIndex -1:
+    // every item from `from` on, else that item only) as picture items of
+    // the section: a source's pictures the first time it is met, up to
+    // "Source Pictures", then each citation's, up to "Citation Pictures",
+    // captioned as the "Source Captions" switches ask. True when one was added.
+    bool AddSourcePictures(const CRptSrcArr *citations, CRptSection &section, int itemIndex, int from = 0) const;
     // The pictures a citation shows (its source's, then its own, up to the
     // options' counts) and whether two citations show the same ones.
     int CountSourcePictures(const CDataNode *citation) const;
@@ -345,6 +351,10 @@ public:
     CQkLanguage *HeadingLanguage(int heading) const;
     // The entry section's heading (show value 0 only); a withheld subject
     // gets its plain title.
+    // A book part's entry heading: the book item's heading (expanded for the
+    // subject), set on the section; false outside a book, where the kind's
+    // own heading setting decides. An empty item heading gives no heading.
+    bool SetBookEntryHeading(CRptSection &section, CRecordNode *subject) const;
     void SetEntryHeading(CRptSection &section, int heading, CRecordNode *subject,
                          const QString &defaultWording = QString()) const;
     // A note or address text with the private-text options applied.
@@ -399,7 +409,10 @@ public:
     // report language's (a witness link: the witness's role), marked when it
     // stayed untranslated and the options ask for it: KwtEncode it.
     QString FactLabel(const CDataNode *fact) const;
-    static QString FactDate(const CDataNode *fact);
+    // The fact's date in the "Date Format" style; with a person, followed by
+    // the person's age at the fact (" (age 38)") as the two age switches
+    // ask: recorded ages with the first, computed ones too with the second.
+    QString FactDate(const CDataNode *fact, const CIndRec *person = nullptr) const;
     QString FactPlaceText(const CDataNode *fact) const;
     // A witness link's fact as the witness sees it: the role, the fact and
     // whose it was.
@@ -407,8 +420,10 @@ public:
     // The fact's notes and addresses as the options ask; empty when none.
     QString FactAdditionalText(const CDataNode *fact) const;
     // One fact in a three-column label table (and its notes row); the
-    // fact's citations follow its last column. Links go into links.
-    void WriteFactRow(QString &out, CRichLinkTable &links, int columns, const CDataNode *fact, bool withNotes) const;
+    // fact's citations follow its last column. Links go into links. The
+    // person is whom the row tells about (the age), null for none.
+    void WriteFactRow(QString &out, CRichLinkTable &links, int columns, const CDataNode *fact, bool withNotes,
+                      const CIndRec *person = nullptr) const;
     // The run-on fact text of an outline or narrative block.
     void WriteOutlineFacts(QString &out, CRichLinkTable &links, const CIndRec *person, const CFamRec *family) const;
     // The person's name (a record link, bold when asked), life dates, record
@@ -443,8 +458,10 @@ public:
     // ---- notes ----
     // Sub-sections of one note each under section, headed by heading setting
     // hdg with "{default}" the label made by labelFor(index, count, shared).
+    // With ownOnly the record's own notes only (a family's marriage notes),
+    // numbered among themselves.
     void WriteItemNotes(CRptSection &section, const CDataNode *record, int hdg, CDataNode *headingRecord,
-                        const std::function<QString(int, int, bool)> &labelFor) const;
+                        const std::function<QString(int, int, bool)> &labelFor, bool ownOnly = false) const;
     // An "Additional Information" sub-section with a row per fact that has
     // notes or addresses; none when no fact has any. Returns "Inc Event/Attr Notes".
     bool WriteAdditionalInfo(CRptSection &section, const QList<CDataNode *> &facts) const;
@@ -476,6 +493,7 @@ public:
     // sealing to parents, sealing to spouse) in field order, empty ones skipped.
     static QList<const CDataNode *> CollectOrdinances(const CRecordNode *record);
     // One row of a four-column table: label, date, temple, place.
+    // A person's ordinance gives that person's age with the date.
     void WriteLdsRow(QString &out, CRichLinkTable &links, const CDataNode *ordinance) const;
     // The LDS sub-section of section for the records in order (nothing
     // without ordinances unless the heading's Show value is 1).

@@ -63,6 +63,10 @@ public:
     // The sentence builder's words and values in the language (the pack's
     // templates, pronouns, dates, places, ages); null: English sentences.
     virtual std::unique_ptr<CSentenceLanguage> SentenceLanguage(CQkLanguage *language) { return nullptr; }
+    // A shared value of a data list in the language: kind 0 a place text,
+    // 1 an attribute value (occupation, religion, caste, origin), 2 a
+    // program text (source type, address). As it is when untranslated.
+    virtual QString ValueText(CQkLanguage *language, int kind, const QString &text) { return text; }
     // A format through the phrase layer's check (the translation kept only
     // with exactly the format's conversions); false when the sink has no such
     // check and the report's own rule applies.

@@ -118,6 +118,53 @@ bool CNewReport::SamePictures(const CDataNode *a, const CDataNode *b) const
     return SourcesCitationPictures(*this, a) == SourcesCitationPictures(*this, b);
 }
 
+bool CNewReport::AddSourcePictures(const CRptSrcArr *citations, CRptSection &section, int itemIndex, int from) const
+{
+    if (!citations)
+        return false;
+    const QList<CRptSrcArrItem> &items = citations->Items();
+    const int first = itemIndex >= 0 ? itemIndex : std::max(0, from);
+    const int last = itemIndex >= 0 ? std::min(itemIndex + 1, int(items.size())) : int(items.size());
+    QList<const CRecordNode *> seen;
+    bool added = false;
+    auto add = [&](const CDataNode *record, int max, auto &&captionOf) {
+        int count = 0;
+        for (CDataNode *link = NextPicture(record, nullptr); link && count < max; link = NextPicture(record, link)) {
+            const CObjRec *media = static_cast<CMediaAnnotLinkNode *>(link)->GetMediaRecord();
+            const QString caption = options.sourceCaptions ? captionOf(*media) : QString();
+            if (section.AddPicture(Language(), link, 5, &caption, nullptr, &options)) {
+                ++count;
+                added = true;
+            }
+        }
+    };
+    for (int i = first; i < last; ++i) {
+        const CRptSrcArrItem &item = items[i];
+        const CRecordNode *source = item.source;
+        if (!source && item.citation)
+            source = item.citation->GetLinkedRecord();
+        if (options.sourcePictures > 0 && source && !seen.contains(source)) {
+            seen.append(source);
+            add(source, options.sourcePictures, [&](const CObjRec &media) {
+                return media.GetCaptionText(QString(), options.captionSrcTitle ? source : nullptr, nullptr, false,
+                                            false, options.captionPicTitle);
+            });
+        }
+        if (options.citationPictures > 0 && item.citation) {
+            add(item.citation, options.citationPictures, [&](const CObjRec &media) {
+                QString caption = options.captionSrcTitle
+                                      ? TrFormat(QStringLiteral("Citation %d"), {QString::number(i + 1)})
+                                      : QString();
+                const QString title = options.captionPicTitle ? media.GetTitle() : QString();
+                if (!caption.isEmpty() && !title.isEmpty())
+                    caption += QStringLiteral(":  ");
+                return caption + title;
+            });
+        }
+    }
+    return added;
+}
+
 CRptSection *CNewReport::WriteSourcesSection(const CRptSrcArr *citations, CNewRptEntry &entry, bool wholeReport,
                                              int from) const
 {
@@ -137,6 +184,12 @@ CRptSection *CNewReport::WriteSourcesSection(const CRptSrcArr *citations, CNewRp
         section = entry.Sections()->AddSubsection(QStringLiteral("Sources"), true, Language());
     }
     section->newPage = options.sourcesNewPage ? 1 : 0;
+    const bool pictures = options.sourcePictures > 0 || options.citationPictures > 0;
+    // Each citation in a sub-section of its own with its own pictures, or
+    // one table with all the pictures beside it.
+    const bool perCitation = pictures && options.matchEachCitation;
+    if (pictures && !perCitation)
+        AddSourcePictures(citations, *section, -1, from);
     const QString width = SourcesWidthText(options.srcNumberingWidth);
     QString body = QStringLiteral("<table=\"%1em|auto\",\"secdata\",\"noborder deflist\">").arg(width);
     const QList<CRptSrcArrItem> &items = citations->Items();
@@ -181,11 +234,22 @@ CRptSection *CNewReport::WriteSourcesSection(const CRptSrcArr *citations, CNewRp
                 appended += u'\n';
             appended += KwtEncode(part);
         }
-        body += QStringLiteral("\n<row><anchor=\"src-%1\",\"%1.\">|").arg(i + 1) + text + appended +
-                QStringLiteral("</row>");
+        const QString row = QStringLiteral("<row><anchor=\"src-%1\",\"%1.\">|").arg(i + 1) + text + appended +
+                            QStringLiteral("</row>");
+        if (perCitation) {
+            CRptSection *sub = section->AddSubsection(QString());
+            sub->body.text = QStringLiteral("<table=\"%1em|auto\",\"secdata\",\"deflist noborder\">").arg(width) +
+                             row + QStringLiteral("</table>\n");
+            sub->body.links.SetMarkup(true);
+            AddSourcePictures(citations, *sub, i);
+        } else {
+            body += u'\n' + row;
+        }
     }
-    body += QStringLiteral("</table>\n");
-    section->body.text = body;
-    section->body.links.SetMarkup(true);
+    if (!perCitation) {
+        body += QStringLiteral("</table>\n");
+        section->body.text = body;
+        section->body.links.SetMarkup(true);
+    }
     return section;
 }

@@ -18,6 +18,7 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "model/values/datenode.h"
 #include "model/values/namenode.h"
 #include "model/values/textnode.h"
 #include "report/engine/rptlanguage.h"
@@ -51,7 +52,7 @@ QString RptNodeText(const CDataNode *node)
 
 void CNewReport::WriteEmptySectionText(QString &out) const
 {
-    QString text = options.emptySectionText;
+    QString text = Tr(options.emptySectionText);
     out += QStringLiteral("\n\t") + KwtEncode(text);
 }
 
@@ -225,10 +226,23 @@ CQkLanguage *CNewReport::HeadingLanguage(int heading) const
     return text.contains(u'%') || text.contains(QStringLiteral("{default}")) ? nullptr : Language();
 }
 
+bool CNewReport::SetBookEntryHeading(CRptSection &section, CRecordNode *subject) const
+{
+    if (!IsBookPart())
+        return false;
+    QString text = bookItemHeading;
+    if (subject && text.contains(u'%'))
+        text = CTemplateString(text).Expand(subject);
+    text = text.trimmed();
+    if (!text.isEmpty())
+        section.SetText(text, true, nullptr);
+    return true;
+}
+
 void CNewReport::SetEntryHeading(CRptSection &section, int heading, CRecordNode *subject,
                                      const QString &defaultWording) const
 {
-    if (options.headings[heading].show != 0)
+    if (SetBookEntryHeading(section, subject) || options.headings[heading].show != 0)
         return;
     const bool withheld = IsWithheld(subject);
     const QString text = withheld ? RptNodeText(subject) : HeadingText(heading, subject, defaultWording);
@@ -419,17 +433,25 @@ QList<CDataNode *> CNewReport::CollectFamilyFacts(const CFamRec *family) const
 
 QString CNewReport::FactLabel(const CDataNode *fact) const
 {
-    QString label;
-    if (Language() && GetRptLanguageSink().FactLabel(Language(), *fact, &label))
-        return label;
     // A witnessed fact is labelled by the witness's role ("Witness",
     // "Godparent"): the fact itself is someone else's.
-    if (const auto *link = dynamic_cast<const CWitnessLinkNode *>(fact)) {
-        QString role;
-        link->GetRoleLabel(role);
-        return role;
+    const auto *link = dynamic_cast<const CWitnessLinkNode *>(fact);
+    QString label;
+    const bool translated = Language() && GetRptLanguageSink().FactLabel(Language(), *fact, &label);
+    if (!translated && link)
+        link->GetRoleLabel(label);
+    else if (!translated)
+        label = fact->GetTypeLabel();
+    // "Event/Attr Insts": one of several facts of a type in its record is
+    // numbered, "Census (2)".
+    if (!link && options.flags[RptFlag::EventInsts] && fact->GetParent()) {
+        int count = 0;
+        for (const CDataNode *c = fact->GetParent()->GetFirstChild(); c; c = c->GetNextSibling())
+            count += c->GetTypeId() == fact->GetTypeId() ? 1 : 0;
+        if (count > 1)
+            label += QStringLiteral(" (%1)").arg(fact->GetSiblingIndex() + 1);
     }
-    return fact->GetTypeLabel();
+    return label;
 }
 
 QString CNewReport::WitnessSummary(const CDataNode *link)
@@ -458,10 +480,22 @@ QString CNewReport::WitnessSummary(const CDataNode *link)
     return text.simplified();
 }
 
-QString CNewReport::FactDate(const CDataNode *fact)
+QString CNewReport::FactDate(const CDataNode *fact, const CIndRec *person) const
 {
-    const CDataNode *owner = fact->GetTypeId() == RecTypeId::WitnessLink ? fact->GetParent() : fact;
-    return owner ? RptNodeText(owner->FindDate()) : QString();
+    const bool witnessed = fact->GetTypeId() == RecTypeId::WitnessLink;
+    const CDataNode *owner = witnessed ? fact->GetParent() : fact;
+    if (!owner)
+        return QString();
+    QString text;
+    if (const auto *date = dynamic_cast<const CDateNode *>(owner->FindDate()); date && !date->IsEmpty())
+        date->GetDisplayText(text, false, options.dateFormat);
+    // A witness's age at someone else's fact is not the fact's.
+    if (person && !witnessed && options.flags[RptFlag::AgesIfKnown]) {
+        QString age;
+        person->GetAgeText(age, owner, 0, !options.flags[RptFlag::AgesOrCalc], false, true, false);
+        text += age;
+    }
+    return text.trimmed();
 }
 
 QString CNewReport::FactPlaceText(const CDataNode *fact) const
@@ -497,7 +531,7 @@ QString CNewReport::FactAdditionalText(const CDataNode *fact) const
 }
 
 void CNewReport::WriteFactRow(QString &out, CRichLinkTable &links, int columns, const CDataNode *fact,
-                              bool withNotes) const
+                              bool withNotes, const CIndRec *person) const
 {
     if (IsExcludedFact(fact))
         return;
@@ -506,7 +540,7 @@ void CNewReport::WriteFactRow(QString &out, CRichLinkTable &links, int columns, 
     // A witness row without text says nothing.
     if (fact->GetTypeId() == RecTypeId::WitnessLink && place.isEmpty())
         return;
-    const QString date = FactDate(fact);
+    const QString date = FactDate(fact, person);
     out += QStringLiteral("\n<row>");
     if (options.idxEnabled) {
         IndexMarkForPlaceText(out, RptNodeText(fact->FindChild(kRptTypeIdPlace)));
@@ -543,9 +577,10 @@ void CNewReport::WriteOutlineFacts(QString &out, CRichLinkTable &links, const CI
     for (const CDataNode *fact : facts) {
         // A witnessed fact has no label of its own: its summary tells it.
         QString label = fact->GetTypeId() == RecTypeId::WitnessLink ? QString() : FactLabel(fact);
-        const QString date = FactDate(fact);
+        QString date = FactDate(fact);
         const QString place = FactPlaceText(fact);
-        if (date.isEmpty() && place.isEmpty())
+        // A fact with neither date nor place is told by its label alone.
+        if (label.isEmpty() && date.isEmpty() && place.isEmpty())
             continue;
         // A marriage names the partner it was with.
         if (fact->GetTypeId() == RecTypeId::Marr) {
@@ -558,6 +593,8 @@ void CNewReport::WriteOutlineFacts(QString &out, CRichLinkTable &links, const CI
             }
         }
         QString text = label;
+        if (!date.isEmpty() && text.isEmpty())
+            UtCapitaliseFirst(date);   // "Before 1850, ..." starts the fact
         if (!date.isEmpty())
             text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + date;
         if (!place.isEmpty())
@@ -784,11 +821,11 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
 }
 
 void CNewReport::WriteItemNotes(CRptSection &section, const CDataNode *record, int hdg, CDataNode *headingRecord,
-                                     const std::function<QString(int, int, bool)> &labelFor) const
+                                     const std::function<QString(int, int, bool)> &labelFor, bool ownOnly) const
 {
     QList<const CDataNode *> notes;
     for (const CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling())
-        if (c->GetTypeId() == kRptTypeIdOwnNote || c->GetTypeId() == RecTypeId::Note)
+        if (c->GetTypeId() == kRptTypeIdOwnNote || (c->GetTypeId() == RecTypeId::Note && !ownOnly))
             notes.append(c);
     for (int i = 0; i < notes.size(); ++i) {
         const bool shared = notes[i]->GetTypeId() == RecTypeId::Note;
@@ -820,7 +857,7 @@ QList<const CDataNode *> CNewReport::CollectOrdinances(const CRecordNode *record
 
 void CNewReport::WriteLdsRow(QString &out, CRichLinkTable &links, const CDataNode *ordinance) const
 {
-    const QString date = RptNodeText(ordinance->FindDate());
+    const QString date = FactDate(ordinance, dynamic_cast<const CIndRec *>(ordinance->GetOwnerRecord()));
     const QString temple = RptNodeText(ordinance->FindChild(3124));
     const QString place = RptNodeText(ordinance->FindChild(kRptTypeIdPlace));
     WriteRow(out, 4, false, FactLabel(ordinance), &date, &temple, place.isEmpty() ? nullptr : &place, true);
@@ -975,27 +1012,34 @@ QString CNewReport::ParentageText(const CIndRec *person, bool withDates, bool sh
     DropIfExcluded(mother);
     if (!father && !mother)
         return QString();
-    QString out;
+    QString words;
     if (leadingComma)
-        out += QStringLiteral(", ");
+        words += QStringLiteral(", ");
     const int sex = person->GetSex();
     if (sex == 1 && shortForm)
-        out += Tr(QStringLiteral("dau. of "));
+        words += Tr(QStringLiteral("dau. of "));
     else if (Language())
-        out += GetRptLanguageSink().ChildOfPhrase(Language(), sex) + u' ';
+        words += GetRptLanguageSink().ChildOfPhrase(Language(), sex) + u' ';
     else
-        out += sex == 0 ? QStringLiteral("son of ") : sex == 1 ? QStringLiteral("daughter of ") : QStringLiteral("child of ");
+        words += sex == 0 ? QStringLiteral("son of ") : sex == 1 ? QStringLiteral("daughter of ") : QStringLiteral("child of ");
+    QString out = KwtEncode(words);
+    // Each parent with its index mark, so that the index finds the parents
+    // where they are named.
     auto name = [&](const CIndRec *who) {
         DisplayNameOptions o;
         o.lifeDates = withDates && !IsWithheld(who);
-        return who->GetDisplayName(o);
+        IndexMarkForPerson(out, who);
+        QString text = who->GetDisplayName(o);
+        out += KwtEncode(text);
     };
     if (father)
-        out += name(father);
-    if (father && mother)
-        out += Language() ? GetRptLanguageSink().AndWord(Language()) : QStringLiteral(" and ");
+        name(father);
+    if (father && mother) {
+        QString andWord = Language() ? GetRptLanguageSink().AndWord(Language()) : QStringLiteral(" and ");
+        out += KwtEncode(andWord);
+    }
     if (mother)
-        out += name(mother);
+        name(mother);
     return out;
 }
 
@@ -1041,22 +1085,25 @@ void CNewReport::WritePersonName(QString &out, CRptSection &section, CIndRec *pe
         second += QStringLiteral(" [%1]").arg(person->GetRecordId());
     const QString parentage =
         withParentage ? ParentageText(person, options.flags[RptFlag::DatesWithNames], mode >= 2, false) : QString();
+    // The phrase after the name, as markup (the parents carry index marks).
     QString phrase;
-    if (!parentage.isEmpty())
-        phrase = mode == 0 ? Tr(QStringLiteral(" was the ")) + parentage : QStringLiteral(", ") + parentage;
-    else if (mode == 0 && options.flags[RptFlag::VirtualFacts]) {
+    if (!parentage.isEmpty()) {
+        QString lead = mode == 0 ? Tr(QStringLiteral(" was the ")) : QStringLiteral(", ");
+        phrase = KwtEncode(lead) + parentage;
+    } else if (mode == 0 && options.flags[RptFlag::VirtualFacts]) {
         const int sex = person->GetSex();
-        phrase = Tr(QStringLiteral(" has few details recorded about ")) +
-                 Tr(sex == 0 ? QStringLiteral("him") : sex == 1 ? QStringLiteral("her") : QStringLiteral("him/her"));
+        QString words = Tr(QStringLiteral(" has few details recorded about ")) +
+                        Tr(sex == 0 ? QStringLiteral("him") : sex == 1 ? QStringLiteral("her") : QStringLiteral("him/her"));
+        phrase = KwtEncode(words);
     }
     const CDataNode *name = person->FindChild(RecTypeId::Name);
     AddCitations(out, section.body.links, name);
     if (options.wholeRecordSources && !IsWithheld(person))
         AddCitations(out, section.body.links, person);
-    QString tail = second + phrase;
-    while (tail.endsWith(u' '))
+    QString tail = KwtEncode(second) + phrase;
+    while (tail.endsWith(u' ') && !tail.endsWith(QStringLiteral("\\ ")))
         tail.chop(1);
-    out += KwtEncode(tail);
+    out += tail;
     if (mode == 0 || mode == 2) {
         if (!out.endsWith(u'.'))
             out += u'.';

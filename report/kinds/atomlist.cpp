@@ -3,6 +3,8 @@
 #include "report/kinds/rptkinds_p.h"
 
 #include "model/values/atommgr.h"
+#include "report/engine/rptlanguage.h"
+#include "report/engine/rptopen.h"
 #include "report/engine/rptsection.h"
 #include "richtext/kwtwriters.h"
 
@@ -33,6 +35,12 @@ QString CNewReportAtomList::GetTitle() const
     return m_title.isEmpty() ? GetReportName() : m_title;
 }
 
+bool CNewReportAtomList::ChooseSubjects()
+{
+    GetRptOpenSink().Message(Tr(QStringLiteral("You cannot select records for this report")));
+    return false;
+}
+
 void CNewReportAtomList::AddAutomaticEntries()
 {
     AddSpecialEntry(0, true);
@@ -50,9 +58,13 @@ bool CNewReportAtomList::WriteEntry(CNewRptEntry &entry)
     const CAtomMgr *list = CAtomMgr::Get(m_list);
     QString &out = root->body.text;
     QString rows;
+    // Values in the report's language: places as places, occupations,
+    // religions, castes and origins as attribute values, the others as
+    // program texts.
+    const int valueKind = m_list == CAtomMgr::Places ? 0 : m_list <= CAtomMgr::Origins ? 1 : 2;
     if (list) {
         list->VisitAll([&](const QString &value, int uses) {
-            QString text = value;
+            QString text = Language() ? GetRptLanguageSink().ValueText(Language(), valueKind, value) : value;
             rows += QStringLiteral("\n<row>") + KwtEncode(text) + QStringLiteral("|<align=r>") + QString::number(uses) +
                     QStringLiteral("</row>");
         });

@@ -42,7 +42,7 @@ bool CNewReportFamGrp::WriteEntry(CNewRptEntry &entry)
 
     QString familyText;
     family->GetDisplayName(familyText, p1 == nullptr, p2 == nullptr, false, false, false);
-    if (options.headings[RptHdg::RecFam].show == 0) {
+    if (!SetBookEntryHeading(*root, family) && options.headings[RptHdg::RecFam].show == 0) {
         const QString text = HeadingText(RptHdg::RecFam, family, familyText);
         if (!text.isEmpty())
             root->SetText(text, true, HeadingLanguage(RptHdg::RecFam));
@@ -153,7 +153,7 @@ void CNewReportFamGrp::WriteMemberSection(CRptSection &root, CIndRec *member, in
     OpenLabelTable(out, 3);
     WriteItemTable(out, 3, *sec, member, withheld, role == 2 ? 1 : 2);
     for (const CDataNode *fact : facts)
-        WriteFactRow(out, sec->body.links, 3, fact, options.addInfoLoc != 1);
+        WriteFactRow(out, sec->body.links, 3, fact, options.addInfoLoc != 1, member);
     CloseLabelTable(out);
     if (options.addInfoLoc == 1)
         WriteAdditionalInfo(*sec, facts);
@@ -165,7 +165,7 @@ void CNewReportFamGrp::WriteNoteSections(CRptSection &root, CFamRec *family, CIn
     if (options.flags[RptFlag::SectionMarrNotes] && !anyWithheld) {
         WriteItemNotes(root, family, RptHdg::MarrNote, family, [this](int n, int count, bool) {
             return count > 1 ? TrFormat(QStringLiteral("Note on Marriage %d"), {QString::number(n)}) : Tr(QStringLiteral("Note on Marriage"));
-        });
+        }, true);
     }
     auto memberTitle = [this](const CIndRec *member) {
         QString title;

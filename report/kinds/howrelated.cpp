@@ -325,7 +325,7 @@ QString CNewReportHowRelated::PathStepsText(const CHowRelatedPath &path) const
                     piece += QStringLiteral("divorced ");
                 if (!step->family || status == kHrUnmarriedCouple ||
                     status == kHrNeverMarried)
-                    piece += QStringLiteral("partner ");
+                    piece += QStringLiteral("partner");   // " of " follows: one blank
                 else
                     piece += QLatin1String(HrBySex(previousSex, "husband", "wife", "spouse"));
                 break;

@@ -70,7 +70,7 @@ void CNewReportIndSum::WriteEventsSection(CRptSection &root, CIndRec *subject)
     const bool inRows = options.addInfoLoc != 1;
     OpenLabelTable(out, 3);
     for (const CDataNode *fact : facts)
-        WriteFactRow(out, sec->body.links, 3, fact, inRows);
+        WriteFactRow(out, sec->body.links, 3, fact, inRows, subject);
     CloseLabelTable(out);
     if (!inRows)
         WriteAdditionalInfo(*sec, facts);
@@ -114,7 +114,7 @@ void CNewReportIndSum::WriteFamilySections(CRptSection &root, CIndRec *subject, 
         if (!withheld && !hidden) {
             facts = CollectFamilyFacts(family);
             for (const CDataNode *fact : facts)
-                WriteFactRow(out, sec->body.links, 3, fact, options.addInfoLoc != 1);
+                WriteFactRow(out, sec->body.links, 3, fact, options.addInfoLoc != 1, subject);
         }
         CloseLabelTable(out);
         if (options.addInfoLoc == 1)
@@ -154,7 +154,7 @@ void CNewReportIndSum::WriteNoteSections(CRptSection &root, CIndRec *subject)
                 if (count > 1)
                     return TrFormat(QStringLiteral("Note on Marriage to %s (%d)"), {title, QString::number(n)});
                 return TrFormat(QStringLiteral("Note on Marriage to %s"), {title});
-            });
+            }, true);
         }
     }
 }

@@ -312,10 +312,15 @@ void CNewReportMedia::WriteLink(CRptSection &section, CObjRec *media, const Link
         heading = QStringLiteral("%1. ").arg(++*counter);
     if (person) {
         if (link.fact && link.fact->GetOwnerRecord() == person && link.fact->GetParent() == person) {
+            // The fact as an outline tells it: label, date, then what it
+            // says, where and who else took part ("Occupation Spinner, Mill Lane").
             heading += FactLabel(link.fact);
             const QString date = FactDate(link.fact);
+            const QString summary = FactPlaceText(link.fact);
             if (!date.isEmpty())
                 heading += u' ' + date;
+            if (!summary.isEmpty())
+                heading += (date.isEmpty() ? QStringLiteral(" ") : QStringLiteral(", ")) + summary;
             heading += QStringLiteral(": ");
         } else if (link.fact) {
             heading += MediaNodeText(link.fact) + QStringLiteral(": ");

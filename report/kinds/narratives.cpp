@@ -13,6 +13,7 @@
 #include "model/records/indrec.h"
 #include "model/records/noterec.h"
 #include "model/schema/typenode.h"
+#include "model/values/datenode.h"
 #include "model/values/namenode.h"
 #include "model/tree/datanode.h"
 #include "report/engine/rptsection.h"
@@ -54,6 +55,18 @@ bool NarrEndsSentence(const QString &text, bool lineBreakEnds)
     while (!t.isEmpty() && (t.back() == u' ' || (!lineBreakEnds && t.back().isSpace())))
         t.chop(1);
     return !t.isEmpty() && QStringLiteral(".!?\n").contains(t.back());
+}
+
+// A sentence's date part told in the report's "Date Format" style, its
+// separating blank kept.
+QString NarrDateText(const CSentencePart &part, const CDataNode *fact, int code)
+{
+    const auto *date = fact ? dynamic_cast<const CDateNode *>(fact->FindDate()) : nullptr;
+    if (!date || date->IsEmpty())
+        return part.before;
+    QString text;
+    date->GetSentenceText(text, true, code);
+    return (part.before.startsWith(u' ') ? QStringLiteral(" ") : QString()) + text.trimmed();
 }
 
 bool NarrEndsWithPunctuation(const QString &text)
@@ -131,7 +144,7 @@ QString CNewReportNarr::NarrRowStart(int number) const
 
 void CNewReportNarr::SetEntryLinkHeading(CRptSection &root, CIndRec *subject)
 {
-    if (options.headings[RptHdg::RecInd].show != 0)
+    if (SetBookEntryHeading(root, subject) || options.headings[RptHdg::RecInd].show != 0)
         return;
     QString text;
     if (IsWithheld(subject))
@@ -211,14 +224,23 @@ void CNewReportNarr::WritePersonBlock(CRptSection &parent, CIndRec *person, int 
     }
     QString &out = section->body.text;
     const bool parentage = generation == 1 || options.flags[RptFlag::ParentInfo];
-    WritePersonParagraph(out, *section, person, number, parentage, facts, false);
+    // The second of an ancestral couple leaves its row open: the couple's
+    // family paragraph continues it ("She and ... had the following children:").
+    const bool leaveOpen = m_ancestors && placedPartner && !withheld;
+    bool rowOpen = WritePersonParagraph(out, *section, person, number, parentage, facts, leaveOpen);
     if (withheld)
         return;
     for (CFamRec *family : person->GetSpouseFamilies()) {
         if (family == skipFamily)
             continue;
-        WriteFamilyParagraph(out, *section, person, family, placedPartner, continueChildren, false);
+        const bool continues = rowOpen && person->GetSpouseInFamily(family) == placedPartner;
+        if (rowOpen && !continues)
+            out += QLatin1String(kNarrRowEnd);
+        WriteFamilyParagraph(out, *section, person, family, placedPartner, continueChildren, continues);
+        rowOpen = false;
     }
+    if (rowOpen)
+        out += QLatin1String(kNarrRowEnd);
 }
 
 bool CNewReportNarr::WritePersonParagraph(QString &out, CRptSection &section, CIndRec *person, int number,
@@ -366,7 +388,7 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
         bool usedNote = false, usedAddress = false;
         int lastKind = Literal;
         for (const CSentencePart &p : parts) {
-            QString before = p.before;
+            QString before = p.kind == Date ? NarrDateText(p, owner, options.dateFormat) : p.before;
             if (p.capitalise && (p.kind != Individual && p.kind != IndividualObject && p.kind != IndividualPossessive &&
                                  p.kind != Couple))
                 before = NarrCapitalised(before);
@@ -577,18 +599,25 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
     for (CIndRec *child : family->GetChildren())
         if (!IsExcluded(child))
             children.append(child);
-    if (!spouse && children.isEmpty())
+    if (!spouse && children.isEmpty()) {
+        if (rowOpen)
+            out += QLatin1String(kNarrRowEnd);
         return;
+    }
     const bool listChildren = m_descendants || options.flags[RptFlag::SectionSpouses];
     const bool childFacts = m_descendants || options.flags[RptFlag::SectionIndEvents];
-    if (rowOpen) {
-        out += QLatin1String(kNarrRowEnd);
+    // whose paragraph row is open: the person's own, left open for this family
+    CIndRec *openFor = rowOpen ? person : nullptr;
+    auto closeRow = [&] {
+        if (rowOpen)
+            out += QLatin1String(kNarrRowEnd);
         rowOpen = false;
-    }
-    CIndRec *openFor = nullptr;   // whose paragraph row is open
+        openFor = nullptr;
+    };
     if (spouse && spouse != placedPartner && !IsWithheld(spouse) && options.flags[RptFlag::SpouseEvents]) {
         const QList<CDataNode *> facts = CollectPersonFacts(spouse, true, family);
         if (!facts.isEmpty()) {
+            closeRow();
             out += NarrRowStart(0);
             WriteFactSentences(out, section, spouse, facts, false);
             if (!m_mentioned.contains(spouse))
@@ -597,8 +626,9 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
             openFor = spouse;
         }
     }
-    if (!rowOpen && spouse && spouse != placedPartner && options.flags[RptFlag::SpouseParents] &&
+    if (openFor != spouse && spouse && spouse != placedPartner && options.flags[RptFlag::SpouseParents] &&
         !ParentageText(spouse, false, false, false).isEmpty()) {
+        closeRow();
         out += NarrRowStart(0);
         WritePersonName(out, section, spouse, 0, false, true);
         if (!m_mentioned.contains(spouse))
@@ -610,16 +640,21 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
         WriteNoteRows(out, section, spouse, rowOpen);
     if (options.flags[RptFlag::SectionMarrNotes] && !IsWithheld(person) && !(spouse && IsWithheld(spouse)))
         WriteNoteRows(out, section, family, rowOpen);
+    if (!rowOpen)
+        openFor = nullptr;   // a note row closed it
     if (!children.isEmpty() && listChildren) {
         const QString personTitle = person->GetDisplayName(DisplayNameOptions());
         if (rowOpen && openFor) {
             const int sex = openFor->GetSex();
+            // The other partner of the couple whose row is open.
+            const CIndRec *other = openFor == person ? spouse : person;
+            const QString otherTitle = other ? other->GetDisplayName(DisplayNameOptions()) : QString();
             if (Language()) {
-                out += NarrEsc(GetRptLanguageSink().ChildrenIntro(Language(), sex, personTitle));
+                out += NarrEsc(GetRptLanguageSink().ChildrenIntro(Language(), sex, otherTitle));
             } else {
                 out += NarrEsc(sex == 0 ? QStringLiteral("  He and ") : sex == 1 ? QStringLiteral("  She and ")
                                                                                  : QStringLiteral("  He/she and "));
-                out += NarrEsc(TrFormat(QStringLiteral("%s had the following children:"), {personTitle}));
+                out += NarrEsc(TrFormat(QStringLiteral("%s had the following children:"), {otherTitle}));
             }
         } else {
             if (rowOpen)

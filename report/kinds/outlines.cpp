@@ -211,6 +211,9 @@ void CNewReportDescs::WriteBlock(QString &out, CRptSection &section, CIndRec *pe
     if (!numberText.isEmpty())
         out += KwtEncode(numberText) + QStringLiteral("  ");
     WritePersonName(out, section, person, options.textLayout != 0 ? 3 : 2, true, depth == 0);
+    // The mark after the name (and its parentage) too: a block that starts
+    // at a page's foot is indexed on the page its text runs on to.
+    IndexMarkForPerson(out, person);
     if (m_line.contains(person)) {
         AppendLoopNote(out, Tr(QStringLiteral("Ancestry loop: already named above.")));
         return;

@@ -10,6 +10,8 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "model/values/namenode.h"
+#include "model/values/textnode.h"
 #include "report/engine/rptsection.h"
 #include "richtext/kwtwriters.h"
 
@@ -20,6 +22,7 @@ constexpr int kRecTypeIdFams = 3058;
 constexpr int kRecFlagShowGraphics = 24;
 constexpr int kRecFlagLinkedFamilies = 27;
 constexpr int kRecFlagTypePrefix = 25;
+constexpr int kRecFlagSlashes = 26;
 
 // The record kind's letter of the record-type table ("I" for individuals);
 // nothing for a record whose type is not in the table.
@@ -86,7 +89,7 @@ bool CNewReportRec::WriteEntry(CNewRptEntry &entry)
     const bool person = dynamic_cast<CIndRec *>(record) != nullptr;
     const bool withheld = person && (IsExcluded(record) || IsWithheld(record));
     CRptSection *root = entry.CreateRootSection(QString(), record);
-    if (options.headings[0].show == 0) {
+    if (!SetBookEntryHeading(*root, record) && options.headings[0].show == 0) {
         const QString title = RecordHeadingText(record);
         QString text = withheld ? title : HeadingText(0, record, title);
         if (!text.trimmed().isEmpty())
@@ -113,6 +116,7 @@ void CNewReportRec::WriteFieldOutline(QString &out, CRptSection &section, const 
     if (options.idxEnabled)
         IndexMarkForPerson(out, node);
     QString line;
+    QString lineMarkup;   // a line that is already markup (a rich-text value)
     QString block;
     bool subFields = true;
     bool childWithheld = withheld;
@@ -138,9 +142,29 @@ void CNewReportRec::WriteFieldOutline(QString &out, CRptSection &section, const 
                 line = label + QStringLiteral(": ") + RecordHeadingText(target);
                 childWithheld = childWithheld || (person && IsWithheld(person));
             }
+        } else if (dynamic_cast<const CEditRichNode *>(node)) {
+            // Rich text keeps its formatting and links; its citations are
+            // the outline's own lines below it, not marks in the text.
+            const bool sources = options.includeSources;
+            options.includeSources = false;
+            const QString markup = NoteMarkup(node, section.body.links);
+            options.includeSources = sources;
+            if (markup.isEmpty()) {
+                line = label;
+            } else if (markup.contains(u'\n') || markup.contains(QStringLiteral("<row>"))) {
+                line = label + u':';
+                block = markup;
+            } else {
+                QString text = label + u':';
+                lineMarkup = KwtEncode(text) + u' ' + markup;
+            }
         } else {
             QString value;
-            node->GetDisplayText(value, 0);
+            // A name as stored ("John /Smith/") with "Slashes round Surnames".
+            if (dynamic_cast<const CNameNode *>(node) && options.flags[kRecFlagSlashes])
+                node->GetText(value);
+            else
+                node->GetDisplayText(value, 0);
             value = ApplyNoteOptions(value);
             if (value.isEmpty())
                 line = label;
@@ -161,7 +185,7 @@ void CNewReportRec::WriteFieldOutline(QString &out, CRptSection &section, const 
         else if (depth == 3 && inLinked)
             out += QStringLiteral("\u25E6 ");
     }
-    out += KwtEncode(line);
+    out += lineMarkup.isEmpty() ? KwtEncode(line) : lineMarkup;
     if (!block.isEmpty())
         out += QStringLiteral("\n<body-indent=%1>").arg(depth) + block + QStringLiteral("\n<body-indent=0>");
     if (!subFields)

@@ -217,8 +217,8 @@ public:
     QString GetTitle() const override;
     bool WriteEntry(CNewRptEntry &entry) override;
     void AddAutomaticEntries() override;
-    // The values are the subject: nothing to choose.
-    bool ChooseSubjects() override { return false; }
+    // The values are the subject: nothing to choose, and the user is told so.
+    bool ChooseSubjects() override;
     // "Places", "Occupations", ...
     static QString ListTitle(int list);
 

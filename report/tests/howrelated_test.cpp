@@ -25,7 +25,8 @@ namespace {
 
 // Albert and Clara's children Bernard and Dora; Bernard's son Frank and
 // Dora's daughter Hazel are first cousins. Ivo belongs to no family. Dora and
-// George are divorced; Judith is Frank's wife, still living.
+// George are divorced; Judith is Frank's wife, still living. Kit and Lena
+// were an unmarried couple.
 const char kCousins[] =
     "0 HEAD\n1 CHAR UTF-8\n1 GEDC\n2 VERS 5.5.1\n"
     "0 @I1@ INDI\n1 NAME Albert /Fenwick/\n1 SEX M\n1 BIRT\n2 DATE 1820\n1 DEAT\n2 DATE 1890\n1 FAMS @F1@\n"
@@ -42,6 +43,9 @@ const char kCousins[] =
     "0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I5@\n1 CHIL @I6@\n"
     "0 @F3@ FAM\n1 HUSB @I7@\n1 WIFE @I4@\n1 CHIL @I8@\n1 _STAT Divorced\n"
     "0 @F4@ FAM\n1 HUSB @I6@\n1 WIFE @I10@\n"
+    "0 @I11@ INDI\n1 NAME Kit /Lund/\n1 SEX M\n1 BIRT\n2 DATE 1895\n1 DEAT\n2 DATE 1975\n1 FAMS @F5@\n"
+    "0 @I12@ INDI\n1 NAME Lena /Holt/\n1 SEX F\n1 BIRT\n2 DATE 1897\n1 DEAT\n2 DATE 1977\n1 FAMS @F5@\n"
+    "0 @F5@ FAM\n1 HUSB @I11@\n1 WIFE @I12@\n1 _STAT UNMARRIED\n"
     "0 TRLR\n";
 
 class HowRelatedReportTest : public ::testing::Test
@@ -281,6 +285,20 @@ TEST_F(HowRelatedReportTest, CousinsAndStrangers_GoldenText)
          "#1 Details\n"
          "<body-indent=1>\n"
          "\n"
+         "<body-indent=0>"},
+        // A partner step reads "partner of", one blank each side.
+        {11, 12, 0,
+         "\n"
+         "#0 How Kit LUND (1895-1975) [11] is related to Lena HOLT (1897-1977) [12]\n"
+         "\n"
+         "#1 Summary\n"
+         "<body-indent=1>\n"
+         "Kit LUND (1895-1975) [11] is partner of Lena HOLT (1897-1977) [12]\n"
+         "<body-indent=0>\n"
+         "#1 Details\n"
+         "<body-indent=1>\n"
+         "Kit LUND (1895-1975) [11] was the partner of \n"
+         "Lena HOLT (1897-1977) [12].\n"
          "<body-indent=0>"},
     };
     for (const Case &c : cases) {

@@ -29,13 +29,16 @@ namespace {
 
 // Agnes and Bertram, their son Cyril; a register held at the county record
 // office, cited by Agnes's birth; a source without a repository. Cyril
-// carries the "Private" flag.
+// carries the "Private" flag. Agnes lived in two places. The family has a
+// note of its own and a shared one.
 const char kListGedcom[] =
     "0 HEAD\n1 CHAR UTF-8\n"
-    "0 @I1@ INDI\n1 NAME Agnes /Tolley/\n1 SEX F\n1 BIRT\n2 DATE 1861\n2 SOUR @S1@\n3 PAGE folio 4\n1 FAMS @F1@\n"
+    "0 @I1@ INDI\n1 NAME Agnes /Tolley/\n1 SEX F\n1 BIRT\n2 DATE 1861\n2 SOUR @S1@\n3 PAGE folio 4\n"
+    "1 RESI\n2 DATE 1881\n2 PLAC Orme\n1 RESI\n2 DATE 1891\n2 PLAC Slade\n1 FAMS @F1@\n"
     "0 @I2@ INDI\n1 NAME Bertram /Fyfe/\n1 SEX M\n1 BIRT\n2 DATE 1858\n1 FAMS @F1@\n"
     "0 @I3@ INDI\n1 NAME Cyril /Fyfe/\n1 SEX M\n1 BIRT\n2 DATE 1890\n1 FAMC @F1@\n"
-    "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n"
+    "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n1 NOTE Married at Orme chapel\n1 NOTE @N1@\n"
+    "0 @N1@ NOTE Banns read three times\n"
     "0 @S1@ SOUR\n1 TITL Parish Register of Orme & Slade\n1 AUTH Rev. J. Pell\n1 REPO @R1@\n"
     "0 @S2@ SOUR\n1 TITL Loose <letters>\n"
     "0 @R1@ REPO\n1 NAME County Record Office\n"
@@ -275,6 +278,61 @@ TEST_F(ListReportsTest, OpenModes_AskTheKindsQuestionCancelGivesUp)
             EXPECT_EQ(related->SecondPerson(), Person(1));
         }
     }
+}
+
+// "Event/Attr Insts" numbers the facts of a type a person has several of.
+TEST_F(ListReportsTest, EventInstances_NumberSeveralFactsOfAType)
+{
+    for (const bool numbered : {true, false}) {
+        SCOPED_TRACE(numbered);
+        auto report = Make(0);
+        ASSERT_TRUE(report);
+        report->options.includeSources = false;
+        report->options.flags[RptFlag::EventInsts] = numbered;
+        report->SetSingleSubject(Person(1));
+        ASSERT_TRUE(report->Generate(nullptr, true));
+        const QString text = ListEntryText(*report);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.contains(QStringLiteral("<row>Birth|1861")));   // the only one: never numbered
+        EXPECT_EQ(text.contains(QStringLiteral("<row>Residence (1)|1881")), numbered);
+        EXPECT_EQ(text.contains(QStringLiteral("<row>Residence (2)|1891")), numbered);
+        EXPECT_EQ(text.contains(QStringLiteral("<row>Residence|1891")), !numbered);
+    }
+}
+
+// A family's marriage notes are its own notes: a shared note linked to the
+// family is not one of them (nor counted in their numbering).
+TEST_F(ListReportsTest, MarriageNotes_OwnNotesOnly)
+{
+    const struct { int type; CRecordNode *subject; const char *heading; } cases[] = {
+        {0, Person(1), "Note on Marriage to Bertram FYFE\n"},
+        {1, Record(RecordKind::Family, 1), "Note on Marriage\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        auto report = Make(c.type);
+        ASSERT_TRUE(report);
+        report->options.flags[RptFlag::SectionMarrNotes] = true;
+        report->options.flags[RptFlag::SectionIndNotes] = false;
+        report->SetSingleSubject(c.subject);
+        ASSERT_TRUE(report->Generate(nullptr, true));
+        const QString text = ListEntryText(*report);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.contains(QLatin1String(c.heading)));
+        EXPECT_TRUE(text.contains(QStringLiteral("Married at Orme chapel")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Banns read")));
+    }
+}
+
+// Records... on a data list says why nothing can be chosen.
+TEST_F(ListReportsTest, DataList_SelectRecordsSaysItCannot)
+{
+    CScriptedOpenSink sink;
+    SetRptOpenSink(&sink);
+    auto report = Make(7);
+    ASSERT_TRUE(report);
+    EXPECT_FALSE(report->ChooseSubjects());
+    EXPECT_EQ(sink.asked, QStringList{QStringLiteral("message You cannot select records for this report")});
 }
 
 TEST_F(ListReportsTest, OpenModes_AWindowThatRefusesTheReportIsAnError)

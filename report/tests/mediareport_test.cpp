@@ -27,8 +27,8 @@
 
 namespace {
 
-// The Hale family picture: John and Ann in regions, their family in a
-// region, a citation of the mill ledger showing it whole, and a note of the
+// The Hale family picture: John and Ann in regions, Kit at her work (a
+// region linked from her occupation), their family in a region, a citation of the mill ledger showing it whole, and a note of the
 // picture's own on the chimney.
 const char kMediaGedcom[] =
     "0 HEAD\n1 CHAR UTF-8\n"
@@ -37,8 +37,8 @@ const char kMediaGedcom[] =
     "1 OBJE @O1@\n2 _FRID 1\n2 _RECT {10,10,50,50}\n2 _FRAME John at the loom <left>\n"
     "0 @I2@ INDI\n1 NAME Ann /Hale/\n1 SEX F\n1 FAMS @F1@\n"
     "1 OBJE @O1@\n2 _FRID 2\n2 _RECT {60,10,90,50}\n"
-    "0 @I3@ INDI\n1 NAME Kit /Hale/\n1 SEX F\n"
-    "1 OBJE @O1@\n2 _FRID 5\n2 _RECT {40,30,60,60}\n"
+    "0 @I3@ INDI\n1 NAME Kit /Hale/\n1 SEX F\n1 OCCU Spinner\n2 PLAC Mill Lane\n"
+    "2 OBJE @O1@\n3 _FRID 5\n3 _RECT {40,30,60,60}\n"
     "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1875\n"
     "1 OBJE @O1@\n2 _FRID 3\n2 _RECT {0,0,100,60}\n"
     "0 @S1@ SOUR\n1 TITL Mill ledger\n"
@@ -182,7 +182,8 @@ TEST_F(MediaReportTest, ExcludedAndWithheldPeopleAreLeftOut)
     auto report = Make();
     ASSERT_TRUE(report);
     const QString open = Generate(*report);
-    EXPECT_TRUE(open.contains(QStringLiteral("#2 3. Kit HALE"))) << open.toStdString();
+    // A link from a fact names the fact as an outline tells it.
+    EXPECT_TRUE(open.contains(QStringLiteral("#2 3. Occupation Spinner, Mill Lane: Kit HALE"))) << open.toStdString();
 
     report->options.excludePrivate = true;
     report->options.hideDetails = true;

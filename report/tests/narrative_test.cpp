@@ -152,7 +152,7 @@ TEST_F(NarrativeTest, IndividualNarrative_NameThenPronounsFamiliesAndChildren)
     SCOPED_TRACE(text.toStdString());
     // Parentage first, then the facts with pronouns.
     EXPECT_TRUE(text.contains(QStringLiteral("\"Walter HALE\",text></b> was the son of George HALE and Edith MARSH.")));
-    EXPECT_TRUE(text.contains(QStringLiteral(" He was born on 3 March 1880 in Ashby.")));
+    EXPECT_TRUE(text.contains(QStringLiteral(" He was born on 3 Mar 1880 in Ashby.")));
     EXPECT_TRUE(text.contains(QStringLiteral(" He died in 1950 (age 69-70). He and <rec=2,\"Nora FIELD\",text> were married in 1905 in Ashby.")));
     // The family: partner and the children told briefly.
     EXPECT_TRUE(text.contains(QStringLiteral("\"Nora FIELD\",text> and Walter HALE had the following children:")));
@@ -369,7 +369,7 @@ TEST_F(NarrativeTest, DatesWithNames_FirstMentionOfEveryoneCarriesLifeDates)
          {"</b> (1850- )"}},
         {"opens with parentage: dates once", 10, 3, true, false,
          {"\"Walter HALE\",text></b> (1880-1950) was the son of George HALE (1850- )",
-          " He was born on 3 March 1880 in Ashby."},
+          " He was born on 3 Mar 1880 in Ashby."},
          {"He (1880-1950)"}},
         {"partner first named in the couple's sentence, not again in the children intro", 10, 4, true, false,
          {"\"Ivy HALE\",text></b> (1885- ) was the daughter of",
@@ -378,9 +378,11 @@ TEST_F(NarrativeTest, DatesWithNames_FirstMentionOfEveryoneCarriesLifeDates)
          {}},
         {"ancestors past the first generation", 9, 8, true, false,
          {"<row>2.|<b><rec=1,\"Alan HALE\",text></b> (1906- ) was born in 1906.",
-          "<row>3.|<b><rec=1,\"Ivy HALE\",text></b> (1885- ) was born in 1885."},
-         // Alan, told just above, is not dated again in the couple's intro.
-         {"\"Alan HALE\",text> (1906- ) and"}},
+          "<row>3.|<b><rec=1,\"Ivy HALE\",text></b> (1885- ) was born in 1885.",
+          "(1906- ).  She and Alan HALE had the following children:</row></table>"},
+         // Ivy's row goes on with the couple's children; Alan, told just
+         // above, is not named or dated again in a row of its own.
+         {"\"Alan HALE\",text> (1906- ) and", "\"Alan HALE\",text> and Ivy HALE had"}},
         {"descendants: the continued child's own block", 8, 3, true, false,
          {"<row>2.|<b><rec=1,\"Alan HALE\",text></b> (1906- ) was born in 1906."},
          {}},
@@ -494,4 +496,27 @@ TEST_F(NarrativeTest, NameOptions_ReachTheParagraph)
     frank->DeleteChild(second);
     CDataNode::BroadcastAndCommit();
     EXPECT_TRUE(text.contains(QStringLiteral("also known as Francis STONE"))) << text.toStdString();
+}
+
+// "Preferred Names": a child told in the children table is named by the
+// given name used; a child told in a block of its own keeps the full name.
+TEST_F(NarrativeTest, PreferredNames_ForAChildToldInTheTable)
+{
+    CDataNode *name = Person(7)->FindChild(RecTypeId::Name);
+    ASSERT_NE(name, nullptr);
+    CDataNode *used = name->AddChildOfType(RecTypeId::KnownAs);
+    ASSERT_NE(used, nullptr);
+    used->SetTextValue(QStringLiteral("Junie"));
+    CDataNode::BroadcastAndCommit();
+    for (const bool preferred : {true, false}) {
+        SCOPED_TRACE(preferred);
+        auto report = Make(10);
+        ASSERT_TRUE(report);
+        report->options.flags[RptFlag::PreferredNames] = preferred;
+        const QString text = Generate(*report, Person(3));
+        EXPECT_EQ(text.contains(QStringLiteral("\"Junie HALE (1908- )\",text>")), preferred) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("\"June HALE (1908- )\",text>")), !preferred) << text.toStdString();
+    }
+    name->DeleteChild(used);
+    CDataNode::BroadcastAndCommit();
 }

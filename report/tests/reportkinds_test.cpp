@@ -2,6 +2,7 @@
 // headings, names and facts they write, and the pages of their PDF.
 
 #include "model/datamodel.h"
+#include "model/dates/calendar.h"
 #include "report/tests/sectiontext.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/records/famrec.h"
@@ -13,6 +14,7 @@
 #include "model/values/valuenode.h"
 #include "model/tree/recordkind.h"
 #include "query/queryservices.h"
+#include "report/document/newrptformatter.h"
 #include "report/document/rptdrawcontext.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
@@ -21,6 +23,7 @@
 #include "report/kinds/rptkind.h"
 #include "testing/gedcomtest.h"
 
+#include <QDate>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -136,7 +139,7 @@ TEST_F(ReportKindsTest, IndividualSummary_HeadingItemsEventsFamiliesAndNotes)
     EXPECT_TRUE(text.contains(QStringLiteral("<row>Father:|-</row>")));
     // Events: birth with date and place, an occupation with its value.
     EXPECT_TRUE(text.contains(QStringLiteral("#1 Individual Events and Attributes")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<row>Birth|12 March 1842|Heptonstall, Yorkshire, England<cit=1><cit=2></row>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Birth|12 Mar 1842|Heptonstall, Yorkshire, England<cit=1><cit=2></row>")));
     EXPECT_TRUE(text.contains(QStringLiteral("Fustian cutter")));
     // The burial's note is a sub-row.
     EXPECT_TRUE(text.contains(QStringLiteral("<style=\"subdata\">St Thomas a Becket churchyard")));
@@ -156,10 +159,128 @@ TEST_F(ReportKindsTest, IndividualSummary_HeadingItemsEventsFamiliesAndNotes)
         GTEST_SKIP() << "pdftotext is not installed";
     const QString pdf = Pdf(*report);
     EXPECT_EQ(pdf.count(u'\f'), report->PageCount());
-    for (const char *expected : {"Thomas ASHWORTH", "Individual Events and Attributes", "Birth", "12 March 1842",
+    for (const char *expected : {"Thomas ASHWORTH", "Individual Events and Attributes", "Birth", "12 Mar 1842",
                                  "Heptonstall, Yorkshire, England", "Spouse:", "Mary PRYCE", "Children:",
                                  "William ASHWORTH", "Individual Note 1", "fustian mills"})
         EXPECT_TRUE(pdf.contains(QLatin1String(expected))) << expected << "\n" << pdf.toStdString();
+}
+
+// The Format page's date style and the two age switches reach every fact
+// row (the family's too), the outlines, the narratives and "=Date()" in the
+// page header; the PDF shows them.
+TEST_F(ReportKindsTest, DateFormatAndAges_InRowsOutlinesNarrativesAndHeader)
+{
+    const DateSettings saved = dateSettings();
+    DateSettings dayFirst = saved;
+    dayFirst.shortDateFmt = 2;   // d/m/y
+    dayFirst.shortDateSep = u'/';
+    setDateSettings(dayFirst);
+    struct Restore { DateSettings s; ~Restore() { setDateSettings(s); } } restore{saved};
+
+    auto report = Make(0, QStringLiteral("Individual Summary"));
+    ASSERT_TRUE(report);
+    report->options.includeSources = false;
+    report->options.dateFormat = 11;
+    report->options.headerTexts[2] = QStringLiteral("=Date()");
+    struct Case { bool known, calc; std::vector<const char *> present, absent; };
+    const Case cases[] = {
+        // Recorded ages only: the sample records none, so no age at all.
+        {true, false, {"<row>Birth|12/3/1842|", "<row>Death|3/11/1911|", "<row>Marriage|14/4/1866|"}, {"(age"}},
+        // Computed too: the birth and burial have none (their time frames).
+        {true, true,
+         {"<row>Birth|12/3/1842|", "<row>Census|1881 (age 38-39)|", "<row>Death|3/11/1911 (age 69)|",
+          "<row>Burial|7/11/1911|", "<row>Marriage|14/4/1866 (age 24)|"},
+         {"12 Mar 1842"}},
+        {false, true, {"<row>Death|3/11/1911|"}, {"(age"}},
+    };
+    // Today in the same style, worked out when the pages are made.
+    const QString today = QStringLiteral("%1/%2/%3").arg(QDate::currentDate().day()).arg(QDate::currentDate().month())
+                              .arg(QDate::currentDate().year());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.known << c.calc);
+        report->options.flags[RptFlag::AgesIfKnown] = c.known;
+        report->options.flags[RptFlag::AgesOrCalc] = c.calc;
+        const QString text = Generate(*report, Person(1));
+        SCOPED_TRACE(text.toStdString());
+        for (const char *want : c.present)
+            EXPECT_TRUE(text.contains(QLatin1String(want))) << want;
+        for (const char *unwanted : c.absent)
+            EXPECT_FALSE(text.contains(QLatin1String(unwanted))) << unwanted;
+    }
+    const QString header = report->Paginator()->HeaderText(2);
+    const QString after = QStringLiteral("%1/%2/%3").arg(QDate::currentDate().day()).arg(QDate::currentDate().month())
+                              .arg(QDate::currentDate().year());
+    EXPECT_TRUE(header == today || header == after) << header.toStdString();
+
+    auto outline = Make(3, QStringLiteral("Descendant Outline"));
+    ASSERT_TRUE(outline);
+    outline->options.dateFormat = 11;
+    QString text = Generate(*outline, Person(1), false);
+    EXPECT_TRUE(text.contains(QStringLiteral("Birth 12/3/1842, Heptonstall"))) << text.toStdString();
+    auto narrative = Make(8, QStringLiteral("Descendants By Generation"));
+    ASSERT_TRUE(narrative);
+    narrative->options.dateFormat = 11;
+    text = Generate(*narrative, Person(1), false);
+    EXPECT_TRUE(text.contains(QStringLiteral("was born on 12/3/1842 in Heptonstall"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("12 March 1842"))) << text.toStdString();
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    report->options.flags[RptFlag::AgesIfKnown] = true;
+    Generate(*report, Person(1));
+    const QString pdf = Pdf(*report);
+    for (const char *expected : {"12/3/1842", "3/11/1911 (age 69)", "14/4/1866 (age 24)"})
+        EXPECT_TRUE(pdf.contains(QLatin1String(expected))) << expected << "\n" << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(header)) << pdf.toStdString();
+}
+
+// The parents named in a "son of" phrase carry their index marks, and a
+// descendant's block is marked after the name as well as before it.
+TEST_F(ReportKindsTest, DescendantOutline_IndexMarksForTheParentsAndAfterTheName)
+{
+    auto report = Make(3, QStringLiteral("Descendant Outline"));
+    ASSERT_TRUE(report);
+    report->options.idxEnabled = true;
+    report->options.idxNameDates = false;
+    report->options.gens = 1;
+    const QString text = Generate(*report, Person(10), false);
+    SCOPED_TRACE(text.toStdString());
+    const qsizetype sonOf = text.indexOf(QStringLiteral("son of <index=\"ASHWORTH, William\">William ASHWORTH"));
+    EXPECT_GE(sonOf, 0);
+    EXPECT_TRUE(text.contains(QStringLiteral(" and <index=\"")));
+    // Arthur's own mark: before his name and again after the phrase.
+    EXPECT_EQ(text.count(QStringLiteral("<index=\"ASHWORTH, Arthur")), 2);
+    EXPECT_GT(text.lastIndexOf(QStringLiteral("<index=\"ASHWORTH, Arthur")), sonOf);
+}
+
+// In a book every standard kind heads its entries with the book item's
+// heading (its expressions expanded for the entry's subject), whatever the
+// kind's own heading setting says; an empty item heading gives none.
+TEST_F(ReportKindsTest, BookPart_EntriesTakeTheItemsHeading)
+{
+    int bookItem = 0;   // stands for the owning book item
+    const struct { int type; int subIndex; bool family; } kinds[] = {
+        {0, 0, false}, {1, 0, true}, {3, 0, false}, {4, 0, false}, {8, 0, false}, {10, 0, false}, {6, 0, false}};
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.type);
+        for (const QString &itemHeading : {QStringLiteral("3.  The %INDI.NAME% story"), QString()}) {
+            QString error;
+            std::unique_ptr<CNewReport> report(
+                CreateReport(k.type, QStringLiteral("Part"), kRptStandard, k.subIndex, 0, error, QString(), &bookItem));
+            ASSERT_TRUE(report) << error.toStdString();
+            report->bookItemHeading = k.family ? QStringLiteral("Our family") : itemHeading;
+            if (k.family && itemHeading.isEmpty())
+                report->bookItemHeading.clear();
+            const QString text = Generate(*report, k.family ? static_cast<CRecordNode *>(Family(1)) : Person(1), false);
+            const QString first = text.section(u'\n', 1, 1);
+            if (report->bookItemHeading.isEmpty())
+                EXPECT_FALSE(first.startsWith(QStringLiteral("#0 ")) && first.size() > 3) << text.left(200).toStdString();
+            else
+                EXPECT_EQ(first, k.family ? QStringLiteral("#0 Our family")
+                                          : QStringLiteral("#0 3.  The Thomas ASHWORTH story"))
+                    << text.left(200).toStdString();
+        }
+    }
 }
 
 // Catches a heading that showed the first given name only.
@@ -230,7 +351,7 @@ TEST_F(ReportKindsTest, FamilyGroup_SummaryMembersAndPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("<row>Husband:|<rec=")));
     EXPECT_TRUE(text.contains(QStringLiteral("<row>Wife:|<rec=")));
     EXPECT_TRUE(text.contains(QStringLiteral("<row>Children:|<rec=")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<row>Marriage|14 April 1866|Heptonstall, Yorkshire, England<cit=1></row>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Marriage|14 Apr 1866|Heptonstall, Yorkshire, England<cit=1></row>")));
     // Member sections: husband, wife, four children numbered from 1.
     EXPECT_TRUE(text.contains(QStringLiteral("#1 Husband: <rec=")));
     EXPECT_TRUE(text.contains(QStringLiteral("#1 Wife: <rec=")));
@@ -245,7 +366,7 @@ TEST_F(ReportKindsTest, FamilyGroup_SummaryMembersAndPdf)
         GTEST_SKIP() << "pdftotext is not installed";
     const QString pdf = Pdf(*report);
     EXPECT_EQ(pdf.count(u'\f'), report->PageCount());
-    for (const char *expected : {"Husband:", "Thomas ASHWORTH", "Wife:", "Mary PRYCE", "Marriage", "14 April 1866",
+    for (const char *expected : {"Husband:", "Thomas ASHWORTH", "Wife:", "Mary PRYCE", "Marriage", "14 Apr 1866",
                                  "Child 1: William ASHWORTH", "Child 4:"})
         EXPECT_TRUE(pdf.contains(QLatin1String(expected))) << expected << "\n" << pdf.toStdString();
 }
@@ -293,8 +414,8 @@ TEST_F(ReportKindsTest, Outlines_NumberGenerationsAndDescendants)
     EXPECT_TRUE(text.contains(QStringLiteral("1.1  <b><rec=")));
     EXPECT_TRUE(text.contains(QStringLiteral("1.4  <b><rec=")));
     EXPECT_TRUE(text.contains(QStringLiteral("1.1.1  <b><rec=")));  // William's first child
-    EXPECT_TRUE(text.contains(QStringLiteral("Birth 12 March 1842, Heptonstall, Yorkshire, England.")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Marriage Mary PRYCE 14 April 1866, Heptonstall, Yorkshire, England.")))
+    EXPECT_TRUE(text.contains(QStringLiteral("Birth 12 Mar 1842, Heptonstall, Yorkshire, England.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Marriage Mary PRYCE 14 Apr 1866, Heptonstall, Yorkshire, England.")))
         << text.toStdString();
     // The other numbering schemes, for Thomas's fourth child and William's first.
     const struct { int scheme; const char *fourthChild; const char *grandchild; } schemes[] = {

@@ -223,3 +223,41 @@ TEST_F(ReportRichNotesTest, ReportLimitedToACustomFactListsIt)
     EXPECT_FALSE(except.contains(QStringLiteral("Cork"))) << except.toStdString();
     EXPECT_TRUE(except.contains(QStringLiteral("Dublin"))) << except.toStdString();
 }
+
+// A record report writes a rich-text value as markup (its formatting and
+// record links kept, its citations left to the outline's own lines), a
+// plain one escaped, and a name as stored with "Slashes round Surnames".
+TEST_F(ReportRichNotesTest, RecordReport_RichValuesAndNamesAsStored)
+{
+    const struct
+    {
+        const char *name;
+        int person;
+        bool slashes;
+        QStringList present;
+        QStringList absent;
+    } cases[] = {
+        {"rich note", 1, true,
+         {QStringLiteral("Note: Sailed <b>from Cork</b> with <rec="), QStringLiteral("Name: John /Morrow/")},
+         {QStringLiteral("\\<b\\>"), QStringLiteral("<cit=")}},
+        {"plain note", 4, false,
+         {Escaped(QStringLiteral("Note: Kept the ledger <sic> & the keys")), QStringLiteral("Name: Tom LEE")},
+         {QStringLiteral("/Lee/")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        std::unique_ptr<CNewReport> report(CreateReport(6, QStringLiteral("Records"), kRptCustom, 0, 0, error));
+        ASSERT_TRUE(report) << error.toStdString();
+        report->options.flags[26] = c.slashes;   // "Slashes round Surnames"
+        report->options.flags[24] = false;        // no bullets
+        report->SetSingleSubject(Person(c.person));
+        ASSERT_TRUE(report->Generate(nullptr, true));
+        const QString markup = AllBodies(report->Entry(0)->Sections());
+        SCOPED_TRACE(markup.toStdString());
+        for (const QString &want : c.present)
+            EXPECT_TRUE(markup.contains(want)) << want.toStdString();
+        for (const QString &unwanted : c.absent)
+            EXPECT_FALSE(markup.contains(unwanted)) << unwanted.toStdString();
+    }
+}

@@ -24,12 +24,13 @@
 
 namespace {
 
-// Ann's baptism was witnessed by John (godfather), Ivy (private) and Kit
-// (a link with the blank label); her death is a bare "Y"; she was a weaver.
+// Ann's baptism (before 1801) was witnessed by John (godfather), Ivy
+// (private) and Kit (a link with the blank label); her death is a bare "Y";
+// she was a weaver.
 const char kWitnessGedcom[] =
     "0 HEAD\n1 CHAR UTF-8\n"
     "0 @I1@ INDI\n1 NAME Ann /Dale/\n1 SEX F\n"
-    "1 BAPM\n2 DATE 4 MAY 1801\n2 PLAC St Mary, Leeds\n"
+    "1 BAPM\n2 DATE BEF 1801\n2 PLAC St Mary, Leeds\n"
     "2 _WITN @I2@\n3 ROLE Godfather\n2 _WITN @I3@\n3 ROLE Godmother\n2 _WITN @I4@\n3 _SENT {blank}\n"
     "1 OCCU Weaver\n2 PLAC Leeds\n1 DEAT Y\n"
     "0 @I2@ INDI\n1 NAME John /Rigg/\n1 SEX M\n"
@@ -110,6 +111,29 @@ TEST_F(RoleSummaryTest, IndividualSummaryNamesWitnessesButNotTheExcluded)
     EXPECT_FALSE(text.contains(QStringLiteral("Ivy"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Godmother"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Kit"))) << text.toStdString();
+}
+
+// Outline lines: a fact with neither date nor place is told by its label; a
+// witnessed fact has no label, so its date starts the line, capitalised.
+TEST_F(RoleSummaryTest, OutlineLines_LabelAloneAndACapitalisedDate)
+{
+    const struct { int person; const char *present; const char *absent; } cases[] = {
+        {1, "Death.", "Death,"},
+        {2, "Bef 1801, Godfather at Baptism of Ann DALE.", "bef 1801"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.present);
+        QString error;
+        std::unique_ptr<CNewReport> report(CreateReport(3, QStringLiteral("Outline"), kRptCustom, 0, 0, error));
+        ASSERT_TRUE(report) << error.toStdString();
+        report->options.includeSources = false;
+        report->SetSingleSubject(Person(c.person));
+        ASSERT_TRUE(report->Generate(nullptr, true));
+        QString text;
+        Collect(report->Entry(0)->Sections(), text);
+        EXPECT_TRUE(text.contains(QLatin1String(c.present))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String(c.absent))) << text.toStdString();
+    }
 }
 
 } // namespace

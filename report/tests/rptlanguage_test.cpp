@@ -54,6 +54,11 @@ public:
         EXPECT_EQ(language, reinterpret_cast<CQkLanguage *>(&words));
         text = words.value(text, text);
     }
+    // Shared values under "kind:value" (0 places, 1 attribute values, 2 program texts).
+    QString ValueText(CQkLanguage *, int kind, const QString &text) override
+    {
+        return words.value(QString::number(kind) + u':' + text, text);
+    }
 };
 
 TEST(RptLanguage, FormatTranslatedKeepsOnlyTranslationsWithTheSamePlaceholders)
@@ -167,6 +172,40 @@ TEST_F(RptLanguageReportTest, GenerationTitlesAndFamilyRolesInTheLanguage)
     EXPECT_TRUE(anc.contains(QStringLiteral("#1 Generation: Zweite"))) << anc.toStdString();
     EXPECT_TRUE(fam.contains(QStringLiteral("Ehefrau: <"))) << fam.toStdString();
     EXPECT_TRUE(fam.contains(QStringLiteral("Child 1: <"))) << fam.toStdString();
+}
+
+// The report's title (its running "=Title()") and the empty-section text
+// are in the report's language.
+TEST_F(RptLanguageReportTest, TitleAndEmptySectionTextInTheLanguage)
+{
+    FakeLanguageSink sink;
+    sink.words = {{QStringLiteral("Lang"), QStringLiteral("Sprache")}, {QStringLiteral("(none)"), QStringLiteral("(keine)")}};
+    SetRptLanguageSink(&sink);
+    auto report = Make(0);
+    report->options.headings[RptHdg::IndEvn].show = 1;   // the events section even when empty
+    const QString text = Generate(*report, Record(int(RecordKind::Individual), 3));
+    SetRptLanguageSink(nullptr);
+    EXPECT_EQ(report->GetTitle(), QStringLiteral("Sprache"));
+    EXPECT_TRUE(text.contains(QStringLiteral("\t(keine)"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("(none)"))) << text.toStdString();
+}
+
+// A data list's values in the language, each as its kind of value.
+TEST_F(RptLanguageReportTest, DataListValuesInTheLanguage)
+{
+    FakeLanguageSink sink;
+    sink.words = {{QStringLiteral("0:Salt Lake City"), QStringLiteral("Salzseestadt")},
+                  {QStringLiteral("2:Salt Lake City"), QStringLiteral("wrong kind")}};
+    SetRptLanguageSink(&sink);
+    QString error;
+    std::unique_ptr<CNewReport> report(CreateReport(7, QStringLiteral("Places"), kRptCustom, 0, 0, error));
+    ASSERT_TRUE(report) << error.toStdString();
+    ASSERT_TRUE(report->Generate(nullptr, true));
+    QString text;
+    RptCollectSectionText(report->Entry(0)->Sections(), text);
+    SetRptLanguageSink(nullptr);
+    EXPECT_TRUE(text.contains(QStringLiteral("<row>Salzseestadt|<align=r>"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Salt Lake City"))) << text.toStdString();
 }
 
 TEST_F(RptLanguageReportTest, OrdinanceSectionsAndTheirNotes)

@@ -13,6 +13,7 @@
 #include "query/queryservices.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
+#include "report/engine/rptpicitem.h"
 #include "report/engine/rptsection.h"
 #include "report/engine/rptsrcarr.h"
 #include "report/kinds/rptkind.h"
@@ -28,15 +29,19 @@ namespace {
 
 // Ada cites the parish register twice on page 4 (birth, death) and once on
 // page 9 (occupation), and the census once (birth); Cyril cites nothing.
+// The register has two pictures, the page 9 citation one of its own.
 const char kSourcesGedcom[] =
     "0 HEAD\n1 CHAR UTF-8\n"
     "0 @I1@ INDI\n1 NAME Ada /Brook/\n1 SEX F\n"
     "1 BIRT\n2 DATE 1 JAN 1900\n2 PLAC Oldtown\n2 SOUR @S1@\n3 PAGE p. 4\n2 SOUR @S2@\n"
     "1 DEAT\n2 DATE 1980\n2 SOUR @S1@\n3 PAGE p. 4\n"
-    "1 OCCU Weaver\n2 SOUR @S1@\n3 PAGE p. 9\n3 DATA\n4 TEXT Ada Brook, weaver\n"
+    "1 OCCU Weaver\n2 SOUR @S1@\n3 PAGE p. 9\n3 DATA\n4 TEXT Ada Brook, weaver\n3 OBJE @O3@\n"
     "0 @I2@ INDI\n1 NAME Cyril /Moss/\n1 SEX M\n1 BIRT\n2 DATE 1931\n"
-    "0 @S1@ SOUR\n1 TITL Parish Register of Oldtown\n1 ABBR Oldtown Register\n"
+    "0 @S1@ SOUR\n1 TITL Parish Register of Oldtown\n1 ABBR Oldtown Register\n1 OBJE @O1@\n1 OBJE @O2@\n"
     "0 @S2@ SOUR\n1 TITL Census 1901\n"
+    "0 @O1@ OBJE\n1 FILE reg1.jpg\n2 FORM jpg\n2 TITL Register cover\n"
+    "0 @O2@ OBJE\n1 FILE reg2.jpg\n2 FORM jpg\n2 TITL Register page\n"
+    "0 @O3@ OBJE\n1 FILE entry.jpg\n2 FORM jpg\n2 TITL Weaver entry\n"
     "0 TRLR\n";
 
 QString SrcTestPage(const CDataNode *citation)
@@ -172,6 +177,73 @@ TEST_F(ReportSourcesTest, Numbering_FollowsFirstUseAndTheComparisonSwitches)
             << body.toStdString();
         EXPECT_EQ(Rows(body).join(u'\n').toStdString(), c.rows.join(u'\n').toStdString());
         EXPECT_FALSE(report->SharedCitations());
+    }
+}
+
+// The pictures of the "Sources" section: the source's (once per section,
+// up to "Source Pictures") and each citation's (up to "Citation
+// Pictures"), beside the whole list or each in its citation's own
+// sub-section, with the captions the switches ask for.
+TEST_F(ReportSourcesTest, SourcePictures_BesideTheListOrUnderEachCitation)
+{
+    auto captions = [](const CRptSection *s) {
+        QStringList out;
+        for (const auto &p : s->pictures)
+            out.append(QString::number(p->kind) + u' ' + p->caption);
+        return out.join(QStringLiteral(" / ")).toStdString();
+    };
+    struct Case
+    {
+        const char *name;
+        int sourcePics, citationPics;
+        bool perCitation, srcTitle, picTitle;
+        std::string all;                 // the section's own pictures
+        std::vector<std::string> each;   // the per-citation sub-sections' (1., 2., 3.)
+    };
+    const Case cases[] = {
+        {"none asked", 0, 0, true, false, true, "", {}},
+        {"beside the list", 2, 1, false, false, true, "5 Register cover / 5 Register page / 5 Weaver entry", {}},
+        {"one of the source's", 1, 0, false, false, true, "5 Register cover", {}},
+        {"captions name the source and number the citation", 2, 1, false, true, true,
+         "5 Parish Register of Oldtown, Register cover / 5 Parish Register of Oldtown, Register page / "
+         "5 Citation 3:  Weaver entry",
+         {}},
+        {"number alone", 0, 1, false, true, false, "5 Citation 3", {}},
+        {"each citation", 2, 1, true, false, true, "",
+         {"5 Register cover / 5 Register page", "", "5 Register cover / 5 Register page / 5 Weaver entry"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto report = Summary({1});
+        report->options.sourcePictures = c.sourcePics;
+        report->options.citationPictures = c.citationPics;
+        report->options.matchEachCitation = c.perCitation;
+        report->options.captionSrcTitle = c.srcTitle;
+        report->options.captionPicTitle = c.picTitle;
+        ASSERT_TRUE(report->Generate(nullptr, true));
+        const CRptSection *sources = nullptr;
+        for (const CRptSection *s = report->Entry(0)->Sections()->FirstChild(); s; s = s->NextSibling())
+            if (s->heading.text == QStringLiteral("Sources"))
+                sources = s;
+        ASSERT_TRUE(sources);
+        EXPECT_EQ(captions(sources), c.all);
+        std::vector<std::string> each;
+        QStringList rows;
+        for (const CRptSection *sub = sources->FirstChild(); sub; sub = sub->NextSibling()) {
+            each.push_back(captions(sub));
+            EXPECT_TRUE(sub->body.text.startsWith(
+                QStringLiteral("<table=\"4.25em|auto\",\"secdata\",\"deflist noborder\"><row>")));
+            rows += Rows(sub->body.text.mid(sub->body.text.indexOf(QStringLiteral("<row>"))));
+        }
+        EXPECT_EQ(each, c.each);
+        if (c.each.empty()) {
+            EXPECT_EQ(Rows(sources->body.text).size(), 3);
+        } else {
+            // Every citation keeps its numbered row, in its own table.
+            EXPECT_TRUE(sources->body.text.isEmpty());
+            ASSERT_EQ(rows.size(), 3);
+            EXPECT_EQ(rows[2], QStringLiteral("<row><anchor=\"src-3\",\"3.\">|Parish Register of Oldtown, p. 9</row>"));
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -687,6 +688,35 @@ int CRptPageContsSrc::TemplateOfType(int reportType)
     }
 }
 
+CRptGensSpin::CRptGensSpin(QWidget *parent) : QAbstractSpinBox(parent)
+{
+    setAccelerated(true);
+    // As wide as a number box for up to four digits ("1000", "All").
+    QSpinBox probe;
+    probe.setFont(font());
+    probe.setRange(1, 1000);
+    setMinimumWidth(probe.sizeHint().width());
+}
+
+void CRptGensSpin::stepBy(int steps)
+{
+    const int now = CRptPageContsSrc::ParseGenerations(text());
+    const int from = now < 0 ? (steps > 0 ? 0 : 2) : now > 100 ? 101 : now;
+    lineEdit()->setText(QString::number(std::clamp(from + steps, 1, 100)));
+    lineEdit()->selectAll();
+}
+
+QAbstractSpinBox::StepEnabled CRptGensSpin::stepEnabled() const
+{
+    const int now = CRptPageContsSrc::ParseGenerations(text());
+    StepEnabled on = StepNone;
+    if (now < 0 || now < 100)
+        on |= StepUpEnabled;
+    if (now < 0 || now > 1)
+        on |= StepDownEnabled;
+    return on;
+}
+
 int CRptPageContsSrc::ParseGenerations(const QString &text)
 {
     const QString t = text.trimmed();
@@ -710,11 +740,15 @@ CRptPageContsSrc::CRptPageContsSrc(QWidget *parent, int templateId)
     auto changed = [this] { UpdateEnabled(); };
     if (l.generations) {
         auto *row = new QHBoxLayout;
-        row->addWidget(new QLabel(QStringLiteral("Generations:"), this));
-        m_gens = new QLineEdit(this);
+        auto *label = new QLabel(QStringLiteral("&Generations:"), this);
+        row->addWidget(label);
+        m_gensSpin = new CRptGensSpin(this);
+        m_gensSpin->setObjectName(QStringLiteral("1858"));
+        m_gensSpin->setMaximumWidth(120);
+        m_gens = m_gensSpin->Edit();
         m_gens->setObjectName(QStringLiteral("1847"));
-        m_gens->setMaximumWidth(80);
-        row->addWidget(m_gens);
+        label->setBuddy(m_gensSpin);
+        row->addWidget(m_gensSpin);
         row->addStretch(1);
         left->addLayout(row);
     }

@@ -11,6 +11,7 @@
 #include "report/ui/rptoptsdlg.h"
 #include "report/ui/rptpagedlgs.h"
 
+#include <QAbstractSpinBox>
 #include <QGroupBox>
 
 class QComboBox;
@@ -136,6 +137,20 @@ private:
     CRptOptsEventList m_list;
 };
 
+// The generations field with its up-down arrows: the arrows and the arrow
+// keys step a number from 1 to 100 ("All" steps down to 100); the text
+// stays free, so that "All" can be typed.
+class CRptGensSpin : public QAbstractSpinBox
+{
+public:
+    explicit CRptGensSpin(QWidget *parent = nullptr);
+    QLineEdit *Edit() const { return lineEdit(); }
+    void stepBy(int steps) override;
+
+protected:
+    StepEnabled stepEnabled() const override;
+};
+
 class CRptPageContsSrc : public CRptPage
 {
     Q_OBJECT
@@ -157,6 +172,7 @@ public:
     CRptItemBox *RepositoryItems() const { return m_repo; }
     CRptEventsBox *Events(bool family) const { return m_events[family ? 1 : 0]; }
     QLineEdit *Generations() const { return m_gens; }           // null when not on this layout
+    CRptGensSpin *GenerationsArrows() const { return m_gensSpin; }
     QRadioButton *Numbering(int i) const { return m_numbering[i]; }
     QRadioButton *TextLayout(int i) const { return m_layout[i]; }
     QComboBox *Relationship() const { return m_route; }
@@ -171,7 +187,8 @@ private:
     CRptItemBox *m_main = nullptr;
     CRptItemBox *m_repo = nullptr;
     CRptEventsBox *m_events[2] = {};
-    QLineEdit *m_gens = nullptr;
+    QLineEdit *m_gens = nullptr;   // the text of m_gensSpin
+    CRptGensSpin *m_gensSpin = nullptr;
     QRadioButton *m_numbering[5] = {};
     QRadioButton *m_layout[3] = {};
     QComboBox *m_route = nullptr;

@@ -424,7 +424,7 @@ TEST_F(WebSiteTest, IndividualPagesWithoutOptionalPages)
     EXPECT_FALSE(dir.exists(QStringLiteral("_statistics.html")));
     EXPECT_FALSE(dir.exists(QStringLiteral("defaultlogo.jpg")));
     const QString page = ReadText(dir.filePath(QStringLiteral("ind1.html")));
-    EXPECT_TRUE(page.contains(QStringLiteral("1 January 1900"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("1 Jan 1900"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Leeds")));
     EXPECT_TRUE(page.contains(QStringLiteral("<a href=\"ind2.html\">Bob LEE</a>"), Qt::CaseInsensitive));
     // "See also" opens the content, naming Ann's father by his page; Bob has
@@ -434,7 +434,7 @@ TEST_F(WebSiteTest, IndividualPagesWithoutOptionalPages)
     EXPECT_TRUE(page.contains(QStringLiteral("<li>Ann LEE&#39;s father: <a href=\"ind2.html\">Bob LEE</a></li>"),
                               Qt::CaseInsensitive))
         << page.toStdString();
-    EXPECT_LT(page.indexOf(QStringLiteral("QkSeeAlso")), page.indexOf(QStringLiteral("1 January 1900")));
+    EXPECT_LT(page.indexOf(QStringLiteral("QkSeeAlso")), page.indexOf(QStringLiteral("1 Jan 1900")));
     EXPECT_FALSE(ReadText(dir.filePath(QStringLiteral("ind2.html"))).contains(QStringLiteral("See also")));
     EXPECT_FALSE(page.contains(QStringLiteral("_contact.html")));
     EXPECT_TRUE(ReadText(dir.filePath(QStringLiteral("qkstyle.css"))).contains(QStringLiteral("min-height: 96px")));

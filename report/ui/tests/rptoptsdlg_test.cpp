@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
@@ -1664,6 +1665,24 @@ TEST_F(RptContentsTest, GenerationsRelationshipAndSourceItemsRoundTrip)
     CRptPageContsSrc descendants(nullptr, CRptPageContsSrc::kTemplateDescendant);
     descendants.Show(options);
     EXPECT_EQ(descendants.Generations()->text(), QStringLiteral("All"));
+    // The arrows step from 1 to 100; "All" steps down to 100.
+    CRptGensSpin *arrows = descendants.GenerationsArrows();
+    ASSERT_NE(arrows, nullptr);
+    EXPECT_EQ(arrows->Edit(), descendants.Generations());
+    const struct { const char *from; int steps; const char *to; } steps[] = {
+        {"All", -1, "100"}, {"5", 1, "6"}, {"5", -10, "1"}, {"99", 5, "100"}, {"1", -1, "1"}, {"x", 1, "1"}};
+    for (const auto &st : steps) {
+        SCOPED_TRACE(st.from);
+        descendants.Generations()->setText(QString::fromLatin1(st.from));
+        arrows->stepBy(st.steps);
+        EXPECT_EQ(descendants.Generations()->text(), QString::fromLatin1(st.to));
+    }
+    descendants.Generations()->setText(QStringLiteral("7"));
+    QTest::keyClick(arrows, Qt::Key_Up);
+    EXPECT_EQ(descendants.Generations()->text(), QStringLiteral("8"));
+    CRptSettings stepped = options;
+    descendants.Take(stepped);
+    EXPECT_EQ(stepped.gens, 8);
     // "3rd" stores 3, "All" 0.
     CRptPageContsSrc related(nullptr, CRptPageContsSrc::kTemplateHowRelated);
     related.Show(options);
