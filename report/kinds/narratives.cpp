@@ -388,7 +388,9 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
         bool usedNote = false, usedAddress = false;
         int lastKind = Literal;
         for (const CSentencePart &p : parts) {
-            QString before = p.kind == Date ? NarrDateText(p, owner, options.dateFormat) : p.before;
+            // The date in the report's style; a pack's sentence words its
+            // dates itself.
+            QString before = p.kind == Date && !words ? NarrDateText(p, owner, options.dateFormat) : p.before;
             if (p.capitalise && (p.kind != Individual && p.kind != IndividualObject && p.kind != IndividualPossessive &&
                                  p.kind != Couple))
                 before = NarrCapitalised(before);
