@@ -23,6 +23,7 @@
 #include "model/records/indrec.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/datanode.h"
+#include "prefs/prefvalues.h"
 #include "report/engine/newreport.h"
 #include "report/engine/rptsection.h"
 #include "report/ui/rptwebpagedlg.h"
@@ -579,11 +580,24 @@ TEST_F(DataOut, DiagramSavedAsPdf_HoldsTheBoxesText)
     ASSERT_TRUE(QFile::exists(pdf));
     if (DataOutHasPdfText())
         EXPECT_TRUE(DataOutPdfText(pdf).contains(QStringLiteral("John"))) << DataOutPdfText(pdf).toStdString();
-    // Cancelling the chooser writes nothing.
+    // Cancelling the chooser writes no PDF; the statistics file the
+    // preferences name is written first all the same (UTF-16 with its mark).
     QFile::remove(pdf);
+    const QString stats = Home() + QStringLiteral("/diagram stats.txt");
+    const QString statsBefore = Prefs::dgmStatsOutputFile;
+    Prefs::dgmStatsOutputFile = stats;
     m_dialogs->Push(QStringLiteral("layout"));
     ASSERT_TRUE(Run(CommandId::DiagramSaveAsPdf));
+    Prefs::dgmStatsOutputFile = statsBefore;
     EXPECT_FALSE(QFile::exists(pdf));
+    QFile statsFile(stats);
+    ASSERT_TRUE(statsFile.open(QIODevice::ReadOnly));
+    const QByteArray statsBytes = statsFile.readAll();
+    ASSERT_GE(statsBytes.size(), 2);
+    EXPECT_EQ(statsBytes.left(2), QByteArray("\xff\xfe", 2));
+    const QString statsText = QString::fromUtf16(reinterpret_cast<const char16_t *>(statsBytes.constData() + 2),
+                                                 (statsBytes.size() - 2) / 2);
+    EXPECT_TRUE(statsText.startsWith(QStringLiteral("Number of Boxes = "))) << statsText.toStdString();
 }
 
 // Catches an export that is disabled, writes nothing, cannot be read back,

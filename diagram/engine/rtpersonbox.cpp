@@ -883,8 +883,16 @@ QSvgRenderer *CRtPersonBoxes::Silhouette(bool male) const
     return m_silhouettes[male ? 0 : 1].get();
 }
 
+const QImage *CRtPersonBoxes::UserSilhouette(bool male) const
+{
+    const QImage *image = userSilhouette ? userSilhouette(male) : nullptr;
+    return image && !image->isNull() ? image : nullptr;
+}
+
 QSize CRtPersonBoxes::SilhouetteSize(bool male) const
 {
+    if (const QImage *image = UserSilhouette(male))
+        return image->size();
     QSvgRenderer *svg = Silhouette(male);
     return svg ? svg->defaultSize() : QSize(0, 0);
 }
@@ -1233,6 +1241,9 @@ void CRtPersonBoxes::DrawPicture(const CRtNode &box, const CTreeOpts &o, QPainte
                     p.drawImage(target, image);
             }
         }
+    } else if (const QImage *own = UserSilhouette(pic->silhouette != 2)) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(QRectF(r), *own);
     } else if (QSvgRenderer *svg = Silhouette(pic->silhouette != 2)) {
         svg->render(&p, QRectF(r));
     }

@@ -368,15 +368,24 @@ QStringList &CRelTreeView::SilhouetteFolders()
     return folders;
 }
 
-QImage CRelTreeView::LoadSilhouette(bool male) const
+QString &CRelTreeView::ProgramSilhouetteFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QImage CRelTreeView::LoadSilhouette(bool male, bool *own) const
 {
     const QString name = male ? QStringLiteral("Silhouette_M.jpg") : QStringLiteral("Silhouette_F.jpg");
     for (const QString &folder : SilhouetteFolders()) {
         QImageReader reader(QDir(folder).filePath(name));
         reader.setDecideFormatFromContent(true);
         QImage image = reader.read();
-        if (!image.isNull())
+        if (!image.isNull()) {
+            if (own)
+                *own = folder != ProgramSilhouetteFolder();
             return image.convertToFormat(QImage::Format_RGB888);
+        }
     }
     return QImage();
 }
@@ -386,14 +395,23 @@ QSize CRelTreeView::GetSilhouetteSize(bool male)
     QImage &picture = male ? m_silhouetteMale : m_silhouetteFemale;
     bool &failed = male ? m_silhouetteMaleFailed : m_silhouetteFemaleFailed;
     if (picture.isNull() && !failed) {
-        picture = LoadSilhouette(male);
+        picture = LoadSilhouette(male, male ? &m_silhouetteMaleOwn : &m_silhouetteFemaleOwn);
         failed = picture.isNull();
     }
     return picture.isNull() ? QSize(0, 0) : picture.size();
+}
+
+const QImage *CRelTreeView::OwnSilhouette(bool male)
+{
+    GetSilhouetteSize(male);
+    const QImage &picture = male ? m_silhouetteMale : m_silhouetteFemale;
+    const bool own = male ? m_silhouetteMaleOwn : m_silhouetteFemaleOwn;
+    return own && !picture.isNull() ? &picture : nullptr;
 }
 
 void CRelTreeView::DropSilhouettes()
 {
     m_silhouetteMale = m_silhouetteFemale = QImage();
     m_silhouetteMaleFailed = m_silhouetteFemaleFailed = false;
+    m_silhouetteMaleOwn = m_silhouetteFemaleOwn = false;
 }

@@ -238,6 +238,9 @@ void CRelTreeView::ApplyOptions()
         default: return nullptr;
         }
     };
+    // The user's silhouettes (Silhouette_M.jpg, Silhouette_F.jpg) when there
+    // are any, else the program's drawings.
+    m_boxes->userSilhouette = [this](bool male) { return OwnSilhouette(male); };
     m_boxes->onPicturesArrived = [this] {
         if (!m_pictureTimer->isActive())
             m_pictureTimer->start();
@@ -469,7 +472,8 @@ void CRelTreeView::ResetForBuild()
 {
     if (!m_rebuilding) {
         ClearDiagram();
-        m_opts = DefaultOptions();
+        const CTreeOpts *given = BuildOptionsScope::Active();
+        m_opts = given ? *given : DefaultOptions();
     } else {
         DeleteAllLayers();
     }
@@ -723,6 +727,125 @@ bool CRelTreeView::BuildLinkedTrees(int type, CIndRec *person, CFamRec *family)
     return true;
 }
 
+bool CRelTreeView::CollectProgenitors()
+{
+    m_buildCancelled = false;
+    CUtProgressScope progress(m_buildProgress);
+    RtProgenitors roots;
+    try {
+        roots = RtProgenitors::Collect();
+    } catch (const CUtCancelled &) {
+        m_buildCancelled = true;
+        return false;
+    }
+    return BuildDiagramFromRecordList(roots.persons, roots.families);
+}
+
+bool CRelTreeView::BuildDiagramFromRecordList(const std::vector<CIndRec *> &persons,
+                                              const std::vector<CFamRec *> &families)
+{
+    m_buildCancelled = false;
+    CUtProgressScope progress(m_buildProgress);
+    BuildGuard building(m_building);
+    ResetForBuild();
+    RelTreeWaitCursor wait;
+    CheckLogicalDpi();
+    m_opts.SetDiagramKind(kKindDescendants, 1);
+    m_opts.spouseOption = 2;
+    if (!m_rebuilding)
+        m_opts.scaling = 10000;
+    ApplyOptions();
+    ComputePageMetrics();
+    SetZoomValue(m_zoom);
+    m_builtKind = kKindDescendants;
+    m_builtFromCouple = false;
+    m_rootIndividual = nullptr;
+    m_rootFamily = nullptr;
+
+    // Each root with the parent family it is followed from (a family
+    // without partners is reached through its first child).
+    std::vector<std::pair<CIndRec *, CFamRec *>> starts;
+    starts.reserve(persons.size() + families.size());
+    for (CIndRec *p : persons)
+        if (p)
+            starts.emplace_back(p, nullptr);
+    for (CFamRec *f : families)
+        if (CIndRec *child = f ? f->GetNextChild(nullptr) : nullptr)
+            starts.emplace_back(child, f);
+    std::vector<std::unique_ptr<CRtTreeGroup>> trees;
+    try {
+        RelTreeMeasurerScope scope(m_boxes.get());
+        for (const auto &[person, family] : starts) {
+            UtProgressStep();
+            std::unique_ptr<CRtTreeGroup> group = MakeTreeGroup();
+            // A tree that cannot be built is left out; the others stand.
+            try {
+                if (group->BuildFromRootCouple(person, family, kAllGenerations, kAllGenerations))
+                    trees.push_back(std::move(group));
+            } catch (const CUtCancelled &) {
+                throw;
+            } catch (...) {
+            }
+        }
+    } catch (const CUtCancelled &) {
+        ClearDiagram();
+        m_buildCancelled = true;
+        return false;
+    }
+    if (trees.empty()) {
+        emit titleChanged();
+        InvalidateDiagram();
+        return false;
+    }
+    // Largest first (by boxes), the first being the main tree.
+    std::stable_sort(trees.begin(), trees.end(),
+                     [](const auto &a, const auto &b) { return a->BoxCount() > b->BoxCount(); });
+    m_mainTree = trees.front().get();
+    for (auto it = trees.rbegin(); it != trees.rend(); ++it)
+        LinkLayerFront(std::move(*it));
+    try {
+        RelayoutTrees();
+        StackTreeLayers();
+        RelayoutTrees();
+    } catch (...) {
+        BuildFailed();
+        return false;
+    }
+    if (UtProgressCancelled()) {
+        ClearDiagram();
+        m_buildCancelled = true;
+        return false;
+    }
+    return FinishBuild(false, false, true);
+}
+
+void CRelTreeView::StackTreeLayers()
+{
+    // Each tree centred across under the one before it, the options' gap
+    // between trees below its bottom (the drawing frame's y grows upwards).
+    const int gap = m_opts.Dim(kDimTreeGapY);
+    bool haveReference = false;
+    RtRect reference;
+    for (const auto &l : m_layers) {
+        if (l->Kind() != kLayerTreeGroup)
+            continue;
+        auto *group = static_cast<CRtTreeGroup *>(l.get());
+        const RtRect r = group->GetRect();
+        if (r.left == r.right && r.top == r.bottom)
+            continue;   // nothing shown
+        if (!haveReference) {
+            reference = r;
+            haveReference = true;
+            continue;
+        }
+        const int dx = (reference.left + reference.right) / 2 - (r.left + r.right) / 2;
+        const int dy = reference.bottom - gap - r.top;
+        group->Move(dx, dy);
+        reference = r;
+        reference.Offset(dx, dy);
+    }
+}
+
 bool CRelTreeView::BuildDnaDiagram(int line, CIndRec *person)
 {
     if (line < kDnaY || line > kDnaAutosomal || !person)
@@ -831,6 +954,8 @@ void CRelTreeView::RebuildDiagram()
     try {
         if (m_dnaLine && m_rootIndividual && !m_rootIndividual->IsDeleted()) {
             BuildDnaDiagram(m_dnaLine, m_rootIndividual);
+        } else if (IsProgenitorsDiagram()) {
+            CollectProgenitors();
         } else if (m_opts.special == 1 || m_opts.special == 3) {
             // Linked trees again from the root; a deleted root empties it.
             CIndRec *person = m_rootIndividual && !m_rootIndividual->IsDeleted() ? m_rootIndividual : nullptr;
@@ -1185,7 +1310,9 @@ QString CRelTreeView::ShortTitle(bool locked) const
         } else {
             title = QStringLiteral("Diagram Window");
         }
-        if (m_opts.special == 0 && m_builtKind >= 0) {
+        // The root is named whenever there is a tree: also the first tree
+        // added to a diagram built empty.
+        if (m_opts.special == 0 && (m_mainTree || m_builtKind >= 0)) {
             QString name;
             if (m_builtFromCouple) {
                 if (m_rootFamily)

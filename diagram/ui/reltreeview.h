@@ -148,6 +148,16 @@ public:
     // plus indirect relatives). False when nothing was built (an Everyone
     // diagram without a person to start from says so).
     bool BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *family);
+    // Everyone as descendant trees: one per progenitor of the project
+    // (RtProgenitors), built by BuildDiagramFromRecordList.
+    bool CollectProgenitors();
+    // One descendant tree per listed person, and per listed family from its
+    // first child; the trees largest first, each centred under the one
+    // before. A tree that cannot be built is left out; false when none was
+    // built (the diagram is then empty).
+    bool BuildDiagramFromRecordList(const std::vector<CIndRec *> &persons, const std::vector<CFamRec *> &families);
+    // Whether the trees are an Everyone diagram of descendant trees.
+    bool IsProgenitorsDiagram() const { return m_opts.special == 1 && m_opts.contents == kKindDescendants; }
     // The progress window of the next linked-tree builds (null: none; not
     // owned): planning, tree building and layout step it, and its Cancel
     // stops the build, which then leaves an empty diagram, shows no message
@@ -411,6 +421,8 @@ private:
     // The linked trees of BuildMultiTreeDiagram, planned, built, laid out
     // and placed, before the final steps every build shares.
     bool BuildLinkedTrees(int type, CIndRec *person, CFamRec *family);
+    // The trees of a record-list build each under the one before.
+    void StackTreeLayers();
     // Builds the main tree group with build (which sets the root and runs the
     // engine) and links it in front; on failure or an exception the diagram is
     // cleared and the failure shown.
@@ -701,10 +713,17 @@ public:
     // in the folders given, in order; one that cannot be loaded is not looked
     // for again until the silhouettes are dropped. (0, 0) without a picture.
     QSize GetSilhouetteSize(bool male);
-    QImage LoadSilhouette(bool male) const;
+    // `own` tells a picture of the user's (not from the program's folder).
+    QImage LoadSilhouette(bool male, bool *own = nullptr) const;
     void DropSilhouettes();
+    // The user's own silhouette of a sex (from the user's folder, or kept in
+    // the chart read), which boxes draw instead of the program's drawing;
+    // null without one.
+    const QImage *OwnSilhouette(bool male);
     // The shared "General" folder, then the program's own (the application sets them).
     static QStringList &SilhouetteFolders();
+    // Of those, the program's folder (empty: none).
+    static QString &ProgramSilhouetteFolder();
     void NotePicturePending() { m_picturesPending = true; }
     // Layer list upkeep: a layer put in front of a reference layer (at the
     // back without one), taken out without being destroyed, every tree
@@ -763,6 +782,7 @@ private:
     std::unique_ptr<CRtDiagramHost> m_host;
     QImage m_silhouetteMale, m_silhouetteFemale;
     bool m_silhouetteMaleFailed = false, m_silhouetteFemaleFailed = false;
+    bool m_silhouetteMaleOwn = false, m_silhouetteFemaleOwn = false;
     struct OverrideSet
     {
         std::unique_ptr<CTO_AccentSet> set;
@@ -1103,12 +1123,16 @@ public:
     // it); false with the reason in *error.
     bool SaveDiagramAs(const QString &path, QString *error) const;
     // Opens a type file for a root: false with the message in *error (bad
-    // header, newer version, damaged body: the window is then empty).
-    bool ReadDiagramFile(const QString &path, CIndRec *person, CFamRec *family, QString *error);
+    // header, newer version, damaged body: the window is then empty). An
+    // Everyone type is the descendant trees of the progenitors, or with
+    // `linkedEveryone` (the type opened from the program's chart list) the
+    // linked trees of the root's and every other group of people.
+    bool ReadDiagramFile(const QString &path, CIndRec *person, CFamRec *family, QString *error,
+                         bool linkedEveryone = false);
     // The body after the header: kind code, options, tree index and layers,
     // then the build. Throws -1 (short) or 0 (bad value).
     void ReadDiagramBody(CUtStdioFile &file, int version, CIndRec *person, CFamRec *family,
-                         const QString *typeName);
+                         const QString *typeName, bool linkedEveryone = false);
     static bool DiagramFileNeedsRoot(const QString &path);
     static bool ReadDiagramFileOptions(const QString &path, CTreeOpts *options, int *code);
     // While one is alive, a type file read into a window takes the
@@ -1131,6 +1155,26 @@ public:
         CTreeOpts::DiagramTypeChoice m_choice;
         TypeChoiceScope *m_previous = nullptr;
         static inline TypeChoiceScope *s_active = nullptr;
+    };
+    // While one stands, new diagrams (builds that do not keep the window's
+    // options) start from these options instead of the defaults: the
+    // options the root dialog of View > Charts edited for the diagram.
+    class BuildOptionsScope
+    {
+    public:
+        explicit BuildOptionsScope(const CTreeOpts &options) : m_options(options), m_previous(s_active)
+        {
+            s_active = this;
+        }
+        ~BuildOptionsScope() { s_active = m_previous; }
+        BuildOptionsScope(const BuildOptionsScope &) = delete;
+        BuildOptionsScope &operator=(const BuildOptionsScope &) = delete;
+        static const CTreeOpts *Active() { return s_active ? &s_active->m_options : nullptr; }
+
+    private:
+        CTreeOpts m_options;
+        BuildOptionsScope *m_previous = nullptr;
+        static inline BuildOptionsScope *s_active = nullptr;
     };
     // An older INI option file made into a type file (its titles become
     // text items).

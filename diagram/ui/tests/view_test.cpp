@@ -573,6 +573,44 @@ TEST_F(RelTreeViewTest, EmptyDiagram)
     EXPECT_EQ(m_view->PageCount(), 1);
 }
 
+// The first tree added to an empty diagram (Add > Into a Diagram > New
+// Individual adds an all-relatives tree) names its root in the title, a
+// person or a couple.
+TEST_F(RelTreeViewTest, TreeAddedToEmptyDiagramNamesItsRoot)
+{
+    Load(DiagramTest::Pedigree(3));
+    struct Case
+    {
+        int kind;
+        bool couple;
+        const char *prefix;
+    };
+    const Case cases[] = {
+        {kKindAllRelatives, false, "Relatives of "},
+        {kKindDescendants, true, "Descendants of "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.prefix);
+        m_view->BuildEmptyDiagram();
+        CRtAddTreeRequest request;
+        request.kind = c.kind;
+        if (c.couple)
+            request.family = Ind(2)->GetNextSpouseFamily(nullptr);
+        else
+            request.person = Ind(2);
+        ASSERT_TRUE(m_view->AddTree(request));
+        QString name;
+        if (c.couple)
+            request.family->GetCoupleText(name, false);
+        else
+            name = Ind(2)->GetPreferredName(300);
+        ASSERT_FALSE(name.isEmpty());
+        EXPECT_EQ(m_view->ShortTitle(), QLatin1String(c.prefix) + name);
+        CUndoLog::Reset();
+        m_view->ClearDiagram();
+    }
+}
+
 // Printing: every page of the grid is drawn on its own sheet, the boxes of a
 // page land inside its printable area, and the PDF has the grid's page count
 // at the page size asked for.
