@@ -263,7 +263,11 @@ TEST_F(DataOut, ChartCommandsFromADiagramWithNoSelection_StartOnItsRoot)
         auto *made = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
         ASSERT_NE(made, nullptr);
         EXPECT_NE(made, from) << "the dialog was refused: no root person";
-        EXPECT_EQ(made->View()->RootIndividual(), m_john);
+        // The Y line is asked for John and starts at the top of his line.
+        if (c.id == CommandId::ChartSharedYChromosome)
+            EXPECT_EQ(made->View()->DnaPartner(), m_john);
+        else
+            EXPECT_EQ(made->View()->RootIndividual(), m_john);
     }
 }
 

@@ -361,7 +361,7 @@ bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)
             UtMessageBox(this, error);
     } else if (request.kind >= 7 && request.kind <= 10) {
         // A DNA line from its starting person.
-        m_view->BuildDnaDiagram(request.kind - 6, person);
+        m_view->BuildDnaDiagramFor(request.kind - 6, person);
     } else if (request.kind == 1 || request.kind == 4) {
         // Everyone, or all relatives plus indirect relatives: linked trees.
         m_view->BuildMultiTreeDiagram(request.kind, person, family);

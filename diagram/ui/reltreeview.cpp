@@ -169,6 +169,7 @@ void CRelTreeView::ClearDiagram()
     m_rootFamily = nullptr;
     m_builtKind = -1;
     m_dnaLine = 0;
+    m_dnaPartner = nullptr;
     m_customTypeName.clear();
     m_chartPath.clear();
     m_edited = false;
@@ -846,13 +847,23 @@ void CRelTreeView::StackTreeLayers()
     }
 }
 
-bool CRelTreeView::BuildDnaDiagram(int line, CIndRec *person)
+bool CRelTreeView::BuildDnaDiagramFor(int line, CIndRec *person)
+{
+    if (line != kDnaY && line != kDnaMito)
+        return BuildDnaDiagram(line, person);
+    CIndRec *start =
+        RtDnaLineStart(person, line, [this](CIndRec *p) { return ChooseParentFamily(p); });
+    return BuildDnaDiagram(line, start, person);
+}
+
+bool CRelTreeView::BuildDnaDiagram(int line, CIndRec *person, CIndRec *partner)
 {
     if (line < kDnaY || line > kDnaAutosomal || !person)
         return false;
     if (!BuildDiagramFromRoot(person, nullptr, false, RtDnaDiagramKind(line)) || !m_mainTree)
         return false;
     m_dnaLine = line;
+    m_dnaPartner = line == kDnaY || line == kDnaMito ? partner : nullptr;
     // The DNA markers on the boxes (the Y and X lines mark fewer kinds).
     static const int kVariants[] = {-1, -1, 8, 7};
     m_opts.ApplyFeaturePreset(8, kVariants[line - 1]);
@@ -879,6 +890,10 @@ bool CRelTreeView::BuildDnaDiagram(int line, CIndRec *person)
         CentrePageGrid();
         CentreOnRoot(true);
     }
+    // The person the line was asked for, in sight.
+    if (m_dnaPartner)
+        if (const CRtNode *box = m_mainTree->FindBox(m_dnaPartner))
+            BringBoxIntoView(box, true);
     InvalidateDiagram();
     emit titleChanged();
     return true;
@@ -953,7 +968,8 @@ void CRelTreeView::RebuildDiagram()
     }
     try {
         if (m_dnaLine && m_rootIndividual && !m_rootIndividual->IsDeleted()) {
-            BuildDnaDiagram(m_dnaLine, m_rootIndividual);
+            CIndRec *partner = m_dnaPartner && !m_dnaPartner->IsDeleted() ? m_dnaPartner : nullptr;
+            BuildDnaDiagram(m_dnaLine, m_rootIndividual, partner);
         } else if (IsProgenitorsDiagram()) {
             CollectProgenitors();
         } else if (m_opts.special == 1 || m_opts.special == 3) {
@@ -1217,6 +1233,8 @@ void CRelTreeView::OnUpdate(BroadcastHint hint, void *object)
                 m_rootIndividual = nullptr;
             if (m_rootFamily && m_rootFamily->IsDeleted())
                 m_rootFamily = nullptr;
+            if (m_dnaPartner && m_dnaPartner->IsDeleted())
+                m_dnaPartner = nullptr;
             // The trees follow the records, with the same options, zoom and
             // scroll position: a tree whose root went is removed, the others
             // are refreshed (built again when that fails). What the user drew
@@ -1278,9 +1296,11 @@ QString CRelTreeView::ShortTitle(bool locked) const
         static const char *const lines[] = {"Shared Y Chromosome", "Shared Mitochondrial DNA",
                                             "Overlapping X Chromosome", "Shared Autosomal DNA"};
         title = QLatin1String(lines[m_dnaLine - 1]);
-        // The X and autosomal lines are named after their starting person.
-        if ((m_dnaLine == kDnaX || m_dnaLine == kDnaAutosomal) && m_rootIndividual) {
-            QString name = m_rootIndividual->GetPreferredName(300);
+        // The X and autosomal lines are named after their starting person,
+        // the Y and mitochondrial lines after the person they were asked for.
+        const CIndRec *named = m_dnaLine == kDnaX || m_dnaLine == kDnaAutosomal ? m_rootIndividual : m_dnaPartner;
+        if (named) {
+            QString name = named->GetPreferredName(300);
             if (name.isEmpty())
                 name = QStringLiteral("(unknown)");
             title += QStringLiteral(" with ") + name;

@@ -168,8 +168,15 @@ public:
     // mitochondrial DNA, 3 overlapping X chromosome, 4 shared autosomal
     // DNA): the person's tree with the boxes of those who cannot share that
     // DNA hidden, boxes marked by the DNA feature preset. False when nothing
-    // was built.
-    bool BuildDnaDiagram(int line, CIndRec *person);
+    // was built. With a partner (the person the Y-chromosome or
+    // mitochondrial line was asked for, whose line starts at `person`), the
+    // diagram is titled with him and his box is brought into view.
+    bool BuildDnaDiagram(int line, CIndRec *person, CIndRec *partner = nullptr);
+    CIndRec *DnaPartner() const { return m_dnaPartner; }
+    // The Y-chromosome or mitochondrial line of a person as View > Charts
+    // opens it: from the start of his line (RtDnaLineStart), with him as
+    // the partner; the other lines from the person.
+    bool BuildDnaDiagramFor(int line, CIndRec *person);
     int DnaLine() const { return m_dnaLine; }
     // The trees again with the current options (roots that were deleted
     // empty the diagram); the change flag keeps its value.
@@ -479,6 +486,7 @@ private:
     CRtTreeGroup *m_mainTree = nullptr;                // in m_layers
     CRtRelColumns m_relColumns;                        // the labelled rows beside the diagram
     int m_dnaLine = 0;                                 // the DNA line shown (RtDnaLine), 0 none
+    CIndRec *m_dnaPartner = nullptr;                   // the Y or mitochondrial line's asked-for person
     int m_linkedType = 0;                              // linked trees built (CRtMultiTreePlan type), 0 none
     std::vector<RtLinkedKey> m_linkedKeys;             // the roots they were planned from, sorted
     CIndRec *m_rootIndividual = nullptr;               // not owned

@@ -424,6 +424,8 @@ Ged DnaFamily()
 // The DNA lines keep the people who can share that DNA with the starting
 // person and hide the others: the Y chromosome goes from father to son, the
 // mitochondrial DNA from mother to every child but only daughters pass it on.
+// Asked for someone, the Y and mitochondrial lines start at the top of his
+// line and name him.
 TEST_F(MultiTreeViewTest, DnaLines_HideThoseWhoCannotShare)
 {
     Load(DnaFamily());
@@ -453,6 +455,42 @@ TEST_F(MultiTreeViewTest, DnaLines_HideThoseWhoCannotShare)
         EXPECT_EQ(m_view->DnaLine(), c.line);
         for (int p : c.hidden)
             EXPECT_EQ(m_view->MainTree()->FindBox(Ind(p)), nullptr) << p << " is shown after a rebuild";
+    }
+    // Asked for a grandson (View > Charts): the Y line from his father's
+    // father, the mitochondrial line of a granddaughter from her mother's
+    // mother; titled with the one asked for, whose box is in sight.
+    const struct
+    {
+        int line, asked, start;
+        std::vector<int> hidden;
+        const char *title;
+    } partners[] = {
+        {1, 6, 1, {4, 7, 9, 10}, "Shared Y Chromosome with "},
+        {2, 9, 2, {6, 7}, "Shared Mitochondrial DNA with "},
+    };
+    for (const auto &c : partners) {
+        SCOPED_TRACE(c.title);
+        m_view->ZoomIn();
+        m_view->ZoomIn();
+        ASSERT_TRUE(m_view->BuildDnaDiagramFor(c.line, Ind(c.asked)));
+        const QString title = QString::fromLatin1(c.title) + Ind(c.asked)->GetPreferredName(300);
+        const auto check = [&] {
+            EXPECT_EQ(m_view->RootIndividual(), Ind(c.start));
+            EXPECT_EQ(m_view->DnaPartner(), Ind(c.asked));
+            EXPECT_EQ(m_view->ShortTitle(), title);
+            for (int p : c.hidden)
+                EXPECT_EQ(m_view->MainTree()->FindBox(Ind(p)), nullptr) << p << " is shown";
+        };
+        check();
+        const CRtNode *box = m_view->MainTree()->FindBox(Ind(c.asked));
+        ASSERT_NE(box, nullptr);
+        const RtRect r = CRelTreeView::DrawnRect(*box);
+        const QPoint centre = m_view->LogicalToClient(QPointF((r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0))
+                                  .toPoint();
+        EXPECT_TRUE(m_view->viewport()->rect().contains(centre)) << "the box asked for is out of sight";
+        m_view->RebuildDiagram();
+        SCOPED_TRACE("rebuilt");
+        check();
     }
     // The autosomal line from a grandson: his aunt's husband is no blood
     // relative, his cousins are; titled with the starting person.
