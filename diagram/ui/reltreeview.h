@@ -688,18 +688,8 @@ public:
     // boundaries kept as they were).
     void PrepareUnzoomedScreenDC(QPainter &painter);
 
-    // Services the engine and the drawn items draw with. Connector lines
-    // draw only inside a drawing pass (the pass's pens); while a page is
-    // printed with lines clipped to it, their points are pulled in to the
-    // page's edges.
-    void DrawDashedLine(const CTreeDraw &draw, QPainter &painter, const QPoint *points, int count,
-                        const RtRect *clip = nullptr);
-    void DrawDottedLine(const CTreeDraw &draw, QPainter &painter, const QPoint *points, int count,
-                        const RtRect *clip = nullptr);
-    // A connector's points (tree frame) with every x beyond a printed page
-    // (diagram units) pulled in to one unit outside its left or right edge.
-    static std::vector<QPoint> ClipConnectorToPage(const CTreeDraw &draw, const QPoint *points, int count,
-                                                   const RtRect &page);
+    // Services the engine and the drawn items draw with (the engine draws
+    // the connectors itself, with the options' pens).
     // The points of a zig-zag between (x1, y) and (x2, y) in device pixels
     // of half step b and half swing a (each at least 1), and the line drawn
     // through the painter's transform in chunks of at most 150 points.
@@ -739,14 +729,6 @@ public:
     void InsertLayerAfter(std::unique_ptr<CRtLayer> layer, const CRtLayer *reference);
     std::unique_ptr<CRtLayer> UnlinkLayer(CRtLayer *layer);
     void DeleteTreeLayers();
-    // Printing: connector lines clipped to a page (diagram units, y up),
-    // only with "Check Printer Page Boundaries".
-    void SetLineClip(bool clip, const RtRect &page)
-    {
-        m_clipLinesToPage = clip && m_opts.checkPrinterPageBoundaries != 0;
-        m_pageClipRect = page;
-    }
-    bool ClipsLinesToPage() const { return m_clipLinesToPage; }
     // Screen size of a selection handle in pixels.
 
 private:
@@ -772,8 +754,6 @@ private:
     void AfterTreesChanged(bool rows, bool edited);
     std::vector<CRtTree *> AllTrees() const;
     void DrawBarMarkers(QPainter &painter);
-    void DrawConnector(const CTreeDraw &draw, QPainter &painter, const QPen *pen, const QPoint *points, int count,
-                       const RtRect *clip);
     std::vector<CRtNode *> VisibleSelectedBoxes() const;
 
     bool m_showHiddenBoxes = false;
@@ -783,10 +763,6 @@ private:
     // the view is made).
     bool m_asyncPictures = true;
     bool m_picturesLoadingTold = false;
-    bool m_clipLinesToPage = false;
-    RtRect m_pageClipRect;
-    const QPen *m_dashedPen = nullptr;   // set during a drawing pass only
-    const QPen *m_dottedPen = nullptr;
     std::unique_ptr<CRtDiagramHost> m_host;
     QImage m_silhouetteMale, m_silhouetteFemale;
     bool m_silhouetteMaleFailed = false, m_silhouetteFemaleFailed = false;
