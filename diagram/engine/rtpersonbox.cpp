@@ -1510,8 +1510,9 @@ void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p
     const int shape = a.enabled[kFeatShape] ? a.boxShape : kShapeRectangle;
     const int corner = a.enabled[kFeatShape] ? a.cornerDiameter : 0;
     p.save();
-    // Shadow first, offset or grown by its size.
-    if (a.shadowBrush.style() != Qt::NoBrush && a.shadowScaled > 0 && !blackAndWhite) {
+    // Shadow first, offset or grown by its size (black and white output
+    // keeps it).
+    if (a.shadowBrush.style() != Qt::NoBrush && a.shadowScaled > 0) {
         const int sz = a.shadowScaled;
         QRect sr = r;
         switch (a.shadowPosition) {
@@ -1618,6 +1619,22 @@ void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p
         DrawIcons(box, o, f, &p);
         p.restore();
     }
+    if (box.selected && !suppressHandles)
+        DrawHandles(box, p);
+}
+
+void CRtPersonBoxes::DrawFrameAgain(const CRtNode &box, const CTreeOpts &o, QPainter &p) const
+{
+    CRtBoxFeatures f;
+    RtResolveFeatures(box, o, f, screenTarget);
+    const CTO_AccentSet &a = f.features;
+    const int shape = a.enabled[kFeatShape] ? a.boxShape : kShapeRectangle;
+    const int corner = a.enabled[kFeatShape] ? a.cornerDiameter : 0;
+    p.save();
+    p.setPen(blackAndWhite && f.pen.style() != Qt::NoPen ? QPen(Qt::black, f.pen.widthF()) : f.pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(RtBoxShapePath(RtPainterRect(box), shape, corner));
+    p.restore();
     if (box.selected && !suppressHandles)
         DrawHandles(box, p);
 }

@@ -149,6 +149,9 @@ public:
     // box; nothing for a box outside `clip` unless it is selected (painter
     // frame; an empty clip draws everything).
     void DrawBox(const CRtNode &box, const CTreeOpts &options, QPainter &painter, const QRect &clip = QRect()) const;
+    // The box's frame alone (and its handles when selected), drawn again
+    // over what a route drew across it.
+    void DrawFrameAgain(const CRtNode &box, const CTreeOpts &options, QPainter &painter) const;
     // The focus frame: four bars of half the handle size either side of the
     // box's edges, in device pixels (screen drawing only).
     void DrawFocusFrame(const CRtNode &box, QPainter &painter) const;
