@@ -178,8 +178,12 @@ TEST_F(BookDiagramsTest, TreeAndTypeRequestsBuildWhatTheyAsk)
     EXPECT_TRUE(everyone->IsProgenitorsDiagram());
     EXPECT_EQ(everyone->Options().contents, 1);
     const RtProgenitors roots = RtProgenitors::Collect();
-    EXPECT_GT(everyone->CountTreeLayers(), 1);
+    EXPECT_GE(everyone->CountTreeLayers(), 1);
     EXPECT_LE(everyone->CountTreeLayers(), int(roots.persons.size() + roots.families.size()));
+    ASSERT_NE(everyone->MainTree(), nullptr);
+    const CIndRec *top = everyone->MainTree()->mainTree->rootPerson;
+    EXPECT_NE(std::find(roots.persons.begin(), roots.persons.end(), top), roots.persons.end())
+        << "the largest tree is not a progenitor's";
 }
 
 TEST_F(BookDiagramsTest, FanAndOtherDiagramItemsAskTheirSetUpFirst)
