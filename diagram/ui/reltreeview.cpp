@@ -1287,6 +1287,13 @@ void CRelTreeView::OnUpdate(BroadcastHint hint, void *object)
 // ---------------------------------------------------------------------------
 // Titles
 
+QString CRelTreeView::RootPersonName(const CIndRec &person, int size)
+{
+    // A person just added has no name yet: the title says so, as his box does.
+    const QString name = person.GetPreferredName(size);
+    return name.isEmpty() ? QStringLiteral("[unnamed person]") : name;
+}
+
 QString CRelTreeView::ShortTitle(bool locked) const
 {
     if (!m_chartPath.isEmpty())
@@ -1340,7 +1347,7 @@ QString CRelTreeView::ShortTitle(bool locked) const
                 else
                     name = QStringLiteral("<none>");
             } else if (m_rootIndividual) {
-                name = m_rootIndividual->GetPreferredName(300);
+                name = RootPersonName(*m_rootIndividual, 300);
             } else {
                 name = QStringLiteral("<none>");
             }
@@ -1377,9 +1384,7 @@ QString CRelTreeView::TypeCaption() const
         case 3: caption = QStringLiteral("All Relatives Plus"); break;
         default:
             if (m_rootIndividual) {
-                caption = m_rootIndividual->GetPreferredName(512);
-                if (caption.isEmpty())
-                    caption = QStringLiteral("[unnamed person]");
+                caption = RootPersonName(*m_rootIndividual, 512);
             } else if (m_rootFamily) {
                 m_rootFamily->GetCoupleText(caption, false);
             }

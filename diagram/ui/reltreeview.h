@@ -242,6 +242,9 @@ public:
     // ---- titles ----
     QString ShortTitle(bool locked = false) const;
     QString LongTitle(bool locked = false) const;
+    // The root person's name in titles and captions ("[unnamed person]"
+    // for someone without a name).
+    static QString RootPersonName(const CIndRec &person, int size);
     QString TypeCaption() const;
 
     // ---- pages for books and reports (reltreebookpages.cpp) ----
