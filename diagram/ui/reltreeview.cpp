@@ -501,6 +501,16 @@ void CRelTreeView::CheckLogicalDpi()
     }
 }
 
+void CRelTreeView::ApplyBuildOptions()
+{
+    // A new build's scale is 100% (a rebuild keeps the diagram's).
+    if (!m_rebuilding)
+        m_opts.scaling = 10000;
+    ApplyOptions();
+    ComputePageMetrics();
+    SetZoomValue(m_zoom);
+}
+
 void CRelTreeView::SetBuildOptions(int kind, bool quickGenerations, bool coupleRoot)
 {
     CheckLogicalDpi();
@@ -513,13 +523,9 @@ void CRelTreeView::SetBuildOptions(int kind, bool quickGenerations, bool coupleR
         m_opts.spouseOption = 2;
         m_opts.useDuplicatesWithSpouses = 0;
     }
-    if (!m_rebuilding)
-        m_opts.scaling = 10000;
     if ((kind < 0 || (coupleRoot && kind == kKindAllRelatives)) && m_opts.spouseOption == 0)
         m_opts.spouseOption = 1;
-    ApplyOptions();
-    ComputePageMetrics();
-    SetZoomValue(m_zoom);
+    ApplyBuildOptions();
     m_builtKind = kind;
     m_builtFromCouple = coupleRoot;
 }
@@ -647,11 +653,7 @@ bool CRelTreeView::BuildLinkedTrees(int type, CIndRec *person, CFamRec *family)
     m_opts.spouseOption = 2;
     m_opts.relsCountDownFromTop = 0;
     m_opts.fixedLayout = false;   // boxes size themselves
-    if (!m_rebuilding)
-        m_opts.scaling = 10000;
-    ApplyOptions();
-    ComputePageMetrics();
-    SetZoomValue(m_zoom);
+    ApplyBuildOptions();
     m_builtKind = kKindAllRelatives;
     m_builtFromCouple = !person && family;
 
@@ -753,11 +755,7 @@ bool CRelTreeView::BuildDiagramFromRecordList(const std::vector<CIndRec *> &pers
     CheckLogicalDpi();
     m_opts.SetDiagramKind(kKindDescendants, 1);
     m_opts.spouseOption = 2;
-    if (!m_rebuilding)
-        m_opts.scaling = 10000;
-    ApplyOptions();
-    ComputePageMetrics();
-    SetZoomValue(m_zoom);
+    ApplyBuildOptions();
     m_builtKind = kKindDescendants;
     m_builtFromCouple = false;
     m_rootIndividual = nullptr;

@@ -431,6 +431,8 @@ private:
     // The linked trees of BuildMultiTreeDiagram, planned, built, laid out
     // and placed, before the final steps every build shares.
     bool BuildLinkedTrees(int type, CIndRec *person, CFamRec *family);
+    // The options of a build applied: 100% unless rebuilding, page metrics, zoom.
+    void ApplyBuildOptions();
     // The trees of a record-list build each under the one before.
     void StackTreeLayers();
     // Builds the main tree group with build (which sets the root and runs the
