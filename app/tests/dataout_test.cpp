@@ -594,13 +594,8 @@ TEST_F(DataOut, DiagramSavedAsPdf_HoldsTheBoxesText)
     ASSERT_TRUE(Run(CommandId::DiagramSaveAsPdf));
     Prefs::dgmStatsOutputFile = statsBefore;
     EXPECT_FALSE(QFile::exists(pdf));
-    QFile statsFile(stats);
-    ASSERT_TRUE(statsFile.open(QIODevice::ReadOnly));
-    const QByteArray statsBytes = statsFile.readAll();
-    ASSERT_GE(statsBytes.size(), 2);
-    EXPECT_EQ(statsBytes.left(2), QByteArray("\xff\xfe", 2));
-    const QString statsText = QString::fromUtf16(reinterpret_cast<const char16_t *>(statsBytes.constData() + 2),
-                                                 (statsBytes.size() - 2) / 2);
+    const QString statsText = AppTestReadUtf16WithMark(stats);
+    ASSERT_FALSE(statsText.isNull()) << "no statistics file, or one without its byte-order mark";
     EXPECT_TRUE(statsText.startsWith(QStringLiteral("Number of Boxes = "))) << statsText.toStdString();
 }
 
