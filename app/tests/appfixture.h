@@ -57,6 +57,16 @@ inline QByteArray AppTestReadFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The text of a UTF-16 file written with its byte-order mark (as the
+// diagram statistics are); null when the file is missing or has no mark.
+inline QString AppTestReadUtf16WithMark(const QString &path)
+{
+    const QByteArray bytes = AppTestReadFile(path);
+    if (bytes.size() < 2 || bytes.left(2) != QByteArray("\xff\xfe", 2))
+        return QString();
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+}
+
 // A written GEDCOM file with its line ends made "\n"; empty when it cannot
 // be read.
 inline QByteArray AppTestReadGedcom(const QString &path)

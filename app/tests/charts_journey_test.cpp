@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -92,13 +93,21 @@ protected:
 
 // Catches an import that refuses every chart: a chart saved by Diagram > Save
 // Diagram, copied out, comes back through File > Import into the project's
-// Charts folder unchanged; a second import of the same name is renamed.
+// Charts folder unchanged; a second import of the same name is renamed. Lock
+// Window is enabled for the working diagram, not for the chart it became.
 TEST_F(ChartsJourney, SavedChart_ImportsBackIntoTheProject)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_TRUE(Choose(CommandId::ChartAncestors));
     CSubViewRelTree *sub = ActiveDiagram();
     ASSERT_NE(sub, nullptr);
+    // Lock Window is the working diagram's; a chart's window is never reused.
+    const auto lockEnabled = [this] {
+        m_frame->Commands()->Update(CommandId::ViewLockWindow);
+        QAction *action = m_frame->Commands()->Action(CommandId::ViewLockWindow);
+        return action && action->isEnabled();
+    };
+    EXPECT_TRUE(lockEnabled()) << "a working diagram";
     bool named = false;
     QTimer::singleShot(0, [&named] {
         if (auto *dlg = qobject_cast<CRtChartDlg *>(QApplication::activeModalWidget())) {
@@ -110,6 +119,7 @@ TEST_F(ChartsJourney, SavedChart_ImportsBackIntoTheProject)
     ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::DiagramSave));
     ASSERT_TRUE(named);
     const QString saved = sub->View()->ChartPath();
+    EXPECT_FALSE(lockEnabled()) << "a chart";
     const QByteArray bytes = AppTestReadFile(saved);
     ASSERT_FALSE(bytes.isEmpty());
 
@@ -320,3 +330,38 @@ TEST_F(ChartsJourney, DiagramTypes_AskForTheirRoot)
 }
 
 } // namespace
+
+// Catches a root dialog of View > Charts without "More options...": the
+// link is there, the options it edits are the new diagram's (a copy of the
+// defaults), and the defaults keep everything but the kind and generations.
+TEST_F(ChartsJourney, RootDialogMoreOptions_AreTheNewDiagrams)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CTreeOpts &defaults = CRelTreeView::DefaultOptions();
+    const int orientation = defaults.orientation;
+    const int turned = orientation == 2 ? 1 : 2;
+    int asked = 0;
+    {
+        CSelectDgmRootDriver more([&](CSelectDgmRootDlg &dialog) {
+            ++asked;
+            EXPECT_FALSE(dialog.MoreOptionsLink()->isHidden());
+            dialog.runOptions = [&](CTreeOpts *options, int page) {
+                EXPECT_EQ(page, 0);
+                EXPECT_EQ(options->contents, kKindDescendants);
+                options->orientation = turned;
+                return true;
+            };
+            dialog.OpenOptions(0);
+            EXPECT_TRUE(dialog.optionsEdited);
+            dialog.accept();
+            return dialog.result();
+        });
+        ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::ChartDescendants));
+    }
+    EXPECT_EQ(asked, 1);
+    CSubViewRelTree *sub = ActiveDiagram();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->View()->Options().orientation, turned);
+    EXPECT_EQ(sub->View()->Options().contents, kKindDescendants);
+    EXPECT_EQ(defaults.orientation, orientation) << "the defaults changed";
+}

@@ -23,6 +23,7 @@
 #include "model/records/indrec.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/datanode.h"
+#include "prefs/prefvalues.h"
 #include "report/engine/newreport.h"
 #include "report/engine/rptsection.h"
 #include "report/ui/rptwebpagedlg.h"
@@ -262,7 +263,11 @@ TEST_F(DataOut, ChartCommandsFromADiagramWithNoSelection_StartOnItsRoot)
         auto *made = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
         ASSERT_NE(made, nullptr);
         EXPECT_NE(made, from) << "the dialog was refused: no root person";
-        EXPECT_EQ(made->View()->RootIndividual(), m_john);
+        // The Y line is asked for John and starts at the top of his line.
+        if (c.id == CommandId::ChartSharedYChromosome)
+            EXPECT_EQ(made->View()->DnaPartner(), m_john);
+        else
+            EXPECT_EQ(made->View()->RootIndividual(), m_john);
     }
 }
 
@@ -579,11 +584,19 @@ TEST_F(DataOut, DiagramSavedAsPdf_HoldsTheBoxesText)
     ASSERT_TRUE(QFile::exists(pdf));
     if (DataOutHasPdfText())
         EXPECT_TRUE(DataOutPdfText(pdf).contains(QStringLiteral("John"))) << DataOutPdfText(pdf).toStdString();
-    // Cancelling the chooser writes nothing.
+    // Cancelling the chooser writes no PDF; the statistics file the
+    // preferences name is written first all the same (UTF-16 with its mark).
     QFile::remove(pdf);
+    const QString stats = Home() + QStringLiteral("/diagram stats.txt");
+    const QString statsBefore = Prefs::dgmStatsOutputFile;
+    Prefs::dgmStatsOutputFile = stats;
     m_dialogs->Push(QStringLiteral("layout"));
     ASSERT_TRUE(Run(CommandId::DiagramSaveAsPdf));
+    Prefs::dgmStatsOutputFile = statsBefore;
     EXPECT_FALSE(QFile::exists(pdf));
+    const QString statsText = AppTestReadUtf16WithMark(stats);
+    ASSERT_FALSE(statsText.isNull()) << "no statistics file, or one without its byte-order mark";
+    EXPECT_TRUE(statsText.startsWith(QStringLiteral("Number of Boxes = "))) << statsText.toStdString();
 }
 
 // Catches an export that is disabled, writes nothing, cannot be read back,

@@ -253,13 +253,8 @@ TEST_F(AppTest, DiagramWindow_PdfHasThePagesOfThePageGrid)
         EXPECT_EQ(script.Starts().first(), QStringLiteral("643")) << "the layout is asked first";
         Prefs::dgmStatsOutputFile = saved;
         EXPECT_TRUE(QFileInfo::exists(Home() + QStringLiteral("/by-command.pdf")));
-        QFile file(stats);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        ASSERT_GE(bytes.size(), 2);
-        EXPECT_EQ(bytes.left(2), QByteArray("\xff\xfe", 2));
-        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
-                                                (bytes.size() - 2) / 2);
+        const QString text = AppTestReadUtf16WithMark(stats);
+        ASSERT_FALSE(text.isNull()) << "no statistics file, or one without its byte-order mark";
         EXPECT_TRUE(text.startsWith(QStringLiteral("Number of Boxes = %1\r\n").arg(view->MainTree()->CountVisibleBoxes())))
             << text.toStdString();
     }

@@ -750,7 +750,8 @@ bool BookBuildDiagram(CRelTreeView &view, const BookDiagramRequest &request)
         return request.family && view.BuildDiagramFromRootCouple(request.family, false, kind) && view.CountLayers() > 0;
     }
     case CSelectDgmTypeDlg::kEveryone:
-        return view.BuildMultiTreeDiagram(1, request.person, request.family) && view.CountLayers() > 0;
+        // One descendant tree per progenitor: no root is needed.
+        return view.CollectProgenitors() && view.CountLayers() > 0;
     default:
         return false;
     }
@@ -836,11 +837,6 @@ CQkBookItem *AddOtherDiagramItem(CQkBook &book, CIndRec *person, CFamRec *family
     request.path = setup.path;
     request.person = setup.rootIndividual;
     request.family = setup.rootFamily;
-    // Everyone starts from the program's person when the dialog gave none.
-    if (request.type == CSelectDgmTypeDlg::kEveryone && !request.person && !request.family) {
-        request.person = person;
-        request.family = family;
-    }
     std::unique_ptr<CRelTreeView> view = NewChartView();
     if (!BookBuildDiagram(*view, request)) {
         UtMessageBox(owner, QStringLiteral("A problem has occurred.  Unable to build the diagram."));

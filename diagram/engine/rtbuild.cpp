@@ -993,10 +993,14 @@ bool CRtTree::BuildSiblingTree(CIndRec *person, CFamRec *family, int ancGens, in
         } else if (o.proxyBoxes == 2) {
             proxy = true;
         } else if (o.proxyBoxes == 1) {
+            // Out of order: the ancestor's box is not the first family box
+            // of the set nearest the main line (not that set's, or a later
+            // marriage of its person).
             const CRtSet *nearest = motherSide ? sets.front().get() : sets.back().get();
+            const CRtNode *nearestFirst = nearest->boxes.empty() ? nullptr : nearest->boxes.front().get();
             if (several && o.proxyIfSib && !o.proxyIfSibAndOffset)
                 proxy = true;
-            else if (o.proxyIfWrongSibOrder && several && nearest != anchorSet)
+            else if (o.proxyIfWrongSibOrder && several && nearestFirst != rootBox)
                 proxy = true;
             else if (o.proxyIfOffset || (o.proxyIfSib && o.proxyIfSibAndOffset && several))
                 group->proxyPassWanted = true;

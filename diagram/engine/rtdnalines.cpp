@@ -1,7 +1,10 @@
 #include "diagram/engine/rtdnalines.h"
 
 #include "diagram/engine/rttree.h"
+#include "model/records/famrec.h"
 #include "model/records/indrec.h"
+
+#include <unordered_set>
 
 namespace {
 
@@ -93,4 +96,23 @@ std::vector<CRtNode *> RtDnaBoxesToHide(CRtTreeGroup &group, int line,
                 out.push_back(n);
         });
     return out;
+}
+
+CIndRec *RtDnaLineStart(CIndRec *person, int line, const std::function<CFamRec *(CIndRec *)> &parents)
+{
+    if (!person || (line != kDnaY && line != kDnaMito) || !parents)
+        return person;
+    // A loop in the records (someone his own ancestor) ends the walk.
+    std::unordered_set<const CIndRec *> seen{person};
+    CIndRec *start = person;
+    for (;;) {
+        CFamRec *family = parents(start);
+        CIndRec *husband = nullptr, *wife = nullptr;
+        if (family)
+            family->GetPartners(&husband, &wife);
+        CIndRec *next = line == kDnaY ? husband : wife;
+        if (!next || next->IsDeleted() || !seen.insert(next).second)
+            return start;
+        start = next;
+    }
 }

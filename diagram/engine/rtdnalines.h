@@ -18,6 +18,14 @@ class CRtTreeGroup;
 // overlapping X chromosome, 4 shared autosomal DNA.
 enum RtDnaLine : int { kDnaNone = 0, kDnaY = 1, kDnaMito = 2, kDnaX = 3, kDnaAutosomal = 4 };
 
+class CFamRec;
+
+// Where the Y-chromosome (father to father) or mitochondrial (mother to
+// mother) line of a person starts: the furthest ancestor on that line, each
+// generation through the parent family `parents` gives (the diagram's
+// choice); the person himself without one. Other lines: the person.
+CIndRec *RtDnaLineStart(CIndRec *person, int line, const std::function<CFamRec *(CIndRec *)> &parents);
+
 // The relationship-path kind (0-4 of the relationship search) a line tests.
 int RtDnaPathKind(int line);
 // The diagram kind a line's tree is built with.

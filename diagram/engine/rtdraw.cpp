@@ -447,6 +447,18 @@ int CRtTreeGroup::DrawPass(CRtDrawPass &pass, QPainter &p, const QRect &clip)
                     continue;
                 RtDrawLine(p, *this, l, poly, pen, dpi, clip);
             }
+            // A thick route covers the edges of the boxes it joins: their
+            // frames are drawn again over it.
+            if (personBoxes)
+                for (const CRtNode *n : pass.boxes) {
+                    if (!n->HasRoute(route.id))
+                        continue;
+                    if (!clip.isEmpty() && !RtPainterRect(*n).adjusted(-dpi, -dpi, dpi, dpi).intersects(clip))
+                        continue;
+                    personBoxes->DrawFrameAgain(*n, o, p);
+                }
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
         }
         p.restore();
     }

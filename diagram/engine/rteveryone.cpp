@@ -9,6 +9,7 @@
 #include <functional>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -209,4 +210,51 @@ void CRtMultiTreePlan::Free()
         CRtLinkedTree::FreeChildren(*root);
     roots.clear();
     spouseFamilies = RtSpouseFamilyTable();
+}
+
+RtProgenitors RtProgenitors::Collect()
+{
+    RtProgenitors result;
+    CDataNode *root = CDataNode::GetRecordRoot(0);
+    if (!root)
+        return result;
+    const auto live = [](const CRecordNode *r) { return r && !r->IsDeleted(); };
+    // Each parent family is looked at once, from its first child.
+    std::unordered_set<const CFamRec *> seenParents;
+    for (CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling()) {
+        UtProgressStep();
+        auto *p = dynamic_cast<CIndRec *>(n);
+        if (!live(p))
+            continue;
+        if (CFamRec *first = p->GetNextParentFamily()) {
+            for (CFamRec *f = first; f; f = p->GetNextParentFamily(f)) {
+                if (!live(f) || !seenParents.insert(f).second)
+                    continue;
+                CIndRec *husband = nullptr, *wife = nullptr;
+                f->GetPartners(&husband, &wife);
+                if (!live(husband) && !live(wife))
+                    result.families.push_back(f);
+            }
+            continue;
+        }
+        bool hadPartner = false, listed = false;
+        for (CFamRec *s = p->GetNextSpouseFamily(); s && !listed; s = p->GetNextSpouseFamily(s)) {
+            if (!live(s))
+                continue;
+            CIndRec *husband = nullptr, *wife = nullptr;
+            s->GetPartners(&husband, &wife);
+            const bool partnered = (p == husband && live(wife)) || (p == wife && live(husband));
+            if (partnered) {
+                hadPartner = true;
+                // The husband heads the couple's tree unless the wife's
+                // parents do.
+                listed = p == husband && !wife->GetNextParentFamily();
+            } else {
+                listed = s->GetNextChild(nullptr) != nullptr;
+            }
+        }
+        if (listed || !hadPartner)
+            result.persons.push_back(p);
+    }
+    return result;
 }

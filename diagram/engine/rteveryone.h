@@ -67,3 +67,16 @@ public:
     // Everyone: every individual's spouse families, for the builds.
     RtSpouseFamilyTable spouseFamilies;
 };
+
+// The roots of an Everyone diagram made of descendant trees, in record
+// order: every progenitor (a person without parents who is the husband of a
+// wife without parents, or who has children without a partner, or who never
+// had a partner) and every family that has children but neither partner.
+// A couple whose wife has parents is not listed: it comes under them.
+struct RtProgenitors
+{
+    std::vector<CIndRec *> persons;
+    std::vector<CFamRec *> families;
+
+    static RtProgenitors Collect();
+};

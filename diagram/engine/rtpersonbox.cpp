@@ -884,8 +884,16 @@ QSvgRenderer *CRtPersonBoxes::Silhouette(bool male) const
     return m_silhouettes[male ? 0 : 1].get();
 }
 
+const QImage *CRtPersonBoxes::UserSilhouette(bool male) const
+{
+    const QImage *image = userSilhouette ? userSilhouette(male) : nullptr;
+    return image && !image->isNull() ? image : nullptr;
+}
+
 QSize CRtPersonBoxes::SilhouetteSize(bool male) const
 {
+    if (const QImage *image = UserSilhouette(male))
+        return image->size();
     QSvgRenderer *svg = Silhouette(male);
     return svg ? svg->defaultSize() : QSize(0, 0);
 }
@@ -1246,6 +1254,9 @@ void CRtPersonBoxes::DrawPicture(const CRtNode &box, const CTreeOpts &o, QPainte
                     p.drawImage(target, image);
             }
         }
+    } else if (const QImage *own = UserSilhouette(pic->silhouette != 2)) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(QRectF(r), *own);
     } else if (QSvgRenderer *svg = Silhouette(pic->silhouette != 2)) {
         svg->render(&p, QRectF(r));
     }
@@ -1512,8 +1523,9 @@ void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p
     const int shape = a.enabled[kFeatShape] ? a.boxShape : kShapeRectangle;
     const int corner = a.enabled[kFeatShape] ? a.cornerDiameter : 0;
     p.save();
-    // Shadow first, offset or grown by its size.
-    if (a.shadowBrush.style() != Qt::NoBrush && a.shadowScaled > 0 && !blackAndWhite) {
+    // Shadow first, offset or grown by its size (black and white output
+    // keeps it).
+    if (a.shadowBrush.style() != Qt::NoBrush && a.shadowScaled > 0) {
         const int sz = a.shadowScaled;
         QRect sr = r;
         switch (a.shadowPosition) {
@@ -1620,6 +1632,22 @@ void CRtPersonBoxes::DrawBox(const CRtNode &box, const CTreeOpts &o, QPainter &p
         DrawIcons(box, o, f, &p);
         p.restore();
     }
+    if (box.selected && !suppressHandles)
+        DrawHandles(box, p);
+}
+
+void CRtPersonBoxes::DrawFrameAgain(const CRtNode &box, const CTreeOpts &o, QPainter &p) const
+{
+    CRtBoxFeatures f;
+    RtResolveFeatures(box, o, f, screenTarget);
+    const CTO_AccentSet &a = f.features;
+    const int shape = a.enabled[kFeatShape] ? a.boxShape : kShapeRectangle;
+    const int corner = a.enabled[kFeatShape] ? a.cornerDiameter : 0;
+    p.save();
+    p.setPen(blackAndWhite && f.pen.style() != Qt::NoPen ? QPen(Qt::black, f.pen.widthF()) : f.pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(RtBoxShapePath(RtPainterRect(box), shape, corner));
+    p.restore();
     if (box.selected && !suppressHandles)
         DrawHandles(box, p);
 }

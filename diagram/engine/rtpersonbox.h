@@ -149,6 +149,9 @@ public:
     // box; nothing for a box outside `clip` unless it is selected (painter
     // frame; an empty clip draws everything).
     void DrawBox(const CRtNode &box, const CTreeOpts &options, QPainter &painter, const QRect &clip = QRect()) const;
+    // The box's frame alone (and its handles when selected), drawn again
+    // over what a route drew across it.
+    void DrawFrameAgain(const CRtNode &box, const CTreeOpts &options, QPainter &painter) const;
     // The focus frame: four bars of half the handle size either side of the
     // box's edges, in device pixels (screen drawing only).
     void DrawFocusFrame(const CRtNode &box, QPainter &painter) const;
@@ -179,6 +182,10 @@ public:
     // by the Diagram Window; unset, or null: none. The root of the box's
     // own tree (roots 7 and 8) comes from the tree.
     std::function<CDataNode *(int rootKind)> contextRoots;
+    // The user's own silhouette picture of a sex (the window's, from its
+    // chart or the user's folders), drawn instead of the program's drawing;
+    // null or an empty picture: the program's.
+    std::function<const QImage *(bool male)> userSilhouette;
     // Told on the user-interface thread when pictures arrived; the window
     // then calls ApplyArrivedPictures (once for many arrivals, on a timer).
     std::function<void()> onPicturesArrived;
@@ -235,6 +242,7 @@ private:
     void DrawPicture(const CRtNode &box, const CTreeOpts &options, QPainter &painter, const QRect &area,
                      int pictureTop) const;
     QSvgRenderer *Silhouette(bool male) const;
+    const QImage *UserSilhouette(bool male) const;
     // The picture's pixel size and resolution from what is known (a load
     // that arrived, or the item when it is in memory), or it waits and is
     // asked for; without background loading the item is read at once.

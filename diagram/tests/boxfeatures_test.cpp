@@ -344,8 +344,42 @@ TEST_F(BoxFeatureFixture, IconsStandBelowTheBoxAndWrap)
     EXPECT_EQ(father->extents.bottom, 0);
 }
 
+// A thick route over the line from a box to its parents: the frames of the
+// boxes on the route are drawn again over it, so the route does not cover
+// the box's edge where the line meets it.
+TEST_F(BoxFeatureFixture, RouteFramesDrawnOverThickRoutes)
+{
+    Load(DiagramTest::Pedigree(2));
+    auto g = BuildPerson(kKindAncestors, 1, 2, 0);
+    g->personBoxes = m_boxes.get();
+    CRtNodeAnc *father = g->mainTree->parents.father.get();
+    ASSERT_TRUE(father);
+    ASSERT_GT(father->AddRouteDown(7), 0);
+    const CRtNode *root = g->mainTree->rootBox;
+    ASSERT_TRUE(root && root->HasRoute(7));
+    const std::vector<CRtRoute> routes{CRtRoute{7, 0xffff0000u, 200, 0}};   // red, 50 points wide
+    g->routes = &routes;
+    CRtBoxFeatures f;
+    RtResolveFeatures(*root, m_options, f);
+    ASSERT_LT(f.pen.color().red(), 100) << "a frame told apart from the red route";
+    QTransform t;
+    const QImage img = Render(*g, &t);
+    // Down the middle of the root box's top edge, across the route: the
+    // route's red all round, the dark frame over it at the edge.
+    const QPoint edge = t.map(QPoint((root->rect.left + root->rect.right) / 2, -root->rect.top));
+    int red = 0, darkest = 255;
+    for (int dy = -2; dy <= 2; ++dy) {
+        const QColor px = img.pixelColor(edge + QPoint(0, dy));
+        red += px == QColor(255, 0, 0);
+        darkest = std::min(darkest, px.red());
+    }
+    EXPECT_GT(red, 0) << "the route does not reach the box";
+    EXPECT_LT(darkest, 160) << "the route covers the box's frame";
+    g->routes = nullptr;
+}
+
 // Shape 5 draws neither border nor fill but the text still shows; black and
-// white drawing fills white; a selected box outside the clip is drawn with
+// white drawing fills white and keeps the shadows; a selected box outside the clip is drawn with
 // its handles, and the focus box gets the focus frame.
 TEST_F(BoxFeatureFixture, DrawnBoxShowsItsFeatures)
 {
@@ -372,6 +406,8 @@ TEST_F(BoxFeatureFixture, DrawnBoxShowsItsFeatures)
     m_boxes->blackAndWhite = true;
     img = Render(*g, &t);
     EXPECT_EQ(img.pixel(t.map(fillPoint)), qRgb(255, 255, 255));
+    // Black and white keeps the shadows.
+    EXPECT_EQ(img.pixel(t.map(QPoint(father->rect.right + s / 2 + 2, midY))), qRgb(82, 82, 82));
     m_boxes->blackAndWhite = false;
 
     CTO_AccentSet &def = m_options.featureRules.Default().features;

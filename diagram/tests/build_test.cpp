@@ -217,7 +217,8 @@ TEST_F(DiagramFixture, Build_AllRelatives_SubTreesInTheTreeList)
 }
 
 // Proxy boxes: whether an ancestor is shown again among its siblings in its
-// sibling sub-tree.
+// sibling sub-tree; the wrong-order rule as worded: the ancestor's box is not
+// the first family box of the set nearest the main line.
 TEST_F(DiagramFixture, Build_AllRelatives_ProxyDecision)
 {
     // The father (3) is the eldest of three: on the father's side the set
@@ -257,6 +258,36 @@ TEST_F(DiagramFixture, Build_AllRelatives_ProxyDecision)
         EXPECT_EQ(sib->rootBox->visible, c.shown);
         CheckInvariants(*group);
     }
+    // In the right sibling order (the youngest, nearest the main line on the
+    // father's side) the proxy stays hidden, unless the ancestor's box is
+    // not the first family box of his set: a father whose line goes on
+    // through his second marriage.
+    for (const bool secondMarriage : {false, true}) {
+        SCOPED_TRACE(secondMarriage ? "through his second marriage" : "one marriage");
+        Ged h;
+        for (int sex : {0, 1, 0, 0, 1, 1, 0})
+            h.AddPerson(sex);
+        const int parents = h.AddFamily(1, 2);
+        h.AddChild(parents, 3);   // an elder brother
+        h.AddChild(parents, 4);   // the father, the youngest
+        if (secondMarriage)
+            h.AddFamily(4, 6);
+        h.AddChild(h.AddFamily(4, 5), 7);
+        Load(h);
+        m_options.proxyBoxes = 1;
+        m_options.proxyIfWrongSibOrder = 1;
+        m_options.proxyIfSib = 0;
+        m_options.proxyIfOffset = 0;
+        auto group = BuildPerson(kKindAllRelatives, 7, kAllGenerations, kAllGenerations);
+        const CRtTree *sib = group->mainTree->parents.father->siblingTree.get();
+        ASSERT_TRUE(sib);
+        ASSERT_EQ(sib->sets.size(), 2u);
+        EXPECT_TRUE(sib->sets.back()->flags & kSetAnchor);
+        EXPECT_EQ(sib->rootBox->visible, secondMarriage);
+        CheckInvariants(*group);
+    }
+    Load(g);
+
     // Far from its place the proxy is shown by the pass after the layout.
     m_options.proxyBoxes = 1;
     m_options.proxyIfWrongSibOrder = 0;

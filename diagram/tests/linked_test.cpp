@@ -282,6 +282,39 @@ TEST_F(LinkedFixture, Linked_ConnectedGroups_Numbering)
     EXPECT_EQ(groups.GroupOf(Ind(6)), 2);
 }
 
+// The roots of the descendant-trees Everyone diagram, by the listing rules:
+//   1 x 2 (F1), son 3           -> 1 (the husband of a wife without parents)
+//   4 x 5 (F2), son 8; 5 the daughter of 6 x 7 (F3)
+//                               -> 6 (4 and 5 come under 5's parents)
+//   9 alone with a son 10 (F4)  -> 9
+//   11 without any family       -> 11
+//   F5 without partners, children 12 and 13 -> the family F5
+//   3 x 14 (F6): 3 has parents, 14 is his wife -> nobody
+//   15 in a family of his own only (F7), no children -> 15
+TEST_F(LinkedFixture, Linked_Progenitors_ListingRules)
+{
+    Ged g;
+    for (int sex : {0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0})
+        g.AddPerson(sex);
+    g.AddChild(g.AddFamily(1, 2), 3);
+    g.AddChild(g.AddFamily(4, 5), 8);
+    g.AddChild(g.AddFamily(6, 7), 5);
+    g.AddChild(g.AddFamily(9, 0), 10);
+    const int noPartners = g.AddFamily(0, 0);
+    g.AddChild(noPartners, 12);
+    g.AddChild(noPartners, 13);
+    g.AddFamily(3, 14);
+    g.AddFamily(15, 0);
+    Load(g);
+    const RtProgenitors roots = RtProgenitors::Collect();
+    std::vector<int> persons;
+    for (const CIndRec *p : roots.persons)
+        persons.push_back(p->GetRecordId());
+    EXPECT_EQ(persons, (std::vector<int>{1, 6, 9, 11, 15}));
+    ASSERT_EQ(roots.families.size(), 1u);
+    EXPECT_EQ(roots.families.front()->GetRecordId(), noPartners);
+}
+
 // Everyone: one tree per group of connected people, the root's group first,
 // the others in rows below it without overlapping.
 TEST_F(LinkedFixture, Linked_Everyone_ThreeGroupsPlacedInRows)

@@ -341,8 +341,10 @@ void CRelTreeView::WriteChartFile(CUtStdioFile &file, const QString &identity, c
     file.WriteUInt32(quint32(m_overrideSets.size()));
     for (const OverrideSet &o : m_overrideSets)
         o.set->WriteBinary(file);
-    file.WriteImage(m_silhouetteMale.isNull() ? nullptr : &m_silhouetteMale);
-    file.WriteImage(m_silhouetteFemale.isNull() ? nullptr : &m_silhouetteFemale);
+    // The user's own silhouettes go with the chart (the program's are
+    // there wherever it is opened).
+    file.WriteImage(m_silhouetteMaleOwn && !m_silhouetteMale.isNull() ? &m_silhouetteMale : nullptr);
+    file.WriteImage(m_silhouetteFemaleOwn && !m_silhouetteFemale.isNull() ? &m_silhouetteFemale : nullptr);
     int mainIndex = -1;
     for (size_t i = 0; i < m_layers.size(); ++i)
         if (m_layers[i].get() == m_mainTree)
@@ -471,10 +473,15 @@ void CRelTreeView::ReadChartFile(CUtStdioFile &file, int version, const QString 
         QImage male, female;
         file.ReadImage(&male);
         file.ReadImage(&female);
-        if (!male.isNull())
+        // The chart's own silhouettes are drawn as it was saved with them.
+        if (!male.isNull()) {
             m_silhouetteMale = male;
-        if (!female.isNull())
+            m_silhouetteMaleOwn = true;
+        }
+        if (!female.isNull()) {
             m_silhouetteFemale = female;
+            m_silhouetteFemaleOwn = true;
+        }
     }
     if (mode == 1)
         m_opts.fixedLayout = true;

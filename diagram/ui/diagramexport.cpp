@@ -103,14 +103,12 @@ bool CRelTreeView::RenderExport(const RtExportRequest &request, bool limitPixels
             view->m_opts.showExpansionButtons = buttons;
             if (view->m_boxes)
                 view->m_boxes->blackAndWhite = blackWhite;
-            view->SetLineClip(false, RtRect());
         }
     } restore{this, buttons, wasBlackWhite};
     if (m_opts.neverPrintExpansionButtons)
         m_opts.showExpansionButtons = 0;
     if (m_boxes)
         m_boxes->blackAndWhite = request.blackWhite;
-    SetLineClip(onePage, page);
     if (request.background)
         DrawBackground(painter, clip, false);
     DrawDiagram(painter, clip, false);

@@ -81,7 +81,8 @@ bool CRelTreeView::SaveDiagramAs(const QString &path, QString *error) const
     return RtSaveBytes(path, bytes, error);
 }
 
-bool CRelTreeView::ReadDiagramFile(const QString &path, CIndRec *person, CFamRec *family, QString *error)
+bool CRelTreeView::ReadDiagramFile(const QString &path, CIndRec *person, CFamRec *family, QString *error,
+                                   bool linkedEveryone)
 {
     QByteArray bytes;
     QString cause;
@@ -104,7 +105,7 @@ bool CRelTreeView::ReadDiagramFile(const QString &path, CIndRec *person, CFamRec
             return false;
         }
         const QString name = QFileInfo(path).completeBaseName();
-        ReadDiagramBody(file, version, person, family, &name);
+        ReadDiagramBody(file, version, person, family, &name, linkedEveryone);
     } catch (int code) {
         // A damaged body leaves nothing half shown.
         ClearDiagram();
@@ -120,7 +121,7 @@ bool CRelTreeView::ReadDiagramFile(const QString &path, CIndRec *person, CFamRec
 }
 
 void CRelTreeView::ReadDiagramBody(CUtStdioFile &file, int version, CIndRec *person, CFamRec *family,
-                                   const QString *typeName)
+                                   const QString *typeName, bool linkedEveryone)
 {
     ClearDiagram();
     m_routes.clear();
@@ -152,16 +153,18 @@ void CRelTreeView::ReadDiagramBody(CUtStdioFile &file, int version, CIndRec *per
         }
     }
     if (code == RtDiagramFile::kCodeEveryone || code == RtDiagramFile::kCodeAllRelativesPlus) {
-        // Linked trees of the root with the type's options (kept as a
-        // rebuild keeps them), the type's drawn items around them.
-        if (!person && !family)
+        // Linked trees of the root, or the progenitors' descendant trees
+        // (which need no root), with the type's options (kept as a rebuild
+        // keeps them), the type's drawn items around them.
+        const bool progenitors = code == RtDiagramFile::kCodeEveryone && !linkedEveryone;
+        if (!progenitors && !person && !family)
             throw 0;
         const int type =
             code == RtDiagramFile::kCodeEveryone ? CRtMultiTreePlan::kEveryone : CRtMultiTreePlan::kAllRelativesPlus;
         bool built = false;
         {
             RtFlagGuard keepOptions(m_rebuilding);
-            built = BuildMultiTreeDiagram(type, person, person ? nullptr : family);
+            built = progenitors ? CollectProgenitors() : BuildMultiTreeDiagram(type, person, person ? nullptr : family);
         }
         if (!built)
             throw 0;

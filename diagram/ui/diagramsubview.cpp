@@ -357,11 +357,11 @@ bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)
         // A diagram type: its options and items around a tree of this root.
         const QString path = typeFolder + request.name + QLatin1Char('.') + QLatin1String(RtDiagramFile::kExtension);
         QString error;
-        if (!m_view->ReadDiagramFile(path, person, family, &error) && !progress.IsCancelled())
+        if (!m_view->ReadDiagramFile(path, person, family, &error, true) && !progress.IsCancelled())
             UtMessageBox(this, error);
     } else if (request.kind >= 7 && request.kind <= 10) {
         // A DNA line from its starting person.
-        m_view->BuildDnaDiagram(request.kind - 6, person);
+        m_view->BuildDnaDiagramFor(request.kind - 6, person);
     } else if (request.kind == 1 || request.kind == 4) {
         // Everyone, or all relatives plus indirect relatives: linked trees.
         m_view->BuildMultiTreeDiagram(request.kind, person, family);
@@ -766,11 +766,14 @@ const std::vector<CSubViewRelTree::Command> &CSubViewRelTree::Commands()
             add(id, [id](C &w) { RtCopyOrSaveDiagram(w.m_view, ExportModeOf(id), &w); }, withLayer);
         add(CommandId::DiagramSaveAsPdf,
             [](C &w) {
-                // The pages of the page grid, on this window's paper (A4
-                // without a printer). With "Dgm Stats Output File" set the
-                // diagram's statistics go there.
-                if (w.CanSaveAsPdf() && w.SaveAsPdfWithLayout() && !Prefs::dgmStatsOutputFile.isEmpty())
+                // With "Dgm Stats Output File" set the diagram's statistics
+                // go there first, whatever the save then does. Then the pages
+                // of the page grid, on this window's paper (A4 without a
+                // printer).
+                if (!Prefs::dgmStatsOutputFile.isEmpty())
                     w.m_view->ShowStatistics(Prefs::dgmStatsOutputFile);
+                if (w.CanSaveAsPdf())
+                    w.SaveAsPdfWithLayout();
             },
             withLayer);
 
@@ -899,6 +902,8 @@ void CSubViewRelTree::Register(CCommandRegistry &registry)
             if (const QString folder = host->AppFolder(id); !folder.isEmpty())
                 folders << folder;
     CRelTreeView::SilhouetteFolders() = folders;
+    if (CWorkspaceHost *host = WorkspaceHost())
+        CRelTreeView::ProgramSilhouetteFolder() = host->AppFolder(int(AppFolder::Program));
 }
 
 void CSubViewRelTree::ResetScaling()
@@ -942,6 +947,11 @@ int CSubViewRelTree::ExportModeOf(int commandId)
     case CommandId::DiagramSaveAsWmf: return RtPictureFormat::kPlaceableMetafile;
     default: return -1;
     }
+}
+
+bool CSubViewRelTree::CanLock() const
+{
+    return m_view->ChartPath().isEmpty();
 }
 
 int CSubViewRelTree::CheckReuse()

@@ -47,7 +47,9 @@ public:
     void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
     void Refresh() override;
     void OnActivate(bool activate, CQkView *activated, CQkView *deactivated) override;
-    bool CanLock() const override { return true; }
+    // Only a working diagram is locked by the user: a chart's window is
+    // never reused.
+    bool CanLock() const override;
     int GetPlacementIndex() const override;
     void OnPrinterChanged() override;
     bool OpenRequest(const CSubViewOpenRequest &request) override;

@@ -142,15 +142,23 @@ void openChartWithRootDialog(CCommandRegistry &registry, int kind)
     dlg.generationsUp = kindOpts.ancGens;
     dlg.generationsDown = kindOpts.descGens;
     dlg.countDownFromEach = kindOpts.relsCountDownFromTop != 0;
+    // "More options..." and the language link edit this diagram's copy of
+    // the defaults.
+    dlg.options = &kindOpts;
     dlg.pickRecord = [&dlg](int recordKind, CRecordNode *current) {
         return PickDiagramRootRecord(&dlg, recordKind, current);
     };
     dlg.chooseParentFamily = [&dlg](CIndRec *individual) { return AskDiagramParentFamily(&dlg, individual); };
     if (dlg.exec() != QDialog::Accepted)
         return;
+    // The kind and generations chosen are kept for the next diagram; the
+    // other options edited are this diagram's.
     defaults.SetDiagramKind(kind, defaults.special);
     const CTreeOpts::DiagramTypeChoice choice{kind, dlg.generationsUp, dlg.generationsDown, dlg.countDownFromEach};
     defaults.ApplyDiagramTypeChoice(&choice);
+    kindOpts.SetDiagramKind(kind, 0);
+    kindOpts.ApplyDiagramTypeChoice(&choice);
+    const CRelTreeView::BuildOptionsScope options(kindOpts);
     openDiagram(registry, WindowVerb::NewDiagram, kind, dlg.rootIndividual, dlg.rootFamily);
 }
 

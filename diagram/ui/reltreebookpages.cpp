@@ -55,7 +55,6 @@ void CRelTreeView::DrawPageForBook(QPainter &painter, int width, int height, int
         int buttons;
         ~Restore()
         {
-            view->SetLineClip(false, RtRect());
             view->m_printing = printing;
             view->m_opts.showExpansionButtons = buttons;
             view->m_showPageBoundaries = boundaries;
@@ -83,7 +82,6 @@ void CRelTreeView::DrawPageForBook(QPainter &painter, int width, int height, int
     painter.translate(-centre.x(), centre.y());
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    SetLineClip(page >= 0, pageRect);
     const QRect clip = PainterRect(pageRect).adjusted(-2, -2, 2, 2);
     try {
         if (m_opts.printBackground)

@@ -35,13 +35,6 @@ private:
     const CRelTreeView *m_view;
 };
 
-// Whether a segment's bounding box meets a rectangle (y up), edges included.
-bool SegmentMeetsRect(QPoint a, QPoint b, const RtRect &r)
-{
-    return std::max(a.x(), b.x()) >= r.left && std::min(a.x(), b.x()) <= r.right
-           && std::max(a.y(), b.y()) >= r.bottom && std::min(a.y(), b.y()) <= r.top;
-}
-
 } // namespace
 
 CRtDiagramHost *CRelTreeView::EngineHost()
@@ -49,64 +42,6 @@ CRtDiagramHost *CRelTreeView::EngineHost()
     if (!m_host)
         m_host = std::make_unique<ViewHost>(this);
     return m_host.get();
-}
-
-// ---------------------------------------------------------------------------
-// Connector lines
-
-void CRelTreeView::DrawConnector(const CTreeDraw &draw, QPainter &painter, const QPen *pen, const QPoint *points,
-                                 int count, const RtRect *clip)
-{
-    if (!pen || !points)
-        return;
-    if (clip) {
-        if (count == 2 && !SegmentMeetsRect(points[0], points[1], *clip))
-            return;
-        if (count == 3 && !SegmentMeetsRect(points[0], points[1], *clip)
-            && !SegmentMeetsRect(points[1], points[2], *clip))
-            return;
-    }
-    painter.save();
-    painter.setPen(*pen);
-    if (m_printing && m_clipLinesToPage && count >= 2) {
-        const std::vector<QPoint> copy = ClipConnectorToPage(draw, points, count, m_pageClipRect);
-        if (count <= CTreeDraw::kMaxPolyline)
-            draw.Polyline(painter, copy.data(), count, true);
-        else
-            for (int i = 0; i + 1 < count; i += CTreeDraw::kMaxPolyline - 1)
-                draw.Polyline(painter, copy.data() + i, std::min(CTreeDraw::kMaxPolyline, count - i), true);
-    } else if (count <= CTreeDraw::kMaxPolyline) {
-        draw.Polyline(painter, points, count, true);
-    } else {
-        draw.LongPolyline(painter, points, count);
-    }
-    painter.restore();
-}
-
-std::vector<QPoint> CRelTreeView::ClipConnectorToPage(const CTreeDraw &draw, const QPoint *points, int count,
-                                                      const RtRect &page)
-{
-    // Points beyond the page are pulled in to just outside its edges, so
-    // that a line crossing many pages stays within this one; a line of any
-    // length is kept (long ones were once dropped from the page).
-    const RtRect r = draw.UnmapRect(page);
-    const int left = std::min(r.left, r.right), right = std::max(r.left, r.right);
-    std::vector<QPoint> copy(points, points + std::max(0, count));
-    for (QPoint &p : copy)
-        p.setX(std::clamp(p.x(), left - 1, right + 1));
-    return copy;
-}
-
-void CRelTreeView::DrawDashedLine(const CTreeDraw &draw, QPainter &painter, const QPoint *points, int count,
-                                  const RtRect *clip)
-{
-    DrawConnector(draw, painter, m_dashedPen, points, count, clip);
-}
-
-void CRelTreeView::DrawDottedLine(const CTreeDraw &draw, QPainter &painter, const QPoint *points, int count,
-                                  const RtRect *clip)
-{
-    DrawConnector(draw, painter, m_dottedPen, points, count, clip);
 }
 
 // ---------------------------------------------------------------------------
@@ -368,15 +303,24 @@ QStringList &CRelTreeView::SilhouetteFolders()
     return folders;
 }
 
-QImage CRelTreeView::LoadSilhouette(bool male) const
+QString &CRelTreeView::ProgramSilhouetteFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QImage CRelTreeView::LoadSilhouette(bool male, bool *own) const
 {
     const QString name = male ? QStringLiteral("Silhouette_M.jpg") : QStringLiteral("Silhouette_F.jpg");
     for (const QString &folder : SilhouetteFolders()) {
         QImageReader reader(QDir(folder).filePath(name));
         reader.setDecideFormatFromContent(true);
         QImage image = reader.read();
-        if (!image.isNull())
+        if (!image.isNull()) {
+            if (own)
+                *own = folder != ProgramSilhouetteFolder();
             return image.convertToFormat(QImage::Format_RGB888);
+        }
     }
     return QImage();
 }
@@ -386,14 +330,23 @@ QSize CRelTreeView::GetSilhouetteSize(bool male)
     QImage &picture = male ? m_silhouetteMale : m_silhouetteFemale;
     bool &failed = male ? m_silhouetteMaleFailed : m_silhouetteFemaleFailed;
     if (picture.isNull() && !failed) {
-        picture = LoadSilhouette(male);
+        picture = LoadSilhouette(male, male ? &m_silhouetteMaleOwn : &m_silhouetteFemaleOwn);
         failed = picture.isNull();
     }
     return picture.isNull() ? QSize(0, 0) : picture.size();
+}
+
+const QImage *CRelTreeView::OwnSilhouette(bool male)
+{
+    GetSilhouetteSize(male);
+    const QImage &picture = male ? m_silhouetteMale : m_silhouetteFemale;
+    const bool own = male ? m_silhouetteMaleOwn : m_silhouetteFemaleOwn;
+    return own && !picture.isNull() ? &picture : nullptr;
 }
 
 void CRelTreeView::DropSilhouettes()
 {
     m_silhouetteMale = m_silhouetteFemale = QImage();
     m_silhouetteMaleFailed = m_silhouetteFemaleFailed = false;
+    m_silhouetteMaleOwn = m_silhouetteFemaleOwn = false;
 }

@@ -138,22 +138,6 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
         bool &flag;
         ~Clear() { flag = false; }
     } clear{m_drawing};
-    // The connector pens of the pass (the engine's services draw with them).
-    QPen dashed(RelTreeColour(m_opts, kColNormalLines), 0, Qt::DashLine);
-    QPen dotted(RelTreeColour(m_opts, kColDottedLines), 0, m_opts.xingLineType == 1 ? Qt::DashLine : Qt::SolidLine);
-    dashed.setCosmetic(true);
-    dotted.setCosmetic(true);
-    if (m_printing) {
-        dashed = RtPrintDottedPen(dashed, m_opts.dottedLine);
-        dotted = RtPrintDottedPen(dotted, m_opts.dottedLine);
-    }
-    m_dashedPen = &dashed;
-    m_dottedPen = &dotted;
-    struct ClearPens
-    {
-        const QPen *&a, *&b;
-        ~ClearPens() { a = b = nullptr; }
-    } clearPens{m_dashedPen, m_dottedPen};
     try {
         m_scheme.PrepareFonts(m_logicalDpi);
         // Screen drawing uses the screen pens and marks the current box with
@@ -655,13 +639,6 @@ void CRelTreeView::PrintGridPage(QPainter &painter, const QRect &area, int page,
                 boxes->blackAndWhite = value;
         }
     } restoreBlackWhite{m_boxes.get(), wasBlackWhite};
-    // Connectors drawn through the view's services keep within the page.
-    SetLineClip(page >= 0, pageRect);
-    struct RestoreLineClip
-    {
-        CRelTreeView *view;
-        ~RestoreLineClip() { view->SetLineClip(false, RtRect()); }
-    } restoreLineClip{this};
     if (m_opts.printBackground)
         DrawBackground(painter, clip, false);
     DrawDiagram(painter, clip, false);

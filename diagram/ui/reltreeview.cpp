@@ -169,6 +169,7 @@ void CRelTreeView::ClearDiagram()
     m_rootFamily = nullptr;
     m_builtKind = -1;
     m_dnaLine = 0;
+    m_dnaPartner = nullptr;
     m_customTypeName.clear();
     m_chartPath.clear();
     m_edited = false;
@@ -238,6 +239,9 @@ void CRelTreeView::ApplyOptions()
         default: return nullptr;
         }
     };
+    // The user's silhouettes (Silhouette_M.jpg, Silhouette_F.jpg) when there
+    // are any, else the program's drawings.
+    m_boxes->userSilhouette = [this](bool male) { return OwnSilhouette(male); };
     m_boxes->onPicturesArrived = [this] {
         if (!m_pictureTimer->isActive())
             m_pictureTimer->start();
@@ -469,7 +473,8 @@ void CRelTreeView::ResetForBuild()
 {
     if (!m_rebuilding) {
         ClearDiagram();
-        m_opts = DefaultOptions();
+        const CTreeOpts *given = BuildOptionsScope::Active();
+        m_opts = given ? *given : DefaultOptions();
     } else {
         DeleteAllLayers();
     }
@@ -496,6 +501,16 @@ void CRelTreeView::CheckLogicalDpi()
     }
 }
 
+void CRelTreeView::ApplyBuildOptions()
+{
+    // A new build's scale is 100% (a rebuild keeps the diagram's).
+    if (!m_rebuilding)
+        m_opts.scaling = 10000;
+    ApplyOptions();
+    ComputePageMetrics();
+    SetZoomValue(m_zoom);
+}
+
 void CRelTreeView::SetBuildOptions(int kind, bool quickGenerations, bool coupleRoot)
 {
     CheckLogicalDpi();
@@ -508,13 +523,9 @@ void CRelTreeView::SetBuildOptions(int kind, bool quickGenerations, bool coupleR
         m_opts.spouseOption = 2;
         m_opts.useDuplicatesWithSpouses = 0;
     }
-    if (!m_rebuilding)
-        m_opts.scaling = 10000;
     if ((kind < 0 || (coupleRoot && kind == kKindAllRelatives)) && m_opts.spouseOption == 0)
         m_opts.spouseOption = 1;
-    ApplyOptions();
-    ComputePageMetrics();
-    SetZoomValue(m_zoom);
+    ApplyBuildOptions();
     m_builtKind = kind;
     m_builtFromCouple = coupleRoot;
 }
@@ -642,11 +653,7 @@ bool CRelTreeView::BuildLinkedTrees(int type, CIndRec *person, CFamRec *family)
     m_opts.spouseOption = 2;
     m_opts.relsCountDownFromTop = 0;
     m_opts.fixedLayout = false;   // boxes size themselves
-    if (!m_rebuilding)
-        m_opts.scaling = 10000;
-    ApplyOptions();
-    ComputePageMetrics();
-    SetZoomValue(m_zoom);
+    ApplyBuildOptions();
     m_builtKind = kKindAllRelatives;
     m_builtFromCouple = !person && family;
 
@@ -723,13 +730,138 @@ bool CRelTreeView::BuildLinkedTrees(int type, CIndRec *person, CFamRec *family)
     return true;
 }
 
-bool CRelTreeView::BuildDnaDiagram(int line, CIndRec *person)
+bool CRelTreeView::CollectProgenitors()
+{
+    m_buildCancelled = false;
+    CUtProgressScope progress(m_buildProgress);
+    RtProgenitors roots;
+    try {
+        roots = RtProgenitors::Collect();
+    } catch (const CUtCancelled &) {
+        m_buildCancelled = true;
+        return false;
+    }
+    return BuildDiagramFromRecordList(roots.persons, roots.families);
+}
+
+bool CRelTreeView::BuildDiagramFromRecordList(const std::vector<CIndRec *> &persons,
+                                              const std::vector<CFamRec *> &families)
+{
+    m_buildCancelled = false;
+    CUtProgressScope progress(m_buildProgress);
+    BuildGuard building(m_building);
+    ResetForBuild();
+    RelTreeWaitCursor wait;
+    CheckLogicalDpi();
+    m_opts.SetDiagramKind(kKindDescendants, 1);
+    m_opts.spouseOption = 2;
+    ApplyBuildOptions();
+    m_builtKind = kKindDescendants;
+    m_builtFromCouple = false;
+    m_rootIndividual = nullptr;
+    m_rootFamily = nullptr;
+
+    // Each root with the parent family it is followed from (a family
+    // without partners is reached through its first child).
+    std::vector<std::pair<CIndRec *, CFamRec *>> starts;
+    starts.reserve(persons.size() + families.size());
+    for (CIndRec *p : persons)
+        if (p)
+            starts.emplace_back(p, nullptr);
+    for (CFamRec *f : families)
+        if (CIndRec *child = f ? f->GetNextChild(nullptr) : nullptr)
+            starts.emplace_back(child, f);
+    std::vector<std::unique_ptr<CRtTreeGroup>> trees;
+    try {
+        RelTreeMeasurerScope scope(m_boxes.get());
+        for (const auto &[person, family] : starts) {
+            UtProgressStep();
+            std::unique_ptr<CRtTreeGroup> group = MakeTreeGroup();
+            // A tree that cannot be built is left out; the others stand.
+            try {
+                if (group->BuildFromRootCouple(person, family, kAllGenerations, kAllGenerations))
+                    trees.push_back(std::move(group));
+            } catch (const CUtCancelled &) {
+                throw;
+            } catch (...) {
+            }
+        }
+    } catch (const CUtCancelled &) {
+        ClearDiagram();
+        m_buildCancelled = true;
+        return false;
+    }
+    if (trees.empty()) {
+        emit titleChanged();
+        InvalidateDiagram();
+        return false;
+    }
+    // Largest first (by boxes), the first being the main tree.
+    std::stable_sort(trees.begin(), trees.end(),
+                     [](const auto &a, const auto &b) { return a->BoxCount() > b->BoxCount(); });
+    m_mainTree = trees.front().get();
+    for (auto it = trees.rbegin(); it != trees.rend(); ++it)
+        LinkLayerFront(std::move(*it));
+    try {
+        RelayoutTrees();
+        StackTreeLayers();
+        RelayoutTrees();
+    } catch (...) {
+        BuildFailed();
+        return false;
+    }
+    if (UtProgressCancelled()) {
+        ClearDiagram();
+        m_buildCancelled = true;
+        return false;
+    }
+    return FinishBuild(false, false, true);
+}
+
+void CRelTreeView::StackTreeLayers()
+{
+    // Each tree centred across under the one before it, the options' gap
+    // between trees below its bottom (the drawing frame's y grows upwards).
+    const int gap = m_opts.Dim(kDimTreeGapY);
+    bool haveReference = false;
+    RtRect reference;
+    for (const auto &l : m_layers) {
+        if (l->Kind() != kLayerTreeGroup)
+            continue;
+        auto *group = static_cast<CRtTreeGroup *>(l.get());
+        const RtRect r = group->GetRect();
+        if (r.left == r.right && r.top == r.bottom)
+            continue;   // nothing shown
+        if (!haveReference) {
+            reference = r;
+            haveReference = true;
+            continue;
+        }
+        const int dx = (reference.left + reference.right) / 2 - (r.left + r.right) / 2;
+        const int dy = reference.bottom - gap - r.top;
+        group->Move(dx, dy);
+        reference = r;
+        reference.Offset(dx, dy);
+    }
+}
+
+bool CRelTreeView::BuildDnaDiagramFor(int line, CIndRec *person)
+{
+    if (line != kDnaY && line != kDnaMito)
+        return BuildDnaDiagram(line, person);
+    CIndRec *start =
+        RtDnaLineStart(person, line, [this](CIndRec *p) { return ChooseParentFamily(p); });
+    return BuildDnaDiagram(line, start, person);
+}
+
+bool CRelTreeView::BuildDnaDiagram(int line, CIndRec *person, CIndRec *partner)
 {
     if (line < kDnaY || line > kDnaAutosomal || !person)
         return false;
     if (!BuildDiagramFromRoot(person, nullptr, false, RtDnaDiagramKind(line)) || !m_mainTree)
         return false;
     m_dnaLine = line;
+    m_dnaPartner = line == kDnaY || line == kDnaMito ? partner : nullptr;
     // The DNA markers on the boxes (the Y and X lines mark fewer kinds).
     static const int kVariants[] = {-1, -1, 8, 7};
     m_opts.ApplyFeaturePreset(8, kVariants[line - 1]);
@@ -756,6 +888,10 @@ bool CRelTreeView::BuildDnaDiagram(int line, CIndRec *person)
         CentrePageGrid();
         CentreOnRoot(true);
     }
+    // The person the line was asked for, in sight.
+    if (m_dnaPartner)
+        if (const CRtNode *box = m_mainTree->FindBox(m_dnaPartner))
+            BringBoxIntoView(box, true);
     InvalidateDiagram();
     emit titleChanged();
     return true;
@@ -830,7 +966,10 @@ void CRelTreeView::RebuildDiagram()
     }
     try {
         if (m_dnaLine && m_rootIndividual && !m_rootIndividual->IsDeleted()) {
-            BuildDnaDiagram(m_dnaLine, m_rootIndividual);
+            CIndRec *partner = m_dnaPartner && !m_dnaPartner->IsDeleted() ? m_dnaPartner : nullptr;
+            BuildDnaDiagram(m_dnaLine, m_rootIndividual, partner);
+        } else if (IsProgenitorsDiagram()) {
+            CollectProgenitors();
         } else if (m_opts.special == 1 || m_opts.special == 3) {
             // Linked trees again from the root; a deleted root empties it.
             CIndRec *person = m_rootIndividual && !m_rootIndividual->IsDeleted() ? m_rootIndividual : nullptr;
@@ -1092,6 +1231,8 @@ void CRelTreeView::OnUpdate(BroadcastHint hint, void *object)
                 m_rootIndividual = nullptr;
             if (m_rootFamily && m_rootFamily->IsDeleted())
                 m_rootFamily = nullptr;
+            if (m_dnaPartner && m_dnaPartner->IsDeleted())
+                m_dnaPartner = nullptr;
             // The trees follow the records, with the same options, zoom and
             // scroll position: a tree whose root went is removed, the others
             // are refreshed (built again when that fails). What the user drew
@@ -1144,6 +1285,13 @@ void CRelTreeView::OnUpdate(BroadcastHint hint, void *object)
 // ---------------------------------------------------------------------------
 // Titles
 
+QString CRelTreeView::RootPersonName(const CIndRec &person, int size)
+{
+    // A person just added has no name yet: the title says so, as his box does.
+    const QString name = person.GetPreferredName(size);
+    return name.isEmpty() ? QStringLiteral("[unnamed person]") : name;
+}
+
 QString CRelTreeView::ShortTitle(bool locked) const
 {
     if (!m_chartPath.isEmpty())
@@ -1153,9 +1301,11 @@ QString CRelTreeView::ShortTitle(bool locked) const
         static const char *const lines[] = {"Shared Y Chromosome", "Shared Mitochondrial DNA",
                                             "Overlapping X Chromosome", "Shared Autosomal DNA"};
         title = QLatin1String(lines[m_dnaLine - 1]);
-        // The X and autosomal lines are named after their starting person.
-        if ((m_dnaLine == kDnaX || m_dnaLine == kDnaAutosomal) && m_rootIndividual) {
-            QString name = m_rootIndividual->GetPreferredName(300);
+        // The X and autosomal lines are named after their starting person,
+        // the Y and mitochondrial lines after the person they were asked for.
+        const CIndRec *named = m_dnaLine == kDnaX || m_dnaLine == kDnaAutosomal ? m_rootIndividual : m_dnaPartner;
+        if (named) {
+            QString name = named->GetPreferredName(300);
             if (name.isEmpty())
                 name = QStringLiteral("(unknown)");
             title += QStringLiteral(" with ") + name;
@@ -1185,7 +1335,9 @@ QString CRelTreeView::ShortTitle(bool locked) const
         } else {
             title = QStringLiteral("Diagram Window");
         }
-        if (m_opts.special == 0 && m_builtKind >= 0) {
+        // The root is named whenever there is a tree: also the first tree
+        // added to a diagram built empty.
+        if (m_opts.special == 0 && (m_mainTree || m_builtKind >= 0)) {
             QString name;
             if (m_builtFromCouple) {
                 if (m_rootFamily)
@@ -1193,7 +1345,7 @@ QString CRelTreeView::ShortTitle(bool locked) const
                 else
                     name = QStringLiteral("<none>");
             } else if (m_rootIndividual) {
-                name = m_rootIndividual->GetPreferredName(300);
+                name = RootPersonName(*m_rootIndividual, 300);
             } else {
                 name = QStringLiteral("<none>");
             }
@@ -1230,9 +1382,7 @@ QString CRelTreeView::TypeCaption() const
         case 3: caption = QStringLiteral("All Relatives Plus"); break;
         default:
             if (m_rootIndividual) {
-                caption = m_rootIndividual->GetPreferredName(512);
-                if (caption.isEmpty())
-                    caption = QStringLiteral("[unnamed person]");
+                caption = RootPersonName(*m_rootIndividual, 512);
             } else if (m_rootFamily) {
                 m_rootFamily->GetCoupleText(caption, false);
             }

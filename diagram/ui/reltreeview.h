@@ -148,6 +148,16 @@ public:
     // plus indirect relatives). False when nothing was built (an Everyone
     // diagram without a person to start from says so).
     bool BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *family);
+    // Everyone as descendant trees: one per progenitor of the project
+    // (RtProgenitors), built by BuildDiagramFromRecordList.
+    bool CollectProgenitors();
+    // One descendant tree per listed person, and per listed family from its
+    // first child; the trees largest first, each centred under the one
+    // before. A tree that cannot be built is left out; false when none was
+    // built (the diagram is then empty).
+    bool BuildDiagramFromRecordList(const std::vector<CIndRec *> &persons, const std::vector<CFamRec *> &families);
+    // Whether the trees are an Everyone diagram of descendant trees.
+    bool IsProgenitorsDiagram() const { return m_opts.special == 1 && m_opts.contents == kKindDescendants; }
     // The progress window of the next linked-tree builds (null: none; not
     // owned): planning, tree building and layout step it, and its Cancel
     // stops the build, which then leaves an empty diagram, shows no message
@@ -158,8 +168,15 @@ public:
     // mitochondrial DNA, 3 overlapping X chromosome, 4 shared autosomal
     // DNA): the person's tree with the boxes of those who cannot share that
     // DNA hidden, boxes marked by the DNA feature preset. False when nothing
-    // was built.
-    bool BuildDnaDiagram(int line, CIndRec *person);
+    // was built. With a partner (the person the Y-chromosome or
+    // mitochondrial line was asked for, whose line starts at `person`), the
+    // diagram is titled with him and his box is brought into view.
+    bool BuildDnaDiagram(int line, CIndRec *person, CIndRec *partner = nullptr);
+    CIndRec *DnaPartner() const { return m_dnaPartner; }
+    // The Y-chromosome or mitochondrial line of a person as View > Charts
+    // opens it: from the start of his line (RtDnaLineStart), with him as
+    // the partner; the other lines from the person.
+    bool BuildDnaDiagramFor(int line, CIndRec *person);
     int DnaLine() const { return m_dnaLine; }
     // The trees again with the current options (roots that were deleted
     // empty the diagram); the change flag keeps its value.
@@ -225,6 +242,9 @@ public:
     // ---- titles ----
     QString ShortTitle(bool locked = false) const;
     QString LongTitle(bool locked = false) const;
+    // The root person's name in titles and captions ("[unnamed person]"
+    // for someone without a name).
+    static QString RootPersonName(const CIndRec &person, int size);
     QString TypeCaption() const;
 
     // ---- pages for books and reports (reltreebookpages.cpp) ----
@@ -411,6 +431,10 @@ private:
     // The linked trees of BuildMultiTreeDiagram, planned, built, laid out
     // and placed, before the final steps every build shares.
     bool BuildLinkedTrees(int type, CIndRec *person, CFamRec *family);
+    // The options of a build applied: 100% unless rebuilding, page metrics, zoom.
+    void ApplyBuildOptions();
+    // The trees of a record-list build each under the one before.
+    void StackTreeLayers();
     // Builds the main tree group with build (which sets the root and runs the
     // engine) and links it in front; on failure or an exception the diagram is
     // cleared and the failure shown.
@@ -467,6 +491,7 @@ private:
     CRtTreeGroup *m_mainTree = nullptr;                // in m_layers
     CRtRelColumns m_relColumns;                        // the labelled rows beside the diagram
     int m_dnaLine = 0;                                 // the DNA line shown (RtDnaLine), 0 none
+    CIndRec *m_dnaPartner = nullptr;                   // the Y or mitochondrial line's asked-for person
     int m_linkedType = 0;                              // linked trees built (CRtMultiTreePlan type), 0 none
     std::vector<RtLinkedKey> m_linkedKeys;             // the roots they were planned from, sorted
     CIndRec *m_rootIndividual = nullptr;               // not owned
@@ -668,18 +693,8 @@ public:
     // boundaries kept as they were).
     void PrepareUnzoomedScreenDC(QPainter &painter);
 
-    // Services the engine and the drawn items draw with. Connector lines
-    // draw only inside a drawing pass (the pass's pens); while a page is
-    // printed with lines clipped to it, their points are pulled in to the
-    // page's edges.
-    void DrawDashedLine(const CTreeDraw &draw, QPainter &painter, const QPoint *points, int count,
-                        const RtRect *clip = nullptr);
-    void DrawDottedLine(const CTreeDraw &draw, QPainter &painter, const QPoint *points, int count,
-                        const RtRect *clip = nullptr);
-    // A connector's points (tree frame) with every x beyond a printed page
-    // (diagram units) pulled in to one unit outside its left or right edge.
-    static std::vector<QPoint> ClipConnectorToPage(const CTreeDraw &draw, const QPoint *points, int count,
-                                                   const RtRect &page);
+    // Services the engine and the drawn items draw with (the engine draws
+    // the connectors itself, with the options' pens).
     // The points of a zig-zag between (x1, y) and (x2, y) in device pixels
     // of half step b and half swing a (each at least 1), and the line drawn
     // through the painter's transform in chunks of at most 150 points.
@@ -701,10 +716,17 @@ public:
     // in the folders given, in order; one that cannot be loaded is not looked
     // for again until the silhouettes are dropped. (0, 0) without a picture.
     QSize GetSilhouetteSize(bool male);
-    QImage LoadSilhouette(bool male) const;
+    // `own` tells a picture of the user's (not from the program's folder).
+    QImage LoadSilhouette(bool male, bool *own = nullptr) const;
     void DropSilhouettes();
+    // The user's own silhouette of a sex (from the user's folder, or kept in
+    // the chart read), which boxes draw instead of the program's drawing;
+    // null without one.
+    const QImage *OwnSilhouette(bool male);
     // The shared "General" folder, then the program's own (the application sets them).
     static QStringList &SilhouetteFolders();
+    // Of those, the program's folder (empty: none).
+    static QString &ProgramSilhouetteFolder();
     void NotePicturePending() { m_picturesPending = true; }
     // Layer list upkeep: a layer put in front of a reference layer (at the
     // back without one), taken out without being destroyed, every tree
@@ -712,14 +734,6 @@ public:
     void InsertLayerAfter(std::unique_ptr<CRtLayer> layer, const CRtLayer *reference);
     std::unique_ptr<CRtLayer> UnlinkLayer(CRtLayer *layer);
     void DeleteTreeLayers();
-    // Printing: connector lines clipped to a page (diagram units, y up),
-    // only with "Check Printer Page Boundaries".
-    void SetLineClip(bool clip, const RtRect &page)
-    {
-        m_clipLinesToPage = clip && m_opts.checkPrinterPageBoundaries != 0;
-        m_pageClipRect = page;
-    }
-    bool ClipsLinesToPage() const { return m_clipLinesToPage; }
     // Screen size of a selection handle in pixels.
 
 private:
@@ -745,8 +759,6 @@ private:
     void AfterTreesChanged(bool rows, bool edited);
     std::vector<CRtTree *> AllTrees() const;
     void DrawBarMarkers(QPainter &painter);
-    void DrawConnector(const CTreeDraw &draw, QPainter &painter, const QPen *pen, const QPoint *points, int count,
-                       const RtRect *clip);
     std::vector<CRtNode *> VisibleSelectedBoxes() const;
 
     bool m_showHiddenBoxes = false;
@@ -756,13 +768,10 @@ private:
     // the view is made).
     bool m_asyncPictures = true;
     bool m_picturesLoadingTold = false;
-    bool m_clipLinesToPage = false;
-    RtRect m_pageClipRect;
-    const QPen *m_dashedPen = nullptr;   // set during a drawing pass only
-    const QPen *m_dottedPen = nullptr;
     std::unique_ptr<CRtDiagramHost> m_host;
     QImage m_silhouetteMale, m_silhouetteFemale;
     bool m_silhouetteMaleFailed = false, m_silhouetteFemaleFailed = false;
+    bool m_silhouetteMaleOwn = false, m_silhouetteFemaleOwn = false;
     struct OverrideSet
     {
         std::unique_ptr<CTO_AccentSet> set;
@@ -1103,12 +1112,16 @@ public:
     // it); false with the reason in *error.
     bool SaveDiagramAs(const QString &path, QString *error) const;
     // Opens a type file for a root: false with the message in *error (bad
-    // header, newer version, damaged body: the window is then empty).
-    bool ReadDiagramFile(const QString &path, CIndRec *person, CFamRec *family, QString *error);
+    // header, newer version, damaged body: the window is then empty). An
+    // Everyone type is the descendant trees of the progenitors, or with
+    // `linkedEveryone` (the type opened from the program's chart list) the
+    // linked trees of the root's and every other group of people.
+    bool ReadDiagramFile(const QString &path, CIndRec *person, CFamRec *family, QString *error,
+                         bool linkedEveryone = false);
     // The body after the header: kind code, options, tree index and layers,
     // then the build. Throws -1 (short) or 0 (bad value).
     void ReadDiagramBody(CUtStdioFile &file, int version, CIndRec *person, CFamRec *family,
-                         const QString *typeName);
+                         const QString *typeName, bool linkedEveryone = false);
     static bool DiagramFileNeedsRoot(const QString &path);
     static bool ReadDiagramFileOptions(const QString &path, CTreeOpts *options, int *code);
     // While one is alive, a type file read into a window takes the
@@ -1131,6 +1144,26 @@ public:
         CTreeOpts::DiagramTypeChoice m_choice;
         TypeChoiceScope *m_previous = nullptr;
         static inline TypeChoiceScope *s_active = nullptr;
+    };
+    // While one stands, new diagrams (builds that do not keep the window's
+    // options) start from these options instead of the defaults: the
+    // options the root dialog of View > Charts edited for the diagram.
+    class BuildOptionsScope
+    {
+    public:
+        explicit BuildOptionsScope(const CTreeOpts &options) : m_options(options), m_previous(s_active)
+        {
+            s_active = this;
+        }
+        ~BuildOptionsScope() { s_active = m_previous; }
+        BuildOptionsScope(const BuildOptionsScope &) = delete;
+        BuildOptionsScope &operator=(const BuildOptionsScope &) = delete;
+        static const CTreeOpts *Active() { return s_active ? &s_active->m_options : nullptr; }
+
+    private:
+        CTreeOpts m_options;
+        BuildOptionsScope *m_previous = nullptr;
+        static inline BuildOptionsScope *s_active = nullptr;
     };
     // An older INI option file made into a type file (its titles become
     // text items).

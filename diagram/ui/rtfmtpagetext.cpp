@@ -1,6 +1,7 @@
 #include "diagram/ui/rtfmtpagetext.h"
 
 #include "core/ui/utshell.h"
+#include "model/ui/datarefdlg.h"
 #include "prefs/measure.h"
 #include "ui/comboptsize.h"
 #include "ui/fontcombo.h"
@@ -16,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,6 +51,7 @@ CRtFmtPageText::CRtFmtPageText(CRtFmtTextValues &values, QWidget *parent) : QWid
     textEdit->setObjectName(QStringLiteral("text"));
     fontButton = new QPushButton(QStringLiteral("&Font..."), this);
     colourButton = new QPushButton(QStringLiteral("Colour"), this);
+    insertButton = new QPushButton(QStringLiteral("<< Insert Data Ref"), this);
     faceCombo = new CUFontCombo(this);
     faceCombo->Fill(nullptr);
     sizeCombo = new CUComboPtSize(this);
@@ -88,8 +92,15 @@ CRtFmtPageText::CRtFmtPageText(CRtFmtTextValues &values, QWidget *parent) : QWid
         });
     }
 
+    auto *textRow = new QHBoxLayout;
+    textRow->addWidget(textEdit, 1);
+    auto *textButtons = new QVBoxLayout;
+    textButtons->addWidget(insertButton);
+    textButtons->addStretch(1);
+    textRow->addLayout(textButtons);
+
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(textEdit, 1);
+    layout->addLayout(textRow, 1);
     layout->addLayout(form);
     layout->addWidget(margins);
 
@@ -127,6 +138,7 @@ CRtFmtPageText::CRtFmtPageText(CRtFmtTextValues &values, QWidget *parent) : QWid
             ShowValues();
         }
     });
+    connect(insertButton, &QPushButton::clicked, this, [this] { InsertDataReference(); });
     connect(colourButton, &QPushButton::clicked, this, [this] {
         ColorRef c = m_v.colour;
         if (CQkSglColourDlg::DoModal(this, &c))
@@ -168,6 +180,7 @@ void CRtFmtPageText::ShowValues()
     } else {
         textEdit->setPlainText(m_v.text);
     }
+    insertButton->setEnabled(!m_v.mixedText);
     if (m_v.mixedFont) {
         faceCombo->setCurrentIndex(-1);
         sizeCombo->setCurrentIndex(-1);
@@ -245,4 +258,41 @@ void CRtFmtPageText::ChooseAlignment(int index)
     m_showing = true;
     alignCombo->setCurrentIndex(index);
     m_showing = false;
+}
+
+void CRtFmtPageText::InsertDataReference()
+{
+    if (m_v.mixedText)
+        return;
+    QString reference;
+    if (pickReference) {
+        reference = pickReference(this);
+    } else {
+        // Text items refer to any record kind (their base person's, the
+        // diagram root's and their families).
+        CDataRefDlg dlg(this, 0xFFFFFFFFu, CDataRefDlg::kModePick, nullptr, 2);
+        if (dlg.exec() == QDialog::Accepted)
+            reference = dlg.referenceText;
+    }
+    if (reference.isEmpty())
+        return;
+    textEdit->insertPlainText(reference);
+    textEdit->setFocus();
+}
+
+void CRtFmtPageText::FocusText()
+{
+    if (m_v.mixedText || !textEdit->isVisible())
+        return;
+    textEdit->setFocus();
+    QTextCursor cursor = textEdit->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    textEdit->setTextCursor(cursor);
+}
+
+void CRtFmtPageText::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // After the sheet has placed its own focus.
+    QTimer::singleShot(0, this, [this] { FocusText(); });
 }

@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class CUComboPtSize;
 class CUFontCombo;
 class QCheckBox;
@@ -35,17 +37,28 @@ public:
     void ChooseColour(quint32 colour);
     void ChooseAlignment(int index);
     CRtFmtTextValues &Values() { return m_v; }
+    // "<< Insert Data Ref": a data reference picked replaces the text's
+    // selection, and the text takes the focus.
+    void InsertDataReference();
+    // Picks the reference (empty: none); unset, the Data Reference Assistant.
+    std::function<QString(QWidget *)> pickReference;
 
     QPlainTextEdit *textEdit = nullptr;
-    QPushButton *fontButton = nullptr, *colourButton = nullptr;
+    QPushButton *fontButton = nullptr, *colourButton = nullptr, *insertButton = nullptr;
     CUFontCombo *faceCombo = nullptr;
     CUComboPtSize *sizeCombo = nullptr;
     QComboBox *alignCombo = nullptr;
     QCheckBox *wordWrapBox = nullptr;
     QLineEdit *marginEdits[4] = {};   // top, left, bottom, right
 
+protected:
+    // Each time the page is shown the text takes the focus, the caret at
+    // its start.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void PaintColour();
+    void FocusText();
     CRtFmtTextValues &m_v;
     bool m_showing = false;
     bool m_marginEdited[4] = {false, false, false, false};

@@ -84,6 +84,8 @@ CFocusWnd::CFocusWnd(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("QK SubViewRelship"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The hand over the title box (mouseMoveEvent).
+    setMouseTracking(true);
     const int dpiX = logicalDpiX() > 0 ? logicalDpiX() : 96;
     const int dpiY = logicalDpiY() > 0 ? logicalDpiY() : 96;
     m_maxTitleWidth = dpiX * 9;
@@ -680,6 +682,18 @@ void CFocusWnd::mousePressEvent(QMouseEvent *event)
     if (!m_focus)
         return;
     SelectTitleBox(m_titleRect.contains(event->position().toPoint()), true);
+}
+
+void CFocusWnd::mouseMoveEvent(QMouseEvent *event)
+{
+    // The title box is clicked like a link: the hand over it while there is
+    // a focus person.
+    const bool hand = m_focus && m_titleRect.contains(event->position().toPoint());
+    if (hand)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    QWidget::mouseMoveEvent(event);
 }
 
 void CFocusWnd::mouseReleaseEvent(QMouseEvent *event)

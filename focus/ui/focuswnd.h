@@ -1,15 +1,17 @@
 #pragma once
 
 // CFocusWnd: the Focus Window's frame, centred on one individual, the focus
-// person. At the top the title box shows the focus person's name and life
-// dates; below it a tab strip holds the four pages ("Spouses & Children",
-// "Parents & Siblings", "Ancestors", "Descendants"), created when their tab
-// is first shown. Either the title box or the current page holds the
-// selection. The window keeps a back/forward history of focus persons and
-// follows the record tree's change broadcast.
+// person. At the top the title box shows the focus person's name, life
+// dates and relationship to the file's root, followed by his pictures; the
+// mouse pointer is a hand over it. Below it a tab strip holds the four pages
+// ("Spouses & Children", "Parents & Siblings", "Ancestors", "Descendants"),
+// created when their tab is first shown. Either the title box or the current
+// page holds the selection. The window keeps a back/forward history of focus
+// persons and follows the record tree's change broadcast.
 //
-// The pages are made by the factory registered for the program (none yet:
-// empty pages stand in). The application's sub-view (app/) wraps this
+// The pages are made by the factory registered for the program (the focus
+// pages of focus/ui register all four; without a factory empty pages stand
+// in). The Focus Window's sub-view (focus/ui/focussubview) wraps this
 // window. User-interface thread only.
 
 #include "core/broadcasthint.h"
@@ -187,6 +189,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

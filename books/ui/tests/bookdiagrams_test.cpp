@@ -10,6 +10,7 @@
 #include "books/ui/bookchart.h"
 #include "books/ui/booksui.h"
 #include "core/ui/messageservice.h"
+#include "diagram/engine/rteveryone.h"
 #include "diagram/ui/picktreedlg.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/selectdgmtypedlg.h"
@@ -169,6 +170,20 @@ TEST_F(BookDiagramsTest, TreeAndTypeRequestsBuildWhatTheyAsk)
         EXPECT_EQ(BookBuildDiagram(*view, request), c.built);
         EXPECT_EQ(view->CountLayers() > 0, c.built);
     }
+    // "Everyone" needs no root: a descendant tree per progenitor of the file.
+    std::unique_ptr<CRelTreeView> everyone = NewView();
+    BookDiagramRequest request;
+    request.type = CSelectDgmTypeDlg::kEveryone;
+    ASSERT_TRUE(BookBuildDiagram(*everyone, request));
+    EXPECT_TRUE(everyone->IsProgenitorsDiagram());
+    EXPECT_EQ(everyone->Options().contents, 1);
+    const RtProgenitors roots = RtProgenitors::Collect();
+    EXPECT_GE(everyone->CountTreeLayers(), 1);
+    EXPECT_LE(everyone->CountTreeLayers(), int(roots.persons.size() + roots.families.size()));
+    ASSERT_NE(everyone->MainTree(), nullptr);
+    const CIndRec *top = everyone->MainTree()->mainTree->rootPerson;
+    EXPECT_NE(std::find(roots.persons.begin(), roots.persons.end(), top), roots.persons.end())
+        << "the largest tree is not a progenitor's";
 }
 
 TEST_F(BookDiagramsTest, FanAndOtherDiagramItemsAskTheirSetUpFirst)

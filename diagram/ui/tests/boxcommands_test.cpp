@@ -598,22 +598,6 @@ TEST_F(BoxCommandsTest, MoveSiblingChangesTheRecordedOrder)
     EXPECT_EQ(family->GetNextChild(Ind(3)), Ind(5));
 }
 
-// The connector services draw only inside a drawing pass (its pens).
-TEST_F(BoxCommandsTest, ConnectorServicesDrawOnlyInsideAPass)
-{
-    Load(DiagramTest::Pedigree(2));
-    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
-    QImage image(100, 100, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.translate(0, 50);
-    const QPoint line[] = {{-500, 0}, {-400, 10}, {-300, 0}, {-200, 10}, {-100, 0}, {0, 10}, {500, 0}};
-    // Outside a drawing pass nothing is drawn.
-    m_view->DrawDashedLine(CTreeDraw(0), painter, line, 7);
-    painter.end();
-    EXPECT_EQ(image.pixelColor(50, 50), QColor(Qt::white));
-}
-
 // ---------------------------------------------------------------------------
 // Box features dialog and Override Box Features
 
@@ -772,28 +756,6 @@ TEST_F(BoxCommandsTest, SilhouettesAreLookedForOnce)
     m_view->DropSilhouettes();
     EXPECT_EQ(m_view->GetSilhouetteSize(false), QSize(30, 60));
     CRelTreeView::SilhouetteFolders() = saved;
-}
-
-// A connector of more than six points crossing a printed page keeps all its
-// points, pulled in to one unit outside the page's side edges; sideways
-// trees clip along their own axis.
-TEST(PrintedConnector, LongLineIsClippedNotDropped)
-{
-    const QPoint line[] = {{-500, 0}, {-400, 10}, {-300, 0}, {-200, 10}, {-100, 0}, {0, 10}, {500, 0}};
-    const RtRect page{-250, 300, 250, -300};
-    const auto clipped = CRelTreeView::ClipConnectorToPage(CTreeDraw(0), line, 7, page);
-    ASSERT_EQ(clipped.size(), 7u);
-    const int xs[] = {-251, -251, -251, -200, -100, 0, 251};
-    for (size_t i = 0; i < clipped.size(); ++i) {
-        EXPECT_EQ(clipped[i].x(), xs[i]) << i;
-        EXPECT_EQ(clipped[i].y(), line[i].y()) << "y unchanged";
-    }
-    // Orientation 1 turns the page into the tree's frame first: its drawn
-    // top and bottom become the tree's x range.
-    const RtRect tall{-50, 100, 50, -100};
-    const auto turned = CRelTreeView::ClipConnectorToPage(CTreeDraw(1), line, 7, tall);
-    EXPECT_EQ(turned.front().x(), -101);
-    EXPECT_EQ(turned.back().x(), 101);
 }
 
 // Marks from a query: clearing first leaves only the found boxes marked and

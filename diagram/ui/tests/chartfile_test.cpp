@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -875,5 +876,72 @@ TEST_F(ChartFileTest, EarlierVersionsReadAsTheyWereWritten)
             auto cutView = MakeView();
             EXPECT_EQ(ReadChart(*cutView, bytes.left(cut)), -1) << "cut at " << cut;
         }
+    }
+}
+
+// The user's own silhouettes (Silhouette_M.jpg in the user's folder) are
+// drawn in the boxes of people without a picture, and go with the chart: a
+// window without them reads the chart and draws them once its boxes are
+// measured again. The program's own
+// picture file stands for its drawing and is neither drawn for it nor saved.
+TEST_F(ChartFileTest, OwnSilhouettesDrawnAndKeptInCharts)
+{
+    Load(DiagramTest::Pedigree(2));
+    CTreeOpts &defaults = CRelTreeView::DefaultOptions();
+    defaults.pictureAncestors = 1;
+    defaults.pictureIndex = 1;
+    defaults.pictureSilhouette = true;
+    QTemporaryDir own, program, none;
+    ASSERT_TRUE(own.isValid() && program.isValid() && none.isValid());
+    // A colour no box draws with.
+    QImage green(40, 80, QImage::Format_RGB32);
+    green.fill(QColor(0, 255, 0));
+    for (const QTemporaryDir *dir : {&own, &program})
+        ASSERT_TRUE(green.save(QDir(dir->path()).filePath(QStringLiteral("Silhouette_M.jpg")), "JPG"));
+    const QStringList savedFolders = CRelTreeView::SilhouetteFolders();
+    const QString savedProgram = CRelTreeView::ProgramSilhouetteFolder();
+    const auto restore = qScopeGuard([&] {
+        CRelTreeView::SilhouetteFolders() = savedFolders;
+        CRelTreeView::ProgramSilhouetteFolder() = savedProgram;
+    });
+    const auto greenPixels = [](CRelTreeView &view) {
+        view.ViewWholeDiagram();
+        const QImage shot = view.viewport()->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                n += c.green() > 200 && c.red() < 70 && c.blue() < 70;
+            }
+        return n;
+    };
+    struct Case
+    {
+        const char *name;
+        QStringList folders;
+        QString programFolder;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"none anywhere", {none.path()}, QString(), false},
+        {"the program's only", {none.path(), program.path()}, program.path(), false},
+        {"the user's", {own.path(), program.path()}, program.path(), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CRelTreeView::SilhouetteFolders() = c.folders;
+        CRelTreeView::ProgramSilhouetteFolder() = c.programFolder;
+        auto view = MakeView();
+        ASSERT_TRUE(view->BuildDiagramFromRoot(Ind(1), nullptr, false, kKindAncestors));
+        EXPECT_EQ(greenPixels(*view) > 20, c.drawn);
+        const QByteArray chart = ChartBytes(*view);
+        CRelTreeView::SilhouetteFolders() = {none.path()};
+        auto read = MakeView();
+        ASSERT_EQ(ReadChart(*read, chart), kRead);
+        // Measured again (boxes of a read chart keep their saved sizes until
+        // then), the boxes take the chart's silhouettes.
+        read->OnOptionsChanged(0, false);
+        EXPECT_EQ(greenPixels(*read) > 20, c.drawn) << "as the chart was saved";
+        EXPECT_EQ(ChartBytes(*read), chart);
     }
 }

@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QApplication>
 
 #include <cstdlib>
 
@@ -216,6 +218,65 @@ TEST(FormatSheet, TextPageOverDifferentFonts)
     EXPECT_EQ(a.margins[0], 200);
     EXPECT_EQ(b.margins[0], 200);
     EXPECT_EQ(b.text.Text(), QStringLiteral("Changed"));
+}
+
+// The Text page takes the focus each time it is shown, the caret at the
+// start of the text; "<< Insert Data Ref" puts the picked reference in place
+// of the selection and gives the text the focus again; for items of
+// different texts it is disabled.
+TEST(FormatSheet, TextPageInsertsDataReferencesAndTakesTheFocus)
+{
+    CRtItemText a;
+    a.SetText(QStringLiteral("Born in 1900"));
+    CRtFormatDlg dlg({&a}, nullptr, kFmtPageText);
+    CRtFmtPageText *page = dlg.TextPage();
+    ASSERT_TRUE(page);
+    dlg.show();
+    QApplication::processEvents();
+    const auto caretAtStartWithFocus = [&] {
+        return dlg.focusWidget() == page->textEdit && page->textEdit->textCursor().position() == 0;
+    };
+    EXPECT_TRUE(caretAtStartWithFocus()) << "opening";
+    ASSERT_GT(dlg.Tabs()->count(), 1);
+    const int textTab = dlg.Tabs()->indexOf(page);
+    dlg.Tabs()->setCurrentIndex(textTab == 0 ? 1 : 0);
+    QApplication::processEvents();
+    QTextCursor end = page->textEdit->textCursor();
+    end.movePosition(QTextCursor::End);
+    page->textEdit->setTextCursor(end);
+    dlg.Tabs()->setCurrentIndex(textTab);
+    QApplication::processEvents();
+    EXPECT_TRUE(caretAtStartWithFocus()) << "shown again";
+
+    // "1900" selected, then the reference picked.
+    QTextCursor year = page->textEdit->textCursor();
+    year.setPosition(8);
+    year.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    page->textEdit->setTextCursor(year);
+    page->marginEdits[0]->setFocus();
+    int asked = 0;
+    page->pickReference = [&](QWidget *) {
+        ++asked;
+        return QStringLiteral("%INDI.BIRT.DATE%");
+    };
+    ASSERT_TRUE(page->insertButton->isEnabled());
+    page->insertButton->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(page->textEdit->toPlainText(), QStringLiteral("Born in %INDI.BIRT.DATE%"));
+    EXPECT_EQ(dlg.focusWidget(), page->textEdit);
+    ASSERT_TRUE(dlg.Apply());
+    EXPECT_EQ(a.text.Text(), QStringLiteral("Born in %INDI.BIRT.DATE%"));
+    // Nothing picked: nothing changes.
+    page->pickReference = [](QWidget *) { return QString(); };
+    page->insertButton->click();
+    EXPECT_EQ(page->textEdit->toPlainText(), QStringLiteral("Born in %INDI.BIRT.DATE%"));
+    dlg.hide();
+
+    CRtItemText one, two;
+    one.SetText(QStringLiteral("One"));
+    two.SetText(QStringLiteral("Two"));
+    CRtFormatDlg mixed({&one, &two}, nullptr, kFmtPageText);
+    EXPECT_FALSE(mixed.TextPage()->insertButton->isEnabled());
 }
 
 // Different texts are hidden and kept; an indeterminate Word Wrap clicked

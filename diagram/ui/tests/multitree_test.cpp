@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <map>
@@ -73,6 +74,84 @@ TEST_F(MultiTreeViewTest, Everyone_OneTreePerGroup)
     EXPECT_EQ(Groups().size(), 3u);
     EXPECT_EQ(m_view->Options().special, 1);
     EXPECT_EQ(m_view->RootIndividual(), Ind(h2));
+}
+
+// Everyone by progenitors: three unrelated families give three descendant
+// trees, the largest first and each centred under the one before; the
+// husband of a daughter of the first family is in her parents' tree, not in
+// a tree of his own. A rebuild and a records change keep the three trees,
+// and a diagram type of this kind read without a root (as a book reads it)
+// builds the same.
+TEST_F(MultiTreeViewTest, Everyone_DescendantTreesOfTheProgenitors)
+{
+    // 1 x 2 with a son 3; 4 alone; 5 x 6 with children 7, 8, 9; 9 married
+    // to 10, with a son 11.
+    Ged g;
+    for (int sex : {0, 1, 0, 1, 0, 1, 0, 1, 1, 0, 0})
+        g.AddPerson(sex);
+    g.AddChild(g.AddFamily(1, 2), 3);
+    const int single = 4;
+    const int big = g.AddFamily(5, 6);
+    for (int child : {7, 8, 9})
+        g.AddChild(big, child);
+    const int sonInLaw = 10;
+    g.AddChild(g.AddFamily(sonInLaw, 9), 11);
+    Load(g);
+
+    const auto checkTrees = [&] {
+        EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Everyone Diagram"));
+        const auto groups = Groups();
+        ASSERT_EQ(groups.size(), 3u);
+        EXPECT_EQ(groups[0]->mainTree->rootPerson, Ind(5));
+        EXPECT_EQ(groups[1]->mainTree->rootPerson, Ind(1));
+        EXPECT_EQ(groups[2]->mainTree->rootPerson, Ind(single));
+        EXPECT_EQ(groups[0], m_view->MainTree());
+        EXPECT_TRUE(groups[0]->FindBox(Ind(sonInLaw)));
+        EXPECT_TRUE(groups[0]->FindBox(Ind(11)));
+        const int gap = m_view->Options().Dim(kDimTreeGapY);
+        for (size_t i = 1; i < groups.size(); ++i) {
+            SCOPED_TRACE(i);
+            const RtRect above = groups[i - 1]->GetRect(), r = groups[i]->GetRect();
+            EXPECT_GE(groups[i - 1]->BoxCount(), groups[i]->BoxCount());
+            EXPECT_EQ(r.top, above.bottom - gap);
+            EXPECT_LE(std::abs((r.left + r.right) / 2 - (above.left + above.right) / 2), 1);
+        }
+        for (int person = 1; person <= 11; ++person) {
+            bool found = false;
+            for (const CRtTreeGroup *group : groups)
+                found = found || group->FindBox(Ind(person));
+            EXPECT_TRUE(found) << person;
+        }
+    };
+    ASSERT_TRUE(m_view->CollectProgenitors());
+    EXPECT_EQ(m_view->Options().contents, kKindDescendants);
+    EXPECT_EQ(m_view->Options().special, 1);
+    {
+        SCOPED_TRACE("built");
+        checkTrees();
+    }
+    m_view->RebuildDiagram();
+    {
+        SCOPED_TRACE("rebuilt");
+        checkTrees();
+    }
+    m_view->OnUpdate(BroadcastHint::DataChanged, nullptr);
+    {
+        SCOPED_TRACE("after a records change");
+        checkTrees();
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Progenitors.qkdx"));
+    QString error;
+    ASSERT_TRUE(m_view->SaveDiagramAs(path, &error)) << error.toStdString();
+    m_view->ClearDiagram();
+    ASSERT_TRUE(m_view->ReadDiagramFile(path, nullptr, nullptr, &error)) << error.toStdString();
+    {
+        SCOPED_TRACE("read from a diagram type");
+        EXPECT_EQ(m_view->CustomTypeName(), QStringLiteral("Progenitors"));
+        m_view->SetCustomTypeName(QString());
+        checkTrees();
+    }
 }
 
 // The linked trees follow a record edit refreshed in place:
@@ -345,6 +424,8 @@ Ged DnaFamily()
 // The DNA lines keep the people who can share that DNA with the starting
 // person and hide the others: the Y chromosome goes from father to son, the
 // mitochondrial DNA from mother to every child but only daughters pass it on.
+// Asked for someone, the Y and mitochondrial lines start at the top of his
+// line and name him.
 TEST_F(MultiTreeViewTest, DnaLines_HideThoseWhoCannotShare)
 {
     Load(DnaFamily());
@@ -374,6 +455,42 @@ TEST_F(MultiTreeViewTest, DnaLines_HideThoseWhoCannotShare)
         EXPECT_EQ(m_view->DnaLine(), c.line);
         for (int p : c.hidden)
             EXPECT_EQ(m_view->MainTree()->FindBox(Ind(p)), nullptr) << p << " is shown after a rebuild";
+    }
+    // Asked for a grandson (View > Charts): the Y line from his father's
+    // father, the mitochondrial line of a granddaughter from her mother's
+    // mother; titled with the one asked for, whose box is in sight.
+    const struct
+    {
+        int line, asked, start;
+        std::vector<int> hidden;
+        const char *title;
+    } partners[] = {
+        {1, 6, 1, {4, 7, 9, 10}, "Shared Y Chromosome with "},
+        {2, 9, 2, {6, 7}, "Shared Mitochondrial DNA with "},
+    };
+    for (const auto &c : partners) {
+        SCOPED_TRACE(c.title);
+        m_view->ZoomIn();
+        m_view->ZoomIn();
+        ASSERT_TRUE(m_view->BuildDnaDiagramFor(c.line, Ind(c.asked)));
+        const QString title = QString::fromLatin1(c.title) + Ind(c.asked)->GetPreferredName(300);
+        const auto check = [&] {
+            EXPECT_EQ(m_view->RootIndividual(), Ind(c.start));
+            EXPECT_EQ(m_view->DnaPartner(), Ind(c.asked));
+            EXPECT_EQ(m_view->ShortTitle(), title);
+            for (int p : c.hidden)
+                EXPECT_EQ(m_view->MainTree()->FindBox(Ind(p)), nullptr) << p << " is shown";
+        };
+        check();
+        const CRtNode *box = m_view->MainTree()->FindBox(Ind(c.asked));
+        ASSERT_NE(box, nullptr);
+        const RtRect r = CRelTreeView::DrawnRect(*box);
+        const QPoint centre = m_view->LogicalToClient(QPointF((r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0))
+                                  .toPoint();
+        EXPECT_TRUE(m_view->viewport()->rect().contains(centre)) << "the box asked for is out of sight";
+        m_view->RebuildDiagram();
+        SCOPED_TRACE("rebuilt");
+        check();
     }
     // The autosomal line from a grandson: his aunt's husband is no blood
     // relative, his cousins are; titled with the starting person.

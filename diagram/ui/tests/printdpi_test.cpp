@@ -81,28 +81,6 @@ TEST_F(PrintDpiTest, ABuildOffersTheUsualDetailLevel)
     EXPECT_EQ(m_view->LogicalDpi(), before);
 }
 
-TEST_F(PrintDpiTest, LinesAreKeptToThePageOnlyWhenTheOptionSaysSo)
-{
-    ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
-    const RtRect page{0, 1000, 1000, 0};
-    for (int check : {1, 0}) {
-        SCOPED_TRACE(check);
-        m_view->Options().checkPrinterPageBoundaries = check;
-        m_view->SetLineClip(true, page);
-        EXPECT_EQ(m_view->ClipsLinesToPage(), check != 0);
-        m_view->SetLineClip(false, RtRect());
-        EXPECT_FALSE(m_view->ClipsLinesToPage());
-    }
-    // A printed page leaves no clip behind.
-    m_view->Options().checkPrinterPageBoundaries = 1;
-    QImage image(600, 800, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    m_view->PrintGridPage(painter, image.rect(), 0, 100, 100);
-    painter.end();
-    EXPECT_FALSE(m_view->ClipsLinesToPage());
-}
-
 // While a page prints the tree layers draw as paper (whole, with the print
 // style of dotted lines); afterwards the screen's passes find them as a
 // screen again.

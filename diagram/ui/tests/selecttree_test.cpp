@@ -231,7 +231,8 @@ TEST_F(SelectTreeTest, Pictures)
 }
 
 // An Everyone diagram saved as a diagram type opens again around another
-// root (its builder is part of the program now).
+// root when opened from the program's chart list (its builder is part of the
+// program now).
 TEST_F(SelectTreeTest, EveryoneTypeOpensAroundARoot)
 {
     Load(DiagramTest::Pedigree(3));
@@ -241,7 +242,7 @@ TEST_F(SelectTreeTest, EveryoneTypeOpensAroundARoot)
     QString error;
     ASSERT_TRUE(m_view->SaveDiagramAs(path, &error)) << error.toStdString();
     m_view->ClearDiagram();
-    ASSERT_TRUE(m_view->ReadDiagramFile(path, Ind(2), nullptr, &error)) << error.toStdString();
+    ASSERT_TRUE(m_view->ReadDiagramFile(path, Ind(2), nullptr, &error, true)) << error.toStdString();
     EXPECT_GE(m_view->CountTreeLayers(), 1);
     EXPECT_EQ(m_view->Options().special, 1);
     EXPECT_EQ(m_view->RootIndividual(), Ind(2));

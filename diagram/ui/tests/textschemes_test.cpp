@@ -2,6 +2,8 @@
 // program's schemes, the scheme editor (adding, editing, clipboard, name
 // checks) and its small dialogs.
 
+#include "model/schema/schematypeids.h"
+#include "model/schema/typenode.h"
 #include "diagram/ui/options/treeoptsdlg.h"
 #include "diagram/ui/options/treepages.h"
 #include "diagram/engine/rtpersonbox.h"
@@ -804,8 +806,9 @@ TEST_F(TextSchemeUiTest, EditorKeepsItsWindowLayout)
 }
 
 // Fact rows: a marriage with date, place and age gives the FactText line and
-// the husband's and wife's age lines, grouped with it; a death with its
-// cause and notes; every line reads without faults.
+// the husband's and wife's age lines, grouped with it, and the spouse's name
+// for boxes of one person per marriage; a death with its cause and notes;
+// every line reads without faults.
 TEST_F(TextSchemeUiTest, EditorAddsFactLines)
 {
     CWorkWithTextSchemesDlg editor(nullptr, nullptr);
@@ -833,7 +836,7 @@ TEST_F(TextSchemeUiTest, EditorAddsFactLines)
         editor.AddAvailableRow(marriage);
         EXPECT_EQ(script.Count(), 0) << script.Texts().join(u'|').toStdString();
     }
-    ASSERT_EQ(editor.Working().GetLineCount(), 3);
+    ASSERT_EQ(editor.Working().GetLineCount(), 4);
     const auto &lines = editor.Working().lines;
     QString t;
     lines[0]->GetTemplateText(t, true);
@@ -849,6 +852,17 @@ TEST_F(TextSchemeUiTest, EditorAddsFactLines)
     EXPECT_EQ(lines[0]->boxKinds[2], (CTextBoxCondition{true, 0, 2, 1}));
     EXPECT_EQ(lines[0]->boxKinds[4], (CTextBoxCondition{true, 0, 2, 0}));
     EXPECT_FALSE(lines[0]->boxKinds[5].enabled);
+    // The spouse of each marriage: descendants without spouse boxes (as
+    // duplicates) and remarriages only.
+    EXPECT_EQ(lines[3]->label, QStringLiteral("Spouse Name if 'One Box Per Marriage'"));
+    t.clear();
+    lines[3]->GetTemplateText(t, true);
+    EXPECT_TRUE(t.startsWith(QStringLiteral("Spouse: %CUR~SPOU>NAME"))) << t.toStdString();
+    EXPECT_FALSE(lines[3]->group);
+    EXPECT_EQ(lines[3]->boxKinds[2], (CTextBoxCondition{true, 0, 2, 1}));
+    EXPECT_EQ(lines[3]->boxKinds[4], (CTextBoxCondition{true, 0, 2, 0}));
+    for (int k : {0, 1, 3, 5})
+        EXPECT_FALSE(lines[3]->boxKinds[k].enabled) << k;
 
     runner.Push([](QDialog *d) {
         EXPECT_TRUE(ctl<QCheckBox>(d, 1735)->isChecked());   // the cause of a death
@@ -859,12 +873,50 @@ TEST_F(TextSchemeUiTest, EditorAddsFactLines)
         editor.AddAvailableRow(death);
         EXPECT_EQ(script.Count(), 0) << script.Texts().join(u'|').toStdString();
     }
-    ASSERT_EQ(editor.Working().GetLineCount(), 6);
-    EXPECT_EQ(lines[4]->label, QStringLiteral("Death Cause"));
-    EXPECT_EQ(lines[5]->label, QStringLiteral("Death Notes"));
-    EXPECT_EQ(editor.SelectedRows(), (std::vector<int>{3, 4, 5}));
+    ASSERT_EQ(editor.Working().GetLineCount(), 7);
+    EXPECT_EQ(lines[5]->label, QStringLiteral("Death Cause"));
+    EXPECT_EQ(lines[6]->label, QStringLiteral("Death Notes"));
+    EXPECT_EQ(editor.SelectedRows(), (std::vector<int>{4, 5, 6}));
     for (const auto &l : lines)
         EXPECT_FALSE(l->items.empty());
+}
+
+// The fact dialog offers Cause only for a fact whose records have a cause
+// field: every fact row of the list, against the schema (whose facts all
+// have one; a fact without it has Cause cleared and disabled).
+TEST_F(TextSchemeUiTest, FactDialogOffersCauseOnlyWithACauseField)
+{
+    CWorkWithTextSchemesDlg editor(nullptr, nullptr);
+    Runner runner;
+    editor.runDialog = runner.Get();
+    QTreeWidget *list = editor.AvailableList();
+    int withCause = 0, without = 0;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = list->topLevelItem(i);
+        const int kind = item->data(0, Qt::UserRole).toInt();
+        if (kind != CWorkWithTextSchemesDlg::kIndFact && kind != CWorkWithTextSchemesDlg::kFamFact)
+            continue;
+        const CTypeNode *record = CTypeNode::FindRecordType(
+            kind == CWorkWithTextSchemesDlg::kFamFact ? QStringLiteral("FAM") : QStringLiteral("INDI"));
+        ASSERT_NE(record, nullptr);
+        const CTypeNode *fact = record->FindChildById(item->data(0, Qt::UserRole + 5).toInt());
+        if (!fact)
+            continue;
+        const bool hasCause = fact->FindChildById(TypeId::CAUS) != nullptr;
+        (hasCause ? withCause : without)++;
+        SCOPED_TRACE(item->text(0).toStdString());
+        bool asked = false;
+        runner.Push([&](QDialog *d) {
+            asked = true;
+            EXPECT_EQ(ctl<QCheckBox>(d, 1735)->isEnabled(), hasCause);
+            if (!hasCause)
+                EXPECT_FALSE(ctl<QCheckBox>(d, 1735)->isChecked());
+            return false;   // Cancel
+        });
+        editor.AddAvailableRow(i);
+        EXPECT_TRUE(asked);
+    }
+    EXPECT_GT(withCause + without, 10) << "the fact rows were not all found in the schema";
 }
 
 TEST_F(TextSchemeUiTest, AddItemDialogsCheckAndMap)

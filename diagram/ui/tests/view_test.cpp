@@ -574,6 +574,52 @@ TEST_F(RelTreeViewTest, EmptyDiagram)
     EXPECT_EQ(m_view->PageCount(), 1);
 }
 
+// The first tree added to an empty diagram (Add > Into a Diagram > New
+// Individual adds an all-relatives tree of a person not named yet) names its
+// root in the title: a person, a couple, or "[unnamed person]".
+TEST_F(RelTreeViewTest, TreeAddedToEmptyDiagramNamesItsRoot)
+{
+    Load(DiagramTest::Pedigree(3));
+    CIndRec *unnamed = dynamic_cast<CIndRec *>(CDataNode::GetRecordRoot(0)->AddChild());
+    ASSERT_NE(unnamed, nullptr);
+    ASSERT_TRUE(unnamed->GetPreferredName(300).isEmpty());
+    struct Case
+    {
+        int kind;
+        CIndRec *person;
+        bool couple;
+        const char *prefix;
+        const char *name;   // null: the record's own
+    };
+    const Case cases[] = {
+        {kKindAllRelatives, Ind(2), false, "Relatives of ", nullptr},
+        {kKindDescendants, nullptr, true, "Descendants of ", nullptr},
+        {kKindAllRelatives, unnamed, false, "Relatives of ", "[unnamed person]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name ? c.name : c.prefix);
+        m_view->BuildEmptyDiagram();
+        CRtAddTreeRequest request;
+        request.kind = c.kind;
+        if (c.couple)
+            request.family = Ind(2)->GetNextSpouseFamily(nullptr);
+        else
+            request.person = c.person;
+        ASSERT_TRUE(m_view->AddTree(request));
+        QString name;
+        if (c.name)
+            name = QString::fromLatin1(c.name);
+        else if (c.couple)
+            request.family->GetCoupleText(name, false);
+        else
+            name = c.person->GetPreferredName(300);
+        ASSERT_FALSE(name.isEmpty());
+        EXPECT_EQ(m_view->ShortTitle().toStdString(), (QLatin1String(c.prefix) + name).toStdString());
+        m_view->ClearDiagram();
+    }
+    CUndoLog::Reset();
+}
+
 // Printing: every page of the grid is drawn on its own sheet, the boxes of a
 // page land inside its printable area, and the PDF has the grid's page count
 // at the page size asked for.

@@ -9,6 +9,7 @@
 #include "prefs/prefs.h"
 #include "prefs/prefswndlayout.h"
 #include "model/facts/facttype.h"
+#include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datarefpath.h"
 #include "query/qkdataexpr.h"
@@ -582,6 +583,10 @@ void CWorkWithTextSchemesDlg::AddItem(int kind, const QString &factName, const Q
         dlg.label = factName + u':';
         dlg.cause = factTag == QLatin1String("DEAT");
         dlg.disableAge = factTag == QLatin1String("BIRT");
+        // Only a fact that has a cause field offers its cause.
+        if (const CTypeNode *record = CTypeNode::FindRecordType(family ? QStringLiteral("FAM") : QStringLiteral("INDI")))
+            if (const CTypeNode *fact = factTypeId > 0 ? record->FindChildById(factTypeId) : nullptr)
+                dlg.disableCause = !fact->FindChildById(TypeId::CAUS);
         dlg.hideInstance = family;
         if (!dlg.Run(runDialog))
             return;
@@ -642,6 +647,19 @@ void CWorkWithTextSchemesDlg::AddItem(int kind, const QString &factName, const Q
             follow(QStringLiteral("Cause: %%1.CAUS%").arg(ref), factName + QStringLiteral(" Cause"));
         if (dlg.notes)
             follow(QStringLiteral("%%1.NOTE%").arg(ref), factName + QStringLiteral(" Notes"));
+        if (factTypeId == TypeId::MARR && any) {
+            // A box of one person per marriage names the spouse of each
+            // marriage: descendants' boxes without spouse boxes (as
+            // duplicates) and remarriage boxes.
+            CTextTemplateLine *l = AddLineChecked(
+                QStringLiteral("Spouse: ") + refWithFormat(QStringLiteral("CUR~SPOU>NAME"), 2, m_nameFormat), set,
+                dlg.alignment, QStringLiteral("Spouse Name if 'One Box Per Marriage'"), problem);
+            l->group = false;
+            for (auto &c : l->boxKinds)
+                c = CTextBoxCondition();
+            l->boxKinds[2] = CTextBoxCondition{true, 0, 2, 1};
+            l->boxKinds[4] = CTextBoxCondition{true, 0, 2, 0};
+        }
         break;
     }
     default: {

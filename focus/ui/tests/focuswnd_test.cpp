@@ -49,6 +49,7 @@ TEST_F(FocusWndTest, OpensEmptyWithFourTabsAndTheFirstPage)
     EXPECT_EQ(m_wnd->LongTitle(), QStringLiteral(" - Focus Window"));
 }
 
+// The title box selected by a click, with the hand over it.
 TEST_F(FocusWndTest, SetRootShowsThePersonWithTheTitleBoxSelected)
 {
     m_wnd->SetRoot(Ind(1), 0, 1, false);
@@ -73,6 +74,11 @@ TEST_F(FocusWndTest, SetRootShowsThePersonWithTheTitleBoxSelected)
     QObject::connect(m_wnd.get(), &CFocusWnd::propertyBoxRequested, [&requests] { ++requests; });
     QTest::mouseDClick(m_wnd.get(), Qt::LeftButton, {}, m_wnd->TitleRect().center());
     EXPECT_EQ(requests, 1);
+    // The hand over the title box, the arrow elsewhere and without anyone.
+    QTest::mouseMove(m_wnd.get(), m_wnd->TitleRect().center());
+    EXPECT_EQ(m_wnd->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(m_wnd.get(), m_wnd->TitleRect().bottomRight() + QPoint(40, 5));
+    EXPECT_EQ(m_wnd->cursor().shape(), Qt::ArrowCursor);
     // The picture is not blank: the title box shows over the window's fill.
     const QImage img = m_wnd->grab().toImage();
     EXPECT_NE(img.pixelColor(m_wnd->TitleRect().center()), img.pixelColor(2, 2));
