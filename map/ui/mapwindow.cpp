@@ -1250,6 +1250,8 @@ void CMapDlg::OnUpdate(BroadcastHint hint)
         if (m_slider)
             ApplyDateFilter();
         m_map->update();
+        // A geocoding service may have been set or removed.
+        UpdateControls();
         break;
     default: break;
     }
