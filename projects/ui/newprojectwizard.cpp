@@ -100,6 +100,26 @@ CProjPageImport::CProjPageImport(CNewProjectDlg *sheet) : QWizardPage(sheet), m_
     m_copyMedia->setObjectName(QStringLiteral("2464"));
     m_copyMedia->setChecked(true);
     layout->addWidget(m_copyMedia);
+    // Another program's database may name its media by paths of another
+    // machine ("C:\Photos\x.jpg"): they are looked for by name beside the
+    // database and in this folder.
+    layout->addSpacing(6);
+    m_mediaFolderLabel = new QLabel(QStringLiteral("Also look for media files in this folder (optional):"), this);
+    m_mediaFolderLabel->setObjectName(QStringLiteral("2466"));
+    layout->addWidget(m_mediaFolderLabel);
+    auto *mediaRow = new QHBoxLayout;
+    m_mediaFolder = wizardEdit(2467, this);
+    m_mediaBrowse = new QPushButton(QStringLiteral("Browse..."), this);
+    m_mediaBrowse->setObjectName(QStringLiteral("2468"));
+    connect(m_mediaBrowse, &QPushButton::clicked, this, [this] {
+        QString folder;
+        if (UtBrowseForFolder(this, QStringLiteral("Folder of the media files"), &folder, QString(),
+                              m_mediaFolder->text().trimmed()))
+            m_mediaFolder->setText(QDir::toNativeSeparators(folder));
+    });
+    mediaRow->addWidget(m_mediaFolder, 1);
+    mediaRow->addWidget(m_mediaBrowse);
+    layout->addLayout(mediaRow);
     layout->addStretch(1);
     m_radios[0]->setChecked(true);
     SetMode(0);
@@ -118,6 +138,9 @@ void CProjPageImport::SetMode(int mode)
     m_path->setVisible(file);
     m_browse->setVisible(file);
     m_copyMedia->setVisible(file);
+    for (QWidget *w : {static_cast<QWidget *>(m_mediaFolderLabel), static_cast<QWidget *>(m_mediaFolder),
+                       static_cast<QWidget *>(m_mediaBrowse)})
+        w->setVisible(mode == 2);
     m_label->setText(mode == 2 ? QStringLiteral("Family Tree File:") : QStringLiteral("GEDCOM File:"));
 }
 
@@ -189,6 +212,12 @@ bool CProjPageImport::validatePage()
     NewProjectSettings &s = m_sheet->Settings();
     s.importMode = m_mode;
     s.copyMedia = m_copyMedia->isChecked();
+    const QString mediaFolder = m_mediaFolder->text().trimmed();
+    s.mediaSearchFolder = m_mode == 2 ? QDir::fromNativeSeparators(mediaFolder) : QString();
+    if (m_mode == 2 && !mediaFolder.isEmpty() && !QFileInfo(s.mediaSearchFolder).isDir()) {
+        UtMessageBox(this, QStringLiteral("Folder not found: %1").arg(mediaFolder));
+        return false;
+    }
     const QString path = m_path->text().trimmed();
     s.importPath = m_mode == 0 ? QString() : path;
     if (m_mode == 0)

@@ -478,7 +478,7 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
             } importProgress(&window);
             int result = CImporter::kNoResult;
             ImportFromOtherProgram(owner, importFile, &mediaFolders, s.copyMedia, &otherNotFound, &otherNotCopied,
-                                   &s.tmg, &importProgress, dataFolder, &result);
+                                   &s.tmg, &importProgress, dataFolder, &result, s.mediaSearchFolder);
             // Cancelled (in the progress window, or in a question of the
             // importer such as the data set to import): no project stays.
             if (stopped() || result == CImporter::kCancelled)
