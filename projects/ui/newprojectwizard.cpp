@@ -71,10 +71,11 @@ CProjPageImport::CProjPageImport(CNewProjectDlg *sheet) : QWizardPage(sheet), m_
     setSubTitle(QStringLiteral("A new project can start empty, or with the family tree of a GEDCOM file or "
                                "of another family tree program's file."));
     auto *layout = new QVBoxLayout(this);
-    const std::pair<int, const char *> radios[3] = {{1110, "Start a new project (no import)"},
+    const std::pair<int, const char *> radios[4] = {{1110, "Start a new project (no import)"},
                                                     {2516, "Import a GEDCOM file"},
-                                                    {2517, "Import from other family tree file"}};
-    for (int i = 0; i < 3; ++i) {
+                                                    {2517, "Import from other family tree file"},
+                                                    {2518, "Import from FamilySearch Family Tree"}};
+    for (int i = 0; i < 4; ++i) {
         m_radios[i] = new QRadioButton(QString::fromLatin1(radios[i].second), this);
         m_radios[i]->setObjectName(QString::number(radios[i].first));
         layout->addWidget(m_radios[i]);
@@ -133,7 +134,7 @@ void CProjPageImport::SetMode(int mode)
     if (!m_radios[mode]->isChecked())
         m_radios[mode]->setChecked(true);
     m_path->setText(m_texts[mode]);
-    const bool file = mode != 0;
+    const bool file = mode == 1 || mode == 2;
     m_label->setVisible(file);
     m_path->setVisible(file);
     m_browse->setVisible(file);
@@ -199,6 +200,8 @@ int CProjPageImport::nextId() const
 {
     if (m_mode == 0)
         return CNewProjectDlg::PageRoot;
+    if (m_mode == 3)
+        return CNewProjectDlg::PageLoc;   // the people come from FamilySearch
     if (m_mode == 2) {
         const QString ext = UtGetFileExtension(m_path->text().trimmed()).toLower();
         if (ext == QLatin1String("pjc") || ext == QLatin1String("tmg"))
@@ -219,8 +222,8 @@ bool CProjPageImport::validatePage()
         return false;
     }
     const QString path = m_path->text().trimmed();
-    s.importPath = m_mode == 0 ? QString() : path;
-    if (m_mode == 0)
+    s.importPath = m_mode == 0 || m_mode == 3 ? QString() : path;
+    if (m_mode == 0 || m_mode == 3)
         return true;
     if (path.isEmpty()) {
         UtMessageBox(this, m_mode == 1 ? QStringLiteral("Missing GEDCOM file name")

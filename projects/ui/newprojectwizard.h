@@ -29,7 +29,8 @@ class QRadioButton;
 // What the wizard leaves for the creation (all trimmed before use).
 struct NewProjectSettings
 {
-    int importMode = 0;          // 0 new, 1 GEDCOM file, 2 other family tree file
+    int importMode = 0;          // 0 new, 1 GEDCOM file, 2 other family tree file, 3 FamilySearch
+                                 // Family Tree (an empty project, then the FamilySearch import)
     QString importPath;
     bool copyMedia = true;
     QString mediaSearchFolder;   // another program's database: where its media may also be
@@ -78,7 +79,7 @@ private:
     void BrowseGedcom();
 
     CNewProjectDlg *m_sheet;           // not owned
-    QRadioButton *m_radios[3] = {};    // children
+    QRadioButton *m_radios[4] = {};    // children
     QLabel *m_label = nullptr;
     QLineEdit *m_path = nullptr;
     QPushButton *m_browse = nullptr;
@@ -86,7 +87,7 @@ private:
     QLabel *m_mediaFolderLabel = nullptr;
     QLineEdit *m_mediaFolder = nullptr;
     QPushButton *m_mediaBrowse = nullptr;
-    QString m_texts[3];                // the path typed for each mode
+    QString m_texts[4];                // the path typed for each mode
     int m_mode = 0;
 };
 
