@@ -73,6 +73,21 @@ protected:
             return int(QDialog::Rejected);
         });
     }
+    // The plain text of the one import log in the project's log folder
+    // (empty, with a failure, when there is not exactly one).
+    static QString ImportLogText(const QString &data)
+    {
+        QStringList logs;
+        for (QDirIterator it(data + QStringLiteral("/Log Files"), {QStringLiteral("*Import Log.kwt")}); it.hasNext();)
+            logs << it.next();
+        EXPECT_EQ(logs.size(), 1);
+        CRichText log;
+        if (logs.size() != 1 || !log.LoadKwtFile(logs.first())) {
+            ADD_FAILURE() << "no import log in " << data.toStdString();
+            return QString();
+        }
+        return log.GetPlainText();
+    }
     std::unique_ptr<CProjectModalDriver> m_user;
 };
 
@@ -118,15 +133,9 @@ TEST_F(TmgImportJourney, TmgProjectBecomesAnOpenProjectWithItsLog)
     EXPECT_TRUE(ged.contains(QStringLiteral("3 PAGE folio 7")));
     EXPECT_TRUE(ged.contains(QStringLiteral("Media/Image001.jpg")));
     EXPECT_TRUE(QFileInfo(data + QStringLiteral("/Media/Image001.jpg")).isFile());
-    QStringList logs;
-    for (QDirIterator it(data + QStringLiteral("/Log Files"), {QStringLiteral("*Import Log.kwt")}); it.hasNext();)
-        logs << it.next();
-    ASSERT_EQ(logs.size(), 1);
     // The log reads as rich text: its markup is not in the text, the
     // sentences are.
-    CRichText log;
-    ASSERT_TRUE(log.LoadKwtFile(logs.first()));
-    const QString text = log.GetPlainText();
+    const QString text = ImportLogText(data);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Import from TMG, "))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("<fs="))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("<row>"))) << text.toStdString();
@@ -189,13 +198,7 @@ TEST_F(TmgImportJourney, WindowsExhibitPathsFoundBesideTheProjectAndInTheTypedFo
     const QString ged = QString::fromUtf8(TestFiles::ReadBytes(data + QStringLiteral("/Carver.ged")));
     EXPECT_TRUE(ged.contains(QStringLiteral("FILE Media/x.jpg"))) << ged.toStdString();
     EXPECT_TRUE(ged.contains(QStringLiteral("FILE Media/y.jpg")));
-    QStringList logs;
-    for (QDirIterator it(data + QStringLiteral("/Log Files"), {QStringLiteral("*Import Log.kwt")}); it.hasNext();)
-        logs << it.next();
-    ASSERT_EQ(logs.size(), 1);
-    CRichText log;
-    ASSERT_TRUE(log.LoadKwtFile(logs.first()));
-    const QString text = log.GetPlainText();
+    const QString text = ImportLogText(data);
     EXPECT_TRUE(text.contains(QStringLiteral("z.jpg"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("x.jpg"))) << text.toStdString();
 }
