@@ -13,6 +13,7 @@
 #include "language/ui/accentoptsdlg.h"
 #include "language/ui/languagepacksui.h"
 #include "map/geocoder.h"
+#include "map/tileprovider.h"
 #include "model/records/plarec.h"
 #include "map/ui/mapsubview.h"
 #include "map/ui/mapwindow.h"
@@ -216,6 +217,10 @@ TEST_F(MapFinishJourney, MapTypeDropDownInTheWindow)
     const QString shots = QString::fromLocal8Bit(qgetenv("LINDOREL_MAP_SHOTS"));
     if (!shots.isEmpty())
         map->grab().save(shots + QStringLiteral("/map-window-toolbar.png"));
+    // The historical maps have no tile server until one is set: disabled.
+    EXPECT_FALSE(types->menu()->actions().at(1)->isEnabled());
+    map->Provider(4)->SetServer(QStringLiteral("https://historical.example.org"));   // never reached
+    emit types->menu()->aboutToShow();
     types->menu()->actions().at(1)->trigger();
     EXPECT_EQ(map->CurrentMapType(), 4);
     emit types->menu()->aboutToShow();
