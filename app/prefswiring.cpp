@@ -32,6 +32,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "records/ui/multidlg.h"
 #include "hints/wdclient.h"
+#include "map/geocoder.h"
 #include "language/engine/qklanguage.h"
 #include "language/packs/langfiles.h"
 
@@ -286,6 +287,10 @@ public:
     void TakeFamilySearchToken(const QString &token, const QString &) override { FsAdoptAccessToken(token); }
     bool HasFamilySearchToken() override { return FsHasAccessToken(); }
     void FamilySearchSignOut() override { FsSignOut(); }
+    bool TestGeocodingService(const QString &address, QString *message) override
+    {
+        return GeoTestService(address, message);
+    }
 
 private:
     CQkApp *m_app;   // not owned

@@ -176,6 +176,10 @@ int CQkApp::ShowProjectWindow(bool atStartup)
         frame->OnUpdateFrameTitle();
         frame->UpdateStatusPanes();
     }
+    // A new project made for the FamilySearch import: the import's road
+    // (sign-in, the starting person) follows in the main window.
+    if (const int command = dialog.AfterCloseCommand())
+        ExecuteFrameCommand(command);
     return result;
 }
 

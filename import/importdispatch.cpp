@@ -44,7 +44,8 @@ void ImportMediaFolderList::Free()
     }
 }
 
-bool ImportMediaCopyAllowed(const QString &file, const QString &databaseFolder, const ImportMediaFolderList *list)
+bool ImportMediaCopyAllowed(const QString &file, const QString &databaseFolder, const ImportMediaFolderList *list,
+                            const QString &searchFolder)
 {
     const QString canonical = QFileInfo(file).canonicalFilePath();
     if (canonical.isEmpty())
@@ -53,13 +54,70 @@ bool ImportMediaCopyAllowed(const QString &file, const QString &databaseFolder, 
         const QString root = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
         return !root.isEmpty() && canonical.startsWith(root == QLatin1String("/") ? root : root + u'/');
     };
-    if (within(databaseFolder))
+    if (within(databaseFolder) || within(searchFolder))
         return true;
     for (const ImportMediaFolder *entry = list ? list->Head() : nullptr; entry; entry = entry->next) {
         if (within(UtToSlashes(entry->folder)))
             return true;
     }
     return false;
+}
+
+QString ImportLocateMediaFile(const QString &path, const QString &databaseFolder, const QString &searchFolder)
+{
+    const QString trimmed = path.trimmed();
+    if (trimmed.isEmpty())
+        return QString();
+    QString local = UtToSlashes(trimmed);
+    if (UtIsRelativePath(local))
+        local = databaseFolder + QLatin1Char('/') + local;
+    if (QFileInfo(local).isFile())
+        return local;
+    // The name after the last separator of either kind; nothing that could
+    // climb out of the folder it is looked for in.
+    const qsizetype cut = qMax(trimmed.lastIndexOf(QLatin1Char('\\')), trimmed.lastIndexOf(QLatin1Char('/')));
+    const QString name = trimmed.mid(cut + 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char(':')))
+        return QString();
+    for (const QString &folder : {databaseFolder, searchFolder}) {
+        if (folder.trimmed().isEmpty())
+            continue;
+        const QString candidate = UtToSlashes(folder.trimmed()) + QLatin1Char('/') + name;
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return QString();
+}
+
+ImportedMediaFile ImportBringMediaFile(const QString &path, const QString &databaseFolder, const QString &searchFolder,
+                                       bool copyMedia, const QString &mediaFolder, const ImportMediaFolderList *list)
+{
+    ImportedMediaFile out;
+    out.path = path;
+    const QString local = ImportLocateMediaFile(path, databaseFolder, searchFolder);
+    if (local.isEmpty()) {
+        out.problem = QStringLiteral("Media file not found: %1").arg(path);
+        return out;
+    }
+    out.found = true;
+    QString asGiven = UtToSlashes(path.trimmed());
+    if (UtIsRelativePath(asGiven))
+        asGiven = databaseFolder + QLatin1Char('/') + asGiven;
+    if (local != asGiven)
+        out.path = local;   // found by its name
+    if (!copyMedia || mediaFolder.isEmpty())
+        return out;
+    if (!ImportMediaCopyAllowed(local, databaseFolder, list, searchFolder)) {
+        out.problem = QStringLiteral("Media file outside the database's folder not copied: %1").arg(path);
+        return out;
+    }
+    QString target = mediaFolder + QLatin1Char('/') + UtGetFileNameOfPath(local, false);
+    if (!UtCopyFileUnique(local, &target)) {
+        out.problem = QStringLiteral("Media file not copied: %1").arg(path);
+        return out;
+    }
+    out.path = QStringLiteral("Media/") + UtGetFileNameOfPath(target, false);
+    return out;
 }
 
 void RegisterImporter(int kind, ImporterFactory factory)
@@ -126,7 +184,8 @@ QString ImportUnavailableReason(const QString &path)
 
 void ImportFromOtherProgram(void *parent, const QString &path, ImportMediaFolderList *list, bool copyMedia,
                             int *mediaNotFound, int *mediaNotCopied, const TmgImportOptions *tmgOptions,
-                            CImportProgress *progress, const QString &dataFolder, int *resultOut)
+                            CImportProgress *progress, const QString &dataFolder, int *resultOut,
+                            const QString &mediaSearchFolder)
 {
     if (resultOut)
         *resultOut = CImporter::kNoResult;
@@ -146,6 +205,7 @@ void ImportFromOtherProgram(void *parent, const QString &path, ImportMediaFolder
         } else {
             importer->progress = progress ? progress : &silent;
             importer->dataFolder = dataFolder;
+            importer->mediaSearchFolder = mediaSearchFolder;
             const int result = importer->Run(path, copyMedia, list, tmgOptions);
             if (resultOut)
                 *resultOut = result;

@@ -56,7 +56,34 @@ private:
 // database names ("/etc/hostname", "../../etc/passwd") is linked where it
 // is and logged as not copied: a database cannot make the import copy what
 // the user can read elsewhere.
-bool ImportMediaCopyAllowed(const QString &file, const QString &databaseFolder, const ImportMediaFolderList *list);
+// The folder the user named to look for media files in counts as well.
+bool ImportMediaCopyAllowed(const QString &file, const QString &databaseFolder, const ImportMediaFolderList *list,
+                            const QString &searchFolder = QString());
+
+// Where a media file an imported database names is on this machine: the
+// path as it stands (either separator; a relative one from the database's
+// folder); else, when that is no file here (a path written on another
+// machine: "C:\Photos\x.jpg", "\\server\share\x.jpg"), a file of the same
+// name beside the database, then in the search folder the user named (not
+// below either). Empty when none is found.
+QString ImportLocateMediaFile(const QString &path, const QString &databaseFolder, const QString &searchFolder);
+
+// One media file of an import brought in: looked up (ImportLocateMediaFile)
+// and, with copyMedia and a media folder, copied there when that is allowed
+// (ImportMediaCopyAllowed). path is what the media record stores:
+// "Media/<name>" when copied, else the path as the database gave it when the
+// file is there, the file found by its name otherwise, or the database's
+// text when nothing was found. problem is the import log's line ("Media file
+// not found: ...", "... not copied: ..."), empty when all went well.
+struct ImportedMediaFile
+{
+    QString path;
+    bool found = false;
+    QString problem;
+};
+ImportedMediaFile ImportBringMediaFile(const QString &path, const QString &databaseFolder, const QString &searchFolder,
+                                       bool copyMedia, const QString &mediaFolder,
+                                       const ImportMediaFolderList *list = nullptr);
 
 // Options of the TMG import, filled by the wizard's "TMG Import Options" page.
 struct TmgImportOptions
@@ -100,6 +127,9 @@ public:
     // copied media files; empty when there is no project folder).
     CImportProgress *progress = nullptr;
     QString dataFolder;
+    // The folder the user named where media files the database names may
+    // also be (ImportLocateMediaFile); empty for none.
+    QString mediaSearchFolder;
 };
 
 using ImporterFactory = CImporter *(*)();
@@ -125,7 +155,7 @@ bool PrepareImportFromOtherProgram(void *projectDialog, const QString &path, Imp
 void ImportFromOtherProgram(void *parent, const QString &path, ImportMediaFolderList *list, bool copyMedia,
                             int *mediaNotFound, int *mediaNotCopied, const TmgImportOptions *tmgOptions = nullptr,
                             CImportProgress *progress = nullptr, const QString &dataFolder = QString(),
-                            int *result = nullptr);
+                            int *result = nullptr, const QString &mediaSearchFolder = QString());
 
 // Why a file of that path cannot be imported by this build (the kind has
 // no importer, or its importer needs what this build lacks); empty when it can.

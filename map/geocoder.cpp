@@ -388,7 +388,64 @@ bool GeoIsConfigured()
 
 QString GeoNotConfiguredText()
 {
-    return QStringLiteral("Automatic geocoding is not available: no geocoding service is configured.");
+    return QStringLiteral("Automatic geocoding is not available: no geocoding service is configured. ")
+           + GeoHowToConfigureText();
+}
+
+QString GeoHowToConfigureText()
+{
+    return QStringLiteral("To turn it on, enter the address of a geocoding service under Tools > Preferences, "
+                          "page \"Online Services\".");
+}
+
+bool GeoTestService(const QString &address, QString *message)
+{
+    QString base = address.trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QUrl url(base + QStringLiteral("/srv/gc_stat.php?ver1=%1&ver2=%2&ver3=%3").arg(kGeoVer1).arg(kGeoVer2).arg(kGeoVer3));
+    const QString scheme = url.scheme();
+    if (base.isEmpty() || !url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        *message = QStringLiteral("\"%1\" is not the address of a web service (http or https, with a host name).").arg(address.trimmed());
+        return false;
+    }
+    if (!MapHostAllowed(url)) {
+        *message = QStringLiteral("This program may only reach services on this computer.");
+        return false;
+    }
+    QNetworkAccessManager network;
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, MapUserAgent());
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArray()));
+    QByteArray body;
+    const UtNetWait end = UtWaitForReply(reply.get(), {20000, kGeoMaxReplyBytes}, &body,
+                                         QStringLiteral("Asking the geocoding service..."));
+    const QString host = url.host();
+    switch (end) {
+    case UtNetWait::Cancelled: *message = QStringLiteral("The test was cancelled."); return false;
+    case UtNetWait::TimedOut: *message = QStringLiteral("%1 did not answer within 20 seconds.").arg(host); return false;
+    case UtNetWait::TooLarge: *message = QStringLiteral("%1 answered with more than a geocoding service sends.").arg(host); return false;
+    case UtNetWait::Finished: break;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError && status == 0) {
+        *message = QStringLiteral("%1 could not be reached: %2").arg(host, reply->errorString());
+        return false;
+    }
+    if (status != 200) {
+        *message = QStringLiteral("%1 answered with HTTP status %2: it is not a geocoding service at this address.").arg(host).arg(status);
+        return false;
+    }
+    if (!QJsonDocument::fromJson(body).isObject()) {
+        *message = QStringLiteral("%1 answered, but not as a geocoding service does.").arg(host);
+        return false;
+    }
+    *message = QStringLiteral("The geocoding service at %1 answered.").arg(host);
+    return true;
 }
 
 bool GeoQueuePlace(CPlaRec *place, bool urgent)

@@ -148,7 +148,17 @@ void GeoSetDebugPaths(bool geocodeDebug, bool statsDebug);
 bool GeoDebugPath();
 bool GeoIsConfigured();
 // "Automatic geocoding is not available: no geocoding service is configured."
+// followed by where the user sets one (GeoHowToConfigureText).
 QString GeoNotConfiguredText();
+// Where a geocoding service (and the tile servers) are set: the Preferences'
+// "Online Services" page.
+QString GeoHowToConfigureText();
+
+// The Preferences' "Test" button: asks the service at address for its
+// settings (the once-per-run request), waiting at most 20 s with the wait
+// window's Cancel, and says what came back. True when the service answered
+// with its settings; *message is the text shown to the user either way.
+bool GeoTestService(const QString &address, QString *message);
 // Queues a place that wants geocoding; false when it does not want it, when
 // automatic geocoding is off or stopped, when no service is configured, or
 // when the place has no text.

@@ -241,7 +241,13 @@ bool CMeRepairSearch::SearchFolder(const QString &path, const QString &name, con
     for (const QString &folder : std::as_const(folders)) {
         if (!skip.isEmpty() && folder.compare(skip, Qt::CaseInsensitive) == 0)
             continue;
-        if (!SearchFolder(RepairJoin(path, folder), folder, QString()))
+        // Another project's data folder holds that project's copies of the
+        // files: a link is never repaired to point into it.
+        const QString sub = RepairJoin(path, folder);
+        if (folder.endsWith(QLatin1String(".qk_data"), Qt::CaseInsensitive) && m_start != sub
+            && !m_start.startsWith(sub + u'/'))
+            continue;
+        if (!SearchFolder(sub, folder, QString()))
             return false;
     }
     return true;

@@ -7,6 +7,9 @@
 // home folder. A folder holding several of the missing files counts for more;
 // a folder named like the file's old folder wins over one that is not.
 //
+// Another project's data folder (a "*.qk_data" folder that does not hold the
+// start folder) is never entered: its files are that project's copies.
+//
 // Safety of the walk: names beginning with "." are hidden and skipped; folder
 // links are never followed; every folder is entered once (device and inode),
 // so no loop can keep it going; /proc, /sys and /dev and every pseudo or

@@ -109,19 +109,23 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
 
     // The page templates: the primary report, and for a family-based one
     // the secondary report for those without a family.
-    auto open = [&error](const QString &reportName) {
+    // With the options chosen for them in the wizard, when there are some.
+    auto open = [&error](const QString &reportName, const QString &optionsText) {
         int location = kRptStandard;
         const QString name = webReportName(reportName, &location);
-        return std::unique_ptr<CNewReport>(OpenReport(name, location, error));
+        std::unique_ptr<CNewReport> report(OpenReport(name, location, error));
+        if (report && !optionsText.isEmpty())
+            report->options.FromText(optionsText);
+        return report;
     };
-    std::unique_ptr<CNewReport> primary = open(settings.primaryReport);
+    std::unique_ptr<CNewReport> primary = open(settings.primaryReport, settings.primaryOptionsText);
     if (!primary)
         return false;
     const bool familyBased = primary->TypeIndex() == 1;
     std::unique_ptr<CNewReport> secondary;
     if (familyBased) {
         error.clear();
-        secondary = open(settings.secondaryReport);
+        secondary = open(settings.secondaryReport, settings.secondaryOptionsText);
         if (!secondary)
             return false;
     }

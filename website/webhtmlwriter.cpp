@@ -587,7 +587,7 @@ bool CWebSiteHtmlWriter::WriteReportPage(CNewReport *report, const QString &path
     m_currentPage = QFileInfo(path).fileName();
     if (!m_reportWriter) {
         m_reportWriter = std::make_unique<CNewRptFormatterHtml>();
-        m_reportStyles = &options;
+        m_reportStyles = std::make_unique<CRptSettings>(options);
     }
     const CWebPackageSettings *s = m_settings;
     m_reportSite.pictureMode = s ? s->clickAction : 5;

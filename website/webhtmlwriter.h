@@ -20,6 +20,7 @@
 //
 // UI thread only; one writer per run.
 
+#include "report/options/rptsettings.h"
 #include "report/writers/rpthtmlwriter.h"
 
 #include <QHash>
@@ -141,5 +142,7 @@ private:
     // over every page for the style sheet.
     std::unique_ptr<CNewRptFormatterHtml> m_reportWriter;
     CRptHtmlSiteSettings m_reportSite;
-    const CRptSettings *m_reportStyles = nullptr;   // not owned: the first report page's
+    // A copy of the first report page's options: that report (a contents
+    // item's) may be gone when the style sheet is written.
+    std::unique_ptr<CRptSettings> m_reportStyles;
 };

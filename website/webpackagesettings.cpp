@@ -229,6 +229,13 @@ bool CWebPackageSettings::Load(const QString &path, QString &error)
     htmlBelowMenu = in.String();
     htmlBodyEnd = in.String();
     basicDetailsLiving = v >= 10 ? in.Bool() : true;
+    if (v >= 11) {
+        primaryOptionsText = in.String();
+        secondaryOptionsText = in.String();
+    } else {
+        primaryOptionsText.clear();
+        secondaryOptionsText.clear();
+    }
     return !in.Failed();
 }
 
@@ -292,6 +299,8 @@ bool CWebPackageSettings::Save(const QString &path) const
     out.String(htmlBelowMenu);
     out.String(htmlBodyEnd);
     out.Bool(basicDetailsLiving);
+    out.String(primaryOptionsText);
+    out.String(secondaryOptionsText);
     if (out.Failed())
         return false;
     return file.commit();

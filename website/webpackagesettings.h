@@ -26,7 +26,7 @@ class CWebPackageSettings
 {
 public:
     static constexpr quint32 kMagic = 0x00814A53;
-    static constexpr int kVersion = 10;
+    static constexpr int kVersion = 11;
     static constexpr int kColourCount = 11;
     // Record flags word bit of the individuals who get their own page.
     static constexpr quint32 kFeaturedMark = 0x80;
@@ -69,6 +69,11 @@ public:
     QList<int> featuredIds;
     QString primaryReport;
     QString secondaryReport;
+    // The options chosen on the wizard's page-type step for the primary and
+    // secondary report, as definition text (CRptSettings::ToText); empty:
+    // the definition's own. Stored from version 11.
+    QString primaryOptionsText;
+    QString secondaryOptionsText;
     QList<CWebTocItem *> tocItems;   // owned
     QString homeTitle;
     QString homePicture;

@@ -92,6 +92,10 @@ CNewReport *CWebTocRpt::CreateReport(QString &error) const
     CNewReport *report = OpenReport(DefinitionName(), LocationKind(), error);
     if (!report)
         return nullptr;
+    // The options chosen for this item (its dialog's "Options..."); without
+    // them the definition's stored ones.
+    if (!optionsText.isEmpty())
+        report->options.FromText(optionsText);
     if (report->recordKind != -1 && report->recordKind == recordKind) {
         report->DeleteEntries();
         for (int id : recordIds) {

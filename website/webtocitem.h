@@ -54,15 +54,16 @@ public:
     int LocationKind() const;
     // The definition name to open: " (custom)" dropped for custom and plugin items.
     QString DefinitionName() const;
-    // Opens the definition and gives it the item's records (ids without a
-    // record are skipped). Null with the opener's error text. Caller owns it.
+    // Opens the definition, gives it the item's options (optionsText, when
+    // the user chose some) and the item's records (ids without a record are
+    // skipped). Null with the opener's error text. Caller owns it.
     CNewReport *CreateReport(QString &error) const;
     // The item's ids become the records of the report's record entries.
     void UpdateFromReport(const CNewReport &report);
 
     QString reportName;
     int reportType = -1;
-    QString optionsText;
+    QString optionsText;   // the report's options as definition text (CRptSettings::ToText); empty: the definition's
     int recordKind = -1;
     int recordCount = 0;
     QList<int> recordIds;

@@ -8,6 +8,7 @@
 // file on disk changed unless the step saved, and no unasked question came.
 
 #include "app/tests/journey.h"
+#include "app/tests/prefsjourney.h"
 
 #include "map/ui/mapsubview.h"
 #include "map/ui/mapwindow.h"
@@ -15,6 +16,7 @@
 
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
 #include <QStandardPaths>
@@ -105,9 +107,18 @@ TEST_F(MapJourney, EveryMapMenuEntryActsOrSaysWhyNot)
     EXPECT_FALSE(Enabled(kMapCmdLocateInMap));
     EXPECT_FALSE(m_frame->Commands()->Action(kMapCmdLocateInMap)->statusTip().isEmpty());
 
-    // The map type in use is checked.
+    // The map type in use is checked. The historical maps have no tile
+    // server until one is set in Tools > Preferences, "Online Services"
+    // (an address the test programs never reach).
     m_frame->Commands()->Update(kMapCmdTypeOsm);
     EXPECT_TRUE(m_frame->Commands()->Action(kMapCmdTypeOsm)->isChecked());
+    EXPECT_FALSE(Enabled(kMapCmdTypeHistorical));
+    EXPECT_TRUE(m_frame->Commands()->Action(kMapCmdTypeHistorical)->statusTip().contains(QStringLiteral("Online Services")));
+    ASSERT_TRUE(RunPreferencesPageThroughMenu(m_frame, CPrefsDlg::kPageServices, [](CPrefsPage *page) {
+        auto *server = qobject_cast<QLineEdit *>(page->Control(3955));
+        ASSERT_NE(server, nullptr);
+        server->setText(QStringLiteral("https://historical.example.org"));
+    }));
     ASSERT_TRUE(Run(kMapCmdTypeHistorical));
     EXPECT_EQ(map->CurrentMapType(), 4);
     m_frame->Commands()->Update(kMapCmdTypeHistorical);

@@ -5,12 +5,16 @@
 // Driven by the Journey fixture (journey.h).
 
 #include "app/tests/journey.h"
+#include "app/tests/prefsjourney.h"
+#include "testing/localhttpserver.h"
 
 #include "app/notificationsdlg.h"
 #include "language/ui/accentdlg.h"
 #include "language/ui/accentoptsdlg.h"
 #include "language/ui/languagepacksui.h"
 #include "map/geocoder.h"
+#include "map/tileprovider.h"
+#include "model/records/plarec.h"
 #include "map/ui/mapsubview.h"
 #include "map/ui/mapwindow.h"
 #include "map/ui/markerset.h"
@@ -19,6 +23,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QUrlQuery>
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
@@ -64,6 +74,79 @@ protected:
 };
 
 } // namespace
+
+// Geocoding turned on in Tools > Preferences, page "Online Services": until
+// then the Map Window says how; with the address of a (local) geocoding
+// service set there, a place whose coordinates were removed (Map >
+// Geocoding > Remove Geocoding) gets new ones from the background geocoder,
+// and the location search finds a place and centres the map on it.
+TEST_F(MapFinishJourney, GeocodingTurnedOnInPreferences)
+{
+    Prepare();
+    Prefs::mapAutoGeocoding = true;
+    CSubViewMap *sub = MapFromToolBar(QStringLiteral("Map All Places"));
+    ASSERT_NE(sub, nullptr);
+    CMapDlg *map = sub->Window();
+    EXPECT_TRUE(map->GeocodingNote()->isVisible());
+    EXPECT_TRUE(map->GeocodingNote()->text().contains(QStringLiteral("Tools > Preferences, page \"Online Services\"")));
+
+    LindorelTest::LocalHttpServer service([](const LindorelTest::HttpRequest &request) {
+        LindorelTest::HttpResponse r;
+        r.contentType = "application/json";
+        if (request.path.startsWith("/srv/gc_stat.php")) {
+            r.body = R"({"DRR":0,"NF-MULTI":1,"NF-MAX":10,"RES":"tok"})";
+            return r;
+        }
+        const QUrlQuery query(QUrl(QString::fromLatin1(request.path)).query());
+        const QString text = query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded);
+        QJsonObject place{{QStringLiteral("tentative"), 0}, {QStringLiteral("lat"), 12.5}, {QStringLiteral("long"), 34.25}};
+        if (query.queryItemValue(QStringLiteral("action")) == QLatin1String("lookup"))
+            place.insert(QStringLiteral("standard_text"), text + QStringLiteral(", Found Land"));
+        r.body = QJsonDocument(QJsonObject{{QStringLiteral("result"), QStringLiteral("ok")},
+                                           {QStringLiteral("place"), QJsonArray{place}}})
+                     .toJson(QJsonDocument::Compact);
+        return r;
+    });
+    ASSERT_TRUE(RunPreferencesPageThroughMenu(m_frame, CPrefsDlg::kPageServices, [&](CPrefsPage *page) {
+        auto *address = qobject_cast<QLineEdit *>(page->Control(3951));
+        ASSERT_NE(address, nullptr);
+        address->setText(service.BaseUrl());
+    }));
+    EXPECT_FALSE(map->GeocodingNote()->isVisible()) << map->GeocodingNote()->text().toStdString();
+
+    // A place loses its coordinates and is geocoded again in the background.
+    CMarkerSet *set = map->CurrentSet();
+    ASSERT_NE(set, nullptr);
+    CPlaRec *place = nullptr;
+    for (CRecordNode *record : set->ListedRecords())
+        if (auto *p = dynamic_cast<CPlaRec *>(record); p && p->HasLatLong())
+            place = p;
+    ASSERT_NE(place, nullptr);
+    ASSERT_TRUE(set->SelectByPlace(place, true));
+    ASSERT_TRUE(Run(CommandId::MapRemoveGeocoding));
+    double latitude = 0, longitude = 0;
+    for (int i = 0; i < 500 && !place->GetLatLong(&latitude, &longitude); ++i)
+        SpinIdle(2), QTest::qWait(10);
+    ASSERT_TRUE(place->GetLatLong(&latitude, &longitude));
+    EXPECT_DOUBLE_EQ(latitude, 12.5);
+    EXPECT_DOUBLE_EQ(longitude, 34.25);
+
+    // The location search offers the service's match; choosing it centres the map there.
+    QStringList offered;
+    CMapDlg::SetMenuChooser([&](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            offered << a->text();
+        return 0;   // the first match
+    });
+    map->LocationBox()->setText(QStringLiteral("Hebden Bridge"));
+    map->SearchButton()->click();
+    for (int i = 0; i < 500 && map->IsSearching(); ++i)
+        QTest::qWait(10);
+    CMapDlg::SetMenuChooser({});
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Hebden Bridge, Found Land")});
+    EXPECT_NEAR(map->MapCtrl()->Centre().latitude, 12.5, 1e-6);
+    EXPECT_NEAR(map->MapCtrl()->Centre().longitude, 34.25, 1e-6);
+}
 
 // File > Print Preview: the first page shows the map with its markers, as
 // printing draws it; the last page of a map wider than a page likewise.
@@ -134,6 +217,10 @@ TEST_F(MapFinishJourney, MapTypeDropDownInTheWindow)
     const QString shots = QString::fromLocal8Bit(qgetenv("LINDOREL_MAP_SHOTS"));
     if (!shots.isEmpty())
         map->grab().save(shots + QStringLiteral("/map-window-toolbar.png"));
+    // The historical maps have no tile server until one is set: disabled.
+    EXPECT_FALSE(types->menu()->actions().at(1)->isEnabled());
+    map->Provider(4)->SetServer(QStringLiteral("https://historical.example.org"));   // never reached
+    emit types->menu()->aboutToShow();
     types->menu()->actions().at(1)->trigger();
     EXPECT_EQ(map->CurrentMapType(), 4);
     emit types->menu()->aboutToShow();

@@ -33,7 +33,8 @@ class TmgImportJourney : public AppTest
 protected:
     // The user: New Project, the other-program import of the file, the TMG
     // options page (seen in *pages), then the name page and Finish.
-    void DriveWizard(const QString &file, const QString &name, QString *projectsFolder, QStringList *pages)
+    void DriveWizard(const QString &file, const QString &name, QString *projectsFolder, QStringList *pages,
+                     const QString &mediaFolder = QString())
     {
         m_user.reset();
         m_user = std::make_unique<CProjectModalDriver>([=, this](QDialog &dialog) {
@@ -48,6 +49,7 @@ protected:
                 auto *import = static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport));
                 wizard->findChild<QRadioButton *>(QStringLiteral("2517"))->setChecked(true);
                 import->PathEdit()->setText(QDir::toNativeSeparators(file));
+                import->MediaFolderEdit()->setText(QDir::toNativeSeparators(mediaFolder));
                 wizard->next();
                 pages->append(QString::number(wizard->currentId()));
                 if (wizard->currentId() == int(CNewProjectDlg::PageTmg)) {
@@ -70,6 +72,21 @@ protected:
             }
             return int(QDialog::Rejected);
         });
+    }
+    // The plain text of the one import log in the project's log folder
+    // (empty, with a failure, when there is not exactly one).
+    static QString ImportLogText(const QString &data)
+    {
+        QStringList logs;
+        for (QDirIterator it(data + QStringLiteral("/Log Files"), {QStringLiteral("*Import Log.kwt")}); it.hasNext();)
+            logs << it.next();
+        EXPECT_EQ(logs.size(), 1);
+        CRichText log;
+        if (logs.size() != 1 || !log.LoadKwtFile(logs.first())) {
+            ADD_FAILURE() << "no import log in " << data.toStdString();
+            return QString();
+        }
+        return log.GetPlainText();
     }
     std::unique_ptr<CProjectModalDriver> m_user;
 };
@@ -116,15 +133,9 @@ TEST_F(TmgImportJourney, TmgProjectBecomesAnOpenProjectWithItsLog)
     EXPECT_TRUE(ged.contains(QStringLiteral("3 PAGE folio 7")));
     EXPECT_TRUE(ged.contains(QStringLiteral("Media/Image001.jpg")));
     EXPECT_TRUE(QFileInfo(data + QStringLiteral("/Media/Image001.jpg")).isFile());
-    QStringList logs;
-    for (QDirIterator it(data + QStringLiteral("/Log Files"), {QStringLiteral("*Import Log.kwt")}); it.hasNext();)
-        logs << it.next();
-    ASSERT_EQ(logs.size(), 1);
     // The log reads as rich text: its markup is not in the text, the
     // sentences are.
-    CRichText log;
-    ASSERT_TRUE(log.LoadKwtFile(logs.first()));
-    const QString text = log.GetPlainText();
+    const QString text = ImportLogText(data);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Import from TMG, "))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("<fs="))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("<row>"))) << text.toStdString();
@@ -157,3 +168,37 @@ TEST_F(TmgImportJourney, CancelInTheDatasetDialogLeavesNoProject)
 }
 
 } // namespace
+
+// Exhibits naming their pictures by paths of the Windows machine the project
+// came from: x.jpg lies beside the project, y.jpg in the folder typed on the
+// wizard's import page; both come into the new project's Media folder, and
+// the import log names the picture found nowhere.
+TEST_F(TmgImportJourney, WindowsExhibitPathsFoundBesideTheProjectAndInTheTypedFolder)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const QString folder = Home() + QStringLiteral("/tmg-windows");
+    const QString pjc = TmgTest::WriteSmallProject(folder);
+    ASSERT_FALSE(pjc.isEmpty());
+    const QString pictures = Home() + QStringLiteral("/pictures");
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    ASSERT_TRUE(TmgTest::WriteText(folder + QStringLiteral("/x.jpg"), TmgTest::Jpeg()));
+    ASSERT_TRUE(TmgTest::WriteText(pictures + QStringLiteral("/y.jpg"), TmgTest::Jpeg()));
+    ASSERT_TRUE(TmgTest::Write(folder, QStringLiteral("Penrose_"), QStringLiteral("I"),
+                               {{{"Xname", "Portrait"}, {"Ifilename", "C:\\Photos\\x.jpg"}, {"Id_person", 3}},
+                                {{"Xname", "Wedding"}, {"Ifilename", "\\\\server\\share\\y.jpg"}, {"Id_person", 3}},
+                                {{"Xname", "Lost"}, {"Ifilename", "C:\\Photos\\z.jpg"}, {"Id_person", 3}}}));
+    QString projects;
+    QStringList pages;
+    DriveWizard(pjc, QStringLiteral("Carver"), &projects, &pages, pictures);
+    ChooseCommand(m_app->GetMainFrame(), CommandId::FileProjectWindow);
+    ASSERT_TRUE(m_app->IsProjectMode());
+    const QString data = projects + QStringLiteral("/Carver/Carver.qk_data");
+    for (const char *file : {"x.jpg", "y.jpg"})
+        EXPECT_TRUE(QFileInfo(data + QStringLiteral("/Media/") + QLatin1String(file)).isFile()) << file;
+    const QString ged = QString::fromUtf8(TestFiles::ReadBytes(data + QStringLiteral("/Carver.ged")));
+    EXPECT_TRUE(ged.contains(QStringLiteral("FILE Media/x.jpg"))) << ged.toStdString();
+    EXPECT_TRUE(ged.contains(QStringLiteral("FILE Media/y.jpg")));
+    const QString text = ImportLogText(data);
+    EXPECT_TRUE(text.contains(QStringLiteral("z.jpg"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("x.jpg"))) << text.toStdString();
+}

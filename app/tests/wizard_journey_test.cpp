@@ -11,6 +11,8 @@
 #include "app/qkdoc.h"
 #include "core/appids.h"
 #include "core/ui/messageservice.h"
+#include "familysearch/fsclient.h"
+#include "familysearch/ui/fsimportdlg.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
@@ -33,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <map>
 
@@ -89,6 +92,7 @@ struct WizardAnswers
     int sex = 1;   // the combo's index: 0 male, 1 female, 2 unknown
     QString name;
     QString gedcom;   // a GEDCOM file to import instead of a starting person
+    bool familySearch = false;   // "Import from FamilySearch Family Tree" instead
 };
 
 } // namespace
@@ -130,7 +134,9 @@ protected:
             if (auto *wizard = dynamic_cast<CNewProjectDlg *>(&dialog)) {
                 wizard->show();
                 auto *import = static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport));
-                if (a.gedcom.isEmpty()) {
+                if (a.familySearch) {
+                    wizard->findChild<QRadioButton *>(QStringLiteral("2518"))->setChecked(true);
+                } else if (a.gedcom.isEmpty()) {
                     import->SetMode(0);
                     wizard->next();
                     auto *root = dynamic_cast<CProjPageRoot *>(wizard->currentPage());
@@ -324,6 +330,38 @@ CProjectDlg *ShownProjectWindow()
         if (auto *window = qobject_cast<CProjectDlg *>(w); window && window->isVisible())
             return window;
     return nullptr;
+}
+
+// "Import from FamilySearch Family Tree" in the wizard: asks no starting
+// person, makes an empty project, and once the Project Window has closed the
+// FamilySearch import's dialog follows in the main window (signed in here).
+TEST_F(WizardJourney, FamilySearchChoiceMakesAnEmptyProjectThenTheImport)
+{
+    Start();
+    FsAdoptAccessToken(QStringLiteral("journey-token"));
+    QStringList shownWhileWindowOpen;
+    bool importShown = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<CFsImportDlg *>(QApplication::activeModalWidget())) {
+            importShown = true;
+            if (ShownProjectWindow())
+                shownWhileWindowOpen << dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    watch.start();
+    WizardAnswers answers;
+    answers.familySearch = true;
+    answers.name = QStringLiteral("Searched");
+    CreateProject(answers);
+    watch.stop();
+    FsSignOut();
+    EXPECT_EQ(m_app->GetDocPathName(), GedcomOf(QStringLiteral("Searched")));
+    EXPECT_EQ(CDataNode::GetRecordCount(0), 0);
+    EXPECT_TRUE(importShown);
+    EXPECT_TRUE(shownWhileWindowOpen.isEmpty());
 }
 
 // Catches a Project Window that lags behind the project just made: the

@@ -18,7 +18,12 @@
 // - cis-web/oauth2/v3/token, platform/users/current, platform/tree/persons/<id>:
 //   the FamilySearch fixtures (token.json, current-user.json, person-<id>.json);
 //   with --throttle, the first request for each person is answered 429 with
-//   Retry-After of that many seconds (the program's server-requested wait).
+//   Retry-After of that many seconds (the program's server-requested wait);
+// - srv/gc_stat.php, srv/gcp.php: the geocoding service's settings and
+//   answers; every place text is found, at coordinates made from the text
+//   (the same text always lands on the same spot), and a lookup offers it as
+//   its one match.
+// --configure also sets the geocoding service's address (no key).
 // Every request is printed (method, path, status), never a header.
 
 #include "core/registry.h"
@@ -28,6 +33,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -78,6 +84,10 @@ public:
 private:
     HttpResponse Route(const HttpRequest &request, const QString &path, const QUrl &url)
     {
+        if (path == QLatin1String("/srv/gc_stat.php"))
+            return Json(R"({"DRR":0,"NF-MULTI":1,"NF-MAX":10,"RES":"stub"})");
+        if (path == QLatin1String("/srv/gcp.php"))
+            return Geocode(QUrlQuery(url));
         if (path.startsWith(QLatin1String("/hint-service/matches")))
             return Findmypast(request.body);
         if (path == QLatin1String("/api/mhaddreq.php"))
@@ -103,6 +113,24 @@ private:
             return Fixture(QStringLiteral("person-%1.json").arg(id));
         }
         return Json("{}", 404);
+    }
+
+    HttpResponse Geocode(const QUrlQuery &query)
+    {
+        const QString text = query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded);
+        if (text.trimmed().isEmpty())
+            return Json(R"({"result":"not_found"})");
+        const quint32 s = Seed(text.toUtf8());
+        const double latitude = -50.0 + double(s % 12000) / 100.0;       // -50 .. 70
+        const double longitude = -170.0 + double(s / 12000 % 34000) / 100.0;
+        QJsonObject place{{QStringLiteral("tentative"), 0},
+                          {QStringLiteral("lat"), latitude},
+                          {QStringLiteral("long"), longitude}};
+        if (query.queryItemValue(QStringLiteral("action")) == QLatin1String("lookup"))
+            place.insert(QStringLiteral("standard_text"), text);
+        const QJsonObject answer{{QStringLiteral("result"), QStringLiteral("ok")},
+                                 {QStringLiteral("place"), QJsonArray{place}}};
+        return Json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
     }
 
     HttpResponse Findmypast(const QByteArray &body)
@@ -183,6 +211,8 @@ bool Configure(const QString &base)
     const QString product = QString::fromLatin1(kRegProductKey);
     bool ok = SetString(product + QStringLiteral("\\Preferences\\Sundry"), QStringLiteral("WD-FMP Server Address"), base)
               && SetString(product + QStringLiteral("\\Preferences\\Sundry"), QStringLiteral("WD-MH Server Address"), base)
+              && SetString(product + QStringLiteral("\\Preferences\\Sundry"), QStringLiteral("Map-Geocoding Server"),
+                           base.chopped(1))
               && SetString(product + QStringLiteral("\\Preferences"), QStringLiteral("WD-FS Token Address"),
                            base + QStringLiteral("cis-web/oauth2/v3/token"))
               && SetString(product + QStringLiteral("\\Preferences"), QStringLiteral("WD-FS API Address"),

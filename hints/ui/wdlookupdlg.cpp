@@ -1,5 +1,8 @@
 #include "hints/ui/wdlookupdlg.h"
 
+#include "hints/wdhttp.h"
+#include "hints/wdrequest.h"
+
 #include "hints/wdclient.h"
 #include "hints/wdrecord.h"
 
@@ -94,6 +97,13 @@ bool MyHeritageFirst()
 }
 
 } // namespace
+
+QString WdHintsOffText(bool findmypast)
+{
+    return QStringLiteral("%1 hints are off: no service address is set (Tools > Preferences, page \"Online "
+                          "Services\")")
+        .arg(findmypast ? QStringLiteral("Findmypast") : QStringLiteral("MyHeritage"));
+}
 
 void WdOpenHintPage(const QString &address, bool external)
 {
@@ -380,10 +390,13 @@ void CWdLookupDlg::ChooseLines()
 {
     const CWdRec *e = m_entry;
     m_lineCount = 0;
+    // A service switched on without an address shows its "off" line.
+    const bool fmpOff = WdServiceAddress(WdService::Findmypast).isEmpty();
+    const bool mhOff = WdServiceAddress(WdService::MyHeritage).isEmpty();
     const bool fmp = WdIsFindmypastEnabled()
-                     && (e->state != CWdRec::kAnswered || FmpCountOfKind(e) > 0 || !e->fmpAnswered);
+                     && (fmpOff || e->state != CWdRec::kAnswered || FmpCountOfKind(e) > 0 || !e->fmpAnswered);
     const bool mh = WdIsMyHeritageEnabled()
-                    && (e->GetMyHeritageCount() > 0 || e->state != CWdRec::kAnswered || !e->mhAnswered);
+                    && (mhOff || e->GetMyHeritageCount() > 0 || e->state != CWdRec::kAnswered || !e->mhAnswered);
     if (fmp && mh && MyHeritageFirst()) {
         m_lineKinds[m_lineCount++] = kMyHeritage;
         m_lineKinds[m_lineCount++] = kFindmypast;
@@ -406,15 +419,22 @@ void CWdLookupDlg::UpdateLines()
     for (int i = 0; i < m_lineCount; ++i) {
         const bool answered = e->state == CWdRec::kAnswered
                               && (m_lineKinds[i] == kFindmypast ? e->fmpAnswered : e->mhAnswered);
+        const bool fmp = m_lineKinds[i] == kFindmypast;
+        // A service without an address is never asked: its zero would say
+        // nothing, so the line says why there are no hints.
+        const bool off = WdServiceAddress(fmp ? WdService::Findmypast : WdService::MyHeritage).isEmpty();
         QString text;
-        if (m_lineKinds[i] == kFindmypast)
+        if (off)
+            text = WdHintsOffText(fmp);
+        else if (fmp)
             text = answered ? FmpLineText(e) : QStringLiteral("Findmypast searching...");
         else
             text = answered ? MhLineText(e) : QStringLiteral("MyHeritage searching...");
+        const bool clickable = answered && !off;
         m_links[i].SetText(text, true, false, true);
-        m_links[i].SetClickable(answered);
-        m_lineClickable[i] = answered;
-        anyAnswer = anyAnswer || answered;
+        m_links[i].SetClickable(clickable);
+        m_lineClickable[i] = clickable;
+        anyAnswer = anyAnswer || clickable;
     }
     for (int i = 0; i < 2; ++i)
         m_links[i].setVisible(i < m_lineCount);

@@ -744,29 +744,15 @@ QString CImportGdb::MediaPath(const QString &fileName)
                 path = entry->folder + path.mid(pos);
         }
     }
-    // Windows paths: looked up with "/"; a relative one from the database's folder.
-    QString local = UtToSlashes(path);
-    if (UtIsRelativePath(local))
-        local = m_folder + QLatin1Char('/') + local;
-    if (!QFileInfo(local).isFile()) {
+    const ImportedMediaFile file =
+        ImportBringMediaFile(path, m_folder, mediaSearchFolder, m_copyMedia, m_mediaFolder, m_list);
+    if (!file.found)
         ++mediaNotFound;
-        m_log.append(QStringLiteral("Media file not found: %1").arg(path));
-        return path;
-    }
-    if (!m_copyMedia || m_mediaFolder.isEmpty())
-        return path;
-    if (!ImportMediaCopyAllowed(local, m_folder, m_list)) {
+    else if (!file.problem.isEmpty())
         ++mediaNotCopied;
-        m_log.append(QStringLiteral("Media file outside the database's folder not copied: %1").arg(path));
-        return path;
-    }
-    QString target = m_mediaFolder + QLatin1Char('/') + UtGetFileNameOfPath(local, false);
-    if (!UtCopyFileUnique(local, &target)) {
-        ++mediaNotCopied;
-        m_log.append(QStringLiteral("Media file not copied: %1").arg(path));
-        return path;
-    }
-    return QStringLiteral("Media/") + UtGetFileNameOfPath(target, false);
+    if (!file.problem.isEmpty())
+        m_log.append(file.problem);
+    return file.path;
 }
 
 void CImportGdb::ImportMedia()

@@ -576,27 +576,15 @@ void CImportRmg::ImportMedia()
         field(details, 0, &path);
         if (!path.isEmpty()) {
             const QString extension = UtGetFileExtension(path);
-            // Paths written on Windows: either separator; a relative one
-            // from the database's folder.
-            QString local = UtToSlashes(path);
-            if (UtIsRelativePath(local))
-                local = m_folder + QLatin1Char('/') + local;
-            const bool exists = QFileInfo(local).isFile();
-            if (!exists) {
+            const ImportedMediaFile file =
+                ImportBringMediaFile(path, m_folder, mediaSearchFolder, m_copyMedia, mediaFolder);
+            if (!file.found)
                 ++mediaNotFound;
-                m_log.append(QStringLiteral("Media file not found: %1").arg(path));
-            } else if (m_copyMedia && !mediaFolder.isEmpty() && !ImportMediaCopyAllowed(local, m_folder, nullptr)) {
+            else if (!file.problem.isEmpty())
                 ++mediaNotCopied;
-                m_log.append(QStringLiteral("Media file outside the database's folder not copied: %1").arg(path));
-            } else if (m_copyMedia && !mediaFolder.isEmpty()) {
-                QString target = mediaFolder + QLatin1Char('/') + UtGetFileNameOfPath(local, false);
-                if (UtCopyFileUnique(local, &target)) {
-                    path = QStringLiteral("Media/") + UtGetFileNameOfPath(target, false);
-                } else {
-                    ++mediaNotCopied;
-                    m_log.append(QStringLiteral("Media file not copied: %1").arg(path));
-                }
-            }
+            if (!file.problem.isEmpty())
+                m_log.append(file.problem);
+            path = file.path;
             media->SetFilePath(path);
             if (CDataNode *file = media->GetFileField(true)) {
                 setChildText(file, kForm, extension);

@@ -157,3 +157,79 @@ TEST_F(ImportDispatchTest, PrepareAndClosingMessage)
 }
 
 } // namespace
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+// Media paths of another machine ("C:\...", "\\server\..."): found by their
+// name beside the database, then in the folder the user named, never below
+// either and never by a name that climbs out; a path that is a file here is
+// taken as it stands. What is brought in says what the record stores.
+TEST(ImportMediaFiles, WindowsPathsAreFoundByNameBesideTheDatabaseThenInTheNamedFolder)
+{
+    QTemporaryDir dir;
+    const QString db = dir.path() + QStringLiteral("/db"), search = dir.path() + QStringLiteral("/photos"),
+                  media = dir.path() + QStringLiteral("/project/Media");
+    for (const QString &folder : {db, search, media, db + QStringLiteral("/sub")})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(WriteFile(db + QStringLiteral("/x.jpg"), "x"));
+    ASSERT_TRUE(WriteFile(db + QStringLiteral("/sub/deep.jpg"), "d"));
+    ASSERT_TRUE(WriteFile(search + QStringLiteral("/y.jpg"), "y"));
+    ASSERT_TRUE(WriteFile(dir.path() + QStringLiteral("/secret.txt"), "s"));
+
+    struct Case
+    {
+        QString path;
+        QString search;
+        QString found;   // empty: not found
+    };
+    const Case cases[] = {
+        {QStringLiteral("C:\\Photos\\x.jpg"), QString(), db + QStringLiteral("/x.jpg")},
+        {QStringLiteral("\\\\server\\share\\y.jpg"), search, search + QStringLiteral("/y.jpg")},
+        {QStringLiteral("\\\\server\\share\\y.jpg"), QString(), QString()},
+        {QStringLiteral("x.jpg"), QString(), db + QStringLiteral("/x.jpg")},            // relative, as it stands
+        {QStringLiteral("C:\\Other\\deep.jpg"), QString(), QString()},                   // not below the folders
+        {QStringLiteral("sub\\deep.jpg"), QString(), db + QStringLiteral("/sub/deep.jpg")},
+        {QStringLiteral("C:\\Photos\\.."), QString(), QString()},
+        {QStringLiteral("C:\\gone\\z.jpg"), search, QString()},
+        {QStringLiteral("  "), search, QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ImportLocateMediaFile(c.path, db, c.search), c.found) << qPrintable(c.path);
+
+    // Found by name and copied: the record names the copy; linked in place:
+    // the record names the file found; not found: the database's text and a
+    // line for the log.
+    ImportedMediaFile copied = ImportBringMediaFile(QStringLiteral("C:\\Photos\\x.jpg"), db, QString(), true, media);
+    EXPECT_TRUE(copied.found);
+    EXPECT_TRUE(copied.problem.isEmpty());
+    EXPECT_EQ(copied.path, QStringLiteral("Media/x.jpg"));
+    EXPECT_TRUE(QFile::exists(media + QStringLiteral("/x.jpg")));
+    ImportedMediaFile fromSearch =
+        ImportBringMediaFile(QStringLiteral("\\\\server\\share\\y.jpg"), db, search, true, media);
+    EXPECT_EQ(fromSearch.path, QStringLiteral("Media/y.jpg"));   // the named folder may be copied from
+    ImportedMediaFile linked = ImportBringMediaFile(QStringLiteral("C:\\Photos\\x.jpg"), db, QString(), false, media);
+    EXPECT_EQ(linked.path, db + QStringLiteral("/x.jpg"));
+    ImportedMediaFile asGiven = ImportBringMediaFile(QStringLiteral("x.jpg"), db, QString(), false, media);
+    EXPECT_EQ(asGiven.path, QStringLiteral("x.jpg"));
+    ImportedMediaFile lost = ImportBringMediaFile(QStringLiteral("C:\\gone\\z.jpg"), db, search, true, media);
+    EXPECT_FALSE(lost.found);
+    EXPECT_EQ(lost.path, QStringLiteral("C:\\gone\\z.jpg"));
+    EXPECT_EQ(lost.problem, QStringLiteral("Media file not found: C:\\gone\\z.jpg"));
+    // A file outside the database's and the named folder is linked, not copied.
+    ImportedMediaFile outside = ImportBringMediaFile(dir.path() + QStringLiteral("/secret.txt"), db, search, true, media);
+    EXPECT_TRUE(outside.found);
+    EXPECT_FALSE(outside.problem.isEmpty());
+    EXPECT_FALSE(QFile::exists(media + QStringLiteral("/secret.txt")));
+}

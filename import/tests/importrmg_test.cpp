@@ -326,6 +326,27 @@ TEST_F(ImportRmgTest, MediaNotCopiedKeepTheirPath)
     EXPECT_EQ(importer->mediaNotFound, 1);
 }
 
+// A Windows path found nowhere as it stands is looked for by its name in
+// the folder the user named; linked without copying, the record names the
+// file found there.
+TEST_F(ImportRmgTest, WindowsMediaPathFoundInTheNamedFolder)
+{
+    WriteDatabase();
+    const QString search = m_dir.path() + QStringLiteral("/pictures");
+    ASSERT_TRUE(QDir().mkpath(search));
+    QFile picture(search + QStringLiteral("/gone.jpg"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("jpeg");
+    picture.close();
+    auto importer = std::make_unique<CImportRmg>();
+    importer->dataFolder = m_project;
+    importer->mediaSearchFolder = search;
+    importer->Run(m_db + QStringLiteral("/Smith.rmg"), false, nullptr, nullptr);
+    EXPECT_EQ(importer->mediaNotFound, 0);
+    const QString ged = Gedcom();
+    EXPECT_TRUE(ged.contains(QStringLiteral("1 FILE ") + search + QStringLiteral("/gone.jpg"))) << ged.toStdString();
+}
+
 TEST_F(ImportRmgTest, CancelInTheFactStepKeepsWhatWasMadeAndRunsNoLaterStep)
 {
     WriteDatabase();

@@ -386,6 +386,8 @@ void CImportTmg::WriteLog()
         text += QStringLiteral("\nExhibit files not found: %1\nExhibit files not copied: %2\n")
                     .arg(mediaNotFound)
                     .arg(mediaNotCopied);
+    for (const QString &name : std::as_const(m_unfoundMedia))
+        text += QStringLiteral("Not found: ") + TmgKwtEscape(name) + QLatin1Char('\n');
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QString folder = dataFolder + QStringLiteral("/Log Files");
     UtCreateFolderPath(folder);

@@ -200,6 +200,7 @@ private:
     bool m_copyMedia = false;
     QString m_localLog, m_defaultLog;
     QStringList m_problems;
+    QStringList m_unfoundMedia;   // exhibit files found nowhere, as the project names them
     QHash<int, CIndRec *> m_persons;
     QHash<int, CRecordNode *> m_sources;
     QHash<int, CRecordNode *> m_repositories;

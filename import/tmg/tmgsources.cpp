@@ -387,23 +387,15 @@ CDataNode *CImportTmg::ImportExhibitFile(const QString &pathIn, bool byContent, 
     QString path = pathIn.trimmed();
     if (path.isEmpty())
         return nullptr;
-    // Paths written on Windows: either separator; a relative one from the
-    // project's folder.
-    QString local = UtToSlashes(path);
-    if (UtIsRelativePath(local))
-        local = m_folder + QLatin1Char('/') + local;
-    const bool exists = QFileInfo(local).isFile();
-    if (!exists) {
+    const ImportedMediaFile file = ImportBringMediaFile(path, m_folder, mediaSearchFolder, m_copyMedia, mediaFolder);
+    const bool exists = file.found;
+    if (!file.found) {
         ++mediaNotFound;
-    } else if (m_copyMedia && !mediaFolder.isEmpty() && !ImportMediaCopyAllowed(local, m_folder, nullptr)) {
-        ++mediaNotCopied;   // outside the project's folder: linked where it is
-    } else if (m_copyMedia && !mediaFolder.isEmpty()) {
-        QString target = mediaFolder + QLatin1Char('/') + UtGetFileNameOfPath(local, false);
-        if (UtCopyFileUnique(local, &target))
-            path = QStringLiteral("Media/") + UtGetFileNameOfPath(target, false);
-        else
-            ++mediaNotCopied;
+        m_unfoundMedia.append(path);
+    } else if (!file.problem.isEmpty()) {
+        ++mediaNotCopied;
     }
+    path = file.path;
     auto *media = dynamic_cast<CObjRec *>(newRecord(RecordKind::Media));
     if (!media)
         return nullptr;

@@ -70,6 +70,52 @@ TEST_F(MapGeocoderTest, WithoutAServiceTheFeatureSaysSoAndQueuesNothing)
     EXPECT_EQ(Place(1)->GetGeocodingState(), -1);
 }
 
+// The Preferences' Test button: a geocoding service answers its settings
+// request; a web server that is no such service, a missing one and an
+// address that is none are each told apart.
+TEST_F(MapGeocoderTest, TestButtonTellsWhatTheAddressAnswers)
+{
+    LocalHttpServer service([](const HttpRequest &r) { return Answer(r, 0, nullptr); });
+    LocalHttpServer other([](const HttpRequest &) {
+        HttpResponse r;
+        r.status = 404;
+        r.body = "<html>no</html>";
+        return r;
+    });
+    LocalHttpServer talker([](const HttpRequest &) {
+        HttpResponse r;
+        r.body = "<html>hello</html>";
+        return r;
+    });
+    QString closed;
+    {
+        LocalHttpServer gone;
+        closed = gone.BaseUrl();
+    }
+    struct Case
+    {
+        QString address;
+        bool ok;
+        const char *says;
+    };
+    const Case cases[] = {
+        {service.BaseUrl() + QStringLiteral("/"), true, "answered"},
+        {other.BaseUrl(), false, "HTTP status 404"},
+        {talker.BaseUrl(), false, "not as a geocoding service does"},
+        {closed, false, "could not be reached"},
+        {QStringLiteral("geo.example.org"), false, "not the address of a web service"},
+        {QStringLiteral("ftp://geo.example.org"), false, "not the address of a web service"},
+        {QStringLiteral("https://geo.example.org"), false, "only reach services on this computer"},
+    };
+    for (const Case &c : cases) {
+        QString message;
+        EXPECT_EQ(GeoTestService(c.address, &message), c.ok) << qPrintable(c.address);
+        EXPECT_TRUE(message.contains(QLatin1String(c.says))) << qPrintable(message);
+    }
+    ASSERT_FALSE(service.requests.isEmpty());
+    EXPECT_TRUE(service.requests[0].path.startsWith("/srv/gc_stat.php?ver1=7"));
+}
+
 TEST_F(MapGeocoderTest, GeocodingFillsThePlacesCoordinates)
 {
     QList<QString> texts;

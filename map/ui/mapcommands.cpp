@@ -241,6 +241,23 @@ QString MapCmd::PrintCreditLine(bool openMapSurfer)
                                           "(https://www.openstreetmap.org/copyright)");
 }
 
+int MapCmd::MapTypeOfCommand(int id)
+{
+    switch (id) {
+    case kMapCmdTypeCyclemap: return 1;
+    case kMapCmdTypeMapquest: return 2;
+    case kMapCmdTypeAerial: return 3;
+    case kMapCmdTypeHistorical: return 4;
+    default: return 0;
+    }
+}
+
+QString MapCmd::NoTileServerText()
+{
+    return QStringLiteral("No tile server is set for this map style. Enter one under Tools > Preferences, "
+                          "page \"Online Services\".");
+}
+
 void DrawRectOutline(QPainter &painter, const QRect &rect)
 {
     painter.save();
@@ -314,11 +331,14 @@ bool CMapDlg::OnCommand(int id)
         return true;
     case kMapCmdTimeSlider: ToggleTimeSlider(); return true;
     case kMapCmdLocateInMap: LocatePlace(GetSelectedPlace()); return true;
-    case kMapCmdTypeOsm: SelectMapType(0); return true;
-    case kMapCmdTypeCyclemap: SelectMapType(1); return true;
-    case kMapCmdTypeMapquest: SelectMapType(2); return true;
-    case kMapCmdTypeAerial: SelectMapType(3); return true;
-    case kMapCmdTypeHistorical: SelectMapType(4); return true;
+    case kMapCmdTypeOsm:
+    case kMapCmdTypeCyclemap:
+    case kMapCmdTypeMapquest:
+    case kMapCmdTypeAerial:
+    case kMapCmdTypeHistorical:
+        if (m_providers[MapCmd::MapTypeOfCommand(id)]->HasServer())
+            SelectMapType(MapCmd::MapTypeOfCommand(id));
+        return true;
     case kMapCmdWebGoogle:
     case kMapCmdWebBing:
     case kMapCmdWebOsm: {
@@ -399,11 +419,17 @@ bool CMapDlg::OnUpdateCommand(int id, bool *enabled, bool *checked)
         *enabled = place && place->HasLatLong();
         return true;
     }
-    case kMapCmdTypeOsm: *checked = CurrentMapType() == 0; return true;
-    case kMapCmdTypeCyclemap: *checked = CurrentMapType() == 1; return true;
-    case kMapCmdTypeMapquest: *checked = CurrentMapType() == 2; return true;
-    case kMapCmdTypeAerial: *checked = CurrentMapType() == 3; return true;
-    case kMapCmdTypeHistorical: *checked = CurrentMapType() == 4; return true;
+    case kMapCmdTypeOsm:
+    case kMapCmdTypeCyclemap:
+    case kMapCmdTypeMapquest:
+    case kMapCmdTypeAerial:
+    case kMapCmdTypeHistorical: {
+        // A style without a tile server would show an empty map.
+        const int type = MapCmd::MapTypeOfCommand(id);
+        *checked = CurrentMapType() == type;
+        *enabled = m_providers[type]->HasServer();
+        return true;
+    }
     case kMapCmdSearch: *enabled = !m_searching; return true;
     case CommandId::MapMarkTentative: *enabled = m_current && m_current->CanApplyGeocodingAction(0); return true;
     case CommandId::MapUnmarkTentative: *enabled = m_current && m_current->CanApplyGeocodingAction(1); return true;
@@ -421,6 +447,11 @@ QString CMapDlg::UnavailableReason(int id)
     case kMapCmdLocateInMap: return QStringLiteral("Select one place with coordinates in the list first.");
     case kMapCmdViewAllMarkers: return QStringLiteral("The map shows no markers.");
     case kMapCmdSearch: return QStringLiteral("A place search is running.");
+    case kMapCmdTypeOsm:
+    case kMapCmdTypeCyclemap:
+    case kMapCmdTypeMapquest:
+    case kMapCmdTypeAerial:
+    case kMapCmdTypeHistorical: return MapCmd::NoTileServerText();
     default:
         if (id >= CommandId::MapRefreshGeocoding - 6 && id <= CommandId::MapRefreshGeocoding)
             return QStringLiteral("Select places in the list to which this applies first.");
@@ -654,7 +685,8 @@ void CMapDlg::OnGeocodeSearch()
     if (text.isEmpty() || m_searching)
         return;
     if (!GeoIsConfigured()) {
-        UtMessageBox(this, QStringLiteral("Place search is not available: no geocoding service is configured."));
+        UtMessageBox(this, QStringLiteral("Place search is not available: no geocoding service is configured. ")
+                               + GeoHowToConfigureText());
         return;
     }
     // The window keeps painting and taking input while the service answers;
@@ -725,12 +757,18 @@ void CMapDlg::CentreOnMatch(const QJsonObject &match)
 void CMapDlg::FillMapTypeMenu(QMenu *menu)
 {
     menu->clear();
-    auto add = [menu](const QString &text, int id, bool checked) {
+    menu->setToolTipsVisible(true);
+    auto add = [menu, this](const QString &text, int id, bool checked) {
         QAction *a = menu->addAction(text);
         a->setData(id);
         if (checked) {
             a->setCheckable(true);
             a->setChecked(true);
+        }
+        bool enabled = true, ignored = false;
+        if (OnUpdateCommand(id, &enabled, &ignored) && !enabled) {
+            a->setEnabled(false);
+            a->setToolTip(UnavailableReason(id));
         }
     };
     add(QStringLiteral("OpenStreetMap"), kMapCmdTypeOsm, CurrentMapType() == 0);

@@ -917,6 +917,10 @@ bool CMapDlg::SelectMapType(int type, bool providerFirst)
     static const char *const kSubfolders[5] = {"Standard OSM", "Cyclemap", "MapquestOSM", "MapquestOpenAerial", "NLS"};
     if (type < 0 || type > 4)
         type = 0;
+    // A style without a tile server would leave the map empty: the standard
+    // style shows instead.
+    if (!m_providers[type]->HasServer())
+        type = 0;
     const QString base = GetUiAppSink().AppFolder(33);
     const QString folder = base.isEmpty() ? QString() : base + QStringLiteral("/Cache/") + QLatin1String(kSubfolders[type]);
     m_map->SetTileBackground(type == 4);
@@ -1237,12 +1241,17 @@ void CMapDlg::OnUpdate(BroadcastHint hint)
         m_map->ApplyCopyrightFont();
         break;
     case BroadcastHint::MapOptionsChanged:
+        // The tile servers may have changed: a style left without one goes.
+        if (!m_providers[CurrentMapType()]->HasServer())
+            SelectMapType(0);
         m_map->SetAnimationEnabled(Prefs::mapZoomAnimation);
         m_map->SetDistanceUnits(Prefs::mapUnits == 0 ? 2 : 1);
         // The time slider's filter follows the hide-undated setting.
         if (m_slider)
             ApplyDateFilter();
         m_map->update();
+        // A geocoding service may have been set or removed.
+        UpdateControls();
         break;
     default: break;
     }

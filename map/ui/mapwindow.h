@@ -205,6 +205,10 @@ QSize PageGrid(const QSize &mapSize, int creditHeight, const QSize &pageSize);
 QPoint PageCell(int page, int across);
 // The printed credit line (the OpenMapSurfer style credits its renderers).
 QString PrintCreditLine(bool openMapSurfer);
+// The map type (0 standard .. 4 historical) of a map type command.
+int MapTypeOfCommand(int id);
+// Why a map style cannot be chosen: no tile server is set for it.
+QString NoTileServerText();
 } // namespace MapCmd
 
 // The rubber band of "Select Area to View": a drag over the map control that

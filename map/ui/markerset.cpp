@@ -24,6 +24,8 @@
 #include "ui/commandids.h"
 
 #include <QApplication>
+#include <QCollator>
+#include <QDateTime>
 #include <QDrag>
 #include <QHash>
 #include <QMenu>
@@ -688,7 +690,8 @@ public:
     }
     void ColumnResized(CColBox *, CColumnHeader *, int) override { SaveColumnWidths(WidthsLayout(), -1); }
 
-    QString RowText(CPlaRec *place, const QHash<CPlaRec *, int> &usage) const
+    // The name-part cells of a place, as its row shows them.
+    QStringList NameCells(CPlaRec *place) const
     {
         QStringList parts = place->GetPlaceName().split(QLatin1Char(','));
         for (QString &part : parts)
@@ -708,6 +711,12 @@ public:
                 cells << parts.value(i);
             }
         }
+        return cells;
+    }
+
+    QString RowText(CPlaRec *place, const QHash<CPlaRec *, int> &usage) const
+    {
+        QStringList cells = NameCells(place);
         if (cells[0].isEmpty())
             cells[0] = QStringLiteral("<blank>");
         cells << QString::number(usage.value(place));
@@ -768,6 +777,107 @@ public:
             }
         }
         Tree()->viewport()->update();
+    }
+
+    // Header click: the column's sort code (one more with Alt held: the
+    // other direction), the rows sorted by it, and a selection notice.
+    bool HeaderClick(CColBox *, int column) override
+    {
+        const bool alt = ((QGuiApplication::queryKeyboardModifiers() | Header()->LastReleaseModifiers())
+                          & Qt::AltModifier) != 0;
+        SortBy(column, alt);
+        SelChanged(this);
+        return false;
+    }
+
+    void SortBy(int column, bool otherWay)
+    {
+        static const int kCodes[5] = {1, 7, 9, 11, 13};   // Used, Media, Latitude/Longitude, Note, Updated
+        if (column < 0 || column >= m_columns + 5)
+            return;
+        m_sortColumn = column < m_columns ? column : -1;
+        m_sortCode = (column < m_columns ? 3 : kCodes[column - m_columns]) + (otherWay ? 1 : 0);
+        m_sortUsage = m_sortCode <= 2 ? Usage() : QHash<CPlaRec *, int>();
+        Tree()->SortItems();
+        m_sortUsage.clear();
+        Tree()->viewport()->update();
+    }
+    int SortCode() const { return m_sortCode; }
+
+    int CompareItems(CColBox *, quintptr a, quint32, quintptr b, quint32) override
+    {
+        return ComparePlaces(reinterpret_cast<CPlaRec *>(a), reinterpret_cast<CPlaRec *>(b));
+    }
+
+    int ComparePlaces(CPlaRec *a, CPlaRec *b) const
+    {
+        if (!a || !b)
+            return a ? 1 : b ? -1 : 0;
+        // Rows without a place name come first, whatever the order.
+        const bool blankA = a->GetPlaceName().trimmed().isEmpty(), blankB = b->GetPlaceName().trimmed().isEmpty();
+        if (blankA != blankB)
+            return blankA ? -1 : 1;
+        auto order = [](auto x, auto y) { return x < y ? -1 : y < x ? 1 : 0; };
+        switch (m_sortCode) {
+        case 1: return order(m_sortUsage.value(b), m_sortUsage.value(a));   // higher usage first
+        case 2: return order(m_sortUsage.value(a), m_sortUsage.value(b));
+        case 3:
+        case 4: {
+            const QStringList ca = NameCells(a), cb = NameCells(b);
+            for (int i = qMax(0, m_sortColumn); i < m_columns; ++i) {
+                const QString pa = ca.value(i), pb = cb.value(i);
+                if (pa.isEmpty() && pb.isEmpty())
+                    break;
+                const int c = pa.compare(pb, Qt::CaseInsensitive);
+                if (c != 0)
+                    return m_sortCode == 3 ? c : -c;
+            }
+            return 0;
+        }
+        case 7: return order(b->CountMediaLinks(), a->CountMediaLinks());
+        case 8: return order(a->CountMediaLinks(), b->CountMediaLinks());
+        case 9:
+        case 10: {
+            double la = 0, oa = 0, lb = 0, ob = 0;
+            const bool hasA = a->GetLatLong(&la, &oa), hasB = b->GetLatLong(&lb, &ob);
+            if (hasA != hasB)
+                return hasA ? -1 : 1;   // places without coordinates last
+            if (!hasA)
+                return 0;
+            // North to south, then west to east (reversed with code 10).
+            int c = order(lb, la);
+            if (c == 0)
+                c = order(oa, ob);
+            return m_sortCode == 9 ? c : -c;
+        }
+        case 11:
+        case 12: {
+            auto noteOf = [](CPlaRec *p) {
+                QString note;
+                if (CDataNode *n = p->FindChild(TypeId::NOTE, nullptr, true))
+                    n->GetText(note);
+                return note.left(500);
+            };
+            const QString na = noteOf(a), nb = noteOf(b);
+            int c = 0;
+            if (na.isEmpty() != nb.isEmpty())
+                c = na.isEmpty() ? 1 : -1;   // missing notes last
+            else {
+                QCollator collator;
+                collator.setCaseSensitivity(Qt::CaseInsensitive);
+                c = collator.compare(na, nb);
+            }
+            return m_sortCode == 11 ? c : -c;
+        }
+        case 13:
+        case 14: {
+            const QDateTime ta = a->GetChangeTime(), tb = b->GetChangeTime();
+            if (!ta.isValid() || !tb.isValid())
+                return 0;
+            return m_sortCode == 13 ? order(tb, ta) : order(ta, tb);
+        }
+        default: return 0;
+        }
     }
 
     bool LButtonDblClk(CColBox *, CTreeBoxItem *row, int part) override
@@ -893,6 +1003,9 @@ public:
     CMarkerSet *m_set;
     int m_columns = 1;
     bool m_reversed = false;
+    int m_sortCode = 0;                    // 0: unsorted
+    int m_sortColumn = -1;                 // the name-part column sorted from
+    QHash<CPlaRec *, int> m_sortUsage;     // during a sort by usage
     MapDragTracker m_drag;
 
     // The places list's rows are in a child tree box, whose mouse moves reach

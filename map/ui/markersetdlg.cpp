@@ -1,5 +1,8 @@
 #include "map/ui/markersetdlg.h"
 
+#include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/selectordlg.h"
+
 #include "map/ui/mapicons.h"
 #include "map/ui/mapwindow.h"
 #include "map/ui/markerset.h"
@@ -96,37 +99,24 @@ void CMarkerSetDlg::accept()
 
 bool MapChooseRecords(QWidget *parent, CMarkerSet *set)
 {
+    // The program's record selector, started with the listed records (not
+    // with the active window's selection); on OK the list holds the chosen
+    // records in the selector's order.
     const int kind = set->Kind() == CMarkerSet::Individuals ? int(RecordKind::Individual) : int(RecordKind::Place);
-    QDialog dlg(parent);
-    dlg.setWindowTitle(set->Kind() == CMarkerSet::Individuals ? QStringLiteral("Select Individuals")
-                                                              : QStringLiteral("Select Places"));
-    auto *layout = new QVBoxLayout(&dlg);
-    auto *list = new QListWidget(&dlg);
-    list->setObjectName(QStringLiteral("records"));
-    layout->addWidget(list);
-    const QList<CRecordNode *> listed = set->ListedRecords();
-    CDataNode *root = CDataNode::GetRecordRoot(kind);
-    for (CDataNode *n = root ? root->GetFirstChild() : nullptr; n; n = n->GetNextSibling()) {
-        if (n->IsDeleted())
-            continue;
-        QString text;
-        n->GetDisplayText(text);
-        auto *item = new QListWidgetItem(text.trimmed(), list);
-        item->setData(Qt::UserRole, QVariant::fromValue<void *>(n));
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(listed.contains(static_cast<CRecordNode *>(n)) ? Qt::Checked : Qt::Unchecked);
-    }
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    layout->addWidget(buttons);
-    dlg.resize(360, 420);
-    if (dlg.exec() != QDialog::Accepted)
+    CSelectorDlg selector(kind, parent);
+    selector.prefillFromActive = false;
+    if (!selector.Prepare())
+        return false;
+    std::vector<CDataNode *> listed;
+    for (CRecordNode *record : set->ListedRecords())
+        listed.push_back(record);
+    selector.AddRecords(listed);
+    if (RunRecordDialog(&selector) != QDialog::Accepted)
         return false;
     set->Clear();
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            set->AddRecord(static_cast<CRecordNode *>(list->item(i)->data(Qt::UserRole).value<void *>()));
+    for (CDataNode *record : selector.Rows())
+        if (auto *r = dynamic_cast<CRecordNode *>(record); r && !r->IsDeleted())
+            set->AddRecord(r);
     set->RebuildMarkerArray();
     return true;
 }

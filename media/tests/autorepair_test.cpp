@@ -86,6 +86,33 @@ TEST(AutoRepair, FolderNameThenScoreThenFirstFound)
     EXPECT_FALSE(search.AllFound());
 }
 
+// Upwards from the project's Media folder the search passes the other
+// projects beside it: their data folders hold their own copies, and a link
+// is never repaired into one; a folder outside any project is searched.
+TEST(AutoRepair, AnotherProjectsCopyIsNeverTaken)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString projects = dir.path() + "/Projects";
+    const QString start = projects + "/Mine/Mine.qk_data/Media";
+    Touch(start + "/kept.jpg");
+    Touch(projects + "/Theirs/Theirs.qk_data/Media/photo.jpg");
+    Touch(projects + "/Theirs/Theirs.qk_data/Media/letter.jpg");
+    Touch(projects + "/Loose/letter.jpg");
+    CMeRepairSearch search({CMeAutoRepairLink::FromStoredPath(QStringLiteral("Media/photo.jpg")),
+                            CMeAutoRepairLink::FromStoredPath(QStringLiteral("Media/letter.jpg"))},
+                           start);
+    search.SetOtherRoots({});
+    search.SetHomeFolder(QString());
+    EXPECT_TRUE(search.SearchFolder(start, QStringLiteral("Media"), QString()));
+    // The upward step that reaches the projects folder (the walk up to the
+    // root is the driver's; it is not made here).
+    EXPECT_TRUE(search.SearchFolder(projects + "/Mine", QStringLiteral("Mine"), QStringLiteral("Mine.qk_data")));
+    EXPECT_TRUE(search.SearchFolder(projects, QStringLiteral("Projects"), QStringLiteral("Mine")));
+    EXPECT_EQ(FoundFor(search.Links(), "photo.jpg"), QString());
+    EXPECT_EQ(FoundFor(search.Links(), "letter.jpg"), projects + "/Loose");
+}
+
 TEST(AutoRepair, TiesKeepTheFirstFound)
 {
     QTemporaryDir dir;

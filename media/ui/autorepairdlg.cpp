@@ -1,5 +1,7 @@
 #include "media/ui/autorepairdlg.h"
 
+#include "core/utpath.h"
+
 #include "model/records/objrec.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
@@ -108,8 +110,20 @@ int CMeAutoRepairLinksDlg::ApplyRepairs(const QList<CMeAutoRepairLink> &found, c
         if (!media || media->HasEmbeddedData())
             continue;
         const QString stored = media->GetStoredPath();
-        if (stored.isEmpty() || QFileInfo::exists(media->GetFilePath()))
+        if (stored.isEmpty())
             continue;
+        const QString full = media->GetFilePath();
+        if (QFileInfo::exists(full)) {
+            // A file of the project's Media folder named by its full path is
+            // stored in the "Media/" form, which moves with the project.
+            const QString form = StoredForm(full, projectDataFolder);
+            if (form.startsWith(QLatin1String("Media/"))
+                && !UtToSlashes(stored).startsWith(QLatin1String("Media/"), Qt::CaseInsensitive)) {
+                media->SetFilePath(form);
+                ++changed;
+            }
+            continue;
+        }
         for (const CMeAutoRepairLink &link : found) {
             if (link.foundFolder.isEmpty() || link.storedPath.compare(stored, Qt::CaseInsensitive) != 0)
                 continue;

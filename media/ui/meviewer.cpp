@@ -9,7 +9,11 @@
 #include "model/tree/recordnode.h"
 #include "model/tree/recordrefs.h"
 #include "model/schema/typenode.h"
+#include "core/ui/utshell.h"
+#include "model/schema/schematypeids.h"
 #include "ui/clipformats.h"
+#include "ui/commandids.h"
+#include "workspace/workspacehost.h"
 #include "ui/colours.h"
 
 #include <QApplication>
@@ -964,10 +968,19 @@ void CMeViewer::ShowContextMenu(QPoint at)
     }
     if (mediaRecord && offerViewMediaRecord)
         view = menu.addAction(QStringLiteral("View Media Record"));
+    // A note annotation's frame: its properties in the Property Box.
+    QAction *properties = nullptr;
+    if (link && link->GetTypeId() == TypeId::MediaFrame) {
+        menu.addSeparator();
+        properties = menu.addAction(QStringLiteral("Properties..."));
+    }
     if (!select && !view)
         menu.addAction(QStringLiteral("<Empty>"))->setEnabled(false);
-    QAction *chosen = menu.exec(viewport()->mapToGlobal(at));
-    if (chosen && chosen == view && m_sink)
+    QAction *chosen = contextMenuRunner ? contextMenuRunner(menu, at) : menu.exec(viewport()->mapToGlobal(at));
+    if (chosen && chosen == properties) {
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->RunFrameCommand(CommandId::ViewProperties);
+    } else if (chosen && chosen == view && m_sink)
         m_sink->OnViewMediaRecord(this);
     else if (chosen && chosen == select)
         SetFrameDisplay(m_mode == kModeEdit ? kModeNormal : kModeEdit);
@@ -977,7 +990,25 @@ void CMeViewer::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (m_sink && m_sink->OnDoubleClick(this))
         return;
-    QAbstractScrollArea::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton || !m_media) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    if (m_media->GetKind() == CMediaObject::KindPicture) {
+        // On a frame: the Property Box (on what the window has selected).
+        const QPoint pos = event->position().toPoint();
+        const Point content = ClientToContent(Point(pos.x(), pos.y()));
+        Rect hit;
+        if (m_sink && m_sink->HitTestFrame(this, ContentToPicture(content), &hit) >= 0)
+            if (CWorkspaceHost *host = WorkspaceHost())
+                host->RequestWindow(WindowKind::PropertyBox);
+        return;
+    }
+    // Any other file: opened by the desktop's handler for its type (never
+    // run as a program), saying why when it cannot be.
+    const QString path = m_media->GetFilePath();
+    if (!path.isEmpty())
+        UtShellExecute(this, QStringLiteral("open"), path, QString(), QString(), 1, nullptr);
 }
 
 void CMeViewer::keyPressEvent(QKeyEvent *event)

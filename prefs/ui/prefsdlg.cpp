@@ -191,6 +191,7 @@ void CPrefsDlg::init(int openAt)
         {NewPrefsPageLists(), kPageNamedLists},
         {NewPrefsPageBackup(), kPageBackup},
         {NewPrefsPageInternational(), kPageInternational},
+        {NewPrefsPageServices(), kPageServices},
     };
     for (const PageDef &def : pages) {
         RegisterPage(def.page, def.page->Caption());

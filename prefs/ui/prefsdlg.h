@@ -61,7 +61,7 @@ public:
         kPageSources = 8, kPageDiagrams = 9, kPageRecordsWindow = 10, kPageMedia = 11,
         kPageMapWindow = 12, kPageWebSearch = 13, kPageQueryWindow = 14, kPageFile = 15,
         kPageWorkspaces = 16, kPageEstimates = 17, kPageNamedLists = 18, kPageBackup = 19,
-        kPageInternational = 20,
+        kPageInternational = 20, kPageServices = 21,
     };
     static constexpr int kTemplateId = 749;
 

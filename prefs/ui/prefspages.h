@@ -26,6 +26,7 @@ CPrefsPage *NewPrefsPageEst();            // "Estimates" (560)
 CPrefsPage *NewPrefsPageLists();          // "Named Lists" (438)
 CPrefsPage *NewPrefsPageBackup();         // "Backup" (436)
 CPrefsPage *NewPrefsPageInternational();  // "International" (555)
+CPrefsPage *NewPrefsPageServices();       // "Online Services" (1196)
 
 // The running session's "re-output the current file's header" flag (File
 // Load/Save page); not kept in the store.

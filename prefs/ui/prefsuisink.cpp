@@ -35,6 +35,11 @@ public:
     void TakeFamilySearchToken(const QString &, const QString &) override {}
     bool HasFamilySearchToken() override { return false; }
     void FamilySearchSignOut() override {}
+    bool TestGeocodingService(const QString &, QString *message) override
+    {
+        *message = QStringLiteral("The geocoding service cannot be tried here.");
+        return false;
+    }
 };
 
 CPrefsUiDefaultSink g_prefsUiDefaultSink;

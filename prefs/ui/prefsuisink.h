@@ -100,6 +100,10 @@ public:
     virtual void TakeFamilySearchToken(const QString &token, const QString &user) = 0;
     virtual bool HasFamilySearchToken() = 0;
     virtual void FamilySearchSignOut() = 0;
+
+    // The Online Services page's Test button: asks the geocoding service at
+    // address; true when it answered as one. *message says what happened.
+    virtual bool TestGeocodingService(const QString &address, QString *message) = 0;
 };
 
 // Not owned; null resets to the default.

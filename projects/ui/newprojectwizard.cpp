@@ -71,10 +71,11 @@ CProjPageImport::CProjPageImport(CNewProjectDlg *sheet) : QWizardPage(sheet), m_
     setSubTitle(QStringLiteral("A new project can start empty, or with the family tree of a GEDCOM file or "
                                "of another family tree program's file."));
     auto *layout = new QVBoxLayout(this);
-    const std::pair<int, const char *> radios[3] = {{1110, "Start a new project (no import)"},
+    const std::pair<int, const char *> radios[4] = {{1110, "Start a new project (no import)"},
                                                     {2516, "Import a GEDCOM file"},
-                                                    {2517, "Import from other family tree file"}};
-    for (int i = 0; i < 3; ++i) {
+                                                    {2517, "Import from other family tree file"},
+                                                    {2518, "Import from FamilySearch Family Tree"}};
+    for (int i = 0; i < 4; ++i) {
         m_radios[i] = new QRadioButton(QString::fromLatin1(radios[i].second), this);
         m_radios[i]->setObjectName(QString::number(radios[i].first));
         layout->addWidget(m_radios[i]);
@@ -100,6 +101,26 @@ CProjPageImport::CProjPageImport(CNewProjectDlg *sheet) : QWizardPage(sheet), m_
     m_copyMedia->setObjectName(QStringLiteral("2464"));
     m_copyMedia->setChecked(true);
     layout->addWidget(m_copyMedia);
+    // Another program's database may name its media by paths of another
+    // machine ("C:\Photos\x.jpg"): they are looked for by name beside the
+    // database and in this folder.
+    layout->addSpacing(6);
+    m_mediaFolderLabel = new QLabel(QStringLiteral("Also look for media files in this folder (optional):"), this);
+    m_mediaFolderLabel->setObjectName(QStringLiteral("2466"));
+    layout->addWidget(m_mediaFolderLabel);
+    auto *mediaRow = new QHBoxLayout;
+    m_mediaFolder = wizardEdit(2467, this);
+    m_mediaBrowse = new QPushButton(QStringLiteral("Browse..."), this);
+    m_mediaBrowse->setObjectName(QStringLiteral("2468"));
+    connect(m_mediaBrowse, &QPushButton::clicked, this, [this] {
+        QString folder;
+        if (UtBrowseForFolder(this, QStringLiteral("Folder of the media files"), &folder, QString(),
+                              m_mediaFolder->text().trimmed()))
+            m_mediaFolder->setText(QDir::toNativeSeparators(folder));
+    });
+    mediaRow->addWidget(m_mediaFolder, 1);
+    mediaRow->addWidget(m_mediaBrowse);
+    layout->addLayout(mediaRow);
     layout->addStretch(1);
     m_radios[0]->setChecked(true);
     SetMode(0);
@@ -113,11 +134,14 @@ void CProjPageImport::SetMode(int mode)
     if (!m_radios[mode]->isChecked())
         m_radios[mode]->setChecked(true);
     m_path->setText(m_texts[mode]);
-    const bool file = mode != 0;
+    const bool file = mode == 1 || mode == 2;
     m_label->setVisible(file);
     m_path->setVisible(file);
     m_browse->setVisible(file);
     m_copyMedia->setVisible(file);
+    for (QWidget *w : {static_cast<QWidget *>(m_mediaFolderLabel), static_cast<QWidget *>(m_mediaFolder),
+                       static_cast<QWidget *>(m_mediaBrowse)})
+        w->setVisible(mode == 2);
     m_label->setText(mode == 2 ? QStringLiteral("Family Tree File:") : QStringLiteral("GEDCOM File:"));
 }
 
@@ -176,6 +200,8 @@ int CProjPageImport::nextId() const
 {
     if (m_mode == 0)
         return CNewProjectDlg::PageRoot;
+    if (m_mode == 3)
+        return CNewProjectDlg::PageLoc;   // the people come from FamilySearch
     if (m_mode == 2) {
         const QString ext = UtGetFileExtension(m_path->text().trimmed()).toLower();
         if (ext == QLatin1String("pjc") || ext == QLatin1String("tmg"))
@@ -189,9 +215,15 @@ bool CProjPageImport::validatePage()
     NewProjectSettings &s = m_sheet->Settings();
     s.importMode = m_mode;
     s.copyMedia = m_copyMedia->isChecked();
+    const QString mediaFolder = m_mediaFolder->text().trimmed();
+    s.mediaSearchFolder = m_mode == 2 ? QDir::fromNativeSeparators(mediaFolder) : QString();
+    if (m_mode == 2 && !mediaFolder.isEmpty() && !QFileInfo(s.mediaSearchFolder).isDir()) {
+        UtMessageBox(this, QStringLiteral("Folder not found: %1").arg(mediaFolder));
+        return false;
+    }
     const QString path = m_path->text().trimmed();
-    s.importPath = m_mode == 0 ? QString() : path;
-    if (m_mode == 0)
+    s.importPath = m_mode == 0 || m_mode == 3 ? QString() : path;
+    if (m_mode == 0 || m_mode == 3)
         return true;
     if (path.isEmpty()) {
         UtMessageBox(this, m_mode == 1 ? QStringLiteral("Missing GEDCOM file name")

@@ -29,9 +29,11 @@ class QRadioButton;
 // What the wizard leaves for the creation (all trimmed before use).
 struct NewProjectSettings
 {
-    int importMode = 0;          // 0 new, 1 GEDCOM file, 2 other family tree file
+    int importMode = 0;          // 0 new, 1 GEDCOM file, 2 other family tree file, 3 FamilySearch
+                                 // Family Tree (an empty project, then the FamilySearch import)
     QString importPath;
     bool copyMedia = true;
+    QString mediaSearchFolder;   // another program's database: where its media may also be
     QString personName, fatherName, motherName;
     int sex = 3;                 // 0 male, 1 female, 2 unknown, 3 not chosen
     QString name;                // the new project's name
@@ -68,6 +70,7 @@ public:
     void SetMode(int mode);
     int Mode() const { return m_mode; }
     QLineEdit *PathEdit() const { return m_path; }
+    QLineEdit *MediaFolderEdit() const { return m_mediaFolder; }
     int nextId() const override;
     bool validatePage() override;
 
@@ -76,12 +79,15 @@ private:
     void BrowseGedcom();
 
     CNewProjectDlg *m_sheet;           // not owned
-    QRadioButton *m_radios[3] = {};    // children
+    QRadioButton *m_radios[4] = {};    // children
     QLabel *m_label = nullptr;
     QLineEdit *m_path = nullptr;
     QPushButton *m_browse = nullptr;
     QCheckBox *m_copyMedia = nullptr;
-    QString m_texts[3];                // the path typed for each mode
+    QLabel *m_mediaFolderLabel = nullptr;
+    QLineEdit *m_mediaFolder = nullptr;
+    QPushButton *m_mediaBrowse = nullptr;
+    QString m_texts[4];                // the path typed for each mode
     int m_mode = 0;
 };
 

@@ -269,6 +269,14 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
                       const std::function<void()> &opened)
 {
     NewProjectSettings s = in;
+    // A project for the FamilySearch import starts empty, without a person:
+    // the Project Window's caller runs the import once the window is closed.
+    if (s.importMode == 3) {
+        s.importMode = 0;
+        s.personName.clear();
+        s.fatherName.clear();
+        s.motherName.clear();
+    }
     s.importPath = s.importPath.trimmed();
     s.folderPath = s.folderPath.trimmed();
     s.name = s.name.trimmed();
@@ -478,7 +486,7 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
             } importProgress(&window);
             int result = CImporter::kNoResult;
             ImportFromOtherProgram(owner, importFile, &mediaFolders, s.copyMedia, &otherNotFound, &otherNotCopied,
-                                   &s.tmg, &importProgress, dataFolder, &result);
+                                   &s.tmg, &importProgress, dataFolder, &result, s.mediaSearchFolder);
             // Cancelled (in the progress window, or in a question of the
             // importer such as the data set to import): no project stays.
             if (stopped() || result == CImporter::kCancelled)

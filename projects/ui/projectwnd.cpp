@@ -628,6 +628,8 @@ void CProjectDlg::NewProject()
     };
     const bool created = CreateNewProject(m_app, wizard.Settings(), this, showNewProject);
     showNewProject();
+    if (created && wizard.Settings().importMode == 3)
+        m_afterClose = CommandId::ImportFamilySearchTree;
     if (created)
         done(QDialog::Accepted);
 }

@@ -93,6 +93,9 @@ public:
     // Whether start-up shows the window (nothing was opened).
     bool IsAtStartup() const { return m_atStartup; }
     void SetAtStartup(bool on) { m_atStartup = on; }
+    // The main-window command the caller runs once the window has closed
+    // (0: none): the FamilySearch import after a new project made for it.
+    int AfterCloseCommand() const { return m_afterClose; }
 
     // The window rectangle kept for the run of the program.
     static QRect &KeptRect();
@@ -128,4 +131,5 @@ private:
     bool m_descending = false;
     bool m_initialised = false;
     bool m_atStartup = false;
+    int m_afterClose = 0;
 };

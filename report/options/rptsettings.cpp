@@ -10,7 +10,11 @@
 #include "prefs/prefvalues.h"
 #include "report/engine/reportfactory.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -684,6 +688,45 @@ void CRptSettings::SaveNoThrow(const QString &path, int group)
         Save(path, group);
     } catch (...) {
     }
+}
+
+QString CRptSettings::ToText() const
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return QString();
+    const QString path = dir.path() + QStringLiteral("/options.qkr");
+    UtEnsureUnicodeIniFile(path);
+    CRptSettings copy = *this;
+    copy.SaveNoThrow(path, 0);
+    UtFlushProfile(nullptr, path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xff\xfe"))
+        return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+    return QString::fromUtf8(bytes);
+}
+
+bool CRptSettings::FromText(const QString &text)
+{
+    if (text.size() > 4 * 1024 * 1024)
+        return false;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return false;
+    const QString path = dir.path() + QStringLiteral("/options.qkr");
+    {
+        QFile file(path);
+        QByteArray bytes("\xff\xfe");
+        bytes += QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(text));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+    }
+    Load(path);
+    UtFlushProfile(nullptr, path);
+    return true;
 }
 
 namespace {

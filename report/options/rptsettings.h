@@ -132,6 +132,13 @@ public:
     // after telling the user, when the file cannot be written.
     bool Save(const QString &path, int group = 0);
     void SaveNoThrow(const QString &path, int group = 0);
+    // Every option as the text of a definition file, and back: what a
+    // website's contents item keeps of the options its user chose. FromText
+    // reads a text of that form (missing keys give the defaults); false, and
+    // nothing changed, for a text longer than 4 MB or one that cannot be put
+    // in a file.
+    QString ToText() const;
+    bool FromText(const QString &text);
     void CopyGroups(const CRptSettings &source, int group, bool keepIdentity);
     // Copies one group from the shipped standard definition of the report type.
     void RestoreStandardGroup(int group);

@@ -32,6 +32,8 @@ TEST(WebSettings, SaveThenLoadGivesBackEveryField)
     s.featuredIds = {5, 3, 9};
     s.primaryReport = QStringLiteral("My Sheet (custom)");
     s.secondaryReport = QStringLiteral("Other");
+    s.primaryOptionsText = QStringLiteral("[Options]\nGens=2\n");
+    s.secondaryOptionsText = QStringLiteral("[Options]\nGens=3\n");
     auto *rpt = new CWebTocRpt(CWebTocItem::kCustomReport);
     rpt->entryText = QStringLiteral("Report");
     rpt->reportName = QStringLiteral("Desc (custom)");
@@ -101,6 +103,8 @@ TEST(WebSettings, SaveThenLoadGivesBackEveryField)
     EXPECT_FALSE(t.basicDetailsOnly);
     EXPECT_EQ(t.basicDetailsFlag, s.basicDetailsFlag);
     EXPECT_FALSE(t.basicDetailsLiving);
+    EXPECT_EQ(t.primaryOptionsText, s.primaryOptionsText);
+    EXPECT_EQ(t.secondaryOptionsText, s.secondaryOptionsText);
     EXPECT_FALSE(t.hidePictures);
     EXPECT_FALSE(t.hidePrivateFacts);
     EXPECT_EQ(t.featuredIds, s.featuredIds);
@@ -280,6 +284,7 @@ TEST(WebSettings, Version2FileTakesTheDefaultsOfLaterFields)
     ASSERT_TRUE(s.Load(TempFile(dir), error));
     EXPECT_FALSE(s.hidePrivateFacts);
     EXPECT_TRUE(s.basicDetailsLiving);   // the safe rule for files made before it
+    EXPECT_TRUE(s.primaryOptionsText.isEmpty());   // the definitions' own options
     EXPECT_EQ(s.pictureSizeMode, 1);
     EXPECT_EQ(s.pictureWidth, 0);
     EXPECT_EQ(s.clickAction, 1);
@@ -340,7 +345,7 @@ TEST(WebSettings, BadFilesAreRefused)
     const QByteArray whole = f.readAll();
     f.close();
     QByteArray newer = whole;
-    newer[4] = 11;
+    newer[4] = char(CWebPackageSettings::kVersion + 1);
     QByteArray zero = whole;
     zero[4] = 0;
     QByteArray magic = whole;
@@ -359,7 +364,7 @@ TEST(WebSettings, BadFilesAreRefused)
         badKind[at + 4] = 9;
     }
     const Case cases[] = {
-        {"version above 10", newer, true},
+        {"version above the current one", newer, true},
         {"version 0", zero, true},
         {"wrong magic", magic, false},
         {"short file", whole.left(whole.size() - 3), false},

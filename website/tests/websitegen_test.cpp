@@ -9,6 +9,7 @@
 #include "model/records/extfact.h"
 #include "model/records/famrec.h"
 #include "query/queryservices.h"
+#include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
 #include "report/kinds/rptkind.h"
 
@@ -635,3 +636,68 @@ TEST(WebPlacePicture, ModesGiveTheExpectedSizes)
 }
 
 } // namespace WebPictureTests
+
+namespace WebSiteGenTests {
+
+// A contents item's report is written with the options chosen for it in its
+// dialog (kept as definition text with the item): Descendants By Generation
+// set to 2 generations shows two on its page, where the definition's own
+// options show more. The pages of the featured people likewise take the
+// options chosen for the primary report on the wizard's page-type step.
+TEST_F(WebSiteTest, ReportPagesUseTheOptionsChosenForThem)
+{
+    ASSERT_TRUE(LoadSample());
+    const auto generations = [this](const QString &optionsText) {
+        CWebPackageSettings s;
+        auto *rpt = new CWebTocRpt;
+        rpt->entryText = QStringLiteral("Descendants");
+        rpt->reportName = QStringLiteral("Descendants By Generation");
+        rpt->recordKind = 0;
+        rpt->recordIds = {1};
+        rpt->optionsText = optionsText;
+        s.tocItems.append(rpt);
+        EXPECT_TRUE(Generate(s)) << error.toStdString();
+        const QString page = ReadText(site + QStringLiteral("/toc1.html"));
+        QStringList shown;
+        for (const char *title : {"Second Generation", "Third Generation", "Fourth Generation"})
+            if (page.contains(QLatin1String(title)))
+                shown << QLatin1String(title);
+        return shown;
+    };
+    const QStringList byDefinition = generations(QString());
+    ASSERT_TRUE(byDefinition.contains(QStringLiteral("Third Generation"))) << byDefinition.join(u'|').toStdString();
+
+    QString openError;
+    std::unique_ptr<CNewReport> report(
+        OpenReport(QStringLiteral("Descendants By Generation"), kRptStandard, openError));
+    ASSERT_TRUE(report) << openError.toStdString();
+    report->options.gens = 2;
+    EXPECT_EQ(generations(report->options.ToText()), QStringList{QStringLiteral("Second Generation")});
+
+    // The text round trip keeps the options; a text that is no definition
+    // gives the defaults, not a failed site.
+    CRptSettings back;
+    ASSERT_TRUE(back.FromText(report->options.ToText()));
+    EXPECT_EQ(back.gens, 2);
+    EXPECT_FALSE(generations(QStringLiteral("not a definition")).isEmpty());
+
+    // The featured people's pages: Descendants By Generation as the primary
+    // report, set to 2 generations on the page-type step.
+    const auto pagesWithThird = [this](const QString &optionsText) {
+        CWebPackageSettings s;
+        s.featureAll = true;
+        s.primaryReport = QStringLiteral("Descendants By Generation");
+        s.primaryOptionsText = optionsText;
+        QDir(site).removeRecursively();   // as Finish empties the site folder first
+        EXPECT_TRUE(Generate(s)) << error.toStdString();
+        int pages = 0;
+        for (const QString &name : QDir(site).entryList({QStringLiteral("ind*.html")}, QDir::Files))
+            if (ReadText(site + u'/' + name).contains(QStringLiteral("Third Generation")))
+                ++pages;
+        return pages;
+    };
+    ASSERT_GT(pagesWithThird(QString()), 0);
+    EXPECT_EQ(pagesWithThird(report->options.ToText()), 0);
+}
+
+} // namespace WebSiteGenTests

@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/progressdlg.h"
 #include "core/utfile.h"
 #include "core/utformat.h"
 #include "core/utpath.h"
@@ -396,14 +397,35 @@ void CWebWizPage1::ExcludedMessage(int excluded)
                                .arg(excluded == 1 ? QStringLiteral(" was") : QStringLiteral("s were")));
 }
 
-void CWebWizPage1::AddAll(bool message)
+int &CWebWizPage1::ProgressFrom()
+{
+    static int from = 20000;
+    return from;
+}
+
+bool CWebWizPage1::AddAll(bool message)
 {
     const CWebPackageSettings &s = m_sheet->Settings();
     const CTypeNode *privateFlag = FindFlagType(QStringLiteral("Private"), true);
     int excluded = 0;
     std::vector<int> ids;
     CDataNode *root = CDataNode::GetRecordRoot(int(RecordKind::Individual));
+    const int total = CDataNode::GetRecordCount(int(RecordKind::Individual));
+    std::unique_ptr<CUtProgressDlg> progress;
+    if (total >= ProgressFrom()) {
+        progress = std::make_unique<CUtProgressDlg>(this);
+        progress->CreateModeless(window(), true, false);
+        progress->SetStepText(QStringLiteral("Adding every individual..."));
+        progress->SetTotal(total);
+    }
     for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling()) {
+        if (progress) {
+            progress->StepIt();
+            if (progress->IsCancelled()) {
+                progress->Close();
+                return false;
+            }
+        }
         auto *person = dynamic_cast<CIndRec *>(r);
         if (!person || person->IsDeleted())
             continue;
@@ -413,11 +435,14 @@ void CWebWizPage1::AddAll(bool message)
         }
         ids.push_back(person->GetRecordId());
     }
+    if (progress)
+        progress->Close();
     m_model->SetIds(std::move(ids));
     m_sheet->Settings().featureAll = true;
     UpdateTotal();
     if (message)
         ExcludedMessage(excluded);
+    return true;
 }
 
 void CWebWizPage1::SetRows(const QList<int> &ids, bool message)
@@ -519,8 +544,9 @@ CWebWizPage2::CWebWizPage2(CWebWizSheet *sheet) : m_sheet(sheet)
     layout->addLayout(grid);
     auto *note = webNamed(this, new QLabel(webSpelt(QStringLiteral(
         "The primary page type is used for the pages of the featured individuals.  When it is a family report, "
-        "individuals without a family of their own get a page of the secondary type.  Report options are "
-        "those stored with each report definition.")), this), 2640);
+        "individuals without a family of their own get a page of the secondary type.  The options chosen here "
+        "are kept with the website; without them a report's pages use the options stored with its definition.")),
+        this), 2640);
     note->setWordWrap(true);
     layout->addWidget(note);
     layout->addStretch(1);
@@ -634,6 +660,12 @@ void CWebWizPage2::OnOptions(bool primary)
             return;
         }
         m_optionsChanged[at] = false;
+        // The options this website keeps for the report it names.
+        const CWebPackageSettings &s = m_sheet->Settings();
+        const QString &stored = primary ? s.primaryOptionsText : s.secondaryOptionsText;
+        if (!stored.isEmpty() && (primary ? m_primary : m_secondary)->currentText()
+                                     == (primary ? s.primaryReport : s.secondaryReport))
+            m_report[at]->options.FromText(stored);
     }
     CNewReport *report = m_report[at].get();
     CRptOptsDlg options(this, report->options, name, report->TypeIndex());
@@ -652,10 +684,19 @@ void CWebWizPage2::Store()
     if (!m_filled)
         return;
     CWebPackageSettings &s = m_sheet->Settings();
-    if (m_primary->currentIndex() >= 0)
-        s.primaryReport = m_primary->currentText();
-    if (m_secondary->currentIndex() >= 0)
-        s.secondaryReport = m_secondary->currentText();
+    // Options kept for a report go with it: another report starts from its
+    // definition's; options taken in the sheet replace them.
+    const auto store = [this](QComboBox *combo, int at, QString *report, QString *options) {
+        if (combo->currentIndex() < 0)
+            return;
+        if (combo->currentText() != *report)
+            options->clear();
+        *report = combo->currentText();
+        if (m_report[at] && m_optionsChanged[at])
+            *options = m_report[at]->options.ToText();
+    };
+    store(m_primary, 0, &s.primaryReport, &s.primaryOptionsText);
+    store(m_secondary, 1, &s.secondaryReport, &s.secondaryOptionsText);
 }
 
 // ---- step 5 ----

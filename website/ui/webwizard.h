@@ -85,7 +85,12 @@ public:
     explicit CWebWizPage1(CWebWizSheet *sheet);
     void initializePage() override;
     bool validatePage() override;
-    void AddAll(bool message = true);
+    // "Add All": every individual (private ones counted out when omitting
+    // them). From ProgressFrom() individuals on, a progress window with
+    // Cancel; a cancelled Add All leaves the rows as they were. False when
+    // cancelled.
+    bool AddAll(bool message = true);
+    static int &ProgressFrom();
     // "Select...": the record selector pre-filled with the rows.
     void OnSelect();
     // The rows become these records (private ones counted out when omitting them).

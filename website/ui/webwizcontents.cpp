@@ -694,6 +694,9 @@ CWebTocRptDlg::CWebTocRptDlg(QWidget *parent, CWebTocRpt *item, bool entryOnly, 
             webOkCancel(this, layout);
             return;
         }
+        // Options chosen for the item before are shown again.
+        if (!item->optionsText.isEmpty())
+            m_report->options.FromText(item->optionsText);
         m_options = webButton(this, QStringLiteral("Options..."), kOptionsId);
         connect(m_options, &QPushButton::clicked, this, &CWebTocRptDlg::OnOptions);
         if (m_report->recordKind >= 0) {
@@ -750,16 +753,18 @@ void CWebTocRptDlg::OnOptions()
 {
     if (!m_report)
         return;
-    // What the sheet changes stays in this dialog's report object: the page
-    // is generated with the report's stored options (docs/website.md).
+    // What the sheet takes goes to the item on OK, and the item's page is
+    // generated with it (docs/website.md).
     CRptOptsDlg dialog(this, m_report->options, QString(), m_report->TypeIndex(), m_report->recordKind,
                        m_report->GetPlugin());
     dialog.SetReport(m_report.get());
     // The site decides privacy, index and language for every page.
     dialog.KeepPagesOfUse(10);
     dialog.setWindowTitle(QStringLiteral("Report Options"));
-    if (WebExecDialog(&dialog) == QDialog::Accepted)
+    if (WebExecDialog(&dialog) == QDialog::Accepted) {
         m_report->options = dialog.Options();
+        m_optionsChosen = true;
+    }
 }
 
 void CWebTocRptDlg::accept()
@@ -778,6 +783,8 @@ void CWebTocRptDlg::accept()
         m_item->recordKind = m_report->recordKind;
         m_item->recordIds = ids;
     }
+    if (!m_entryOnly && m_report && m_optionsChosen)
+        m_item->optionsText = m_report->options.ToText();
     entryText = entry;
     QDialog::accept();
 }

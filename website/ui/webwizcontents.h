@@ -117,6 +117,7 @@ public:
 private:
     CWebTocRpt *m_item;   // not owned (the settings' item, or null while adding)
     bool m_entryOnly;
+    bool m_optionsChosen = false;   // the Options sheet was left with OK
     QLineEdit *m_entry = nullptr;
     CTagGrid *m_grid = nullptr;            // child
     QPushButton *m_options = nullptr;      // child

@@ -8,6 +8,7 @@
 #include "focus/ui/rspagefamily.h"
 
 #include "testing/diagramfixture.h"
+#include "testing/workspacehoststub.h"
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
@@ -31,44 +32,9 @@ using DiagramTest::Ged;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 // A host that only records what the family page asks of it.
-class ReorderRecordingHost : public CWorkspaceHost
+class ReorderRecordingHost : public CWorkspaceHostStub
 {
 public:
-    QWidget * ViewWidget(CQkView *view) const override { return nullptr; }
-    void UpdateViewFrameTitle(CQkView *view) override {}
-    void SetViewFrameHelpId(CQkView *view, int helpId) override {}
-    void SubViewActivated(CSubView *subView) override {}
-    void SubViewGone(CSubView *subView) override {}
-    void ActivateView(CQkView *view) override {}
-    bool CloseView(CQkView *view, bool ask) override { return false; }
-    QWidget * MainWindow() const override { return nullptr; }
-    QList<QAction *> MainAccelerators() const override { return {}; }
-    void SwitchStatusBar(int statusBarId) override {}
-    void SetStatusPaneText(int paneId, const QString &text) override {}
-    QString AppFolder(int folderId) const override { return {}; }
-    QString DialogFolder(int kind) const override { return {}; }
-    void SetDialogFolder(int kind, const QString &folder) override {}
-    void OpenToolWindow(int window) override {}
-    CRecordNode * CurrentRecord() const override { return nullptr; }
-    CIndRec * CurrentIndividual() const override { return nullptr; }
-    void CommitEdits(bool all) override {}
-    void AddIdleWork(const void *owner, std::function<void()> work) override {}
-    void RemoveIdleWork(const void *owner) override {}
-    void FollowInPropertyBox(CRecordNode *record) override {}
-    bool CanRunFrameCommand(int id) override { return false; }
-    bool RunFrameCommand(int id) override { return false; }
-    void SetMessageText(const QString &text) override {}
-    void PrintWindow(CSubView *window, bool preview) override {}
-    void ShowHelpTopic(const QString &topic) override {}
-    void Broadcast(CQkView *sender, BroadcastHint hint, void *object) override {}
-    void SelectionChanged() override {}
-    void ExecuteCommand(int commandId) override {}
-    void WantRecordHintWork() override {}
-    void SetStatusBarPaneText(int statusBarId, int paneId, const QString &text) override {}
-    QRect ToolBarButtonRect(int commandId) const override { return {}; }
-    bool IsViewReusable(const CQkView *view) const override { return false; }
-    void SetViewReusable(CQkView *view, bool reusable) override {}
-    CSubView * OpenWindow(int kind, bool reuse, bool maximise) override { return nullptr; }
     // The Add menu's road is asked for by kind: the person and the relative's kind.
     bool RequestWindow(const CWindowRequest &request) override
     {
@@ -77,19 +43,6 @@ public:
         asked.push_back({static_cast<CIndRec *>(request.record), request.number});
         return true;
     }
-    CSubView * NextWindow(int kind, CSubView *after) const override { return nullptr; }
-    CSubView * ReusableWindow(int kind) const override { return nullptr; }
-    bool ReusesWindows(int kind) const override { return false; }
-    void ShowWindowFrame(CSubView *window, bool maximise) override {}
-    CSubView * ActiveSubView() const override { return nullptr; }
-    bool IsProjectOpen() const override { return false; }
-    QString ProjectFolder(int folderId) const override { return {}; }
-    QString DocumentPath() const override { return {}; }
-    void CurrentIndividualOrFamily(CIndRec **individual, CFamRec **family) const override {}
-    void RefreshAllWindows() override {}
-    CRecordNode * RecordToStartOn() const override { return nullptr; }
-    QList<CRecordNode *> SelectedRecords() const override { return {}; }
-    CSubView * OpenWindowForContent(int kind) override { return nullptr; }
     std::vector<std::pair<CIndRec *, int>> asked;
 };
 #pragma GCC diagnostic pop

@@ -3,6 +3,8 @@
 
 #include "hints/ui/wdlookupdlg.h"
 #include "hints/wdclient.h"
+#include "hints/wdhttp.h"
+#include "hints/wdrequest.h"
 #include "hints/wdrecord.h"
 #include "testing/webfixture.h"
 
@@ -40,6 +42,9 @@ protected:
         Prefs::wdLinksInExternalBrowser = true;
         CPrefs::SetFindmypastSearch(true);
         CPrefs::SetMyHeritageSearch(true);
+        // Both services have an address (never reached: nothing is queued here).
+        WdSetServiceAddress(WdService::Findmypast, QStringLiteral("https://fmp.test"));
+        WdSetServiceAddress(WdService::MyHeritage, QStringLiteral("https://mh.test"));
         CWdLookupDlg::SetPageOpener([this](const QString &a, bool external) { opened.append({a, external}); });
         CWdLookupDlg::SetDetailsOpener([this](CWdRec *e) { details.append(e); });
         entry = CWdRec::Acquire(WebTest::Individual(1));   // no request kinds: made answered
@@ -95,6 +100,25 @@ TEST_F(WdLookupDlgTest, Waiting_ThenAnswerArrivesWhileOpen)
     EXPECT_EQ(dlg.LineTexts(), QStringList({"Findmypast matches (new): 4", "MyHeritage matches (pending): 3"}));
     EXPECT_TRUE(dlg.IsMenuEnabled());
     EXPECT_TRUE(dlg.IsLineClickable(1));
+}
+
+// A service without an address is never asked: its line says hints are off
+// and where the address is set, instead of a count of zero, and leads
+// nowhere; the other service's line is as usual.
+TEST_F(WdLookupDlgTest, ServiceWithoutAddressSaysHintsAreOff)
+{
+    WdSetServiceAddress(WdService::Findmypast, QString());
+    Answer(0, 2);
+    CWdLookupDlg &dlg = Open();
+    EXPECT_EQ(dlg.LineTexts(), QStringList({WdHintsOffText(true), QStringLiteral("MyHeritage matches (pending): 2")}));
+    EXPECT_TRUE(WdHintsOffText(true).contains(QStringLiteral("\"Online Services\"")));
+    EXPECT_FALSE(dlg.IsLineClickable(0));
+    EXPECT_TRUE(dlg.IsLineClickable(1));
+    WdSetServiceAddress(WdService::MyHeritage, QString());
+    popup.reset();   // as the settings' change drops the windows' entries
+    CWdLookupDlg &again = Open();
+    EXPECT_EQ(again.LineTexts(), QStringList({WdHintsOffText(true), WdHintsOffText(false)}));
+    EXPECT_FALSE(again.IsMenuEnabled());
 }
 
 // Which lines show, in which order, with what wording.

@@ -498,6 +498,44 @@ TEST_F(ImportTmgTest, ExhibitsWithCountersAndCopies)
     EXPECT_EQ(ged.mid(person, next - person).count(QStringLiteral("1 OBJE")), 2) << ged.toStdString();
 }
 
+// Exhibits written on Windows: "C:\Photos\x.jpg" with x.jpg beside the
+// project is imported (copied into the project's Media folder), a share's
+// path is found in the folder the user named, and a file found nowhere is
+// counted and named in the import log.
+TEST_F(ImportTmgTest, WindowsExhibitPathsFoundBesideTheProjectOrInTheNamedFolder)
+{
+    const QString p = QStringLiteral("Smith_");
+    const QString pjc = m_db + QStringLiteral("/Smith__.pjc");
+    const QString search = m_dir.path() + QStringLiteral("/pictures");
+    ASSERT_TRUE(QDir().mkpath(search));
+    ASSERT_TRUE(TmgTest::WriteText(pjc, "[Stamp]\r\nPjcVersion=12\r\n"));
+    ASSERT_TRUE(TmgTest::WriteText(m_db + QStringLiteral("/x.jpg"), TmgTest::Jpeg()));
+    ASSERT_TRUE(TmgTest::WriteText(search + QStringLiteral("/y.jpg"), TmgTest::Jpeg()));
+    ASSERT_TRUE(TmgTest::Write(m_db, p, QStringLiteral("$"), {{{"Per_no", 1}, {"Ref_id", 1}, {"Sex", "F"}}}));
+    for (const char *t : {"N", "ND", "NPV", "E", "S", "M", "R", "W", "U", "A", "C", "F", "T", "G"})
+        ASSERT_TRUE(TmgTest::Write(m_db, p, QString::fromLatin1(t), {}));
+    ASSERT_TRUE(TmgTest::Write(m_db, p, QStringLiteral("I"),
+                               {{{"Xname", "Portrait"}, {"Ifilename", "C:\\Photos\\x.jpg"}, {"Id_person", 1}},
+                                {{"Xname", "Wedding"}, {"Ifilename", "\\\\server\\share\\y.jpg"}, {"Id_person", 1}},
+                                {{"Xname", "Gone"}, {"Ifilename", "C:\\Photos\\z.jpg"}, {"Id_person", 1}}}));
+    CImportTmg importer;
+    importer.mediaSearchFolder = search;
+    ASSERT_EQ(Import(pjc, importer), CImporter::kCompleted) << importer.Problems().join(u'\n').toStdString();
+    EXPECT_EQ(importer.mediaNotFound, 1);
+    EXPECT_EQ(importer.mediaNotCopied, 0);
+    for (const char *file : {"x.jpg", "y.jpg"})
+        EXPECT_TRUE(QFileInfo(m_project + QStringLiteral("/Media/") + QLatin1String(file)).isFile()) << file;
+    const QString ged = Gedcom();
+    EXPECT_TRUE(ged.contains(QStringLiteral("FILE Media/x.jpg"))) << ged.toStdString();
+    EXPECT_TRUE(ged.contains(QStringLiteral("FILE Media/y.jpg")));
+    EXPECT_TRUE(ged.contains(QStringLiteral("C:\\Photos\\z.jpg")));
+    QFile log(importer.LogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << importer.LogPath().toStdString();
+    const QString logText = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logText.contains(QStringLiteral("z.jpg"))) << logText.toStdString();
+    EXPECT_FALSE(logText.contains(QStringLiteral("Not found: C:\\Photos\\x.jpg")));
+}
+
 TEST_F(ImportTmgTest, InfoFieldsAndSurety)
 {
     const QString info = QStringLiteral("A$!&$!&C");

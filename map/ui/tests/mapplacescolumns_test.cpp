@@ -8,7 +8,10 @@
 #include "map/ui/markerset.h"
 #include "map/ui/mapwindow.h"
 
+#include "model/records/plarec.h"
 #include "prefs/prefs.h"
+#include "recordlists/ui/recdlgbase.h"
+#include "recordlists/ui/selectordlg.h"
 #include "prefs/prefswndlayout.h"
 #include "prefs/prefvalues.h"
 #include "ui/colbox.h"
@@ -17,6 +20,8 @@
 #include "ui/uiimages.h"
 
 #include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -131,6 +136,91 @@ TEST_F(MapPlacesColumnsTest, NothingKeptLeavesTheBuiltInWidths)
     window->CurrentSet()->SetReverseOrder(true);
     EXPECT_EQ(box->Header()->GetColumnWidth(0, true), builtIn);
     EXPECT_TRUE(layout->GetColumnWidths().isEmpty());
+}
+
+// The rows' cells of one column, top to bottom.
+QStringList ColumnCells(CColBox *box, int column)
+{
+    QStringList cells;
+    for (CTreeBoxItem *row = box->Tree()->HeadItem(); row; row = row->nextSibling)
+        cells << row->text.split(QLatin1Char('\t')).value(column);
+    return cells;
+}
+
+// A header click sorts the places list by that column (the list's own
+// order, not the text order of the cells): name parts from the clicked one
+// ascending, higher usage first, north to south with the places without
+// coordinates last.
+TEST_F(MapPlacesColumnsTest, HeaderClickSortsTheRows)
+{
+    window->ShowAllPlaces();
+    CColBox *box = PlacesList();
+    ASSERT_TRUE(box);
+    ASSERT_GE(ColumnCells(box, 0).size(), 10);
+
+    // Part 2 (the county), then Part 1 within one county.
+    box->OnHeaderClick(1);
+    const QStringList part1 = ColumnCells(box, 0), part2 = ColumnCells(box, 1);
+    for (int i = 1; i < part2.size(); ++i) {
+        const int c = part2[i - 1].compare(part2[i], Qt::CaseInsensitive);
+        EXPECT_LE(c, 0) << qPrintable(part2.join(QLatin1Char('|')));
+        if (c == 0 && !part2[i].isEmpty())
+            EXPECT_LE(part1[i - 1].compare(part1[i], Qt::CaseInsensitive), 0) << qPrintable(part1.join(QLatin1Char('|')));
+    }
+    EXPECT_NE(part1, [&] { QStringList sorted = part1; std::sort(sorted.begin(), sorted.end()); return sorted; }());
+
+    box->OnHeaderClick(3);   // Used
+    const QStringList used = ColumnCells(box, 3);
+    for (int i = 1; i < used.size(); ++i)
+        EXPECT_GE(used[i - 1].toInt(), used[i].toInt()) << qPrintable(used.join(QLatin1Char('|')));
+    EXPECT_NE(used.first(), used.last());
+
+    box->OnHeaderClick(5);   // Latitude/Longitude
+    QList<double> latitudes;
+    for (CTreeBoxItem *row = box->Tree()->HeadItem(); row; row = row->nextSibling) {
+        double lat = 0, lon = 0;
+        if (reinterpret_cast<CPlaRec *>(row->data)->GetLatLong(&lat, &lon))
+            latitudes << lat;
+        else
+            latitudes << -1000;
+    }
+    for (int i = 1; i < latitudes.size(); ++i)
+        EXPECT_GE(latitudes[i - 1], latitudes[i]);
+}
+
+// "Records..." is the program's record selector, started with the listed
+// places (not the active window's selection); OK lists the chosen places in
+// the selector's order, Cancel keeps the list.
+TEST_F(MapPlacesColumnsTest, RecordsButtonUsesTheSelectorInItsOrder)
+{
+    window->ShowAllPlaces();
+    CMarkerSet *set = window->CurrentSet();
+    const QList<CRecordNode *> all = set->ListedRecords();
+    ASSERT_GE(all.size(), 3);
+    std::vector<CDataNode *> prefilled;
+    int answer = QDialog::Rejected;
+    SetRecordDialogHook([&](QDialog *dialog) {
+        auto *selector = dynamic_cast<CSelectorDlg *>(dialog);
+        EXPECT_NE(selector, nullptr);
+        if (!selector)
+            return int(QDialog::Rejected);
+        prefilled = selector->Rows();
+        selector->RemoveAll();
+        // The user's own order: the third place before the first.
+        selector->CustomOrderButton()->click();
+        selector->AddRecords({all[2], all[0]});
+        return answer;
+    });
+    QPushButton *records = window->findChild<QPushButton *>(QStringLiteral("2451"));
+    ASSERT_NE(records, nullptr);
+    records->click();
+    EXPECT_EQ(int(prefilled.size()), all.size());
+    EXPECT_EQ(set->ListedRecords(), all);   // cancelled: unchanged
+
+    answer = QDialog::Accepted;
+    records->click();
+    SetRecordDialogHook({});
+    EXPECT_EQ(set->ListedRecords(), (QList<CRecordNode *>{all[2], all[0]}));
 }
 
 } // namespace MapPlacesColumnsTests

@@ -57,6 +57,10 @@ protected:
         CGeoClient::Instance().SetServerAddress(QString());
         MapWriteSetting(QStringLiteral("Map-Tile Server Mapnik"), QString());
         window = std::make_unique<CMapDlg>();
+        // Both styles of the menu have a server (never reached: the test
+        // programs reach only this machine).
+        window->Provider(0)->SetServer(QStringLiteral("https://tiles.example.org"));
+        window->Provider(4)->SetServer(QStringLiteral("https://historical.example.org"));
         window->resize(1000, 640);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -130,6 +134,51 @@ TEST_F(MapToolBarTest, MapTypeDropDownBesideTheLocationBox)
     }
 }
 
+// A style without a tile server is disabled in the menu with a tip saying
+// where one is set, and choosing it anyway leaves the map as it is; a stored
+// preference for it opens the standard map, never an empty one.
+TEST_F(MapToolBarTest, StyleWithoutTileServerIsDisabledWithTip)
+{
+    window->Provider(4)->SetServer(QString());
+    QMenu *menu = window->MapTypeButton()->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QAction *historical = nullptr, *standard = nullptr;
+    for (QAction *a : menu->actions()) {
+        if (a->data().toInt() == kMapCmdTypeHistorical)
+            historical = a;
+        if (a->data().toInt() == kMapCmdTypeOsm)
+            standard = a;
+    }
+    ASSERT_NE(historical, nullptr);
+    ASSERT_NE(standard, nullptr);
+    EXPECT_FALSE(historical->isEnabled());
+    EXPECT_TRUE(menu->toolTipsVisible());
+    EXPECT_EQ(historical->toolTip(), MapCmd::NoTileServerText());
+    EXPECT_TRUE(standard->isEnabled());
+    bool enabled = true, checked = false;
+    ASSERT_TRUE(window->OnUpdateCommand(kMapCmdTypeHistorical, &enabled, &checked));
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(window->UnavailableReason(kMapCmdTypeHistorical), MapCmd::NoTileServerText());
+    EXPECT_TRUE(window->OnCommand(kMapCmdTypeHistorical));
+    EXPECT_EQ(window->CurrentMapType(), 0);
+
+    // With its server the style is offered again.
+    window->Provider(4)->SetServer(QStringLiteral("https://historical.example.org"));
+    emit menu->aboutToShow();
+    for (QAction *a : menu->actions())
+        if (a->data().toInt() == kMapCmdTypeHistorical)
+            EXPECT_TRUE(a->isEnabled());
+
+    // The stored historical preference without its server (no setting for
+    // the style) opens the standard map.
+    MapWriteSetting(QStringLiteral("Map-Tile Server NLS"), QString());
+    Prefs::mapPrefType = 1;
+    CMapDlg other;
+    EXPECT_EQ(other.CurrentMapType(), 0);
+    Prefs::mapPrefType = 0;
+}
+
 // Command 3 (the Map menu's route and the keys) shows the same menu; a
 // choice comes back to the window, no choice does nothing.
 TEST_F(MapToolBarTest, CommandThreeShowsTheSameMenu)
@@ -150,7 +199,8 @@ TEST_F(MapToolBarTest, CommandThreeShowsTheSameMenu)
 }
 
 // The search button runs the search of the box's text: nothing for an empty
-// box, the "no service" message without a geocoding service.
+// box, the "no service" message without a geocoding service, saying where
+// one is set.
 TEST_F(MapToolBarTest, SearchButtonRunsTheSearch)
 {
     CUtMessageScript messages;
@@ -159,8 +209,9 @@ TEST_F(MapToolBarTest, SearchButtonRunsTheSearch)
     window->LocationBox()->setText(QStringLiteral("  Halifax "));
     window->SearchButton()->click();
     ASSERT_EQ(messages.Count(), 1);
-    EXPECT_EQ(messages.Texts().first(),
-              QStringLiteral("Place search is not available: no geocoding service is configured."));
+    EXPECT_TRUE(messages.Texts().first().startsWith(
+        QStringLiteral("Place search is not available: no geocoding service is configured. ")));
+    EXPECT_TRUE(messages.Texts().first().contains(QStringLiteral("Tools > Preferences, page \"Online Services\"")));
 }
 
 // Pixels of a marker's colour: strongly coloured, where the map without

@@ -419,6 +419,7 @@ TEST_F(MapWindowTest, WithoutAGeocodingServiceTheWindowSaysSo)
     window->ShowAllPlaces();
     EXPECT_TRUE(window->GeocodingNote()->isVisible());
     EXPECT_EQ(window->GeocodingNote()->text(), GeoNotConfiguredText());
+    EXPECT_TRUE(GeoNotConfiguredText().contains(QStringLiteral("Tools > Preferences, page \"Online Services\"")));
 }
 
 TEST_F(MapWindowTest, MarkerSetDialogChecksTheName)

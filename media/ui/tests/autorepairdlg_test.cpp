@@ -131,7 +131,9 @@ TEST_F(AutoRepairDlgTest, FindsMovedFilesAndAppliesThemAsOneStep)
     EXPECT_EQ(dlg.StopButton()->text(), QStringLiteral("Close"));
     EXPECT_EQ(dlg.RepairedText(), QStringLiteral("1 out of 2"));
     EXPECT_EQ(StoredOf(1), QStringLiteral("Media/Wedding/one.jpg"));
-    EXPECT_EQ(StoredOf(2), m_data + QStringLiteral("/Media/present.jpg"));
+    // A file that is there, under the project's Media folder by its full
+    // path, takes the "Media/" form in the same step.
+    EXPECT_EQ(StoredOf(2), QStringLiteral("Media/present.jpg"));
     EXPECT_EQ(StoredOf(3), m_dir.path() + QStringLiteral("/gone/never.jpg"));
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
     // The dialog stays open until Close.
@@ -140,6 +142,7 @@ TEST_F(AutoRepairDlgTest, FindsMovedFilesAndAppliesThemAsOneStep)
     EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
     CUndoLog::Undo();
     EXPECT_EQ(StoredOf(1), m_dir.path() + QStringLiteral("/gone/Wedding/one.jpg"));
+    EXPECT_EQ(StoredOf(2), m_data + QStringLiteral("/Media/present.jpg"));
 }
 
 TEST_F(AutoRepairDlgTest, CallerAppliesModeLeavesRecordsAlone)

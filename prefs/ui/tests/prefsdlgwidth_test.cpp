@@ -24,7 +24,7 @@ TEST_F(PrefsUiTest, Dialog_WidthSteadyAcrossEveryPage)
                          CPrefsDlg::kPageMedia,          CPrefsDlg::kPageMapWindow, CPrefsDlg::kPageWebSearch,
                          CPrefsDlg::kPageQueryWindow,    CPrefsDlg::kPageFile,      CPrefsDlg::kPageWorkspaces,
                          CPrefsDlg::kPageEstimates,      CPrefsDlg::kPageNamedLists, CPrefsDlg::kPageBackup,
-                         CPrefsDlg::kPageInternational};
+                         CPrefsDlg::kPageInternational, CPrefsDlg::kPageServices};
     for (int number : pages) {
         CPrefsPage *page = dlg.PageForNumber(number);
         ASSERT_TRUE(page) << number;

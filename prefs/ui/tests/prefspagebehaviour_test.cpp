@@ -515,3 +515,67 @@ TEST_F(PrefsUiTest, PagesApplyTheirValuesBeforeTheyBroadcast)
 }
 
 } // namespace
+
+namespace {
+
+QString SundryValue(const QString &name)
+{
+    CRegKey key;
+    QString value = QStringLiteral("<none>");
+    if (key.Open(RegHive::CurrentUser, QStringLiteral("Software\\Brindlemoth\\Lindorel\\2.0\\Preferences\\Sundry"),
+                 RegAccess::Read))
+        key.QueryStringValue(name, &value);
+    return value;
+}
+
+} // namespace
+
+// The Online Services page: the built-in tile server shows until changed;
+// what OK stores is what the map, the geocoder and the hint workers read (the
+// values of the Sundry key); an address that is none is refused; Test asks about the typed address, not the stored one.
+TEST_F(PrefsUiTest, Services_AddressesAreTheValuesTheServicesRead)
+{
+    CUtMessageScript script;
+    {
+        CPrefsDlg dlg(CPrefsDlg::kPageServices, nullptr, false);
+        CPrefsPage *page = dlg.GetCurrentPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->Caption(), QStringLiteral("Online Services"));
+        EXPECT_EQ(Ctl<QLineEdit>(page, 3954)->text(), QStringLiteral("https://tile.openstreetmap.org"));
+        EXPECT_TRUE(Ctl<QLineEdit>(page, 3951)->text().isEmpty());
+
+        Ctl<QLineEdit>(page, 3951)->setText(QStringLiteral(" http://127.0.0.1:8123 "));
+        Ctl<QPushButton>(page, 3953)->click();
+        EXPECT_EQ(sink.geoTests, QStringList{QStringLiteral("http://127.0.0.1:8123")});
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_EQ(script.Texts()[0], QStringLiteral("answered"));
+
+        Ctl<QLineEdit>(page, 3955)->setText(QStringLiteral("tiles.example.org"));
+        EXPECT_FALSE(page->Validate());
+        ASSERT_EQ(script.Count(), 2);
+        EXPECT_TRUE(script.Texts()[1].startsWith(QStringLiteral("A service address starts with http://")));
+        Ctl<QLineEdit>(page, 3955)->setText(QStringLiteral("https://tiles.example.org/nls"));
+        Ctl<QLineEdit>(page, 3952)->setText(QStringLiteral("s3cret"));
+        Ctl<QLineEdit>(page, 3954)->clear();
+        Ctl<QLineEdit>(page, 3957)->setText(QStringLiteral("https://mh.example.org"));
+        dlg.accept();
+    }
+    EXPECT_EQ(SundryValue(QStringLiteral("Map-Geocoding Server")), QStringLiteral("http://127.0.0.1:8123"));
+    EXPECT_EQ(SundryValue(QStringLiteral("Map-Geocoding Key")), QStringLiteral("s3cret"));
+    EXPECT_EQ(SundryValue(QStringLiteral("Map-Tile Server Mapnik")), QString());   // cleared: no server
+    EXPECT_EQ(SundryValue(QStringLiteral("Map-Tile Server NLS")), QStringLiteral("https://tiles.example.org/nls"));
+    EXPECT_EQ(SundryValue(QStringLiteral("WD-FMP Server Address")), QString());
+    EXPECT_EQ(SundryValue(QStringLiteral("WD-MH Server Address")), QStringLiteral("https://mh.example.org"));
+    EXPECT_TRUE(HasHint(sink, BroadcastHint::MapOptionsChanged));
+    EXPECT_GE(sink.webServiceApplies, 1);
+
+    // Shown again as stored; Restore Defaults brings the built-in tile server back.
+    RestartStore();
+    CPrefsDlg dlg(CPrefsDlg::kPageServices, nullptr, false);
+    CPrefsPage *page = dlg.GetCurrentPage();
+    EXPECT_TRUE(Ctl<QLineEdit>(page, 3954)->text().isEmpty());
+    EXPECT_EQ(Ctl<QLineEdit>(page, 3951)->text(), QStringLiteral("http://127.0.0.1:8123"));
+    page->RestoreDefaults();
+    EXPECT_EQ(Ctl<QLineEdit>(page, 3954)->text(), QStringLiteral("https://tile.openstreetmap.org"));
+    EXPECT_TRUE(Ctl<QLineEdit>(page, 3951)->text().isEmpty());
+}

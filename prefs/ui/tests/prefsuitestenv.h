@@ -74,6 +74,12 @@ public:
         ++fsSignOuts;
         fsToken.clear();
     }
+    bool TestGeocodingService(const QString &address, QString *message) override
+    {
+        geoTests.append(address);
+        *message = geoTestMessage;
+        return geoTestAnswer;
+    }
 
     std::vector<BroadcastHint> hints;
     std::vector<int> changesAtHint;   // preferenceChanges when each hint was sent
@@ -108,6 +114,9 @@ public:
     QString fsToken;
     QString fsUser;
     int fsSignOuts = 0;
+    QStringList geoTests;
+    QString geoTestMessage = QStringLiteral("answered");
+    bool geoTestAnswer = true;
 };
 
 class PrefsUiTest : public ::testing::Test

@@ -148,12 +148,12 @@ TEST_F(PrefsUiTest, Frame_OpensAtTheAskedPage)
         EXPECT_EQ(dlg.GetCurrentPage()->Caption(), QStringLiteral("General"));
     }
     CPrefsDlg dlg(0, nullptr, false);
-    ASSERT_EQ(dlg.PageCount(), 20);
+    ASSERT_EQ(dlg.PageCount(), 21);
     const char *const order[] = {"General", "Display", "Startup", "Focus Window", "Internet Data Matches",
                                  "Property Box", "Notes", "Sources", "Diagrams", "Records Window", "Media",
                                  "Map Window", "Web Search Window", "Query Window", "File Load/Save", "Workspaces",
-                                 "Estimates", "Named Lists", "Backup", "International"};
-    for (int i = 0; i < 20; ++i)
+                                 "Estimates", "Named Lists", "Backup", "International", "Online Services"};
+    for (int i = 0; i < 21; ++i)
         EXPECT_EQ(dlg.PageAt(i)->Caption(), QString::fromLatin1(order[i]));
     EXPECT_FALSE(dlg.RegisterPage(dlg.PageAt(0), QStringLiteral("Again")) && dlg.isVisible());
 }

@@ -109,4 +109,49 @@ TEST_F(WebTocReportTest, EntryOnlyModeAndAMissingReport)
     EXPECT_EQ(missing.Grid(), nullptr);
 }
 
+// "Options..." then OK: the options taken in the sheet are kept with the item
+// (as definition text) when the dialog is left with OK, and shown again the
+// next time; Cancel in the dialog keeps the item's options as they were.
+TEST_F(WebTocReportTest, OptionsTakenInTheSheetAreKeptWithTheItem)
+{
+    auto item = Item({1});
+    item->reportName = QStringLiteral("Descendants By Generation");
+    const auto setGenerations = [](CWebTocRptDlg &dialog, const QString &gens) {
+        CWebDialogDriver driver([&gens](QDialog &d) {
+            auto *sheet = qobject_cast<CRptOptsDlg *>(&d);
+            EXPECT_NE(sheet, nullptr);
+            if (!sheet)
+                return int(QDialog::Rejected);
+            auto *edit = sheet->findChild<QLineEdit *>(QStringLiteral("1847"));
+            EXPECT_NE(edit, nullptr);
+            if (!edit)
+                return int(QDialog::Rejected);
+            edit->setText(gens);
+            sheet->accept();
+            return sheet->result();
+        });
+        dialog.OnOptions();
+    };
+    {
+        CWebTocRptDlg dialog(nullptr, item.get(), false, item->reportName);
+        ASSERT_TRUE(dialog.OpenError().isEmpty()) << dialog.OpenError().toStdString();
+        setGenerations(dialog, QStringLiteral("2"));
+        EXPECT_EQ(dialog.Report()->options.gens, 2);
+        EXPECT_TRUE(item->optionsText.isEmpty());   // not before OK
+        dialog.accept();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    CRptSettings kept;
+    ASSERT_TRUE(kept.FromText(item->optionsText));
+    EXPECT_EQ(kept.gens, 2);
+    {
+        CWebTocRptDlg again(nullptr, item.get(), false, item->reportName);
+        EXPECT_EQ(again.Report()->options.gens, 2);
+        setGenerations(again, QStringLiteral("3"));
+        again.reject();
+    }
+    ASSERT_TRUE(kept.FromText(item->optionsText));
+    EXPECT_EQ(kept.gens, 2);
+}
+
 } // namespace WebTocReportTests

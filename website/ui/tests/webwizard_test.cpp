@@ -14,8 +14,12 @@
 #include "report/ui/picsizedlg.h"
 #include "report/ui/rptoptsdlg.h"
 #include "core/utformat.h"
+#include "core/ui/progressdlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QDate>
 #include <QComboBox>
 #include <QLabel>
@@ -381,6 +385,83 @@ TEST_F(WebWizardTest, ReportTypeSwitchAsksBeforeGivingUpChangedOptions)
     EXPECT_EQ(primary->currentIndex(), other);
     EXPECT_EQ(page->OpenedReport(true), nullptr);
     EXPECT_FALSE(page->Secondary()->isEnabled());
+}
+
+// "Add All" over a large tree shows a progress window whose Cancel leaves
+// the rows as they were; run to its end it lists every individual.
+TEST_F(WebWizardTest, AddAllShowsProgressAndCancelKeepsTheRows)
+{
+    CWebWizSheet sheet(nullptr, QStringLiteral("Large"), host.packages);
+    sheet.restart();
+    ASSERT_TRUE(GoTo(sheet, 1));
+    auto *page = static_cast<CWebWizPage1 *>(sheet.Step(1));
+    page->SetRows({1}, false);
+    const int saved = CWebWizPage1::ProgressFrom();
+    CWebWizPage1::ProgressFrom() = 1;   // the sample tree counts as large
+    bool shown = false;
+    QTimer presser;
+    presser.setInterval(0);
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *progress = qobject_cast<CUtProgressDlg *>(w); progress && progress->isVisible())
+                if (auto *cancel = progress->findChild<QPushButton *>(QStringLiteral("2")); cancel && cancel->isEnabled()) {
+                    shown = true;
+                    cancel->click();
+                    presser.stop();
+                }
+    });
+    presser.start();
+    const bool cancelledRun = page->AddAll(false);
+    presser.stop();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(cancelledRun);
+    EXPECT_EQ(page->RowIds(), QList<int>{1});
+    EXPECT_FALSE(sheet.Settings().featureAll);
+
+    EXPECT_TRUE(page->AddAll(false));
+    CWebWizPage1::ProgressFrom() = saved;
+    EXPECT_EQ(page->RowIds().size(), CDataNode::GetRecordCount(int(RecordKind::Individual)));
+    EXPECT_TRUE(sheet.Settings().featureAll);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *progress = qobject_cast<CUtProgressDlg *>(w))
+            EXPECT_FALSE(progress->isVisible());
+}
+
+// Options taken for the primary report on the page-type step are kept with
+// the website for that report (and shown again by the next "Options..."
+// of a new wizard on it); switching to another report drops them.
+TEST_F(WebWizardTest, PageTypeOptionsAreKeptWithTheSite)
+{
+    CWebWizSheet sheet(nullptr, QStringLiteral("Kept"), host.packages);
+    sheet.restart();
+    ASSERT_TRUE(GoTo(sheet, 1));
+    static_cast<CWebWizPage1 *>(sheet.Step(1))->AddAll(false);
+    ASSERT_TRUE(GoTo(sheet, 2));
+    auto *page = static_cast<CWebWizPage2 *>(sheet.Step(2));
+    QComboBox *primary = page->Primary();
+    const int descendants = primary->findText(QStringLiteral("Descendants By Generation"));
+    ASSERT_GE(descendants, 0);
+    primary->setCurrentIndex(descendants);
+    CWebDialogDriver driver([](QDialog &dialog) {
+        if (auto *options = qobject_cast<CRptOptsDlg *>(&dialog))
+            if (auto *gens = options->findChild<QLineEdit *>(QStringLiteral("1847")))
+                gens->setText(QStringLiteral("2"));
+        dialog.accept();
+        return dialog.result();
+    });
+    page->OnOptions(true);
+    page->Store();
+    const CWebPackageSettings &s = sheet.Settings();
+    EXPECT_EQ(s.primaryReport, QStringLiteral("Descendants By Generation"));
+    CRptSettings kept;
+    ASSERT_TRUE(kept.FromText(s.primaryOptionsText));
+    EXPECT_EQ(kept.gens, 2);
+
+    // Another report: its definition's options.
+    script.Push(kIdOk);   // give up the changed options
+    primary->setCurrentIndex(descendants == 0 ? 1 : 0);
+    page->Store();
+    EXPECT_TRUE(sheet.Settings().primaryOptionsText.isEmpty());
 }
 
 // The first step's rule for the probably living, on by default, and the
