@@ -15,6 +15,7 @@
 #include "sources/ui/genericsrcformatsdlg.h"
 #include "sources/ui/srctemplateui.h"
 #include "spelling/spellcheck.h"
+#include "updates/updateservice.h"
 #include "ui/qkfontdlg.h"
 #include "core/ui/appmodal.h"
 #include "familysearch/fsclient.h"
@@ -116,7 +117,8 @@ public:
     }
     void PreferencesChanged() override { ApplyPreferencesToModel(); }
     void CheckPaintBuffer() override {}
-    void RefreshInternetServices() override {}
+    void RefreshInternetServices() override { m_app->FetchServiceStatus(); }
+    bool InternetServicesConfigured() override { return !ServiceStatusAddress().isEmpty(); }
     void ApplyWebServiceSettings() override { ::ApplyWebServiceSettings(-1, false); }
     void ReloadSpellChecker() override { InitSpellChecker(m_app); }
     void UnloadLanguageEngine() override { LangUnloadCurrent(); }

@@ -388,6 +388,9 @@ public:
     bool GetProductRegString(const QString &name, QString &out, int root) const;
     bool SetProductRegString(const QString &name, const QString &value, int root);
     void InitServiceStatus();
+    // Downloads and applies the maker's status file; false when nothing was
+    // applied (no address set, a failed download, no valid line).
+    bool FetchServiceStatus();
     void SaveServiceStatus(bool periodPart, bool servicePart);
     // Applies a service status file's text; false when it held nothing usable.
     bool ApplyServiceStatusText(const QString &text);

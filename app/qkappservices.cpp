@@ -15,6 +15,7 @@
 #include "ui/clipformats.h"
 #include "ui/uiappsink.h"
 #include "hints/wdclient.h"
+#include "updates/updateservice.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -169,12 +170,23 @@ void CQkApp::InitServiceStatus()
                 fetch = true;
         }
     }
-    // The maker's status file is fetched only where its address is set up
-    // (the user's product key "Service Status Address"); the decision is kept.
-    Q_UNUSED(fetch);
+    if (fetch)
+        FetchServiceStatus();
     s.established = true;
     // Whatever the outcome, MyHeritage lookups may be queued from now on.
     WdSetServiceStatusKnown();
+}
+
+bool CQkApp::FetchServiceStatus()
+{
+    // Without an address (the user's product key "Service Status Address")
+    // nothing is asked; the stored status stays.
+    QString text;
+    const bool fetched = QueryServiceStatusFile(&text);
+    const bool applied = fetched && ApplyServiceStatusText(text);
+    d->serviceStatus.established = true;
+    WdSetServiceStatusKnown();
+    return applied;
 }
 
 bool CQkApp::ApplyServiceStatusText(const QString &text)

@@ -140,22 +140,24 @@ void SetUpdateServiceTimeout(int milliseconds)
     g_updTimeoutMs = milliseconds > 0 ? milliseconds : 30000;
 }
 
-bool QueryUpdateService(UpdateServiceReply *out)
+namespace {
+
+// Reads a small text file of the maker's services: false on any failure,
+// when the whole answer has not come within the deadline, is larger than
+// 64 KB, is empty or is not UTF-8.
+bool updGetText(const QString &address, const QString &waitText, QString *text)
 {
-    *out = UpdateServiceReply();
-    if (UpdateServiceAddress().isEmpty())
-        return false;
+    text->clear();
     UpdWaitCursor wait;
     QNetworkAccessManager network;
-    QNetworkRequest request{QUrl(UpdateRequestAddress())};
+    QNetworkRequest request{QUrl(address)};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     QNetworkReply *reply = network.get(request);
     // The whole answer within the deadline, and no larger than a reply of
     // the service can be; the window keeps answering meanwhile, with Cancel.
     QByteArray body;
-    const UtNetWait waited = UtWaitForReply(reply, {g_updTimeoutMs, kUpdMaxReplyBytes}, &body,
-                                            QStringLiteral("Checking for updates..."));
+    const UtNetWait waited = UtWaitForReply(reply, {g_updTimeoutMs, kUpdMaxReplyBytes}, &body, waitText);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool good = waited == UtNetWait::Finished && reply->error() == QNetworkReply::NoError && status > 0 &&
                       status <= 399;
@@ -163,8 +165,57 @@ bool QueryUpdateService(UpdateServiceReply *out)
     if (!good || body.isEmpty())
         return false;
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(body);
-    if (decoder.hasError() || text.isEmpty())
+    *text = decoder.decode(body);
+    if (decoder.hasError() || text->isEmpty()) {
+        text->clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool QueryUpdateService(UpdateServiceReply *out)
+{
+    *out = UpdateServiceReply();
+    if (UpdateServiceAddress().isEmpty())
+        return false;
+    QString text;
+    if (!updGetText(UpdateRequestAddress(), QStringLiteral("Checking for updates..."), &text))
         return false;
     return ParseUpdateReply(text, out);
+}
+
+QString ServiceStatusAddress()
+{
+    QString address;
+    CRegKey key;
+    if (key.Open(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey), RegAccess::Read)) {
+        QString stored;
+        if (key.QueryStringValue(QStringLiteral("Service Status Address"), &stored))
+            address = stored.trimmed();
+        key.Close();
+    }
+    if (!address.isEmpty() && !address.endsWith(QLatin1Char('/')))
+        address += QLatin1Char('/');
+    return address;
+}
+
+void SetServiceStatusAddress(const QString &address)
+{
+    CRegKey key;
+    if (key.Create(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey))) {
+        key.SetStringValue(QStringLiteral("Service Status Address"), address);
+        key.Close();
+    }
+}
+
+bool QueryServiceStatusFile(QString *text)
+{
+    text->clear();
+    const QString address = ServiceStatusAddress();
+    if (address.isEmpty())
+        return false;
+    return updGetText(address + QStringLiteral("downloads/qkss.dat"), QStringLiteral("Checking the service status..."),
+                      text);
 }

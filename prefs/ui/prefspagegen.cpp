@@ -203,6 +203,13 @@ public:
         m_smartPdf = AdvCheck(this, checks, 2325, "Enhanced PDF Diagram Support", values.smartPdf);
         m_async = AdvCheck(this, checks, 2328, "Load Diagram Pictures Asynchronously", values.asyncPics);
         m_refresh = AdvCheck(this, checks, 2329, "Refresh Internet Services", values.refreshInternet);
+        // Without the service status's address the refresh would ask nothing:
+        // the box says so instead of looking usable.
+        if (!GetPrefsUiSink().InternetServicesConfigured()) {
+            m_refresh->setChecked(false);
+            m_refresh->setEnabled(false);
+            m_refresh->setText(QStringLiteral("Refresh Internet Services (off: no service status address is set)"));
+        }
         m_emulator = AdvCheck(this, checks, 2330, "Emulator Compatibility Mode", values.emulator);
         m_cleanup = AdvCheck(this, checks, 1531, "Auto-cleanup unused Family records", values.familyCleanup);
         m_complete = AdvCheck(this, checks, 1789, "Enable auto-complete", values.autoComplete);
