@@ -298,6 +298,8 @@ public:
     void AddWitnessBackLink(CDataNode *link);
     void RemoveWitnessBackLink(CDataNode *link);
     const QList<CDataNode *> &GetWitnessBackLinks() const { return m_witnessLinks; }
+    // The first witness link of each fact among the back-links, in their order.
+    std::vector<CDataNode *> GetWitnessedFactLinks() const override;
 
     // ------------------------------------------------------------------
     // Relationships (the relationship caches keyed by this individual as the

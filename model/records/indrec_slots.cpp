@@ -10,6 +10,8 @@
 #include "model/records/matchscore.h"
 #include "model/relations/relcache.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------
 // Relationships
 
@@ -74,6 +76,20 @@ int CIndRec::GetMatchScore(const CRecordNode *other, void *) const
 bool CIndRec::MatchesSearchText(QList<NameSearchTerm> &terms, int option) const
 {
     return ::MatchesSearchText(this, terms, option);
+}
+
+std::vector<CDataNode *> CIndRec::GetWitnessedFactLinks() const
+{
+    std::vector<CDataNode *> links;
+    std::vector<const CDataNode *> facts;
+    for (CDataNode *link : m_witnessLinks) {
+        const CDataNode *fact = link ? link->GetParent() : nullptr;
+        if (!fact || link->IsDeleted() || std::find(facts.begin(), facts.end(), fact) != facts.end())
+            continue;
+        facts.push_back(fact);
+        links.push_back(link);
+    }
+    return links;
 }
 
 void CIndRec::WriteJson(QString &out, bool noFacts) const
