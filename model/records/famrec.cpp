@@ -1516,16 +1516,7 @@ void CFamRec::WriteJson(QString &out, const CTypeNode *memberFlag, const CTypeNo
     bool withheld = false;
     for (const CTypeNode *flag : {memberFlag, factsFlag})
         withheld = withheld || (flag && (carriesFlag(husband, flag) || carriesFlag(wife, flag)));
-    if (!withheld) {
-        first = true;
-        for (CDataNode *c = GetFirstChild(); c; c = c->GetNextSibling()) {
-            if (!c->GetFieldType() || !c->GetFieldType()->IsFact())
-                continue;
-            if (!first)
-                out += QLatin1Char(',');
-            first = false;
-            WriteFactJson(c, out);
-        }
-    }
+    if (!withheld)
+        WriteFactsJson(this, out);
     out += QStringLiteral("]}");
 }

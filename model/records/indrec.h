@@ -298,7 +298,8 @@ public:
     void AddWitnessBackLink(CDataNode *link);
     void RemoveWitnessBackLink(CDataNode *link);
     const QList<CDataNode *> &GetWitnessBackLinks() const { return m_witnessLinks; }
-    // The first witness link of each fact among the back-links, in their order.
+    // For each fact among the back-links (in their order) its first usable
+    // witness link to this individual.
     std::vector<CDataNode *> GetWitnessedFactLinks() const override;
 
     // ------------------------------------------------------------------

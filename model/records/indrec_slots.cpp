@@ -8,6 +8,7 @@
 #include "model/records/extfact.h"
 #include "model/records/indjson.h"
 #include "model/records/matchscore.h"
+#include "model/relations/relatives.h"
 #include "model/relations/relcache.h"
 
 #include <algorithm>
@@ -87,7 +88,9 @@ std::vector<CDataNode *> CIndRec::GetWitnessedFactLinks() const
         if (!fact || link->IsDeleted() || std::find(facts.begin(), facts.end(), fact) != facts.end())
             continue;
         facts.push_back(fact);
-        links.push_back(link);
+        // The fact's first usable link to this individual stands for it.
+        CDataNode *first = FindFirstWitnessLink(this, fact);
+        links.push_back(first ? first : link);
     }
     return links;
 }

@@ -229,46 +229,6 @@ TEST_F(RelativesTest, PrivateFlag_SetTestedAndClearedEverywhere)
     EXPECT_EQ(f.kate->FindChild(RecTypeId::Flags), nullptr);
 }
 
-// Catches the witnessed-event relation of data references refused or walked
-// wrongly: "~SHAR[1]" stands on the witness link, ">" enters the witnessed
-// fact, and the code text reads back as the same path.
-TEST_F(RelativesTest, DataRef_WitnessedEvent)
-{
-    Family f = BuildFamily();
-    CDataNode *birth = f.george->FindChild(RecTypeId::Birt);
-    ASSERT_NE(birth, nullptr);
-    const CTypeNode *witnessType = birth->GetFieldType()->FindChildById(RecTypeId::WitnessLink);
-    if (!witnessType)
-        GTEST_SKIP() << "no witness link type under BIRT";
-    auto *link = new CAssocNode(witnessType);
-    birth->InsertChild(link, nullptr, false);
-    link->AssignTarget(f.kate);
-    f.kate->AddWitnessBackLink(link);
-    CDataNode::BroadcastAndCommit();
-    const struct
-    {
-        const char *path;
-        CDataNode *expected;
-    } cases[] = {
-        {"INDI.~SHAR[1]", link},
-        {"INDI.~SHAR[1]>", birth},
-        {"INDI.~SHAR[1]>DATE", birth->FindChild(RecTypeId::Date)},
-        {"INDI.~SHAR[2]>DATE", nullptr},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.path);
-        CDataRefPath path;
-        ASSERT_TRUE(path.Parse(QString::fromLatin1(c.path)));
-        EXPECT_EQ(path.Evaluate(f.kate), c.expected);
-        EXPECT_EQ(path.Evaluate(f.harriet), nullptr) << "she witnessed nothing";
-        CDataRefPath again;
-        ASSERT_TRUE(again.Parse(path.GetCodeText())) << path.GetCodeText().toStdString();
-        EXPECT_TRUE(again.Equals(path));
-    }
-    CDataRefPath family;
-    EXPECT_FALSE(family.Parse(QStringLiteral("FAM.~SHAR[1]")));
-}
-
 // A fact witnessed twice by the same person counts once; the witness link
 // stands in the fact list at the fact's date.
 TEST_F(RelativesTest, WitnessedFacts_CountedOnceAndPlacedByDate)
@@ -310,6 +270,32 @@ TEST_F(RelativesTest, WitnessedFacts_CountedOnceAndPlacedByDate)
     EXPECT_EQ(ext.At(0).relationCode, kExtWitnessed);
     EXPECT_EQ(ext.At(0).link, first);
     EXPECT_EQ(ext.At(0).fact, birth);
+
+    // Data references: "~SHAR[1]" stands on the fact's first link to her (the
+    // fact counts once), ">" enters the witnessed fact; the code text reads
+    // back as the same path.
+    const struct
+    {
+        const char *path;
+        CDataNode *expected;
+    } cases[] = {
+        {"INDI.~SHAR[1]", first},
+        {"INDI.~SHAR[1]>", birth},
+        {"INDI.~SHAR[1]>DATE", birth->FindChild(RecTypeId::Date)},
+        {"INDI.~SHAR[2]>DATE", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        CDataRefPath path;
+        ASSERT_TRUE(path.Parse(QString::fromLatin1(c.path)));
+        EXPECT_EQ(path.Evaluate(f.kate), c.expected);
+        EXPECT_EQ(path.Evaluate(f.harriet), nullptr) << "she witnessed nothing";
+        CDataRefPath again;
+        ASSERT_TRUE(again.Parse(path.GetCodeText())) << path.GetCodeText().toStdString();
+        EXPECT_TRUE(again.Equals(path));
+    }
+    CDataRefPath family;
+    EXPECT_FALSE(family.Parse(QStringLiteral("FAM.~SHAR[1]")));
 }
 
 } // namespace
