@@ -331,6 +331,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     CSplashWnd::SetSplashEnabled(!arguments.contains(QStringLiteral("-nosplash"), Qt::CaseInsensitive) &&
                                  UtCanShowModalBoxes());
     const QString startupConfig = commandLine.startupConfig;
+    QString propertyBoxTab;
     if (!fileToOpen.isEmpty()) {
         Trace(0, QStringLiteral("CQkApp::InitInstance() - (8)"));
         const QString ext = UtGetFileExtension(fileToOpen).toLower();
@@ -342,8 +343,13 @@ bool CQkApp::InitInstance(const QStringList &arguments)
             UtMessageBox(nullptr, QString::fromLatin1(AppText::kZipOnCommandLine));
             return false;
         }
-        // A definition file is installed and the program ends.
-        if (const int kind = DefinitionFileKind(ext)) {
+        // A Property Box tab is installed once the first window is there
+        // (its dialog belongs to the main window); it too ends the program.
+        if (ext == QLatin1String("qkpbt")) {
+            propertyBoxTab = fileToOpen;
+            fileToOpen.clear();
+        } else if (const int kind = DefinitionFileKind(ext)) {
+            // A definition file is installed and the program ends.
             InstallDefinitionFile(fileToOpen, kind, 0, false);
             return false;
         }
@@ -395,6 +401,11 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     OpenView(Prefs::recWinStartup ? SubViewKind::Records : SubViewKind::Focus);
     StartupProbe::Mark("first window made");
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (18)"));
+    if (!propertyBoxTab.isEmpty()) {
+        Trace(0, QStringLiteral("CQkApp::InitInstance() - (8)"));
+        InstallPropertyBoxTab(propertyBoxTab);
+        return false;
+    }
 
     // 23. Main window placement.
     Rect r = Prefs::windowRect[0];
@@ -469,8 +480,9 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     d->startingWithoutFile = false;
     d->frame->OnUpdateFrameTitle();
     d->frame->UpdateStatusPanes();
-    // 30. The automatic update check (it asks the user: not without a screen).
-    if (!d->document->GetPathName().isEmpty() && UtCanShowModalBoxes())
+    // 29. With a file open, the automatic update check (without one it ran
+    // as the Project Window opened).
+    if (!d->document->GetPathName().isEmpty())
         StartupUpdateCheck(this);
     StartIdleProcessing();
     StartupProbe::Mark("start-up ends");

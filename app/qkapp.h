@@ -388,10 +388,9 @@ public:
     bool GetProductRegString(const QString &name, QString &out, int root) const;
     bool SetProductRegString(const QString &name, const QString &value, int root);
     void InitServiceStatus();
-    // Downloads the status file of the internet services from the maker's
-    // site and applies it. userAsked: a failure, or no service address set,
-    // is told in a message. False when nothing new was applied.
-    bool FetchServiceStatus(bool userAsked);
+    // Downloads and applies the maker's status file; false when nothing was
+    // applied (no address set, a failed download, no valid line).
+    bool FetchServiceStatus();
     void SaveServiceStatus(bool periodPart, bool servicePart);
     // Applies a service status file's text; false when it held nothing usable.
     bool ApplyServiceStatusText(const QString &text);

@@ -12,6 +12,7 @@
 #include "projects/ui/projectwnd.h"
 #include "propbox/propertydlg.h"
 #include "records/ui/splashwnd.h"
+#include "updates/ui/updatecheck.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -141,6 +142,14 @@ int CQkApp::ShowProjectWindow(bool atStartup)
     if (CPropertyDlg *box = FindPropertyBox(this); box && !box->IsDocked() && box->isVisible())
         box->ShowWindowEx(false);
     CloseToolWindows();
+
+    // Start-up without a file: the automatic update check comes before the
+    // Project Window; an upgrade it started ends the program here.
+    if (atStartup) {
+        StartupUpdateCheck(this);
+        if (IsClosing())
+            return QDialog::Rejected;
+    }
 
     // The first start after replacing an older version: the upgrade notes.
     if (atStartup && d->previousVersion >= 2 && d->previousVersion <= 6) {

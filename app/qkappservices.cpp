@@ -16,7 +16,6 @@
 #include "ui/uiappsink.h"
 #include "hints/wdclient.h"
 #include "updates/updateservice.h"
-#include "core/ui/messageservice.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -171,30 +170,20 @@ void CQkApp::InitServiceStatus()
                 fetch = true;
         }
     }
-    // The maker's status file is fetched only where the service address is
-    // set up (the product key's "Update Service"); none is built in.
-    if (fetch && !ServiceStatusAddress().isEmpty())
-        FetchServiceStatus(false);
+    if (fetch)
+        FetchServiceStatus();
     s.established = true;
     // Whatever the outcome, MyHeritage lookups may be queued from now on.
     WdSetServiceStatusKnown();
 }
 
-bool CQkApp::FetchServiceStatus(bool userAsked)
+bool CQkApp::FetchServiceStatus()
 {
+    // Without an address (the user's product key "Service Status Address")
+    // nothing is asked; the stored status stays.
     QString text;
-    bool applied = false;
-    if (ServiceStatusAddress().isEmpty()) {
-        if (userAsked)
-            UtMessageBox(GetMainFrame(), QStringLiteral("Internet services are not configured: no service address "
-                                                        "has been set, so their status cannot be refreshed."));
-    } else if (!DownloadServiceStatus(&text)) {
-        if (userAsked)
-            UtMessageBox(GetMainFrame(), QStringLiteral("Unable to refresh the status of the internet services.  "
-                                                        "Please try again later."));
-    } else {
-        applied = ApplyServiceStatusText(text);
-    }
+    const bool fetched = QueryServiceStatusFile(&text);
+    const bool applied = fetched && ApplyServiceStatusText(text);
     d->serviceStatus.established = true;
     WdSetServiceStatusKnown();
     return applied;

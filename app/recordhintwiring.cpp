@@ -44,7 +44,7 @@ public:
     }
     void OnServiceStatusRecheck() override
     {
-        m_app->InitServiceStatus();
+        m_app->FetchServiceStatus();
     }
     void OnServiceStopped(int service, int reason) override
     {

@@ -357,14 +357,17 @@ void CColBox::CreateToolBar(int count, const int ids[], const QString &strip, co
                             CDlgCmdTarget *owner, const QString &leftCaption, const QString &rightCaption,
                             int imageWidth, int imageHeight)
 {
-    Q_UNUSED(hotStrip);
     if (m_toolBar)
         return;
     m_toolBar = new CDlgToolBar(this);
     m_toolBar->setObjectName(QString::number(0xE800));
     m_toolBar->setIconSize(QSize(imageWidth, imageHeight));
     m_toolBar->SetCommandOwner(owner);
-    const QList<QIcon> icons = strip.isEmpty() ? QList<QIcon>() : UtLoadImageStrip(strip, imageWidth, imageHeight);
+    QList<QIcon> icons = strip.isEmpty() ? QList<QIcon>() : UtLoadImageStrip(strip, imageWidth, imageHeight);
+    // The hot strip's pictures show while the pointer is over a button.
+    const QList<QIcon> hot = hotStrip.isEmpty() ? QList<QIcon>() : UtLoadImageStrip(hotStrip, imageWidth, imageHeight);
+    for (int i = 0; i < icons.size() && i < hot.size(); ++i)
+        icons[i].addPixmap(hot[i].pixmap(imageWidth, imageHeight), QIcon::Active);
     int image = 0;
     for (int i = 0; i < count; ++i) {
         if (ids[i] == 0) {

@@ -1622,6 +1622,14 @@ void CTreeBox::paintEvent(QPaintEvent *event)
     }
     if (m_needsLayout && !needed)
         QMetaObject::invokeMethod(this, [this] { UpdateScrollBars(); }, Qt::QueuedConnection);
+    if (m_lasso.active && m_lasso.start != m_lasso.end) {
+        p.resetTransform();
+        QPen pen(toColour(c.c[6]));
+        pen.setStyle(Qt::DotLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(m_lasso.start, m_lasso.end).normalized());
+    }
 }
 
 void CTreeBox::resizeEvent(QResizeEvent *event)
@@ -1721,15 +1729,115 @@ void CTreeBox::mousePressEvent(QMouseEvent *event)
         if (!m_multi) {
             SelectItem(nullptr, true, true);
         } else {
-            if (!(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+            const bool clear = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+            if (clear) {
                 DeselectAll(nullptr, true, false);
                 m_anchor = m_caret;
             }
             if (Sink())
                 Sink()->OnSelChanged(this);
+            StartLasso(pt, event->modifiers() & Qt::ControlModifier, clear);
         }
         break;
     }
+}
+
+void CTreeBox::StartLasso(const QPoint &start, bool ctrl, bool clear)
+{
+    Q_UNUSED(ctrl);   // without Ctrl the rows were deselected: the band selects; with it, it toggles
+    const auto &shown = Shown();
+    if (m_siblingsOnly) {
+        for (CTreeBoxItem *row : shown)
+            if (row->selected) {
+                if (row->level > 0)
+                    DeselectAll(nullptr, false, false);
+                break;
+            }
+    } else if (m_topLevelOnly && m_caret && m_caret->selected && m_caret->level > 0) {
+        SetItemSelected(m_caret, false, false);
+    }
+    // Another window holding the mouse keeps the band from starting.
+    if (QWidget *grabber = QWidget::mouseGrabber(); grabber && grabber != this && grabber != viewport())
+        return;
+    m_lasso = LassoState();
+    m_lasso.active = true;
+    m_lasso.clear = clear;
+    m_lasso.start = m_lasso.end = start;
+    m_lasso.saved.reserve(shown.size());
+    for (CTreeBoxItem *row : shown)
+        m_lasso.saved.push_back(row->selected ? 1 : 0);
+}
+
+bool CTreeBox::LassoTouches(CTreeBoxItem *row, int left, int right) const
+{
+    if ((m_topLevelOnly || m_siblingsOnly) && row->level > 0)
+        return false;
+    // The selection box with 6 pixels cut off at each end (a narrow one by its middle).
+    const Rect box = SelectionRect(row);
+    const int hpos = HorizontalPosition();
+    int boxLeft = box.left - hpos, boxRight = box.right - hpos;
+    if (boxRight - boxLeft < 12) {
+        boxLeft = boxRight = (boxLeft + boxRight) / 2;
+    } else {
+        boxLeft += 6;
+        boxRight -= 6;
+    }
+    return left <= boxRight && right >= boxLeft;
+}
+
+void CTreeBox::UpdateLasso(bool firstTime)
+{
+    const auto &shown = Shown();
+    const int count = int(qMin(shown.size(), m_lasso.saved.size()));
+    const QRect band = QRect(m_lasso.start, m_lasso.end).normalized();
+    const int margin = (m_H - 2 * m_O + 2) / 2;
+    const int first = qMax(0, (band.top() + margin) / m_H + m_vpos);
+    const int last = qMin(count - 1, (band.bottom() - margin) / m_H + m_vpos);
+    bool changed = false;
+    auto setFlag = [&](int index, bool selected) {
+        CTreeBoxItem *row = shown[size_t(index)];
+        if (row->selected != selected) {
+            row->selected = selected;
+            changed = true;
+        }
+    };
+    // Rows that left the band get their flag back.
+    if (!firstTime)
+        for (int i = m_lasso.first; i <= m_lasso.last && i < count; ++i)
+            if (i < first || i > last)
+                setFlag(i, m_lasso.saved[size_t(i)] != 0);
+    for (int i = first; i <= last; ++i)
+        setFlag(i, (m_lasso.saved[size_t(i)] != 0) != LassoTouches(shown[size_t(i)], band.left(), band.right()));
+    m_lasso.first = first;
+    m_lasso.last = last;
+    if (changed) {
+        m_severalSelected = true;
+        m_lasso.changed = true;
+    }
+    viewport()->update();
+}
+
+void CTreeBox::EndLasso(bool cancelled)
+{
+    if (!m_lasso.active)
+        return;
+    const bool changed = m_lasso.changed || cancelled;
+    if (cancelled) {
+        DeselectAll(nullptr, false, false);
+    } else if (m_lasso.clear) {
+        // The anchor: the band's first row from the top that it selected.
+        const auto &shown = Shown();
+        const QRect band = QRect(m_lasso.start, m_lasso.end).normalized();
+        for (int i = m_lasso.first; i <= m_lasso.last && i < int(shown.size()); ++i)
+            if (shown[size_t(i)]->selected && LassoTouches(shown[size_t(i)], band.left(), band.right())) {
+                m_anchor = shown[size_t(i)];
+                break;
+            }
+    }
+    m_lasso = LassoState();
+    viewport()->update();
+    if (changed && Sink())
+        Sink()->OnSelChanged(this);
 }
 
 void CTreeBox::ClickSelect(CTreeBoxItem *row, Qt::KeyboardModifiers mods)
@@ -1775,6 +1883,11 @@ void CTreeBox::mouseReleaseEvent(QMouseEvent *event)
     if (!viewport()->rect().contains(pt))
         part = kPartElsewhere;
     const int flags = KeyFlags(event->modifiers());
+    if (m_lasso.active && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)) {
+        EndLasso(false);
+        if (event->button() == Qt::RightButton)
+            return;
+    }
     if (event->button() == Qt::LeftButton) {
         m_captureHeld = false;
         m_captureSelects = false;
@@ -1809,6 +1922,16 @@ void CTreeBox::mouseDoubleClickEvent(QMouseEvent *event)
 void CTreeBox::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pt = event->position().toPoint();
+    if (m_lasso.active) {
+        if (!(event->buttons() & Qt::LeftButton)) {
+            EndLasso(false);
+        } else if (pt != m_lasso.end) {
+            const bool firstTime = m_lasso.last < m_lasso.first;
+            m_lasso.end = pt;
+            UpdateLasso(firstTime);
+        }
+        return;
+    }
     // The cursor question of the client area (hit-test code 1, mouse move 0x200):
     // an owner that answers false has set the cursor itself.
     if (Sink() && !m_captureHeld && Sink()->OnSetCursor(viewport(), 1, 0x200))
@@ -1847,6 +1970,13 @@ void CTreeBox::wheelEvent(QWheelEvent *event)
 
 void CTreeBox::keyPressEvent(QKeyEvent *event)
 {
+    // While the band is dragged only Esc counts: it ends the band with
+    // nothing selected.
+    if (m_lasso.active) {
+        if (event->key() == Qt::Key_Escape)
+            EndLasso(true);
+        return;
+    }
     const int vk = UtVirtualKeyFromQt(event->key());
     const int flags = KeyFlags(event->modifiers());
     if (Sink() && !Sink()->OnKeyDown(this, vk, event->isAutoRepeat() ? 2 : 1, flags))

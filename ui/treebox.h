@@ -316,7 +316,9 @@ public:
     // The dotted connecting lines and the expand button of a row in a tree
     // mode (the row painters of mode 2 call it too).
     void DrawTreeLines(QPainter *painter, CTreeBoxItem *row, const CTreeBoxColors &colours) const;
+    // The built-in images' size code (0-3) and their side in pixels.
     int BuiltInSize() const { return m_builtInSize; }
+    int BuiltInPixels() const { return m_builtInPx; }
     int CheckColumnWidth() const { return m_K; }
     int IndentStep() const { return m_I; }
     int ButtonHalfWidth() const { return m_Bw; }
@@ -375,6 +377,24 @@ private:
     void NotifyScroll(bool vertical, int newPos, int delta, bool final);
     void MoveCaretRow(bool down);
     void MoveSelectedBlock(bool down);
+    // The rubber band of a multiple selection: a drag that starts on no row
+    // selects the rows it touches (with Ctrl it toggles them); Esc ends it
+    // with nothing selected.
+    void StartLasso(const QPoint &start, bool ctrl, bool clear);
+    void UpdateLasso(bool firstTime);
+    void EndLasso(bool cancelled);
+    bool LassoTouches(CTreeBoxItem *row, int left, int right) const;
+    struct LassoState
+    {
+        bool active = false;
+        bool clear = false;
+        bool changed = false;
+        QPoint start;
+        QPoint end;
+        int first = 0;            // display indexes of the rows last in the band
+        int last = -1;
+        std::vector<char> saved;  // each shown row's selected flag as the band started
+    } m_lasso;
 
     int m_mode = 0;
     quint32 m_style = 0;

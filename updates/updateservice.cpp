@@ -143,8 +143,10 @@ void SetUpdateServiceTimeout(int milliseconds)
 
 namespace {
 
-// Asks the address; the UTF-8 text of a complete answer of at most 64 KB.
-bool UpdAsk(const QString &address, const QString &waitText, QString *text)
+// Reads a small text file of the maker's services: false on any failure,
+// when the whole answer has not come within the deadline, is larger than
+// 64 KB, is empty or is not UTF-8.
+bool updGetText(const QString &address, const QString &waitText, QString *text)
 {
     text->clear();
     UpdWaitCursor wait;
@@ -180,8 +182,33 @@ bool QueryUpdateService(UpdateServiceReply *out)
     if (UpdateServiceAddress().isEmpty())
         return false;
     QString text;
-    return UpdAsk(UpdateRequestAddress(), QStringLiteral("Checking for updates..."), &text) &&
-           ParseUpdateReply(text, out);
+    if (!updGetText(UpdateRequestAddress(), QStringLiteral("Checking for updates..."), &text))
+        return false;
+    return ParseUpdateReply(text, out);
+}
+
+QString ServiceStatusAddress()
+{
+    QString address;
+    CRegKey key;
+    if (key.Open(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey), RegAccess::Read)) {
+        QString stored;
+        if (key.QueryStringValue(QStringLiteral("Service Status Address"), &stored))
+            address = stored.trimmed();
+        key.Close();
+    }
+    if (!address.isEmpty() && !address.endsWith(QLatin1Char('/')))
+        address += QLatin1Char('/');
+    return address;
+}
+
+void SetServiceStatusAddress(const QString &address)
+{
+    CRegKey key;
+    if (key.Create(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey))) {
+        key.SetStringValue(QStringLiteral("Service Status Address"), address);
+        key.Close();
+    }
 }
 
 bool IsTrustedServiceAddress(const QString &address)
@@ -196,17 +223,12 @@ bool IsTrustedServiceAddress(const QString &address)
            (host.isLoopback() || url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0);
 }
 
-QString ServiceStatusAddress()
-{
-    const QString base = UpdateServiceAddress();
-    return base.isEmpty() ? QString() : base + QStringLiteral("downloads/qkss.dat");
-}
-
-bool DownloadServiceStatus(QString *text)
+bool QueryServiceStatusFile(QString *text)
 {
     text->clear();
     const QString address = ServiceStatusAddress();
     if (address.isEmpty() || !IsTrustedServiceAddress(address))
         return false;
-    return UpdAsk(address, QStringLiteral("Refreshing the status of internet services..."), text);
+    return updGetText(address + QStringLiteral("downloads/qkss.dat"), QStringLiteral("Checking the service status..."),
+                      text);
 }

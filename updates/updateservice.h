@@ -47,18 +47,19 @@ bool QueryUpdateService(UpdateServiceReply *out);
 // The deadline of the service's answer (milliseconds, default 30000).
 void SetUpdateServiceTimeout(int milliseconds);
 
+// The maker's service status file: "downloads/qkss.dat" under the address
+// in the product key's value "Service Status Address" (ends with "/"), with
+// no default: empty when none is set, and then nothing is fetched.
+QString ServiceStatusAddress();
+void SetServiceStatusAddress(const QString &address);
 // True for an address whose answer may be trusted: HTTPS, or plain HTTP to
 // this machine (tests).
 bool IsTrustedServiceAddress(const QString &address);
-
-// The status file of the program's internet services on the maker's site
-// ("downloads/qkss.dat" below the service address); empty when no service
-// address is set.
-QString ServiceStatusAddress();
-// Downloads that file (as the update question is asked: the window keeps
-// answering, Cancel once the wait lasts, the same deadline, at most 64 KB);
-// false on any failure or an untrusted address.
-bool DownloadServiceStatus(QString *text);
+// Downloads the status file as text (same deadline and 64 KB limit as the
+// update service); false when no address is set, on any network failure,
+// an HTTP status of 400 or above, an empty body or one that is not UTF-8,
+// and for an address neither HTTPS nor on this machine.
+bool QueryServiceStatusFile(QString *text);
 
 // -1, 0 or 1 as version a1.a2.a3 is older than, the same as or newer than b1.b2.b3.
 int CompareProgramVersions(int a1, int a2, int a3, int b1, int b2, int b3);

@@ -12,6 +12,11 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "ui/commandids.h"
+#include "hints/wdhostsink.h"
+#include "projects/ui/projectdlgs.h"
+#include "prefs/ui/prefsuisink.h"
+#include "testing/localhttpserver.h"
+#include "updates/updateservice.h"
 
 #include <QCryptographicHash>
 
@@ -381,6 +386,88 @@ TEST_F(FrameAtWork, ServiceStatus_ParsesChecksAndStores)
     ASSERT_TRUE(m_app->SetProductRegString(QStringLiteral("Program Files Dir"), QStringLiteral("\"/opt/x\""), 0));
     EXPECT_TRUE(m_app->GetProductRegString(QStringLiteral("Program Files Dir"), stored, 0));
     EXPECT_EQ(stored, QStringLiteral("/opt/x"));
+}
+
+// Catches a status file that is never fetched: at start-up when due, on the
+// record-hint service's re-check and on Preferences' refresh; and one fetched
+// when not due or without an address.
+TEST_F(FrameAtWork, ServiceStatus_FetchedWhenDueFromTheConfiguredAddress)
+{
+    ASSERT_TRUE(StartApp());
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayLiteral("Slow tonight"), QCryptographicHash::Md5).toHex());
+    QByteArray file = QStringLiteral("CP=\"30\"\r\nSVC01=\"Slow tonight\",\"%1\"\r\n").arg(digest).toUtf8();
+    LindorelTest::LocalHttpServer server([&file](const LindorelTest::HttpRequest &) {
+        LindorelTest::HttpResponse r;
+        r.body = file;
+        return r;
+    });
+    // No address: nothing is asked, the stored status stays.
+    SetServiceStatusAddress(QString());
+    EXPECT_FALSE(m_app->FetchServiceStatus());
+    EXPECT_TRUE(m_app->GetServiceStatus().established);
+    SetServiceStatusAddress(server.BaseUrl());
+    // A period of 0 fetches at start-up; the fetched period is stored.
+    m_app->SetProductRegString(QStringLiteral("wss_lastcheck"), QString(), 0);
+    CRegKey key;
+    ASSERT_TRUE(key.Create(RegHive::LocalMachine, QString::fromLatin1(kRegProductKey)));
+    key.SetDwordValue(QStringLiteral("wss_cp"), 0);
+    m_app->InitServiceStatus();
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(server.requests[0].path, QByteArray("/downloads/qkss.dat"));
+    EXPECT_EQ(m_app->GetServiceStatus().status, QStringLiteral("Slow tonight"));
+    EXPECT_EQ(m_app->GetProductRegDword(QStringLiteral("wss_cp"), -1, 0), 30);
+    // Checked just now with a period of 30 days: not due.
+    m_app->InitServiceStatus();
+    EXPECT_EQ(server.requests.size(), 1);
+    // The record-hint service's re-check and Preferences' refresh fetch at once.
+    file = QStringLiteral("SVC01=\"no service\",\"%1\"\n")
+               .arg(QString::fromLatin1(QCryptographicHash::hash("no service", QCryptographicHash::Md5).toHex()))
+               .toUtf8();
+    GetWdHostSink().OnServiceStatusRecheck();
+    EXPECT_EQ(server.requests.size(), 2);
+    EXPECT_TRUE(m_app->GetServiceStatus().status.isEmpty());
+    EXPECT_TRUE(GetPrefsUiSink().InternetServicesConfigured());
+    GetPrefsUiSink().RefreshInternetServices();
+    EXPECT_EQ(server.requests.size(), 3);
+    // A failed download leaves the status as it was.
+    server.SetHandler([](const LindorelTest::HttpRequest &) {
+        LindorelTest::HttpResponse r;
+        r.status = 404;
+        r.body = "CP=\"1\"";
+        return r;
+    });
+    EXPECT_FALSE(m_app->FetchServiceStatus());
+    EXPECT_EQ(m_app->GetProductRegDword(QStringLiteral("wss_cp"), -1, 0), 30);
+    SetServiceStatusAddress(QString());
+    EXPECT_FALSE(GetPrefsUiSink().InternetServicesConfigured());
+}
+
+// Catches the start-up update check skipped when start-up opens no file: the
+// service is asked before the Project Window opens.
+TEST_F(FrameAtWork, StartupWithoutAFileChecksForUpdatesBeforeTheProjectWindow)
+{
+    LindorelTest::LocalHttpServer server([](const LindorelTest::HttpRequest &) {
+        LindorelTest::HttpResponse r;
+        r.body = "Ver=7.0.7\r\n";
+        return r;
+    });
+    m_openSampleAtStart = false;
+    ASSERT_TRUE(StartApp());
+    Prefs::autocheckUpdates = true;
+    Prefs::lastCheckUpdates = QDateTime::currentDateTime().addDays(-40);
+    CPrefs::Save();
+    StopApp();
+    SetUpdateServiceAddress(server.BaseUrl() + QStringLiteral("/"));
+    qsizetype asked = -1;
+    CProjectModalDriver user([&](QDialog &) {
+        asked = server.requests.size();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(StartApp());
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_TRUE(server.requests[0].path.contains("checkforupdates"));
 }
 
 // Catches the desktop entry or MIME types missing, or GEDCOM files claimed

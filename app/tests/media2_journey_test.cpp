@@ -32,7 +32,9 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 
 class Media2Journey : public MediaJourneyTest
@@ -123,4 +125,60 @@ TEST_F(Media2Journey, RecordPage_DataEntryControlsStoreTheFields)
         EXPECT_FALSE(control->IsModified());
     }
     EXPECT_NE(page->FieldControl(CMeFormPage1::FieldNote), nullptr);
+}
+
+// Catches the Media Window's bars forgotten: the one between the list and the
+// display pane and the one below the title and links form start, in the next
+// run's Media Window, where the user dragged them.
+TEST_F(Media2Journey, SplitBarsStartWhereTheUserLeftThem)
+{
+    StartWithPicture();
+    auto splitters = [this] {
+        auto *outer = m_wnd->findChild<QSplitter *>(QString(), Qt::FindDirectChildrenOnly);
+        auto *pane = m_wnd->findChild<CMeDisplayPane *>();
+        auto *inner = pane ? pane->findChild<QSplitter *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        return std::make_pair(outer, inner);
+    };
+    auto drag = [](QSplitter *splitter, int delta) {
+        QSplitterHandle *handle = splitter->handle(1);
+        const QPoint from = handle->rect().center();
+        const QPoint to = from + (splitter->orientation() == Qt::Horizontal ? QPoint(delta, 0) : QPoint(0, delta));
+        QMouseEvent press(QEvent::MouseButtonPress, from, handle->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &press);
+        QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, handle->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &release);
+    };
+    auto [outer, inner] = splitters();
+    ASSERT_TRUE(outer && inner);
+    ASSERT_TRUE(inner->widget(0)->isVisible()) << "the form shows over the picture";
+    const int list = outer->sizes()[0], form = inner->sizes()[0];
+    drag(outer, 70);
+    drag(inner, 40);
+    const int listDragged = outer->sizes()[0], formDragged = inner->sizes()[0];
+    ASSERT_GT(listDragged, list + 30);
+    ASSERT_GT(formDragged, form + 20);
+
+    // Closing the main window keeps them with the preferences (recorded
+    // before any question it asks).
+    m_frame->close();
+    StopApp();
+    ASSERT_TRUE(StartAppOnSmith());
+    m_frame = m_app->GetMainFrame();
+    ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::ViewMediaWindow));
+    Settle();
+    auto *sub = dynamic_cast<CSubViewMedia *>(m_app->GetActiveSubView());
+    ASSERT_NE(sub, nullptr);
+    m_wnd = sub->Window();
+    m_wnd->resize(1000, 700);
+    if (!m_wnd->IsViewerShown())
+        m_wnd->ToggleViewPicture();
+    Settle();
+    std::tie(outer, inner) = splitters();
+    ASSERT_TRUE(outer && inner);
+    EXPECT_EQ(outer->sizes()[0], listDragged);
+    EXPECT_EQ(inner->sizes()[0], formDragged);
 }

@@ -734,6 +734,21 @@ TEST_F(Journey, PropertyBoxTabExportedThenInstalled)
     EXPECT_TRUE(said.contains(QStringLiteral("Property Box Tab has been installed successfully")))
         << said.join(u'|').toStdString();
     EXPECT_EQ(workTabs(), 2);
+
+    // Named on the command line: installed once the main window and its
+    // first window are there (the dialog is the main window's), then the
+    // program ends.
+    StopApp();
+    bool ownedByMainWindow = false;
+    whenShown([&](CPdCustomizeDlg *dlg) {
+        ownedByMainWindow = m_app && m_app->GetMainFrame() && dlg->parentWidget() == m_app->GetMainFrame() &&
+                            m_app->GetDocument() && !m_app->GetDocument()->GetViews().empty();
+        dlg->accept();
+    });
+    const int told = Script().Count();
+    EXPECT_FALSE(StartApp({file}));
+    EXPECT_TRUE(ownedByMainWindow);
+    EXPECT_TRUE(Script().Texts().mid(told).contains(QStringLiteral("Property Box Tab has been installed successfully")));
 }
 
 // Property Box Menu > Customize Property Box...: a new tab with Sex &

@@ -332,16 +332,19 @@ private:
 };
 
 // Preferences > General > Advanced...: ticks "Refresh Internet Services" and
-// presses OK there, then OK on the Preferences.
-void RefreshInternetServicesThroughPreferences(CMainFrame *frame)
+// presses OK there, then OK on the Preferences; *offered tells whether the
+// box could be ticked.
+void RefreshInternetServicesThroughPreferences(CMainFrame *frame, bool *offered)
 {
-    ASSERT_TRUE(RunPreferencesPageThroughMenu(frame, CPrefsDlg::kPageGeneral, [](CPrefsPage *page) {
-        QTimer::singleShot(0, [] {
+    ASSERT_TRUE(RunPreferencesPageThroughMenu(frame, CPrefsDlg::kPageGeneral, [offered](CPrefsPage *page) {
+        QTimer::singleShot(0, [offered] {
             auto *advanced = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(advanced, nullptr);
             auto *refresh = advanced->findChild<QCheckBox *>(QStringLiteral("2329"));
             ASSERT_NE(refresh, nullptr);
-            refresh->setChecked(true);
+            *offered = refresh->isEnabled();
+            if (*offered)
+                refresh->setChecked(true);
             advanced->accept();
         });
         auto *button = page->findChild<QAbstractButton *>(QStringLiteral("1012"));
@@ -353,8 +356,8 @@ void RefreshInternetServicesThroughPreferences(CMainFrame *frame)
 } // namespace
 
 // "Refresh Internet Services" fetches the service status file from the
-// service's site at once and applies it; with no service address set the
-// user is told why nothing was refreshed.
+// service's site at once and applies it; with no service status address set
+// the box is not offered.
 TEST_F(PrefsSweepJourney, RefreshInternetServicesFetchesTheStatusFileAtOnce)
 {
     ASSERT_TRUE(StartAppOnSmith());
@@ -362,20 +365,19 @@ TEST_F(PrefsSweepJourney, RefreshInternetServicesFetchesTheStatusFileAtOnce)
     const QByteArray digest = QCryptographicHash::hash(status, QCryptographicHash::Md5).toHex();
     StatusFileServer server("CP=\"14\"\r\nSVC01=\"" + status + "\",\"" + digest + "\"\r\n");
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    SetUpdateServiceAddress(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()));
+    SetServiceStatusAddress(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()));
     ASSERT_TRUE(m_app->GetServiceStatus().status.isEmpty());
 
-    RefreshInternetServicesThroughPreferences(m_app->GetMainFrame());
+    bool offered = false;
+    RefreshInternetServicesThroughPreferences(m_app->GetMainFrame(), &offered);
+    EXPECT_TRUE(offered);
     EXPECT_TRUE(server.m_request.startsWith("GET /downloads/qkss.dat ")) << server.m_request.left(60).constData();
     EXPECT_EQ(m_app->GetServiceStatus().status, QString::fromLatin1(status));
     EXPECT_EQ(m_app->GetServiceStatus().period, 14);
 
-    SetUpdateServiceAddress(QString());
-    CUtMessageScript messages({kIdOk});
-    RefreshInternetServicesThroughPreferences(m_app->GetMainFrame());
-    ASSERT_EQ(messages.Count(), 1);
-    EXPECT_TRUE(messages.Texts()[0].startsWith(QStringLiteral("Internet services are not configured")))
-        << messages.Texts()[0].toStdString();
+    SetServiceStatusAddress(QString());
+    RefreshInternetServicesThroughPreferences(m_app->GetMainFrame(), &offered);
+    EXPECT_FALSE(offered);
 }
 
 // Engineer mode (Shift held as Tools > Preferences opens, then Notes): the

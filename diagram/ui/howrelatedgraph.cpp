@@ -25,7 +25,7 @@ CRelTreeView *ActiveDiagram()
 
 }   // namespace
 
-bool ShowHowRelatedPath(QWidget *parent, const CRelPath &path)
+bool ShowHowRelatedPath(QWidget *parent, const CRelPath &path, const CRelPath *second, CIndRec *linking)
 {
     if (path.GetCount() == 0)
         return false;
@@ -43,13 +43,16 @@ bool ShowHowRelatedPath(QWidget *parent, const CRelPath &path)
     if (options.exec() != QDialog::Accepted)
         return false;
     if (options.useCurrent && held) {
-        current->AddRelationshipPath(held, 0, false);
+        const int route = current->AddRelationshipPath(held, 0, false);
+        if (second)
+            current->AddRelationshipPath(second, route, false);
         current->RelayoutTrees();
         current->viewport()->update();
         return true;
     }
 
-    const HowRelatedDiagramPlan plan = PlanHowRelatedDiagram(path);
+    const HowRelatedDiagramPlan plan =
+        second ? PlanIndirectHowRelatedDiagram(path, *second, linking) : PlanHowRelatedDiagram(path);
     CWorkspaceHost *host = WorkspaceHost();
     if (!host)
         return false;
@@ -72,6 +75,12 @@ bool ShowHowRelatedPath(QWidget *parent, const CRelPath &path)
     } else {
         route = view->AddRelationshipPath(&path, 0, true);
     }
+    // An indirect relationship: the second person's path to the linking
+    // person joins the same route.
+    if (second) {
+        const int next = view->AddRelationshipPath(second, route, true);
+        route = route ? route : next;
+    }
     view->RelayoutTrees();
     // The route's families brought forward, then the boxes off it hidden as
     // the display options ask.
@@ -85,5 +94,7 @@ bool ShowHowRelatedPath(QWidget *parent, const CRelPath &path)
 
 void InstallHowRelatedGraph()
 {
-    SetHowRelatedPathDisplayer([](QWidget *parent, const CRelPath &path) { return ShowHowRelatedPath(parent, path); });
+    SetHowRelatedPathDisplayer([](QWidget *parent, const CRelPath &path, const CRelPath *second, CIndRec *linking) {
+        return ShowHowRelatedPath(parent, path, second, linking);
+    });
 }

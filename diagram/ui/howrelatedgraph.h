@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class CIndRec;
 class CRelPath;
 
 // Registers the path displayer with the How Related window (from
@@ -13,4 +14,7 @@ void InstallHowRelatedGraph();
 // Shows a path: asks for the display options, then marks the path in the
 // active diagram ("Use Current Diagram") or opens a new diagram rooted by
 // the path's shape and marks it there. False when cancelled or nothing opened.
-bool ShowHowRelatedPath(QWidget *parent, const CRelPath &path);
+// For an indirect relationship, second is the second person's path to the
+// linking person, and both are marked.
+bool ShowHowRelatedPath(QWidget *parent, const CRelPath &path, const CRelPath *second = nullptr,
+                        CIndRec *linking = nullptr);

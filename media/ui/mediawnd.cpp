@@ -22,6 +22,7 @@
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "ui/colours.h"
+#include "ui/splitmgr.h"
 #include "ui/uiappsink.h"
 #include "recordlists/ui/taggrid.h"
 
@@ -47,6 +48,10 @@ namespace {
 constexpr int kMediaPrefsPage = 11;
 
 constexpr int kWndMargin = 10;
+// The window splits' slot of the bar between the list and the display pane,
+// and how near either edge a remembered bar may come.
+constexpr int kMediaWndSplitSlot = 1;
+constexpr int kSplitMargin = 30;
 constexpr int kWndUndoAddLink = 126;
 constexpr int kWndUndoKeywords = 537;
 constexpr int kWndMediaLink = 3088;
@@ -113,6 +118,10 @@ CMediaWnd::CMediaWnd(QWidget *parent) : QWidget(parent)
     m_splitter->addWidget(m_display);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({230, 600});
+    // Where the user drops the bar, every later Media Window starts (kept
+    // with the preferences' window splits).
+    connect(m_splitter, &QSplitter::splitterMoved, this,
+            [](int position, int) { CUSplitMgr::SetSavedPosition(kMediaWndSplitSlot, position); });
     ApplyPaneMode();
 }
 
@@ -146,12 +155,18 @@ void CMediaWnd::Layout()
     if (!m_splitter)
         return;
     m_splitter->setGeometry(rect().adjusted(kWndMargin, kWndMargin, -kWndMargin, -kWndMargin));
-    // Once it has its real width, the list starts wide enough for its filter
-    // row's cues ("Title", "Keyword", "yyyy") and a usual title.
+    // Once it has its real width, the list starts where the user last left
+    // the bar, or else wide enough for its filter row's cues ("Title",
+    // "Keyword", "yyyy") and a usual title.
+    if (m_listWidthSet)
+        return;
+    const int saved = CUSplitMgr::SavedPosition(kMediaWndSplitSlot);
     const int wanted = qMax(230, fontMetrics().averageCharWidth() * 60);
-    if (!m_listWidthSet && m_splitter->width() > 2 * wanted) {
+    const int width = m_splitter->width();
+    if (saved >= 0 ? width >= saved + kSplitMargin : width > 2 * wanted) {
         m_listWidthSet = true;
-        m_splitter->setSizes({wanted, m_splitter->width() - wanted});
+        const int list = saved >= 0 ? qBound(kSplitMargin, saved, width - kSplitMargin) : wanted;
+        m_splitter->setSizes({list, width - list - m_splitter->handleWidth()});
     }
 }
 

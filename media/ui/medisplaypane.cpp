@@ -24,6 +24,7 @@
 #include "recordlists/ui/recordwindowoptions.h"
 #include "ui/treebox.h"
 #include "ui/colours.h"
+#include "ui/splitmgr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,6 +56,8 @@ enum : int {
 };
 constexpr int kUndoAddMediaLink = 126;
 constexpr int kUndoFrameRect = 540;
+// The window splits' slot of the bar below the title and links form.
+constexpr int kFormSplitSlot = 2;
 
 QString FormText(const CDataNode *node)
 {
@@ -1778,7 +1781,12 @@ CMeDisplayPane::CMeDisplayPane(CMediaWnd *wnd, QWidget *parent) : QWidget(parent
     m_splitter->addWidget(m_form);
     m_splitter->addWidget(m_lower);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({180, 400});
+    // The title and links form starts as high as the user last made it (the
+    // window splits' slot 2, shared with the record grids' relatives pane).
+    const int savedForm = CUSplitMgr::SavedPosition(kFormSplitSlot);
+    m_splitter->setSizes({savedForm >= 0 ? savedForm : 180, 400});
+    connect(m_splitter, &QSplitter::splitterMoved, this,
+            [](int position, int) { CUSplitMgr::SetSavedPosition(kFormSplitSlot, position); });
     layout->addWidget(m_splitter);
     Relayout();
 }

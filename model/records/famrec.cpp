@@ -11,6 +11,7 @@
 #include "model/tree/recordkind.h"
 #include "model/stream/gedcomstream.h"
 #include "model/records/extfact.h"
+#include "model/records/indjson.h"
 #include "model/records/indrec.h"
 #include "model/records/lifedatesettings.h"
 #include "model/records/linking.h"
@@ -1476,14 +1477,28 @@ bool CFamRec::MatchesSearchText(QList<NameSearchTerm> &terms, int option) const
     return true;
 }
 
-void CFamRec::WriteJson(QString &out) const
+namespace {
+
+// Whether the record's flags field holds a flag of the type.
+bool carriesFlag(const CDataNode *record, const CTypeNode *flag)
+{
+    const CDataNode *flags = record && flag ? record->FindChild(RecTypeId::Flags) : nullptr;
+    for (const CDataNode *c = flags ? flags->GetFirstChild() : nullptr; c; c = c->GetNextSibling())
+        if (c->GetFieldType() == flag)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CFamRec::WriteJson(QString &out, const CTypeNode *memberFlag, const CTypeNode *factsFlag) const
 {
     out += QStringLiteral("{\"Family Id\":%1,\"Family Members\":[").arg(GetRecordId());
     bool first = true;
     for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
         const int id = n->GetTypeId();
         const CIndRec *ind = LinkedInd(n);
-        if (!ind)
+        if (!ind || carriesFlag(ind, memberFlag))
             continue;
         const char *type = id == RecTypeId::Chil ? "Child" : id == RecTypeId::Husb ? "Husband"
                          : id == RecTypeId::Wife ? "Wife" : nullptr;
@@ -1494,5 +1509,14 @@ void CFamRec::WriteJson(QString &out) const
         first = false;
         out += QStringLiteral("{\"Individual Id\":%1,\"Type\":\"%2\"}").arg(ind->GetRecordId()).arg(QLatin1String(type));
     }
-    out += QStringLiteral("],\"Facts\":[]}");
+    out += QStringLiteral("],\"Facts\":[");
+    // A flagged partner keeps the couple's facts out.
+    CIndRec *husband = nullptr, *wife = nullptr;
+    GetPartners(&husband, &wife);
+    bool withheld = false;
+    for (const CTypeNode *flag : {memberFlag, factsFlag})
+        withheld = withheld || (flag && (carriesFlag(husband, flag) || carriesFlag(wife, flag)));
+    if (!withheld)
+        WriteFactsJson(this, out);
+    out += QStringLiteral("]}");
 }

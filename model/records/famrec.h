@@ -219,8 +219,10 @@ public:
     // husband-slot partner alone, the wife-slot partner alone, or each term by
     // one of them. The terms' marks are left as the wife-slot search set them.
     bool MatchesSearchText(QList<NameSearchTerm> &terms, int option = 0) const;
-    // JSON object of the family (flag types not used yet: pass null).
-    void WriteJson(QString &out) const;
+    // JSON object of the family: its members (without those carrying the
+    // member flag) and its facts (withheld when a partner carries the member
+    // or the facts flag); either flag type may be null.
+    void WriteJson(QString &out, const CTypeNode *memberFlag = nullptr, const CTypeNode *factsFlag = nullptr) const;
     // The add-field context menu and the field list (model/addmenu.cpp).
     void BuildAddMenu(CMenuDesc &menu, bool withProperties) const;
     void FillFieldCombo(QList<CFieldComboEntry> &entries) const;

@@ -74,18 +74,22 @@ void WriteIndividualJson(const CIndRec *individual, QString &out, bool noFacts)
         }
     }
     out += QStringLiteral(",\"Facts\":[");
-    if (!noFacts) {
-        bool first = true;
-        for (CDataNode *c = individual->GetFirstChild(); c; c = c->GetNextSibling()) {
-            if (!c->GetFieldType() || !c->GetFieldType()->IsFact())
-                continue;
-            if (!first)
-                out += QLatin1Char(',');
-            first = false;
-            WriteFactJson(c, out);
-        }
-    }
+    if (!noFacts)
+        WriteFactsJson(individual, out);
     out += QStringLiteral("]}");
+}
+
+void WriteFactsJson(const CDataNode *record, QString &out)
+{
+    bool first = true;
+    for (CDataNode *c = record ? record->GetFirstChild() : nullptr; c; c = c->GetNextSibling()) {
+        if (!c->GetFieldType() || !c->GetFieldType()->IsFact())
+            continue;
+        if (!first)
+            out += QLatin1Char(',');
+        first = false;
+        WriteFactJson(c, out);
+    }
 }
 
 bool WriteIndividualJson(const CIndRec *individual, CUtTextFile &file, bool noFacts)

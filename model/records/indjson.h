@@ -20,3 +20,6 @@ void WriteIndividualJson(const CIndRec *individual, QString &out, bool noFacts);
 bool WriteIndividualJson(const CIndRec *individual, CUtTextFile &file, bool noFacts);
 // Appends the object of one fact field.
 void WriteFactJson(const CDataNode *fact, QString &out);
+// Appends the objects of the record's fact fields, in field order, separated
+// by commas (the inside of a "Facts" array).
+void WriteFactsJson(const CDataNode *record, QString &out);

@@ -298,6 +298,9 @@ public:
     void AddWitnessBackLink(CDataNode *link);
     void RemoveWitnessBackLink(CDataNode *link);
     const QList<CDataNode *> &GetWitnessBackLinks() const { return m_witnessLinks; }
+    // For each fact among the back-links (in their order) its first usable
+    // witness link to this individual.
+    std::vector<CDataNode *> GetWitnessedFactLinks() const override;
 
     // ------------------------------------------------------------------
     // Relationships (the relationship caches keyed by this individual as the

@@ -193,13 +193,17 @@ bool AgeOpenAbove(const CDateValue &fact, const CDateValue &birth)
     return fact.GetQualifier() == CDateValue::QualAft || birth.GetQualifier() == CDateValue::QualBef;
 }
 
-// The years of an age range as shown: "45", "45-46" or, open above, "45 or more".
+// The years of an age range as shown: "45", "45-46" or, open above, "45 or
+// more"; a range with a bound before birth "-2 to -1" (a dash between
+// negative numbers would not read).
 QString AgeYearsText(int minimum, int maximum, bool openAbove)
 {
     if (openAbove)
         return QStringLiteral("%1 or more").arg(minimum);
     if (minimum == maximum)
         return QString::number(minimum);
+    if (minimum < 0)
+        return QStringLiteral("%1 to %2").arg(minimum).arg(maximum);
     return QStringLiteral("%1-%2").arg(minimum).arg(maximum);
 }
 

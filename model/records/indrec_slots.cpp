@@ -8,7 +8,10 @@
 #include "model/records/extfact.h"
 #include "model/records/indjson.h"
 #include "model/records/matchscore.h"
+#include "model/relations/relatives.h"
 #include "model/relations/relcache.h"
+
+#include <algorithm>
 
 // ---------------------------------------------------------------------------
 // Relationships
@@ -74,6 +77,22 @@ int CIndRec::GetMatchScore(const CRecordNode *other, void *) const
 bool CIndRec::MatchesSearchText(QList<NameSearchTerm> &terms, int option) const
 {
     return ::MatchesSearchText(this, terms, option);
+}
+
+std::vector<CDataNode *> CIndRec::GetWitnessedFactLinks() const
+{
+    std::vector<CDataNode *> links;
+    std::vector<const CDataNode *> facts;
+    for (CDataNode *link : m_witnessLinks) {
+        const CDataNode *fact = link ? link->GetParent() : nullptr;
+        if (!fact || link->IsDeleted() || std::find(facts.begin(), facts.end(), fact) != facts.end())
+            continue;
+        facts.push_back(fact);
+        // The fact's first usable link to this individual stands for it.
+        CDataNode *first = FindFirstWitnessLink(this, fact);
+        links.push_back(first ? first : link);
+    }
+    return links;
 }
 
 void CIndRec::WriteJson(QString &out, bool noFacts) const

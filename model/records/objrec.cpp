@@ -9,6 +9,7 @@
 #include "core/utstring.h"
 #include "model/tree/datatree.h"
 #include "model/values/datenode.h"
+#include "model/values/enumnode.h"
 #include "model/records/filenode.h"
 #include "model/records/recordexportoptions.h"
 #include "model/gedcom/gedcomreader.h"
@@ -300,9 +301,18 @@ CDataNode *CObjRec::LinkRecordToMedia(CDataNode *record, const QString &caption)
         record->DeleteChild(link);
         return nullptr;
     }
+    // A caption is the link's note, and the link says so (pictures in
+    // reports and diagrams then show that note as their caption).
     if (!caption.isEmpty()) {
-        if (CDataNode *note = link->AddChildOfType(kTypeFrame))
+        if (CDataNode *note = link->AddChildOfType(kTypeFrame)) {
             note->SetTextValue(caption);
+            if (CDataNode *flag = link->AddChildOfType(TypeId::MediaCaption)) {
+                if (auto *e = dynamic_cast<CEnumNode *>(flag))
+                    e->SetIndex(0);
+                else
+                    flag->SetTextValue(QStringLiteral("Y"));
+            }
+        }
     }
     return link;
 }

@@ -113,7 +113,8 @@ public:
     void SetKindFromFormat() { CMediaObject::SetKindFromFormat(GetFormatText().toLower()); }
     void SetTypeKeyword();
     // Adds a media link to this record under the given record; a caption
-    // becomes the link's note. The link field, or null.
+    // becomes the link's note, set to be used as the caption. The link
+    // field, or null.
     CDataNode *LinkRecordToMedia(CDataNode *record, const QString &caption);
 
     // Title (start of a word), keyword (the same) and year bounds (0: none);

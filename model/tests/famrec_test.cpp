@@ -140,6 +140,57 @@ TEST_F(FamRecTest, WriteJson_MembersInFieldOrder)
                                    "{\"Individual Id\":2,\"Type\":\"Wife\"}],\"Facts\":[]}"));
 }
 
+// Catches the family's facts left out, a flagged member written, or a flagged
+// partner's couple facts written all the same.
+TEST_F(FamRecTest, WriteJson_FactsAndFlags)
+{
+    CIndRec *h = Person("H /X/", kSexMale);
+    CIndRec *w = Person("W /X/", kSexFemale);
+    CIndRec *c = Person("C /X/", kSexMale);
+    CFamRec *fam = NewFamily();
+    Partner(fam, h);
+    Partner(fam, w);
+    Child(fam, c);
+    ASSERT_NE(Fact(fam, RecTypeId::Marr, "1880"), nullptr);
+    CDataNode::BroadcastAndCommit();
+    QString json;
+    fam->WriteJson(json);
+    EXPECT_TRUE(json.contains(QStringLiteral("\"Type\":\"Child\"")));
+    EXPECT_TRUE(json.contains(QStringLiteral("\"Date\":\"1880\""))) << json.toStdString();
+    // Two flag types of the schema's record flags.
+    CDataNode *flags = c->AddChildOfType(RecTypeId::Flags);
+    ASSERT_NE(flags, nullptr);
+    const CTypeNode *memberFlag = flags->GetFieldType()->FirstChildType();
+    ASSERT_NE(memberFlag, nullptr);
+    const CTypeNode *factsFlag = memberFlag->NextSibling();
+    ASSERT_NE(factsFlag, nullptr);
+    ASSERT_NE(flags->AddChild(memberFlag), nullptr);
+    CDataNode::BroadcastAndCommit();
+    struct Case
+    {
+        const char *what;
+        CIndRec *flagged;          // carries the facts flag (c always carries the member flag)
+        bool child, facts;
+    } const cases[] = {
+        {"a flagged child is left out", nullptr, false, true},
+        {"a partner with the facts flag withholds the facts", w, false, false},
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.what);
+        if (t.flagged) {
+            CDataNode *own = t.flagged->AddChildOfType(RecTypeId::Flags);
+            ASSERT_NE(own, nullptr);
+            ASSERT_NE(own->AddChild(factsFlag), nullptr);
+            CDataNode::BroadcastAndCommit();
+        }
+        json.clear();
+        fam->WriteJson(json, memberFlag, factsFlag);
+        EXPECT_EQ(json.contains(QStringLiteral("\"Type\":\"Child\"")), t.child) << json.toStdString();
+        EXPECT_EQ(json.contains(QStringLiteral("1880")), t.facts) << json.toStdString();
+        EXPECT_TRUE(json.contains(QStringLiteral("\"Type\":\"Wife\"")));
+    }
+}
+
 // Catches children moved to the wrong place or a move past the ends reported
 // as done.
 TEST_F(FamRecTest, MoveChildren_UpDownAndToPosition)

@@ -104,6 +104,10 @@ TEST_F(LifeDatesTest, AgeText_MarksAndTimeFrames)
     QString text;
     p->GetAgeText(text, before, 0, false, false, true, true);
     EXPECT_EQ(text, QStringLiteral(" (age -2 (!))"));
+    // A range before birth reads as one ("-2--1" did not).
+    CIndRec *q = Person("Sam /Q/", kSexMale, "1850");
+    q->GetAgeText(text, Fact(q, 3106, "DEC 1849"), 0, false, false, false, true);
+    EXPECT_EQ(text, QStringLiteral("-2 to -1 (!)"));
     CDataNode *later = Fact(p, 3106, "1 JUN 1895");
     p->GetAgeText(text, later, 0, false, false, false, false);
     EXPECT_EQ(text, QStringLiteral("45"));

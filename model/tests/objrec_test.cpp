@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
 
 using namespace MediaTest;
@@ -552,6 +553,9 @@ TEST_F(MediaSourceTest, ObjRec_AddFileItem)
     const QStringList lines = Write(indi);
     EXPECT_TRUE(lines.contains(QStringLiteral("1 OBJE @O5@"))) << lines.join(u'|').toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("2 _FRAME At the beach")));
+    // The caption the link was made with is used as the caption.
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith(QStringLiteral("2 _CAPT")); }))
+        << lines.join(u'|').toStdString();
 
     CObjRec *other = NewMedia();
     ASSERT_TRUE(other->AddFileItem(QStringLiteral("Media\\clip.MP3"), true, nullptr, QString(),

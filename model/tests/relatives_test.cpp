@@ -11,6 +11,7 @@
 #include "model/records/linking.h"
 #include "model/schema/typenode.h"
 #include "model/schema/schema.h"
+#include "model/tree/datarefpath.h"
 #include "model/tree/undolog.h"
 
 #include "familyfixture.h"
@@ -269,6 +270,32 @@ TEST_F(RelativesTest, WitnessedFacts_CountedOnceAndPlacedByDate)
     EXPECT_EQ(ext.At(0).relationCode, kExtWitnessed);
     EXPECT_EQ(ext.At(0).link, first);
     EXPECT_EQ(ext.At(0).fact, birth);
+
+    // Data references: "~SHAR[1]" stands on the fact's first link to her (the
+    // fact counts once), ">" enters the witnessed fact; the code text reads
+    // back as the same path.
+    const struct
+    {
+        const char *path;
+        CDataNode *expected;
+    } cases[] = {
+        {"INDI.~SHAR[1]", first},
+        {"INDI.~SHAR[1]>", birth},
+        {"INDI.~SHAR[1]>DATE", birth->FindChild(RecTypeId::Date)},
+        {"INDI.~SHAR[2]>DATE", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        CDataRefPath path;
+        ASSERT_TRUE(path.Parse(QString::fromLatin1(c.path)));
+        EXPECT_EQ(path.Evaluate(f.kate), c.expected);
+        EXPECT_EQ(path.Evaluate(f.harriet), nullptr) << "she witnessed nothing";
+        CDataRefPath again;
+        ASSERT_TRUE(again.Parse(path.GetCodeText())) << path.GetCodeText().toStdString();
+        EXPECT_TRUE(again.Equals(path));
+    }
+    CDataRefPath family;
+    EXPECT_FALSE(family.Parse(QStringLiteral("FAM.~SHAR[1]")));
 }
 
 } // namespace

@@ -71,6 +71,7 @@ constexpr RelationWord kRelations[] = {
     {"MOTH", "Mother", CDataRefStep::Mother},
     {"SPOU", "Spouse", CDataRefStep::Spouse},
     {"CHIL", "Child", CDataRefStep::Child},
+    {"SHAR", "Witnessed Event", CDataRefStep::Witnessed},
 };
 
 const RelationWord *FindRelation(int relation)
@@ -80,6 +81,11 @@ const RelationWord *FindRelation(int relation)
             return &r;
     }
     return nullptr;
+}
+
+bool IsWitnessedStep(const CDataRefStep &step)
+{
+    return step.kind == CDataRefStep::Relation && step.relation == CDataRefStep::Witnessed;
 }
 
 bool IsTagChar(QChar c)
@@ -195,6 +201,8 @@ std::vector<CDataNode *> Relatives(CDataNode *individual, int relation)
     std::vector<CDataNode *> out;
     if (!individual || !individual->IsRecord())
         return out;
+    if (relation == CDataRefStep::Witnessed)
+        return static_cast<CRecordNode *>(individual)->GetWitnessedFactLinks();
     const CTypeNode *startType = individual->GetFieldType();
     if (startType && startType->GetRecordKind() == int(RecordKind::Family))
         return relation == CDataRefStep::Spouse ? FamilyPartners(individual) : out;
@@ -419,9 +427,16 @@ bool CDataRefPath::Parse(const QString &text, const CTypeNode *startType, const 
         CDataRefStep &prev = m_steps.back();
         // "~FATH>NAME": a relation already stands on the relative's record;
         // its ">" only enters it, as "." does, and may end the path.
-        const bool relationArrow = sep == u'>' && prev.kind == CDataRefStep::Relation;
+        const bool witnessArrow = sep == u'>' && prev.kind == CDataRefStep::Relation
+                                  && prev.relation == CDataRefStep::Witnessed;
+        const bool relationArrow = sep == u'>' && prev.kind == CDataRefStep::Relation && !witnessArrow;
         if (relationArrow)
             sep = u'.';
+        // "~SHAR>": from the witness link into the witnessed fact.
+        if (witnessArrow) {
+            prev.followLink = true;
+            sep = u'.';
+        }
         if (sep == u'>') {
             if (m_steps.size() == 1 && m_root && m_rootFollow) {
                 // The root's own ">".
@@ -440,14 +455,16 @@ bool CDataRefPath::Parse(const QString &text, const CTypeNode *startType, const 
             return fail();
         }
         if (pos >= s.size() || s.at(pos) == u':') {
-            if ((sep == u'>' && m_steps.back().followLink) || (relationArrow && pos >= s.size()))
+            if ((sep == u'>' && m_steps.back().followLink) || ((relationArrow || witnessArrow) && pos >= s.size()))
                 break;   // the path ends at the linked record (or the relative)
             return fail();
         }
         const CDataRefStep &ctxStep = m_steps.back();
         const CTypeNode *ctx = nullptr;
         if (ctxStep.kind == CDataRefStep::Relation)
-            ctx = ctxStep.type;
+            ctx = ctxStep.relation == CDataRefStep::Witnessed && ctxStep.followLink && ctxStep.type
+                      ? ctxStep.type->Parent()   // the witnessed fact
+                      : ctxStep.type;
         else if (ctxStep.followLink)
             ctx = ctxStep.type ? ctxStep.type->LinkTarget() : nullptr;
         else if (m_steps.size() == 1 && m_root && m_rootFollow)
@@ -471,7 +488,11 @@ bool CDataRefPath::Parse(const QString &text, const CTypeNode *startType, const 
             // individual all four reach someone; from a family only the
             // spouse relation does ("FAM.~SPOU[2]>": its second partner).
             const CTypeNode *relative = nullptr;
-            if (ctx->GetRecordKind() == int(RecordKind::Individual))
+            if (step.relation == CDataRefStep::Witnessed) {
+                // Stands on the witness link of a fact.
+                if (ctx->GetRecordKind() == int(RecordKind::Individual) && schema->FactGroup())
+                    relative = schema->FactGroup()->FindChildById(TypeId::Witness);
+            } else if (ctx->GetRecordKind() == int(RecordKind::Individual))
                 relative = ctx;
             else if (ctx->GetRecordKind() == int(RecordKind::Family) && step.relation == CDataRefStep::Spouse)
                 relative = schema->RecordType(int(RecordKind::Individual));
@@ -708,7 +729,7 @@ CDataNode *CDataRefPath::Evaluate(CDataNode *start, bool keepNode, int witnessOf
     }
     for (std::size_t i = 1; i < n; ++i) {
         if (m_steps[i - 1].followLink) {
-            cur = cur->GetLinkedRecord();
+            cur = IsWitnessedStep(m_steps[i - 1]) ? cur->GetParent() : cur->GetLinkedRecord();
             if (!cur)
                 return nullptr;
         }
@@ -721,7 +742,7 @@ CDataNode *CDataRefPath::Evaluate(CDataNode *start, bool keepNode, int witnessOf
             return nullptr;
     }
     if (n == m_steps.size() && n > 1 && m_steps.back().followLink)
-        cur = cur->GetLinkedRecord();
+        cur = IsWitnessedStep(m_steps.back()) ? cur->GetParent() : cur->GetLinkedRecord();
     return cur;
 }
 
@@ -871,6 +892,8 @@ const CTypeNode *CDataRefPath::GetTargetType() const
     if (m_steps.empty())
         return nullptr;
     const CDataRefStep &last = m_steps.back();
+    if (IsWitnessedStep(last))
+        return nullptr;   // a witness link or the witnessed fact: no record
     if (m_steps.size() > 1 && last.followLink)
         return last.type ? last.type->LinkTarget() : nullptr;
     if (last.kind == CDataRefStep::Relation)
@@ -1031,6 +1054,10 @@ int CDataRefPath::GetFieldKind(bool followQualifier) const
     if (followQualifier && m_format)
         return GetDataRefQualifierValueType(m_format);
     const CDataRefStep &last = m_steps.back();
+    if (IsWitnessedStep(last)) {
+        const CTypeNode *t = last.followLink && last.type ? last.type->Parent() : last.type;
+        return t ? t->ValueType() : 0;
+    }
     if (last.kind == CDataRefStep::Relation)
         return kVtRecord;
     if (!last.type)

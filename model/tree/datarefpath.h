@@ -89,7 +89,10 @@ struct CDataRefStep
 {
     enum Kind : int { Field = 0, Relation = 1, Witness = 2 };
     enum Instance : int { First = 0, Indexed = 1, Last = 3, Every = 5, Preferred = 6 };
-    enum RelationCode : int { Father = 1, Mother = 2, Spouse = 3, Child = 4 };
+    // Witnessed: the facts of other records that name the individual as a
+    // witness ("~SHAR"): the step stands on the witness link; ">" after it
+    // enters the witnessed fact.
+    enum RelationCode : int { Father = 1, Mother = 2, Spouse = 3, Child = 4, Witnessed = 5 };
 
     const CTypeNode *type = nullptr;   // not owned
     int kind = Field;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 // CComplexNode and CRecordNode: the bases of composite fields and of records.
 //
 // A record is a node with the record flag that hangs under the list root of its
@@ -92,6 +94,10 @@ public:
     // Match score against another record (merge); the base: -10000 for another
     // record type, else 0.
     virtual int GetMatchScore(const CRecordNode *other, void *context) const;
+    // The witness links, one per fact, by which other records' facts name
+    // this record as a witness (data references' "~SHAR" relation); none for
+    // records that cannot witness.
+    virtual std::vector<CDataNode *> GetWitnessedFactLinks() const { return {}; }
     // Record slots whose base behaviour the family record uses as is.
     virtual bool ReorderFacts() { return false; }
     virtual bool ReorderLdsOrdinances() { return false; }

@@ -11,7 +11,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -24,9 +26,29 @@ CTypeNode *EventListRecordType(bool family)
     return CTypeNode::FindRecordType(family ? QStringLiteral("FAM") : QStringLiteral("INDI"));
 }
 
+// A list that says "None" while it has no rows.
+class CEventListView : public QTreeWidget
+{
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QTreeWidget::paintEvent(event);
+        if (topLevelItemCount() > 0)
+            return;
+        QPainter painter(viewport());
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        const int line = fontMetrics().height() + 4;
+        painter.drawText(QRect(4, 2, viewport()->width() - 8, line), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("None"));
+    }
+};
+
 QTreeWidget *EventListMakeList(QWidget *parent, const QStringList &headers, const char *name)
 {
-    auto *list = new QTreeWidget(parent);
+    auto *list = new CEventListView(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -170,18 +192,35 @@ void CEventListDlg::Build()
 
 void CEventListDlg::showEvent(QShowEvent *event)
 {
-    Initialise();
     QDialog::showEvent(event);
+    // A dialog that could not fill its lists ends as if cancelled (it said why).
+    if (!Initialise())
+        QTimer::singleShot(0, this, &QDialog::reject);
 }
 
-void CEventListDlg::Initialise()
+bool CEventListDlg::Initialise()
 {
     if (m_initialised)
-        return;
+        return m_initialisedOk;
     m_initialised = true;
-    FillAvailable();
-    FillSelected();
-    UpdateButtons();
+    m_initialisedOk = false;
+    try {
+        // Without the list it edits or the record types it offers there is
+        // nothing to choose from.
+        const bool listGiven = m_reportMode ? m_entries != nullptr : m_nodes != nullptr;
+        const bool typesFound = m_reportMode ? EventListRecordType(m_family) != nullptr
+                                             : EventListRecordType(false) || EventListRecordType(true);
+        if (listGiven && typesFound) {
+            FillAvailable();
+            FillSelected();
+            UpdateButtons();
+            m_initialisedOk = true;
+        }
+    } catch (...) {
+    }
+    if (!m_initialisedOk)
+        UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
+    return m_initialisedOk;
 }
 
 QTreeWidgetItem *CEventListDlg::MakeItem(QTreeWidget *list, const Row &row, int index)
@@ -451,7 +490,11 @@ QString CEventListDlg::SelectedRowText(int row) const
 
 void CEventListDlg::accept()
 {
-    Initialise();
+    // Lists that could not be filled never replace the caller's.
+    if (!Initialise()) {
+        QDialog::reject();
+        return;
+    }
     if (m_reportMode && m_entries) {
         m_entries->clear();
         for (const Row &r : m_chosen) {

@@ -41,7 +41,9 @@ public:
     // Fact-list mode: nodes is edited (not owned).
     CEventListDlg(QWidget *parent, std::vector<CTypeNode *> *nodes);
 
-    void Initialise();
+    // Fills the lists; false (after the message) when they cannot be filled:
+    // the dialog then ends as cancelled when shown.
+    bool Initialise();
 
     // --- the buttons' work ---
     // Adds the selected (or all) rows of the visible available list.
@@ -90,6 +92,7 @@ private:
     std::vector<CReportEventEntry> *m_entries = nullptr;   // not owned
     std::vector<CTypeNode *> *m_nodes = nullptr;            // not owned
     bool m_initialised = false;
+    bool m_initialisedOk = false;
     std::vector<Row> m_available[2];   // report mode: Events, Attributes; fact-list mode: [0]
     std::vector<Row> m_chosen;
     QTabBar *m_tabs = nullptr;            // 1312

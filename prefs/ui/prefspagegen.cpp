@@ -209,6 +209,13 @@ public:
             unused->setEnabled(false);
             unused->setToolTip(QStringLiteral("Not used by this version of Lindorel: it has nothing to switch."));
         }
+        // Without the service status's address the refresh would ask nothing:
+        // the box says so instead of looking usable.
+        if (!GetPrefsUiSink().InternetServicesConfigured()) {
+            m_refresh->setChecked(false);
+            m_refresh->setEnabled(false);
+            m_refresh->setText(QStringLiteral("Refresh Internet Services (off: no service status address is set)"));
+        }
         m_emulator = AdvCheck(this, checks, 2330, "Emulator Compatibility Mode", values.emulator);
         m_cleanup = AdvCheck(this, checks, 1531, "Auto-cleanup unused Family records", values.familyCleanup);
         m_complete = AdvCheck(this, checks, 1789, "Enable auto-complete", values.autoComplete);

@@ -15,6 +15,7 @@ public:
     void PreferencesChanged() override {}
     void CheckPaintBuffer() override {}
     void RefreshInternetServices() override {}
+    bool InternetServicesConfigured() override { return false; }
     void ApplyWebServiceSettings() override {}
     void ReloadSpellChecker() override {}
     void UnloadLanguageEngine() override {}

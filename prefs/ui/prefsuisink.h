@@ -59,6 +59,9 @@ public:
     virtual void PreferencesChanged() = 0;
     virtual void CheckPaintBuffer() = 0;
     virtual void RefreshInternetServices() = 0;
+    // False when the program has no address of its maker's service status
+    // (the refresh would then ask nothing).
+    virtual bool InternetServicesConfigured() = 0;
     // Re-applies the record-hint settings of all services.
     virtual void ApplyWebServiceSettings() = 0;
     virtual void ReloadSpellChecker() = 0;

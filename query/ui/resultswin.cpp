@@ -12,6 +12,7 @@
 #include "query/qkquery.h"
 #include "query/qkresultset.h"
 #include "query/ui/qryoutputdlgs.h"
+#include "recordlists/ui/nodeimages.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "ui/colours.h"
 #include "ui/gridpane.h"
@@ -65,7 +66,11 @@ struct CResultsWin::ColData
 
 CResultsWin::CResultsWin(QWidget *parent, CResultsWinOwner *owner) : CGridBox(parent), m_owner(owner)
 {
-    Create(QRect(0, 0, 200, 200), parent, kGridId, this, 0, 0, kAutoVertBar | kAutoHorzBar);
+    // Cells that show records draw their kind's 16-pixel icon before the text.
+    constexpr int kRecordIconSize = 16;
+    Create(QRect(0, 0, 200, 200), parent, kGridId, this, kRecordIconSize, kRecordIconSize,
+           kAutoVertBar | kAutoHorzBar);
+    cellImageLists[0] = RecordImageList();
     setObjectName(QString::number(kGridId));
     emptyText = QString();
 }
@@ -98,7 +103,44 @@ int CResultsWin::ColumnPixels(const ColData &data) const
 {
     const QFontMetrics metrics(Font());
     const int average = qMax(1, metrics.averageCharWidth());
-    return qMax(8, data.width * average / 4);
+    return qMax(8, data.width * average / 4) + (ShowsRecords(data) ? IconAllowance() : 0);
+}
+
+int CResultsWin::IconAllowance() const
+{
+    return imageWidth + imageGap + 2;
+}
+
+bool CResultsWin::ShowsRecords(const ColData &data) const
+{
+    if (m_resultSet) {
+        const CQkResultSetColumn *source = m_resultSet->GetColumn(data.setColumn);
+        return source && source->Type() == CQkResultSetColumn::Items;
+    }
+    if (!data.column)
+        return false;
+    if (const CDataRefPath *path = data.column->condition.Path()) {
+        const CTypeNode *target = path->GetTargetType();
+        return target && target->GetRecordKind() >= 0;
+    }
+    const CQkExpr *expr = data.column->condition.Expr();
+    return expr && expr->ResultType() == kQkResItem && expr->GetResultRecordType();
+}
+
+CDataNode *CResultsWin::CellRecord(int row, int column) const
+{
+    const ColData *data = Column(column);
+    if (!data || row < 0 || row >= GetRowCount())
+        return nullptr;
+    CDataNode *item = nullptr;
+    if (m_resultSet) {
+        const CQkResultSetColumn *source = m_resultSet->GetColumn(data->setColumn);
+        if (source && source->Type() == CQkResultSetColumn::Items)
+            item = source->GetItem(RowIndex(row));
+    } else if (CDataNode *node = RowNode(row); node && data->column && RwIsDataLinked(data->column->condition)) {
+        item = RwEvaluateItem(data->column->condition, node);
+    }
+    return item && item->IsRecord() ? item : nullptr;
 }
 
 void CResultsWin::FitColumnsToContents()
@@ -118,7 +160,7 @@ void CResultsWin::FitColumnsToContents()
         int wanted = metrics.horizontalAdvance(data->heading) + pad;
         for (int r = 0; r < rows && wanted < most; ++r)
             wanted = std::max(wanted, metrics.horizontalAdvance(CellText(r, c)) + pad);
-        wanted = std::min(wanted, most);
+        wanted = std::min(wanted, most) + (ShowsRecords(*data) ? IconAllowance() : 0);
         if (wanted > GetColumnWidth(c))
             SetColumnWidth(c, wanted);
     }
@@ -793,7 +835,8 @@ void CResultsWin::OnColumnResized(CGridBox *, int column)
         return;
     const QFontMetrics metrics(Font());
     const int average = qMax(1, metrics.averageCharWidth());
-    const int quarters = qMax(0, GetColumnWidth(column) * 4 / average);
+    const int text = GetColumnWidth(column) - (ShowsRecords(*data) ? IconAllowance() : 0);
+    const int quarters = qMax(0, text * 4 / average);
     if (quarters == data->width)
         return;
     data->width = quarters;
@@ -867,9 +910,19 @@ void CResultsWin::OnRButtonDown(CGridBox *, CGridPane *pane, int x, int y)
         m_owner->OnResultsLocateItem(item, chosen == kMenuLocateAllTab);
 }
 
-QString CResultsWin::GetCellText(CGridBox *, QPixmap *, int *, int *, int row, int column, void *, int, CGridPane *,
-                                 QPainter *)
+QString CResultsWin::GetCellText(CGridBox *, QPixmap *, int *imageIndex, int *imageKind, int row, int column, void *,
+                                 int, CGridPane *, QPainter *)
 {
+    // While painting, a record shows its kind's icon (the list's picture 1 +
+    // kind is at index kind).
+    if (imageIndex && imageKind)
+        if (CDataNode *record = CellRecord(row, column)) {
+            const int image = GetNodeImageIndex(record);
+            if (image > 0) {
+                *imageIndex = image - 1;
+                *imageKind = 1;
+            }
+        }
     QString text = CellText(row, column);
     text.replace(u'\n', QChar(0x00B6));   // a line break shows as a pilcrow
     return text;

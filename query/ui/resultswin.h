@@ -140,6 +140,12 @@ private:
     CDataNode *RowNode(int row) const;
     int RowIndex(int row) const;
     int ColumnPixels(const ColData &data) const;
+    // Whether the column shows records (they get their kind's icon, and the
+    // column the icon's room), and the record a cell shows (its own
+    // expression's; null for fields, computed texts and empty cells).
+    bool ShowsRecords(const ColData &data) const;
+    CDataNode *CellRecord(int row, int column) const;
+    int IconAllowance() const;
     // Widens the columns narrower than their heading or the text of the
     // first rows (up to a limit); the widths the query stores stay.
     void FitColumnsToContents();

@@ -1790,19 +1790,25 @@ bool CTagGrid::OnLButtonUp(CTreeBox *box, CTreeBoxItem *row, int keyFlags, int x
     return !Sink() || Sink()->OnLButtonUp(this, box, row, keyFlags, x, y, part);
 }
 
-bool CTagGrid::OnLButtonDblClk(CTreeBox *, CTreeBoxItem *row, int part)
+bool CTagGrid::OnLButtonDblClk(CTreeBox *box, CTreeBoxItem *row, int part)
 {
+    if (!row)
+        return true;
     if (Sink() && !Sink()->OnDblClick(this, row, part))
         return false;
-    if (row && part == CTreeBox::kPartRightColumns && isLinkNode(nodeOf(row)) && row->level > 0) {
-        ToggleLink(row);
+    // A plain list has nothing to open; a row opens or closes only when it is
+    // the one selected row, and not through its button (the press did that).
+    if (box->Mode() == 3 || part == CTreeBox::kPartButton)
         return false;
-    }
-    if (row && (part == CTreeBox::kPartFirstColumn || part == CTreeBox::kPartRightColumns) && row->expandState) {
-        Box()->ExpandItem(row, row->expandState == 2, 1);
+    if (!row->selected || box->GetNextSelectedItem(nullptr) != row || box->GetNextSelectedItem(row))
         return false;
-    }
-    return true;
+    // Rows shown under it close one level; otherwise its whole subtree opens
+    // (a link's own sub-fields: following it is the link box's).
+    if (row->firstChild)
+        box->ExpandItem(row, false, 1);
+    else
+        box->ExpandItem(row, true, 99);
+    return false;
 }
 
 bool CTagGrid::OnMouseWheel(CTreeBox *, int keyFlags, int delta, int x, int y)

@@ -11,6 +11,8 @@
 #include "model/tree/nodecolours.h"
 #include "model/tree/recordnode.h"
 #include "query/qkdataexpr.h"
+#include "query/qkexpr.h"
+#include "query/qkvalue.h"
 #include "recordlists/namedlist.h"
 #include "recordlists/ui/nodeimages.h"
 #include "recordlists/ui/recordwindowoptions.h"
@@ -26,6 +28,11 @@
 #include <climits>
 
 namespace {
+
+// A column expression's result type for a yes/no test, and the built-in tick
+// image it draws where the test holds.
+constexpr int kBooleanResult = 13;
+constexpr int kTickImage = 12;
 
 CDataNode *drawNodeOf(const CTreeBoxItem *row)
 {
@@ -357,10 +364,24 @@ bool CTagGrid::DrawItem(CTreeBox *box, QPainter *p, CTreeBoxItem *row, CTreeBoxI
                 const CNamedList *list = FindNamedList(column->namedList);
                 const bool member = list && const_cast<CNamedList *>(list)->FindItem(static_cast<CRecordNode *>(object));
                 const int image = (member ? 1 : 0) + (editable ? 0 : 3);
-                const int size = box->BuiltInSize();
+                const int size = box->BuiltInPixels();
                 if (cellRight - left >= size)
                     box->DrawImage(p, image, left, ym - size / 2);
                 right = qMax(right, left + size);
+                continue;
+            }
+            // A yes/no test shows the tick where it holds, not a word.
+            if (CQkExpr *test = column->expr->Expr(); test && test->ResultType() == kBooleanResult) {
+                bool holds = false;
+                try {
+                    holds = test->EvaluateBool(CQkEvalContext{object, 0, nullptr, nullptr});
+                } catch (const CQkAbandon &) {
+                }
+                const int size = box->BuiltInPixels();
+                if (holds && cellRight - left >= size) {
+                    box->DrawImage(p, kTickImage, left, ym - size / 2);
+                    right = qMax(right, left + size);
+                }
                 continue;
             }
             const QString t = column->expr->EvaluateToBuffer(400, object);

@@ -404,7 +404,7 @@ bool CTagGrid::OnLButtonDown(CTreeBox *box, CTreeBoxItem *row, int keyFlags, int
             int column = -1, left = 0;
             if (HitTestColumn(x, &heading, &column, &left) && column > 0) {
                 CTagGridColumn *c = RecordColumn(column);
-                const int size = box->BuiltInSize();
+                const int size = box->BuiltInPixels();
                 const int checkLeft = left - box->HorizontalPosition() + Header()->AverageCharWidth();
                 const int top = box->RowTop(row) + (box->RowHeight() - size) / 2;
                 if (c && !c->namedList.isEmpty() && x >= checkLeft && x < checkLeft + size && y >= top
@@ -438,7 +438,15 @@ bool CTagGrid::OnLButtonDown(CTreeBox *box, CTreeBoxItem *row, int keyFlags, int
             if (shift || ctrl)
                 return true;
             if (object->GetLinkedRecord()) {
-                SelectRow(row, true, true, true);
+                // The link box at the start of the value follows or unfollows
+                // the link; elsewhere the click selects the link part.
+                int expandEnd = 0;
+                GetLabelArea(nullptr, &expandEnd, nullptr);
+                const int contentX = x + box->HorizontalPosition();
+                if (contentX >= LinkBoxLeft() && contentX <= expandEnd)
+                    ToggleLink(row);
+                else
+                    SelectRow(row, true, true, true);
             } else if (row == caret && (row->key & kRowLinkPart) && row->selected) {
                 SelectRow(row, false, true, true);
             } else {

@@ -292,6 +292,7 @@ void CHowRelatedDlg::FillLists()
 void CHowRelatedDlg::Recompute()
 {
     QString text;
+    CIndRec *linking = nullptr;
     if (m_first && m_second && m_first != m_second) {
         const int limit = m_max->currentIndex() + 1;
         const bool bloodOnly = m_blood->isChecked();
@@ -329,8 +330,10 @@ void CHowRelatedDlg::Recompute()
                         worded = DirectRelationshipText(toA, toB, IsMale(m_first), IsMale(m_second),
                                                         IsMale(linkPerson), nameA, nameB, NameOf(linkPerson),
                                                         linkPerson->GetDisplayName(plain), false, &indirect);
-                        if (worded)
+                        if (worded) {
                             text = indirect;
+                            linking = const_cast<CIndRec *>(linkPerson);
+                        }
                         ReleaseRelCache(linkPerson);
                     }
                 }
@@ -340,12 +343,27 @@ void CHowRelatedDlg::Recompute()
         }
     }
     m_paths.reset();
+    m_secondPaths.reset();
+    m_linking = nullptr;
     if (m_first && m_second && m_first != m_second) {
+        const int limit = m_max->currentIndex() + 1;
         auto paths = std::make_unique<CRelPathList>();
         paths->Reset(m_second);
-        if (FindRelationPaths(m_first, *paths, m_max->currentIndex() + 1) &&
-            paths->GetCount(m_blood->isChecked()) > 0)
+        if (FindRelationPaths(m_first, *paths, limit) && paths->GetCount(m_blood->isChecked()) > 0) {
             m_paths = std::move(paths);
+        } else if (linking) {
+            // Indirect: each person's paths to the person who links them.
+            auto first = std::make_unique<CRelPathList>();
+            auto second = std::make_unique<CRelPathList>();
+            first->Reset(linking);
+            second->Reset(linking);
+            if (FindRelationPaths(m_first, *first, limit) && first->GetCount() > 0 &&
+                FindRelationPaths(m_second, *second, limit) && second->GetCount() > 0) {
+                m_paths = std::move(first);
+                m_secondPaths = std::move(second);
+                m_linking = linking;
+            }
+        }
     }
     m_details->setPlainText(text);
     UpdateButtons();
@@ -374,12 +392,15 @@ void CHowRelatedDlg::OnHint(BroadcastHint hint)
                 *person = nullptr;
                 cleared = true;
             }
-        if (m_paths && m_paths->InvolvesDeleted()) {
+        if ((m_paths && m_paths->InvolvesDeleted()) || (m_secondPaths && m_secondPaths->InvolvesDeleted()) ||
+            (m_linking && TextSearch::IsGone(m_linking))) {
             m_paths.reset();
             cleared = true;
         }
         if (cleared) {
             m_paths.reset();
+            m_secondPaths.reset();
+            m_linking = nullptr;
             m_details->clear();
             FillLists();
             UpdateButtons();
@@ -387,6 +408,8 @@ void CHowRelatedDlg::OnHint(BroadcastHint hint)
     } else if (hint == BroadcastHint::ClearContents || hint == BroadcastHint::DataReloaded) {
         m_first = m_second = nullptr;
         m_paths.reset();
+        m_secondPaths.reset();
+        m_linking = nullptr;
         m_firstList->clear();
         m_secondList->clear();
         m_details->clear();
@@ -403,7 +426,8 @@ bool CHowRelatedDlg::ViewReport()
     if (!m_reportOpener || !m_first || !m_second || m_first == m_second)
         return false;
     const bool bloodOnly = m_blood->isChecked();
-    const int count = m_paths ? m_paths->GetCount(bloodOnly) : 0;
+    // Only direct relationships are offered one by one.
+    const int count = m_paths && !m_secondPaths ? m_paths->GetCount(bloodOnly) : 0;
     int route = -1;
     if (count > 1) {
         if (reportChooser) {
@@ -429,6 +453,13 @@ bool CHowRelatedDlg::DisplayGraphically()
 {
     if (!m_paths || !PathDisplayer())
         return false;
+    // Indirect: the first person's first path, with the second person's
+    // first path as its partner.
+    if (m_secondPaths) {
+        const CRelPath *first = m_paths->GetFirst();
+        const CRelPath *second = m_secondPaths->GetFirst();
+        return first && second && PathDisplayer()(this, *first, second, m_linking);
+    }
     const bool bloodOnly = m_blood->isChecked();
     const int count = m_paths->GetCount(bloodOnly);
     int chosen = 0;
@@ -446,7 +477,7 @@ bool CHowRelatedDlg::DisplayGraphically()
     const CRelPath *path = m_paths->GetAt(chosen, bloodOnly);
     if (!path)
         return false;
-    return PathDisplayer()(this, *path);
+    return PathDisplayer()(this, *path, nullptr, nullptr);
 }
 
 void SetHowRelatedPathDisplayer(HowRelatedPathDisplayer displayer)
@@ -515,6 +546,34 @@ HowRelatedDiagramPlan PlanHowRelatedDiagram(const CRelPath &path)
     } else {
         plan.person = lastUp->individual;
     }
+    return plan;
+}
+
+HowRelatedDiagramPlan PlanIndirectHowRelatedDiagram(const CRelPath &first, const CRelPath &second,
+                                                    CIndRec *linking)
+{
+    HowRelatedDiagramPlan plan;
+    auto startsWithSpouse = [](const CRelPath &path) {
+        return path.GetCount() > 1 && path.GetStep(1)->kind == CRTypeStep::kPartner;
+    };
+    // Up steps only after a first step to a spouse.
+    auto onlyClimbs = [&startsWithSpouse](const CRelPath &path) {
+        for (int i = startsWithSpouse(path) ? 2 : 1; i < path.GetCount(); ++i)
+            if (path.GetStep(i)->kind != CRTypeStep::kParent)
+                return false;
+        return true;
+    };
+    CFamRec *firstCouple = first.GetFirstSpouseFamily();
+    CFamRec *secondCouple = second.GetFirstSpouseFamily();
+    if (startsWithSpouse(first) && startsWithSpouse(second)) {
+        plan.kind = 3;
+        plan.family = firstCouple;
+        plan.person = firstCouple ? nullptr : linking;
+        return plan;
+    }
+    plan.kind = onlyClimbs(first) && onlyClimbs(second) ? 2 : 3;
+    plan.family = firstCouple ? firstCouple : secondCouple;
+    plan.person = plan.family ? nullptr : linking;
     return plan;
 }
 

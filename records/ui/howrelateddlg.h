@@ -43,10 +43,17 @@ struct HowRelatedDiagramPlan
     int splitAt = 0;
 };
 HowRelatedDiagramPlan PlanHowRelatedDiagram(const CRelPath &path);
+// The plan of an indirect relationship: both persons' paths to the person
+// who links them (a first step to a spouse names the path's couple).
+HowRelatedDiagramPlan PlanIndirectHowRelatedDiagram(const CRelPath &first, const CRelPath &second,
+                                                    CIndRec *linking);
 
 // Shows a path in a diagram (the application's); false when nothing was
-// shown (cancelled, or no diagram could be opened).
-using HowRelatedPathDisplayer = std::function<bool(QWidget *parent, const CRelPath &path)>;
+// shown (cancelled, or no diagram could be opened). For an indirect
+// relationship `second` is the second person's path to `linking`, the person
+// both paths lead to; both are null for a direct one.
+using HowRelatedPathDisplayer =
+    std::function<bool(QWidget *parent, const CRelPath &path, const CRelPath *second, CIndRec *linking)>;
 void SetHowRelatedPathDisplayer(HowRelatedPathDisplayer displayer);
 
 // "Display Options": how the displayer lays out the path's diagram (the
@@ -102,8 +109,12 @@ public:
     // ClearContents and DataReloaded empty the window (ClearContents closes it).
     void OnHint(BroadcastHint hint);
     // The direct paths from the first person to the second (null when none
-    // were recorded); "Display Graphically..." shows one of them.
+    // were recorded); "Display Graphically..." shows one of them. For an
+    // indirect relationship they are the first person's paths to the linking
+    // person, with the second person's in SecondPaths().
     const CRelPathList *Paths() const { return m_paths.get(); }
+    const CRelPathList *SecondPaths() const { return m_secondPaths.get(); }
+    CIndRec *LinkingPerson() const { return m_linking; }
     // "Display Graphically...": the chosen path shown in a diagram (with
     // several paths `chooser` picks one, -1 cancels; without one a menu
     // under the button asks).
@@ -135,6 +146,8 @@ private:
     CIndRec *m_second = nullptr;   // not owned
     bool m_filling = false;
     std::unique_ptr<CRelPathList> m_paths;
+    std::unique_ptr<CRelPathList> m_secondPaths;   // indirect: the second person's
+    CIndRec *m_linking = nullptr;                  // indirect: not owned
 
     QComboBox *m_firstList = nullptr;    // 1703
     QComboBox *m_secondList = nullptr;   // 1704

@@ -12,8 +12,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <string>
@@ -408,6 +411,40 @@ TEST_F(ColBoxTest, ToolBar_CaptionsFollowWidthAndCommandsReachOwner)
     EXPECT_FALSE(box->ToolBar()->ButtonAt(2)->isEnabled());
     // The rows end where the bar begins.
     EXPECT_LE(box->Tree()->geometry().bottom(), box->ToolBar()->geometry().top());
+}
+
+// Catches a hot strip that is ignored: a button shows its hot picture while
+// the pointer is over it (the icon's active form), its plain one otherwise.
+TEST_F(ColBoxTest, ToolBar_HotPictures)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto strip = [&dir](const char *name, QColor first, QColor second) {
+        QImage image(32, 16, QImage::Format_ARGB32);
+        image.fill(first);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 16; x < 32; ++x)
+                image.setPixelColor(x, y, second);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    };
+    const QString plain = strip("plain.png", Qt::red, Qt::green);
+    const QString hot = strip("hot.png", Qt::blue, Qt::yellow);
+    const int ids[] = {3001, 0, 3002};
+    box->CreateToolBar(3, ids, plain, hot, nullptr, QString(), QString());
+    ASSERT_NE(box->ToolBar(), nullptr);
+    const struct
+    {
+        int button;
+        QColor normal, active;
+    } cases[] = {{0, Qt::red, Qt::blue}, {2, Qt::green, Qt::yellow}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        const QIcon icon = box->ToolBar()->ButtonAt(c.button)->icon();
+        EXPECT_EQ(icon.pixmap(16, 16, QIcon::Normal).toImage().pixelColor(8, 8), c.normal);
+        EXPECT_EQ(icon.pixmap(16, 16, QIcon::Active).toImage().pixelColor(8, 8), c.active);
+    }
 }
 
 TEST_F(ColBoxTest, ToolBar_EmulatorMode_DropsCaptions)

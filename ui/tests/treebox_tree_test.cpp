@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 
@@ -170,6 +171,66 @@ TEST_F(TreeModeTest, MultiSelect_CtrlTogglesShiftExtends)
     QTest::keyClick(box, Qt::Key_Up, Qt::ShiftModifier);
     EXPECT_EQ(selected(), QStringList({"Alpha two", "Bravo", "Charlie"}));
     EXPECT_GT(sink.selChanged, 0);
+}
+
+// Catches a drag over empty space that selects nothing in a multiple-selection
+// box: the band selects the rows it touches, gives rows it leaves their flag
+// back, toggles with Ctrl, and Esc ends it with nothing selected.
+TEST_F(TreeModeTest, MultiSelect_RubberBand)
+{
+    Make(CTreeBox::kStyleMultiSelect);
+    auto send = [this](QEvent::Type type, QPoint at, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+        QMouseEvent e(type, at, box->viewport()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, mods);
+        QCoreApplication::sendEvent(box->viewport(), &e);
+    };
+    const int right = 370;   // beyond every row's text: no row is hit there
+    auto rowY = [this](CTreeBoxItem *row) { return box->RowTop(row) + box->RowHeight() / 2; };
+    auto press = [&](int y, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        send(QEvent::MouseButtonPress, QPoint(right, y), Qt::LeftButton, mods);
+    };
+    auto move = [&](QPoint to) { send(QEvent::MouseMove, to, Qt::LeftButton, Qt::NoModifier); };
+    auto release = [&](QPoint at) { send(QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::NoModifier); };
+
+    click(c);
+    press(rowY(a));
+    EXPECT_TRUE(selected().isEmpty()) << "a press on no row deselects";
+    move(QPoint(textPoint(b).x(), rowY(b)));
+    EXPECT_EQ(selected(), QStringList({"Alpha", "Bravo"}));
+    move(QPoint(textPoint(a).x(), rowY(a)));   // back up: Bravo gets its flag back
+    EXPECT_EQ(selected(), QStringList({"Alpha"}));
+    move(QPoint(textPoint(b).x(), rowY(b)));
+    const int before = sink.selChanged;
+    release(QPoint(textPoint(b).x(), rowY(b)));
+    EXPECT_EQ(selected(), QStringList({"Alpha", "Bravo"}));
+    EXPECT_GT(sink.selChanged, before);
+    click(c, Qt::ShiftModifier);   // the anchor is the band's first row
+    EXPECT_EQ(selected(), QStringList({"Alpha", "Bravo", "Charlie"}));
+
+    struct Case
+    {
+        const char *what;
+        Qt::KeyboardModifiers mods;
+        int toX;          // the band's other corner, over Charlie
+        bool escape;
+        QStringList expected;   // from Alpha and Bravo selected
+    };
+    const Case cases[] = {
+        {"Ctrl toggles what it touches", Qt::ControlModifier, textPoint(c).x(), false, {"Alpha", "Charlie"}},
+        {"a band right of the texts touches nothing", Qt::NoModifier, right - 20, false, {}},
+        {"Esc ends with nothing selected", Qt::ControlModifier, textPoint(c).x(), true, {}},
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.what);
+        click(a);
+        click(b, Qt::ControlModifier);
+        press(rowY(b), t.mods);
+        move(QPoint(t.toX, rowY(c)));
+        if (t.escape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        release(QPoint(t.toX, rowY(c)));
+        EXPECT_EQ(selected(), t.expected);
+    }
 }
 
 TEST_F(TreeModeTest, SiblingsOnly_RefusesACousin)

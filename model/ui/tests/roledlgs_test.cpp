@@ -12,6 +12,8 @@
 #include "model/ui/tests/factdlg_fixture.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QCheckBox>
 #include <QHelpEvent>
 #include <QScreen>
@@ -318,6 +320,33 @@ TEST_F(RoleDlgTest, EventList_ReportMode)
     EXPECT_GT(fam.SelectedCount(), 0);
     fam.reject();
     EXPECT_TRUE(famEntries.empty());
+}
+
+// Catches empty lists that show nothing at all, and a dialog that cannot
+// fill its lists opening empty instead of saying so and ending as cancelled.
+TEST_F(RoleDlgTest, EventList_NoneInEmptyListsAndAProblemMessage)
+{
+    std::vector<CReportEventEntry> entries;
+    CEventListDlg dlg(nullptr, false, &entries);
+    ASSERT_TRUE(dlg.Initialise());
+    dlg.resize(700, 400);
+    QTreeWidget *selected = dlg.SelectedList();
+    ASSERT_EQ(selected->topLevelItemCount(), 0);
+    dlg.show();
+    const QImage image = selected->viewport()->grab().toImage();
+    const QRgb background = image.pixel(image.width() - 2, image.height() - 2);
+    bool drawn = false;
+    for (int y = 0; y < qMin(image.height(), 40) && !drawn; ++y)
+        for (int x = 0; x < qMin(image.width(), 120) && !drawn; ++x)
+            drawn = image.pixel(x, y) != background;
+    EXPECT_TRUE(drawn) << "\"None\" is written in the empty list";
+    dlg.hide();
+
+    CUtMessageScript script;
+    CEventListDlg broken(nullptr, false, nullptr);
+    EXPECT_FALSE(broken.Initialise());
+    EXPECT_EQ(script.Texts().value(0), "A problem occurred.  Task may not have completed correctly.");
+    EXPECT_EQ(broken.exec(), int(QDialog::Rejected));
 }
 
 // Catches fact-list mode losing the order or offering the generic event.

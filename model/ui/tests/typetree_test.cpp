@@ -161,6 +161,11 @@ TEST_F(TypeTreeTest, Shortcuts_TextsAndDescriptions)
     ASSERT_NE(witnessed, nullptr);
     EXPECT_EQ(Ref(witnessed, false, true), QStringLiteral("INDI.~SHAR[1]"));
     EXPECT_EQ(Ref(witnessed, true, true), QStringLiteral("INDI.~SHAR[1]>"));
+    // The reference is one the parser takes (the query's Columns page adds it).
+    CDataRefPath path;
+    QString readable;
+    EXPECT_TRUE(tree->GetItemExprText(witnessed, path, readable));
+    EXPECT_EQ(readable, QStringLiteral("Witnessed Event"));
 }
 
 // With links hidden a link field offers only its own sub-fields; showing

@@ -108,6 +108,29 @@ TEST_F(PrefsUiTest, General_AdvancedDialogLimitsTheDpiAndAsksAboveThreeHundred)
     EXPECT_EQ(Prefs::traceLevel, 0);
 }
 
+// Catches "Refresh Internet Services" that does nothing when ticked, or that
+// looks usable when the program has no service status address.
+TEST_F(PrefsUiTest, General_AdvancedRefreshInternetServices)
+{
+    for (bool configured : {true, false}) {
+        SCOPED_TRACE(configured);
+        sink.servicesConfigured = configured;
+        sink.internetRefreshes = 0;
+        CPrefsDlg dlg(0, nullptr, false);
+        WhenModal([configured](QDialog *adv) {
+            auto *refresh = adv->findChild<QCheckBox *>(QStringLiteral("2329"));
+            EXPECT_EQ(refresh->isEnabled(), configured);
+            EXPECT_EQ(refresh->text().contains(QStringLiteral("no service status address")), !configured);
+            if (configured)
+                refresh->setChecked(true);
+            adv->accept();
+        });
+        QTest::mouseClick(Ctl<QPushButton>(dlg.GetCurrentPage(), 1012), Qt::LeftButton);
+        EXPECT_EQ(sink.internetRefreshes, configured ? 1 : 0);
+        dlg.reject();
+    }
+}
+
 // Catches a chosen colour scheme that is not applied, or re-applied needlessly.
 TEST_F(PrefsUiTest, General_ColourSchemeBroadcastsOnlyWhenChanged)
 {

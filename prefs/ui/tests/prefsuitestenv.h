@@ -35,6 +35,7 @@ public:
     void PreferencesChanged() override { ++preferenceChanges; }
     void CheckPaintBuffer() override { ++paintBufferChecks; }
     void RefreshInternetServices() override { ++internetRefreshes; }
+    bool InternetServicesConfigured() override { return servicesConfigured; }
     void ApplyWebServiceSettings() override { ++webServiceApplies; }
     void ReloadSpellChecker() override { ++spellReloads; }
     void UnloadLanguageEngine() override { ++languageUnloads; }
@@ -90,6 +91,7 @@ public:
     int toolbarRebuilds = 0;
     int preferenceChanges = 0;
     int paintBufferChecks = 0;
+    bool servicesConfigured = true;
     int internetRefreshes = 0;
     int webServiceApplies = 0;
     int spellReloads = 0;

@@ -38,6 +38,13 @@ const char kRcQuery[] =
     "TAG=\"Born\",\"INDI.BIRT.DATE\",,,400\r\n"
     "FILTER=GEN,ADD,IF,N,\"\",\"INDI.NAME\",,\"exists\"\r\n";
 
+// A column of the records themselves beside a column of a field.
+const char kRcRecordsQuery[] =
+    "[Lindorel Query]\r\nVERSION=3.0\r\nTYPE=INDI\r\n"
+    "TAG=\"Person\",\"INDI\",,ASC,400\r\n"
+    "TAG=\"Name\",\"INDI.NAME\",,,400\r\n"
+    "FILTER=GEN,ADD,IF,N,\"\",\"INDI.NAME\",,\"exists\"\r\n";
+
 class ResultsColumns : public ::testing::Test
 {
 protected:
@@ -49,6 +56,9 @@ protected:
         QFile f(QDir(folder->path()).filePath(QStringLiteral("narrow.qkq")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(kRcQuery);
+        QFile records(QDir(folder->path()).filePath(QStringLiteral("records.qkq")));
+        ASSERT_TRUE(records.open(QIODevice::WriteOnly));
+        records.write(kRcRecordsQuery);
     }
     static void TearDownTestSuite()
     {
@@ -99,4 +109,46 @@ TEST_F(ResultsColumns, NarrowStoredWidthsGrowToTheHeadingAndTheTexts)
     for (const auto &column : query->columns)
         if (column->heading == QStringLiteral("Name"))
             EXPECT_EQ(column->width, 8);
+}
+
+// Catches records shown without their kind's icon, icons on fields, and the
+// icon's room counted into the width the query stores.
+TEST_F(ResultsColumns, RecordCellsShowTheirKindsIcon)
+{
+    QString error;
+    std::unique_ptr<CQkQuery> query(LoadQuery(QStringLiteral("records"), true, error));
+    ASSERT_NE(query, nullptr) << error.toStdString();
+    Owner owner;
+    owner.query = query.get();
+    QWidget host;
+    host.resize(900, 300);
+    auto *grid = new CResultsWin(&host, &owner);
+    grid->resize(900, 300);
+    ASSERT_TRUE(query->Execute());
+    grid->LoadFromQuery(query.get());
+    query->ClearResult();
+    ASSERT_EQ(grid->GetColumnCount(), 2);
+    ASSERT_EQ(grid->GetRowCount(), 2);
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        int image = -1, kind = 0;
+        QPixmap bitmap;
+        const QString text = grid->GetCellText(grid, &bitmap, &image, &kind, 0, c, nullptr, 0, nullptr, nullptr);
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(kind, c == 0 ? 1 : 0) << "the record column only";
+        if (c == 0) {
+            // An individual: the first picture of the record kinds.
+            EXPECT_EQ(image, 0);
+            EXPECT_LT(image, grid->cellImageLists[0].size());
+        }
+    }
+    // Both columns store 400 quarter characters: the record column is wider
+    // on screen by the icon's room, and a resize stores the text's width only.
+    const int allowance = grid->imageWidth + grid->imageGap + 2;
+    EXPECT_EQ(grid->GetColumnWidth(0) - grid->GetColumnWidth(1), allowance);
+    const QFontMetrics fm(grid->Font());
+    const int average = qMax(1, fm.averageCharWidth());
+    grid->SetColumnWidth(0, 20 * average + allowance);
+    grid->OnColumnResized(grid, 0);
+    EXPECT_EQ(query->columns[0]->width, 80);
 }

@@ -32,6 +32,7 @@
 #include "model/values/namenode.h"
 #include "model/values/valuenode.h"
 #include "testing/gedcomtest.h"
+#include "recordlists/namedlist.h"
 #include "testing/quietsink.h"
 #include "testing/scopedsink.h"
 #include "testing/smallfamily.h"
@@ -42,6 +43,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,9 +122,16 @@ protected:
         return QPoint(grid->GetLabelLeft(row) + 4 - grid->Box()->HorizontalPosition(),
                       grid->Box()->RowTop(row) + grid->Box()->RowHeight() / 2);
     }
+    // On the value's text: past a link's box and its record's image.
     QPoint valuePoint(CTreeBoxItem *row) const
     {
-        return QPoint(grid->Header()->EffectiveRight(0) + grid->Header()->AverageCharWidth() + 4,
+        return QPoint(grid->Header()->EffectiveRight(0) + 2 * grid->Box()->ButtonHalfWidth() + 4 * grid->Box()->TextGap() + 16,
+                      grid->Box()->RowTop(row) + grid->Box()->RowHeight() / 2);
+    }
+    // The middle of a link row's link box, at the start of the value.
+    QPoint linkBoxPoint(CTreeBoxItem *row) const
+    {
+        return QPoint(grid->Header()->EffectiveRight(0) + 4 + grid->Box()->ButtonHalfWidth() - grid->Box()->HorizontalPosition(),
                       grid->Box()->RowTop(row) + grid->Box()->RowHeight() / 2);
     }
     // Replaces whatever column set the record kind has by two columns.
@@ -258,9 +267,9 @@ TEST_F(TagGridTest, RecordList_ShowsFieldsAndFollowsLinks)
     ASSERT_NE(fams, nullptr);
     EXPECT_TRUE(grid->CellText(fams, 1).startsWith(QStringLiteral("...with ")))
         << grid->CellText(fams, 1).toStdString();
-    // Double click on the link's value follows it: the family's fields appear,
+    // A click on the link's box follows it: the family's fields appear,
     // without John's own HUSB link back.
-    QTest::mouseDClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, valuePoint(fams));
+    QTest::mouseClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, linkBoxPoint(fams));
     EXPECT_TRUE(fams->key & CTagGrid::kRowLinkFollowed);
     QStringList children;
     for (CTreeBoxItem *c = fams->firstChild; c; c = c->nextSibling)
@@ -277,6 +286,31 @@ TEST_F(TagGridTest, RecordList_ShowsFieldsAndFollowsLinks)
     ASSERT_NE(birth, nullptr);
     EXPECT_TRUE(grid->SelectNode(birth->GetFirstChild()));
     EXPECT_EQ(reinterpret_cast<CDataNode *>(grid->Box()->Caret()->data), birth->GetFirstChild());
+}
+
+// Catches a double click that opens one level only, or follows a link: on the
+// lone selected row it closes what is shown under it, or opens its whole
+// subtree; a link row opens its own sub-fields without following the link.
+TEST_F(TagGridTest, DoubleClick_ClosesOrOpensTheWholeSubtree)
+{
+    Make();
+    grid->SetRecordList(Ind(1));
+    CTreeBoxItem *top = grid->Box()->HeadItem();
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(top->firstChild, nullptr);
+    QTest::mouseDClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, labelPoint(top));
+    EXPECT_EQ(top->firstChild, nullptr) << "rows shown under it close";
+    QTest::mouseDClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, labelPoint(top));
+    CTreeBoxItem *birth = nullptr;
+    for (CTreeBoxItem *c = top->firstChild; c; c = c->nextSibling)
+        if (reinterpret_cast<CDataNode *>(c->data)->GetTypeId() == 3019)
+            birth = c;
+    ASSERT_NE(birth, nullptr);
+    EXPECT_NE(birth->firstChild, nullptr) << "the birth's fields open too";
+    CTreeBoxItem *fams = rowOfLabel(QStringLiteral("Spouse family"));
+    ASSERT_NE(fams, nullptr);
+    QTest::mouseDClick(grid->Box()->viewport(), Qt::LeftButton, Qt::NoModifier, labelPoint(fams));
+    EXPECT_FALSE(fams->key & CTagGrid::kRowLinkFollowed);
 }
 
 // A child's parents' family lists the children: "Show Child Opt" 2 keeps the
@@ -856,6 +890,83 @@ TEST_F(TagGridTest, Screenshot_RowTextsWhereTheHitTestSays)
                 ink += rows.pixel(x, y) != bg ? 1 : 0;
         EXPECT_EQ(ink > 0, hasDate) << i;
     }
+}
+
+// Catches a yes/no column written as a word instead of the tick image: the
+// cell of a record for which the test holds shows exactly the built-in tick,
+// the other cells nothing.
+TEST_F(TagGridTest, BooleanColumn_DrawsTheTick)
+{
+    Make();
+    grid->SetRecord(Individuals(), true, false, false);
+    grid->ResetColumns();
+    CPrefsColData born;
+    born.heading = QStringLiteral("Born?");
+    born.expression = QStringLiteral("=Exists(%INDI.BIRT%)");
+    born.pixelWidth = 80;
+    ASSERT_TRUE(grid->AddColumnFromColData(born, 7));
+    grid->Box()->DeselectAll(nullptr, false, false);
+    QApplication::processEvents();
+    CTreeBox *box = grid->Box();
+    const QImage rows = box->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb bg = rows.pixel(rows.width() - 3, rows.height() - 3);
+    const int size = box->BuiltInPixels();
+    QImage tick(size, size, QImage::Format_RGB32);
+    tick.fill(bg);
+    {
+        QPainter p(&tick);
+        ASSERT_TRUE(box->DrawImage(&p, 12, 0, 0));
+    }
+    const int left = grid->Header()->EffectiveRight(0) + grid->Header()->AverageCharWidth() - box->HorizontalPosition();
+    int ticks = 0, blanks = 0;
+    for (int i = 0; i < box->ShownRowCount(); ++i) {
+        CTreeBoxItem *row = box->GetItemAtRow(i);
+        auto *record = reinterpret_cast<CDataNode *>(row->data);
+        const bool born = record->FindChild(3019) != nullptr;
+        const int top = box->RowTop(row) + box->RowHeight() / 2 - size / 2;
+        bool same = true, blank = true;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const QRgb pixel = rows.pixel(left + x, top + y);
+                same = same && pixel == tick.pixel(x, y);
+                blank = blank && pixel == bg;
+            }
+        EXPECT_EQ(same, born) << i;
+        EXPECT_EQ(blank, !born) << i;
+        (born ? ticks : blanks) += 1;
+    }
+    EXPECT_GT(ticks, 0);
+    EXPECT_GT(blanks, 0);
+}
+
+// Catches a named-list cell whose check cannot be clicked: a click on the
+// check adds the row's record to the list, a second takes it out again.
+TEST_F(TagGridTest, NamedListCell_ClickOnTheCheckToggles)
+{
+    CNamedList *list = FindOrCreateNamedList(QStringLiteral("Grid Friends"), false);
+    ASSERT_NE(list, nullptr);
+    list->RemoveAll();
+    Make();
+    grid->SetRecord(Individuals(), true, false, false);
+    grid->ResetColumns();
+    CPrefsColData member;
+    member.heading = QStringLiteral("Friend");
+    member.expression = QStringLiteral("=IsInList(,\"Grid Friends\")");
+    member.pixelWidth = 80;
+    ASSERT_TRUE(grid->AddColumnFromColData(member, 7));
+    QApplication::processEvents();
+    CTreeBox *box = grid->Box();
+    CTreeBoxItem *row = box->GetItemAtRow(1);
+    ASSERT_NE(row, nullptr);
+    auto *record = reinterpret_cast<CRecordNode *>(row->data);
+    const int size = box->BuiltInPixels();
+    const QPoint check(grid->Header()->EffectiveRight(0) + grid->Header()->AverageCharWidth() + size / 2 -
+                           box->HorizontalPosition(),
+                       box->RowTop(row) + box->RowHeight() / 2);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, check);
+    EXPECT_NE(list->FindItem(record), nullptr);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, check + QPoint(0, 0));
+    EXPECT_EQ(list->FindItem(record), nullptr);
 }
 
 TEST(RecordWindowOptionsTest, DefaultsAndParts)

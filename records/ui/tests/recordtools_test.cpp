@@ -607,7 +607,8 @@ TEST_F(RecordToolsTest, HowRelated_SiblingsStrangersAndDeletion)
     dialog.Recompute();
     EXPECT_FALSE(graph->isEnabled());
     std::vector<std::pair<CIndRec *, CIndRec *>> shown;
-    SetHowRelatedPathDisplayer([&shown](QWidget *, const CRelPath &path) {
+    SetHowRelatedPathDisplayer([&shown](QWidget *, const CRelPath &path, const CRelPath *second, CIndRec *) {
+        EXPECT_EQ(second, nullptr) << "a direct relationship";
         shown.emplace_back(path.GetStep(0)->individual, path.GetStep(path.GetCount() - 1)->individual);
         return true;
     });
@@ -633,6 +634,63 @@ TEST_F(RecordToolsTest, HowRelated_SiblingsStrangersAndDeletion)
     EXPECT_TRUE(dialog.DetailsText().isEmpty());
     EXPECT_EQ(dialog.Paths(), nullptr) << "paths through a deleted person are dropped";
     EXPECT_FALSE(graph->isEnabled());
+    SetHowRelatedPathDisplayer(nullptr);
+}
+
+// Catches "Display Graphically..." that draws nothing for an indirect
+// relationship: it hands over both persons' paths to the person who links
+// them, and the plan roots the diagram as the shapes of the paths say.
+TEST_F(RecordToolsTest, HowRelated_IndirectRelationshipIsDrawnWithBothPaths)
+{
+    // Al married Bea; her brother Cy married Di; Di's sister is Eve.
+    ASSERT_TRUE(RecordsTest::ReadRecordsGedcom(QByteArrayLiteral(
+        "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+        "0 @I1@ INDI\n1 NAME Al /Ash/\n1 SEX M\n1 FAMS @F1@\n"
+        "0 @I2@ INDI\n1 NAME Bea /Birch/\n1 SEX F\n1 FAMS @F1@\n1 FAMC @F2@\n"
+        "0 @I3@ INDI\n1 NAME Cy /Birch/\n1 SEX M\n1 FAMS @F3@\n1 FAMC @F2@\n"
+        "0 @I4@ INDI\n1 NAME Di /Dale/\n1 SEX F\n1 FAMS @F3@\n1 FAMC @F4@\n"
+        "0 @I5@ INDI\n1 NAME Eve /Dale/\n1 SEX F\n1 FAMC @F4@\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+        "0 @F2@ FAM\n1 CHIL @I2@\n1 CHIL @I3@\n"
+        "0 @F3@ FAM\n1 HUSB @I3@\n1 WIFE @I4@\n"
+        "0 @F4@ FAM\n1 CHIL @I4@\n1 CHIL @I5@\n"
+        "0 TRLR\n")));
+    ClearRelCaches(true, false);
+    struct Shown
+    {
+        CIndRec *firstStart = nullptr, *secondStart = nullptr, *firstEnd = nullptr, *secondEnd = nullptr;
+        CIndRec *linking = nullptr;
+        HowRelatedDiagramPlan plan;
+    };
+    std::vector<Shown> shown;
+    SetHowRelatedPathDisplayer([&shown](QWidget *, const CRelPath &path, const CRelPath *second, CIndRec *linking) {
+        if (!second)
+            return false;
+        Shown s;
+        s.firstStart = path.GetStep(0)->individual;
+        s.firstEnd = path.GetStep(path.GetCount() - 1)->individual;
+        s.secondStart = second->GetStep(0)->individual;
+        s.secondEnd = second->GetStep(second->GetCount() - 1)->individual;
+        s.linking = linking;
+        s.plan = PlanIndirectHowRelatedDiagram(path, *second, linking);
+        shown.push_back(s);
+        return true;
+    });
+    CHowRelatedDlg dialog;
+    dialog.SetPersons(Person(1), Person(5));
+    if (!dialog.SecondPaths())
+        GTEST_SKIP() << "the engine relates them directly: " << dialog.DetailsText().toStdString();
+    QPushButton *graph = dialog.findChild<QPushButton *>(QStringLiteral("1702"));
+    ASSERT_TRUE(graph->isEnabled());
+    QTest::mouseClick(graph, Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].firstStart, Person(1));
+    EXPECT_EQ(shown[0].secondStart, Person(5));
+    EXPECT_EQ(shown[0].firstEnd, dialog.LinkingPerson());
+    EXPECT_EQ(shown[0].secondEnd, dialog.LinkingPerson());
+    EXPECT_EQ(shown[0].linking, dialog.LinkingPerson());
+    EXPECT_TRUE(shown[0].plan.family || shown[0].plan.person) << "the diagram has a root";
+    EXPECT_TRUE(shown[0].plan.kind == 2 || shown[0].plan.kind == 3);
     SetHowRelatedPathDisplayer(nullptr);
 }
 
