@@ -33,6 +33,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "records/ui/multidlg.h"
 #include "hints/wdclient.h"
+#include "map/geocoder.h"
 #include "language/engine/qklanguage.h"
 #include "language/packs/langfiles.h"
 
@@ -43,6 +44,38 @@
 #include <memory>
 
 namespace {
+
+// The Focus Window's fonts: the Link font is never bigger than the name
+// boxes' fonts (Grandparent, Parent, Child, Ancestor, Descendant). Asked
+// before the sheet takes them: OK makes the Link font the smallest of those,
+// Cancel keeps the sheet open.
+class CFocusFontSizeCheck final : public CQkFontPageSink
+{
+public:
+    bool OnFontsApplying(CQkFontPage *page, const FontSetting *working, int count) override
+    {
+        const QList<int> &edited = page->Slots();
+        auto sizeOf = [&](int setting) {
+            const qsizetype row = edited.indexOf(setting);
+            return row >= 0 && row < count ? working[row].size : 0;
+        };
+        int smallest = 0;
+        for (int setting : {3, 4, 6, 7, 8}) {
+            const int size = sizeOf(setting);
+            if (size > 0 && (smallest == 0 || size < smallest))
+                smallest = size;
+        }
+        const int link = sizeOf(9);
+        if (smallest <= 0 || link <= smallest)
+            return true;
+        if (UtMessageBox(page, QStringLiteral("The Link font must not be bigger than the Grandparent, Parent, Child, "
+                                              "Ancestor or Descendant fonts.  Its size will be reduced accordingly."),
+                         QString(), kMbOkCancel) != kIdOk)
+            return false;
+        page->SetWorkingSize(9, smallest);
+        return true;
+    }
+};
 
 // The multi-line text dialog: editing (true when OK took a changed text,
 // with the text) or, read-only, showing a text with one Close button.
@@ -117,14 +150,22 @@ public:
     }
     void PreferencesChanged() override { ApplyPreferencesToModel(); }
     void CheckPaintBuffer() override {}
-    void RefreshInternetServices() override { m_app->FetchServiceStatus(); }
+    // The user asked: a refresh that brought nothing says so.
+    void RefreshInternetServices() override
+    {
+        if (!m_app->FetchServiceStatus())
+            UtMessageBox(m_app->GetMainFrame(), QStringLiteral("Unable to refresh the status of the internet services.  "
+                                                               "Please try again later."));
+    }
     bool InternetServicesConfigured() override { return !ServiceStatusAddress().isEmpty(); }
     void ApplyWebServiceSettings() override { ::ApplyWebServiceSettings(-1, false); }
     void ReloadSpellChecker() override { InitSpellChecker(m_app); }
     void UnloadLanguageEngine() override { LangUnloadCurrent(); }
     // The marriage licence's sentence in the spelling of the display language.
     void SetMarriageLicenceTemplate(bool usSpelling) override { ::SetMarriageLicenceTemplate(GetDataTreeSchema(), usSpelling); }
-    void ShowNoteSubfields(bool) override {}
+    // Engineer mode: the hidden sub-fields of rich-text notes (their link
+    // records and ids) shown or hidden throughout the schema.
+    void ShowNoteSubfields(bool show) override { CTypeNode::ShowNoteSubfields(show); }
     void WriteTrace(const QString &line) override { m_app->WriteTrace(line, true); }
     void ShowHelp(int context) override { m_app->ShowHelpContext(context, 0); }
     void ShowHelpTopic(const QString &topic) override { m_app->ShowHelpTopic(topic); }
@@ -186,7 +227,9 @@ public:
         }
         return out;
     }
-    QString LanguagePaneText(const QString &code) override { return code.isEmpty() ? QStringLiteral("ENG") : code; }
+    // The status bar's language pane as a window with that output language
+    // shows it ("ENG → FRA"; empty without a language either side).
+    QString LanguagePaneText(const QString &code) override { return LangGetTranslationLabel(code); }
     // The dialogs of other folders that preference pages open: source
     // templates and formats, fonts, columns, diagram defaults, the text
     // editor (the custom dictionary's words, TMG replacement codes, note
@@ -211,10 +254,13 @@ public:
             // Window's boxes, labels, links and hints; the map's copyright
             // text. OK puts them in the table and redraws every window.
             CQkFontDlg sheet(caption, parent);
-            if (tool == CPrefsTool::FocusWindowFonts)
+            CFocusFontSizeCheck sizeCheck;
+            if (tool == CPrefsTool::FocusWindowFonts) {
                 sheet.Page()->SetFontSlots({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, FontHint});
-            else
+                sheet.Page()->SetSink(&sizeCheck);
+            } else {
                 sheet.Page()->SetFontSlots({FontCopyrightText});
+            }
             return AppExecDialog(&sheet) == QDialog::Accepted;
         }
         if (tool == CPrefsTool::QueryFonts) {
@@ -249,6 +295,10 @@ public:
     void TakeFamilySearchToken(const QString &token, const QString &) override { FsAdoptAccessToken(token); }
     bool HasFamilySearchToken() override { return FsHasAccessToken(); }
     void FamilySearchSignOut() override { FsSignOut(); }
+    bool TestGeocodingService(const QString &address, QString *message) override
+    {
+        return GeoTestService(address, message);
+    }
 
 private:
     CQkApp *m_app;   // not owned
