@@ -6,6 +6,22 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+namespace {
+
+// The program offscreen in a user folder of its own, reporting and ending.
+QProcessEnvironment ProbeEnvironment(const QTemporaryDir &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LINDOREL_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("LINDOREL_STARTUP_PROBE"), QStringLiteral("exit"));
+    return env;
+}
+
+} // namespace
+
 // The start-up benchmark (bench/startup_bench.py) reads the program's own
 // report of its first window: a program that stops reporting, reports before
 // start-up ended or does not end after it would leave the benchmark waiting
@@ -14,12 +30,7 @@ TEST(StartupProbe, ProgramReportsItsFirstWindowOnceAndEnds)
 {
     QTemporaryDir home;
     QProcess proc;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LINDOREL_HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
-    env.insert(QStringLiteral("LINDOREL_STARTUP_PROBE"), QStringLiteral("exit"));
+    QProcessEnvironment env = ProbeEnvironment(home);
     proc.setProcessEnvironment(env);
     proc.start(QStringLiteral(LINDOREL_EXECUTABLE), {});
     ASSERT_TRUE(proc.waitForFinished(30000)) << "the program did not end after its report";
@@ -49,12 +60,7 @@ TEST(StartupProbe, QuestionsOfTheStartAreAnsweredAndListed)
     file.write("0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Lee/\n0 TRLR\n");
     file.close();
     QProcess proc;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LINDOREL_HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
-    env.insert(QStringLiteral("LINDOREL_STARTUP_PROBE"), QStringLiteral("exit"));
+    QProcessEnvironment env = ProbeEnvironment(home);
     env.insert(QStringLiteral("LINDOREL_STARTUP_ANSWER"), QStringLiteral("1"));
     proc.setProcessEnvironment(env);
     proc.start(QStringLiteral(LINDOREL_EXECUTABLE), {QStringLiteral("-nosplash"), ged});
