@@ -950,12 +950,30 @@ void CQkQuery::SortResults()
         return false;
     };
     std::vector<quint32> order(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        order[std::size_t(i)] = quint32(i);
-    try {
-        std::stable_sort(order.begin(), order.end(), before);
-    } catch (...) {
-        return;   // a cancel or an exception discards the sort
+    const Key &only = sortKeys.front();
+    const std::vector<quint32> *ranks =
+        sortKeys.size() == 1 && only.path && !only.flagFirst && only.nodeKeys.IsBuilt() ? only.nodeKeys.Ranks() : nullptr;
+    if (ranks) {
+        // One key of ranked rows: (rank, row) pairs sorted where they lie,
+        // the row number keeping equal ranks in the result set's order.
+        std::vector<quint64> pairs(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const quint64 rank = only.descending ? ~(*ranks)[std::size_t(i)] & 0xFFFFFFFFu : (*ranks)[std::size_t(i)];
+            pairs[std::size_t(i)] = (rank << 32) | quint64(i);
+        }
+        if (m_cancel.load())
+            return;
+        std::sort(pairs.begin(), pairs.end());
+        for (int i = 0; i < n; ++i)
+            order[std::size_t(i)] = quint32(pairs[std::size_t(i)] & 0xFFFFFFFFu);
+    } else {
+        for (int i = 0; i < n; ++i)
+            order[std::size_t(i)] = quint32(i);
+        try {
+            std::stable_sort(order.begin(), order.end(), before);
+        } catch (...) {
+            return;   // a cancel or an exception discards the sort
+        }
     }
     m_sorted.clear();
     m_sorted.reserve(std::size_t(n));

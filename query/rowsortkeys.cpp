@@ -279,6 +279,15 @@ void CRowSortKeys::RankNames() const
     m_rankState = 1;
 }
 
+const std::vector<quint32> *CRowSortKeys::Ranks() const
+{
+    if (m_kind != Kind::Names && m_kind != Kind::Individuals)
+        return nullptr;
+    if (m_rankState == 0)
+        RankNames();
+    return m_rankState == 1 ? &m_ranks : nullptr;
+}
+
 int CRowSortKeys::Compare(size_t i, size_t j) const
 {
     switch (m_kind) {

@@ -43,6 +43,10 @@ public:
     bool IsBuilt() const { return m_kind != Kind::None; }
     // -1, 0 or 1 for rows i and j (indexes into the vector built from).
     int Compare(size_t i, size_t j) const;
+    // Every row's rank when the keys rank their rows (names that all pack
+    // into bytes): rows compare as their ranks do, 0 for a row without a
+    // name. Null otherwise. Ranks the rows on the first call.
+    const std::vector<quint32> *Ranks() const;
 
 private:
     enum class Kind { None, Dates, Texts, Names, Individuals, Families };

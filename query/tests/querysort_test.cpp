@@ -148,6 +148,12 @@ TEST_F(QuerySortTest, RowsFollowTheNodesOrderAndTiesKeepTheResultOrder)
     const Case cases[] = {
         {"name", {"TAG=\"Name\",\"INDI.NAME\",,ASC,160"}},
         {"name descending", {"TAG=\"Name\",\"INDI.NAME\",,DESC,160"}},
+        // The Smiths, every name with its surname between slashes: the names
+        // are ranked.
+        {"names with surnames", {"TAG=\"Name\",\"INDI.NAME\",,ASC,160",
+                                 "FILTER=GEN,ADD,IF,N,\"\",\"INDI.NAME\",,\"contains\",TEXT,\"smith\""}},
+        {"names with surnames descending", {"TAG=\"Name\",\"INDI.NAME\",,DESC,160",
+                                            "FILTER=GEN,ADD,IF,N,\"\",\"INDI.NAME\",,\"contains\",TEXT,\"smith\""}},
         {"surname qualifier", {"TAG=\"Surname\",\"INDI.NAME:SURNAME\",,ASC,160"}},
         {"birth date, then name descending",
          {"TAG=\"Born\",\"INDI.BIRT.DATE\",,ASC,80", "TAG=\"Name\",\"INDI.NAME\",,DESC,160"}},
