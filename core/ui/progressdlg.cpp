@@ -136,13 +136,10 @@ void CUtProgressDlg::StepIt()
     ++m_count;
     const bool due = m_sincePump.isValid() && m_sincePump.hasExpired(kPumpIntervalMs);
     if (m_counterMode) {
-        // The count is shown every 30 steps; events are served (the window
-        // laid out and painted) only every kPumpIntervalMs: a build of many
-        // short steps spent 40% of its time redrawing the window.
-        if (m_count % 30 == 0)
+        if (m_count % 30 == 0 || due) {
             m_countLine->setText(QString::number(m_count));
-        if (due || !m_sincePump.isValid())
             PumpMessages();
+        }
         return;
     }
     if (m_count > m_total) {

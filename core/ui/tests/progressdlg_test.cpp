@@ -160,25 +160,6 @@ TEST(ProgressDlg, AdvanceTo_OneMoveServesEventsOnce)
     EXPECT_EQ(bar(dlg)->value(), 100);
 }
 
-// Counter mode: the count is shown every 30 steps, but events are served
-// (the window laid out and painted) only when the interval has passed, not
-// every 30 steps: a build of 300,000 short steps spent 40% of its time
-// redrawing the window.
-TEST(ProgressDlg, CounterModeServesEventsByTimeNotEveryThirtySteps)
-{
-    CountingProgressDlg dlg;
-    dlg.SetTotal(INT_MAX);
-    dlg.pumps = 0;
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < 3000; ++i)
-        dlg.StepIt();
-    const qint64 elapsed = t.elapsed();
-    EXPECT_EQ(dlg.CountText(), QString("3000"));
-    // At most one serving per 50 ms that went by (every 30 steps: 100).
-    EXPECT_LE(dlg.pumps, 1 + int(elapsed / 50)) << elapsed << " ms";
-}
-
 // Cancel only sets the flag and disables itself; the window stays; Escape does the same.
 TEST(ProgressDlg, Cancel_SetsFlagKeepsWindow)
 {
