@@ -1,5 +1,7 @@
 #include "app/startupprobe.h"
 
+#include "core/startup.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
@@ -105,6 +107,18 @@ void Install()
     g_probe = new CStartupProbeFilter(qEnvironmentVariable("LINDOREL_STARTUP_PROBE") == QLatin1String("exit"));
     g_probe->setParent(qApp);
     qApp->installEventFilter(g_probe);
+    if (qEnvironmentVariableIsSet("LINDOREL_STARTUP_ANSWER")) {
+        // Questions answered as a user who wants the file and nothing else
+        // (No to Yes/No, OK to notices), each written to standard error; the
+        // script lives as long as the process.
+        auto *script = new CUtMessageScript;
+        script->SetResponder([](const QString &text, const QString &, int flags) {
+            std::fprintf(stderr, "lindorel-question %s\n", qPrintable(text.left(200).simplified()));
+            std::fflush(stderr);
+            const int buttons = flags & 0xF;
+            return buttons == kMbYesNo || buttons == kMbYesNoCancel ? int(kIdNo) : int(kIdOk);
+        });
+    }
 }
 
 void StartupEnded()

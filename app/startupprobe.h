@@ -12,8 +12,12 @@
 //
 // With the value "exit" the process then ends at once (no shut-down work, so
 // a benchmark can start it again and again from the same copied user folder);
-// any other value lets the program run on. Without the variable nothing is
-// installed. bench/startup_bench.py drives it. UI thread only.
+// any other value lets the program run on. With LINDOREL_STARTUP_ANSWER set
+// too, the program's questions are answered at once as a user who wants the
+// file and nothing else (No to Yes/No, OK to notices), each written as
+//   lindorel-question <text>
+// (a standalone GEDCOM file's notice would otherwise hold the start). Without
+// the variable nothing is installed. bench/startup_bench.py drives it. UI thread only.
 
 #include <QString>
 

@@ -9,7 +9,8 @@
 // runs first. The counters give the book's pages, the chart pages, the
 // index entries and the peak resident memory of the run ("peak_MiB") with
 // its rise over the memory before it ("rise_MiB"). Run from build/bench/
-// with QT_QPA_PLATFORM=offscreen. LINDOREL_BENCH_NO_CONTENTS and
+// with QT_QPA_PLATFORM=offscreen. "pdf_ms" is the time the generated book
+// takes to be written to a PDF file (Save as PDF), outside the run's time. LINDOREL_BENCH_NO_CONTENTS and
 // LINDOREL_BENCH_NO_CHARTS leave the contents or the two charts out.
 
 #include "report_bench_memory.h"
@@ -29,6 +30,8 @@
 #include "report/kinds/rptkind.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -183,7 +186,7 @@ void BM_BookOfSixReports(benchmark::State &state)
     book->NewItem(BookItemKind::Bibliography);
     book->NewItem(BookItemKind::Index);
     int pages = 0, index = 0;
-    double before = 0, peak = 0;
+    double before = 0, peak = 0, pdfMs = 0, pdfMb = 0;
     for (auto _ : state) {
         before = ReportBenchMemory::ResetPeak();
         CBookDocument doc;
@@ -195,7 +198,21 @@ void BM_BookOfSixReports(benchmark::State &state)
         pages = doc.PageCount();
         index = int(doc.IndexLines().size());
         peak = ReportBenchMemory::PeakMiB();
+        // The book written to a PDF file (the Book Window's Save as PDF),
+        // timed on its own: "pdf_ms", outside the run's time.
+        state.PauseTiming();
+        QElapsedTimer pdfTimer;
+        pdfTimer.start();
+        if (!doc.WritePdf(books.filePath(QStringLiteral("bench.pdf")), &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        pdfMs = double(pdfTimer.nsecsElapsed()) / 1e6;
+        pdfMb = double(QFileInfo(books.filePath(QStringLiteral("bench.pdf"))).size()) / 1048576.0;
+        state.ResumeTiming();
     }
+    state.counters["pdf_ms"] = pdfMs;
+    state.counters["pdf_MB"] = pdfMb;
     state.counters["pages"] = pages;
     state.counters["chart_pages"] = chartPages;
     state.counters["index"] = index;

@@ -59,6 +59,7 @@
 // diagram holds (heap in use and the box pool's chunks after the build less
 // before it).
 
+#include "benchhome.h"
 #include "diagram/engine/rtboxpool.h"
 #include "diagram/engine/rtdups.h"
 #include "diagram/engine/rteveryone.h"
@@ -716,5 +717,5 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::fflush(stdout);
-    std::_Exit(0);   // the record tree is left to the system
+    BenchHome::Exit(0);   // the record tree is left to the system
 }

@@ -12,6 +12,10 @@
 // Each run reports the trees and boxes of the diagram, the slices of the
 // last pass and the time the diagram took to build ("build_ms", once).
 //
+//   BM_EveryoneBuild/0: the build timed (a new view, boxes measured with their
+//                       texts); /1 the same under a progress window in
+//                       counter mode, as the Diagram Window builds it
+//
 //   BM_EveryoneCancel/N: the build under its progress window, Cancel pressed
 //                       after N ms of building: the time from the press
 //                       until the build has returned, the half diagram
@@ -124,6 +128,53 @@ void BM_EveryonePaint(benchmark::State &state)
 }
 BENCHMARK(BM_EveryonePaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A new window-sized view, building under the progress window when one is
+// given (in counter mode, as the Diagram Window builds).
+void PrepareBuild(CRelTreeView &view, CUtProgressDlg *progress)
+{
+    view.resize(1200, 900);
+    view.show();
+    if (progress) {
+        progress->CreateModeless(nullptr, false, false);
+        progress->SetTotal(INT_MAX);
+        view.SetBuildProgress(progress);
+    }
+}
+
+// The build timed: the Everyone diagram made afresh in a new view, its boxes
+// measured with their texts (the default text scheme), /0 on its own, /1
+// under a progress window in counter mode as the Diagram Window builds it
+// (events served while it builds). The anchor is diagram_bench's
+// BM_Everyone/100000 build_ms (the same plan without box texts).
+void BM_EveryoneBuild(benchmark::State &state)
+{
+    Everyone *e = Diagram();   // the file read (and built once whole)
+    if (!e) {
+        state.SkipWithError("the family file could not be made or read");
+        return;
+    }
+    CIndRec *root = e->view->RootIndividual();
+    int boxes = 0;
+    for (auto _ : state) {
+        CRelTreeView view;
+        CUtProgressDlg progress;
+        PrepareBuild(view, state.range(0) ? &progress : nullptr);
+        if (!view.BuildMultiTreeDiagram(1, root, nullptr)) {
+            state.SkipWithError("the diagram was not built");
+            return;
+        }
+        state.PauseTiming();
+        boxes = 0;
+        for (int i = 0; i < view.CountLayers(); ++i)
+            if (auto *g = dynamic_cast<CRtTreeGroup *>(view.GetLayerAt(i)))
+                boxes += g->BoxCount();
+        progress.Close();
+        state.ResumeTiming();
+    }
+    state.counters["boxes"] = boxes;
+}
+BENCHMARK(BM_EveryoneBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_EveryoneCancel(benchmark::State &state)
 {
     Everyone *e = Diagram();   // the file read (and built once whole)
@@ -135,12 +186,8 @@ void BM_EveryoneCancel(benchmark::State &state)
     double maxGapMs = 0;
     for (auto _ : state) {
         CRelTreeView view;
-        view.resize(1200, 900);
-        view.show();
         CUtProgressDlg progress;
-        progress.CreateModeless(nullptr, false, false);
-        progress.SetTotal(INT_MAX);
-        view.SetBuildProgress(&progress);
+        PrepareBuild(view, &progress);
         QElapsedTimer sincePress, sinceTick;
         QTimer press;
         press.setSingleShot(true);

@@ -20,6 +20,10 @@
 //                                        (wall and process CPU ms from the
 //                                        load's start, the marking thread's
 //                                        own CPU ms)
+//        gedcom_bench --report-folder DIR FILE
+//                                        keeps the load report in DIR (else
+//                                        it goes to the run's own temporary
+//                                        user folder, removed at the end)
 //        gedcom_bench --compare N FILE   N rounds of the splitter, the splitter
 //                                        on huge pages and the load, each in a
 //                                        process of its own, side by side
@@ -39,6 +43,7 @@
 // Make a large file with
 //   python3 /work/shared/tools/gen_gedcom.py --individuals 100000 --seed 1 -o /tmp/big.ged
 
+#include "benchhome.h"
 #include "model/datamodel.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
@@ -237,7 +242,7 @@ int RunSplitter(const QString &input)
     std::printf("cpu seconds     %.3f\n", cpuSeconds);
     std::printf("peak memory MB  %.1f\n", PeakKilobytes() / 1024.0);
     std::fflush(stdout);
-    std::_Exit(0);
+    BenchHome::Exit(0);
 }
 
 // The first line at which two written GEDCOM files differ (from 1), the
@@ -355,6 +360,7 @@ int main(int argc, char **argv)
     bool split = false;
     bool marks = false;
     QString listsOut;
+    QString reportFolder;
     int compareRounds = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--split"))
@@ -373,6 +379,8 @@ int main(int argc, char **argv)
             sameAs = QString::fromLocal8Bit(argv[++i]);
         else if (!std::strcmp(argv[i], "--export-utf8") && i + 1 < argc)
             exportUtf8 = QString::fromLocal8Bit(argv[++i]);
+        else if (!std::strcmp(argv[i], "--report-folder") && i + 1 < argc)
+            reportFolder = QString::fromLocal8Bit(argv[++i]);
         else if (input.isEmpty())
             input = QString::fromLocal8Bit(argv[i]);
     }
@@ -403,6 +411,10 @@ int main(int argc, char **argv)
     // progress window and questions.
     GedcomOpenOptions options;
     options.excludeCustomTags = [] { return Prefs::excludeNonStdTags; };
+    // The load report goes to the folder asked for, else to this run's own
+    // user folder (removed at the end: the user's real folders are never
+    // written).
+    options.reportFolder = reportFolder;
     GedcomOpenResult opened;
     const GedcomReadResult &result = opened.read;
     const long faults0 = MinorFaults();
@@ -458,13 +470,6 @@ int main(int argc, char **argv)
                 });
         }
     }
-    if (cause == 0) {
-        // The shared-value lists once more (the load filled them already).
-        QElapsedTimer lists;
-        lists.start();
-        FillAtomLists();
-        std::printf("shared lists ms %.1f (filled again)\n", lists.nsecsElapsed() / 1e6);
-    }
     std::printf("page faults     %ld (the load)\n", loadFaults);
     const NodePoolStats pool = GetNodePoolStats();
     std::printf("nodes           %llu (%.1f MB), texts %llu (%.1f MB), pools %.1f MB\n",
@@ -508,5 +513,5 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     // The process ends here: the tree is left to the system (freeing 3 million
     // nodes one by one would only add to the run time).
-    std::_Exit(readOk ? 0 : 1);
+    BenchHome::Exit(readOk ? 0 : 1);
 }

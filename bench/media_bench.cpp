@@ -13,6 +13,7 @@
 // BM_RepairLinks: Auto-Repair's search for 1,000 moved files among 100,000
 // files in 1,000 folders.
 
+#include "benchhome.h"
 #include "media/autorepair.h"
 #include "media/thumbloader.h"
 #include "model/records/objrec.h"
@@ -244,5 +245,5 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::fflush(stdout);
-    std::_Exit(0);
+    BenchHome::Exit(0);
 }

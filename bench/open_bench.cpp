@@ -20,6 +20,7 @@
 // Make a large file with
 //   python3 /work/shared/tools/gen_gedcom.py --individuals 100000 --seed 1 -o /tmp/big.ged
 
+#include "benchhome.h"
 #include "bench/appbench.h"
 
 #include "app/qkapp.h"
@@ -119,7 +120,7 @@ int RunOnce(const QString &path)
     std::printf("peak memory MB  %.1f (before open %.1f)\n", PeakKilobytes() / 1024.0, baseKb / 1024.0);
     std::fflush(stdout);
     // The tree is left to the system, as the benchmark of the load does.
-    std::_Exit(opened ? 0 : 1);
+    BenchHome::Exit(opened ? 0 : 1);
 }
 
 // The value after `key` on a line of a child's output.

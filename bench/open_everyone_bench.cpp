@@ -21,6 +21,7 @@
 // Make the file with
 //   python3 /work/shared/tools/gen_gedcom.py --individuals 100000 --seed 1 -o /tmp/big.ged
 
+#include "benchhome.h"
 #include "bench/appbench.h"
 
 #include "app/mainframe.h"
@@ -165,5 +166,5 @@ int main(int argc, char **argv)
     }
     std::fflush(stdout);
     // The tree and the windows are left to the system.
-    std::_Exit(0);
+    BenchHome::Exit(0);
 }

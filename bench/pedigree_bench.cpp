@@ -10,6 +10,7 @@
 // item, members of groups included) and the memory the charts hold (heap
 // in use after the build less before it).
 
+#include "benchhome.h"
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtpedigree.h"
 #include "model/datamodel.h"
@@ -160,5 +161,5 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::fflush(stdout);
-    std::_Exit(0);   // the record tree is left to the system
+    BenchHome::Exit(0);   // the record tree is left to the system
 }

@@ -5,6 +5,7 @@
 //
 //   build/bench/propbox_bench [file.ged]   (default: LINDOREL_BIG_GED, else /tmp/big.ged)
 
+#include "benchhome.h"
 #include "bench/bigtree.h"
 
 #include "model/records/indrec.h"
@@ -108,5 +109,5 @@ int main(int argc, char **argv)
     std::printf("history entries %d; resident size %ld kB before the box, %ld kB after (+%ld kB)\n",
                 box->History().GetCount(), before, after, after - before);
     std::fflush(stdout);
-    std::_Exit(0);
+    BenchHome::Exit(0);
 }

@@ -6,6 +6,7 @@
 //
 //   build/bench/propbox_citations_bench [file.ged]   (default: LINDOREL_BIG_GED, else /tmp/big.ged)
 
+#include "benchhome.h"
 #include "bench/bigtree.h"
 
 #include "model/gedcom/gedcomreaderlink.h"
@@ -115,5 +116,5 @@ int main(int argc, char **argv)
     Report("field change (10 rows)", changes);
     Report("Sources For: list", fills);
     std::fflush(stdout);
-    std::_Exit(0);
+    BenchHome::Exit(0);
 }

@@ -8,6 +8,7 @@
 //
 //   build/bench/propbox_facts_bench [file.ged]   (default: LINDOREL_BIG_GED, else /tmp/big.ged)
 
+#include "benchhome.h"
 #include "bench/bigtree.h"
 
 #include "model/records/famrec.h"
@@ -162,5 +163,5 @@ int main(int argc, char **argv)
     Report("date edit, rebuild", dateEdits);
     Report("spouse tab switch", switches);
     std::fflush(stdout);
-    std::_Exit(0);
+    BenchHome::Exit(0);
 }

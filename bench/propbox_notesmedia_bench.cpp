@@ -7,6 +7,7 @@
 //
 //   build/bench/propbox_notesmedia_bench
 
+#include "benchhome.h"
 #include "bench/bigtree.h"
 
 #include "model/tree/datanode.h"
@@ -171,5 +172,5 @@ int main(int argc, char **argv)
     Report("Media tab, refill (thumbnails)", mediaRefill);
     Report("Media tab, refill (picture)", thumbsRefill);
     std::fflush(stdout);
-    std::_Exit(0);
+    BenchHome::Exit(0);
 }

@@ -2,6 +2,7 @@
 // entry: one beside the text, one in a row above it; 20 photographs of
 // 1600 x 1200 pixels shared between them) is laid out and every page drawn
 // at screen size, in each picture cache mode ("Rpt Cache Opt" 0, 1, 2).
+// BM_PicturesToPdf writes the same report to a PDF file (Save as PDF).
 // Peak memory is the process's high-water mark: run one mode per process
 // for its own figure, e.g.
 //   QT_QPA_PLATFORM=offscreen ./report_pictures_bench --benchmark_filter='/1/'
@@ -15,10 +16,12 @@
 #include "model/tree/recordkind.h"
 #include "prefs/prefvalues.h"
 #include "report/document/newrptformatter.h"
+#include "report/document/rptdrawcontext.h"
 #include "report/engine/newreport.h"
 #include "report/engine/rptsection.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -155,6 +158,37 @@ void BM_PicturesLayoutAndDraw(benchmark::State &state)
     state.counters["peak_MB"] = double(PeakKilobytes()) / 1024.0;
 }
 BENCHMARK(BM_PicturesLayoutAndDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same report written to a PDF file as File > Save as PDF writes it
+// (the default cache mode); "pdf_MB" is the file's size.
+void BM_PicturesToPdf(benchmark::State &state)
+{
+    if (!MakePhotos()) {
+        state.SkipWithError("photographs could not be made");
+        return;
+    }
+    Prefs::rptCacheOpt = 1;
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("pictures.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        CPictureReport report(500);
+        if (!report.Generate()) {
+            state.SkipWithError("generation failed");
+            return;
+        }
+        pages = report.PageCount();
+        QString error;
+        if (!CRptDrawContext::WritePdf(report, path, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+    }
+    state.counters["pages"] = pages;
+    state.counters["pdf_MB"] = double(QFileInfo(path).size()) / 1048576.0;
+    state.counters["peak_MB"] = double(PeakKilobytes()) / 1024.0;
+}
+BENCHMARK(BM_PicturesToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }   // namespace
 

@@ -31,6 +31,12 @@ Usage: bench/startup_bench.py [--program build/app/lindorel] [--runs 10]
               line, until the main window shows its data and the event loop is
               idle
   --only      the cases to run (project, project-nosplash, sample, open)
+  --timeout S a run that has not reported after S seconds is killed and the
+              benchmark stops with what it printed (default 60)
+
+The program's questions (a standalone GEDCOM file's notice, the offer of the
+load report) are answered at once as a user who wants the file (No to
+Yes/No, OK to notices: LINDOREL_STARTUP_ANSWER) and listed with the case.
 """
 
 import argparse
@@ -40,7 +46,9 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+import queue
 
 
 def load_average():
@@ -60,40 +68,67 @@ def probe_fields(line):
 
 
 def run_once(program, home, args, env_extra, timeout=60):
+    """One start; the program is killed when it has not reported within the
+    timeout (a question it waits on, a hang), whether or not it writes."""
     env = dict(os.environ)
     env.update({
         'LINDOREL_HOME': home,
         'XDG_CONFIG_HOME': os.path.join(home, 'config'),
         'XDG_DATA_HOME': os.path.join(home, 'data'),
         'LINDOREL_STARTUP_PROBE': 'exit',
+        # The questions of a start (a standalone file's notice, the load
+        # report) are answered at once and listed.
+        'LINDOREL_STARTUP_ANSWER': '1',
     })
     env.update(env_extra)
     start = time.monotonic()
     proc = subprocess.Popen([program] + args, env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True)
+    lines = queue.Queue()
+
+    def read():
+        for line in proc.stderr:
+            lines.put((time.monotonic(), line))
+        lines.put((time.monotonic(), None))
+
+    reader = threading.Thread(target=read, daemon=True)
+    reader.start()
     report = None
     other = []
     marks = []
+    questions = []
     deadline = start + timeout
-    for line in proc.stderr:
+    while report is None:
+        try:
+            seen, line = lines.get(timeout=max(0.0, deadline - time.monotonic()))
+        except queue.Empty:
+            break
+        if line is None:
+            break
         if line.startswith('lindorel-mark '):
-            marks.append((time.monotonic(), line.strip()))
-            continue
-        if line.startswith('lindorel-startup '):
+            marks.append((seen, line.strip()))
+        elif line.startswith('lindorel-question '):
+            questions.append(line.strip()[len('lindorel-question '):])
+        elif line.startswith('lindorel-startup '):
             report = line.strip()
-            wall = time.monotonic() - start
-            break
-        other.append(line)
-        if time.monotonic() > deadline:
-            break
+            wall = seen - start
+        else:
+            other.append(line)
     if report is None:
+        timed_out = proc.poll() is None
         proc.kill()
         proc.wait()
-        raise RuntimeError('no start-up report from the program:\n' + ''.join(other[-20:]))
-    proc.wait(timeout=timeout)
+        why = f'no start-up report within {timeout} s' if timed_out else 'the program ended without a start-up report'
+        raise RuntimeError(why + ':\n' + ''.join(other[-20:]) + ''.join(f'question: {q}\n' for q in questions))
+    try:
+        proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
     fields = probe_fields(report)
     fields['wall'] = wall
     fields['marks'] = [parse_mark(line, start) for _seen, line in marks]
+    fields['questions'] = questions
     return fields
 
 
@@ -156,6 +191,8 @@ def summarise(name, runs):
           f'(best run: user {best["cpu-user"]} s, sys {best["cpu-sys"]} s)')
     print(f'{"":8s} rss {int(best["rss-kb"]) / 1024:.1f} MB, peak {int(best["hwm-kb"]) / 1024:.1f} MB; '
           f'window "{best.get("title", "")}"')
+    for q in best.get('questions') or []:
+        print(f'{"":8s} answered: {q[:100]}')
 
 
 def main():
@@ -168,6 +205,7 @@ def main():
     parser.add_argument('--timeline', action='store_true')
     parser.add_argument('--open', default=None)
     parser.add_argument('--only', default=None)
+    parser.add_argument('--timeout', type=float, default=60)
     opts = parser.parse_args()
     program = os.path.abspath(opts.program)
     if not os.access(program, os.X_OK):
@@ -181,7 +219,7 @@ def main():
         # installed) and ends as soon as it is up.
         pristine = os.path.join(work, 'pristine')
         os.makedirs(pristine)
-        run_once(program, pristine, [], {'QT_QPA_PLATFORM': 'offscreen'})
+        run_once(program, pristine, [], {'QT_QPA_PLATFORM': 'offscreen'}, opts.timeout)
         sample = find_sample_project(pristine)
         if not sample:
             sys.exit('the first run installed no sample project')
@@ -214,7 +252,7 @@ def main():
                 # The sample project's path names the prepared folder: run in it.
                 run_args = [a.replace(pristine, home) for a in args]
                 load = load_average()
-                fields = run_once(program, home, run_args, screen)
+                fields = run_once(program, home, run_args, screen, opts.timeout)
                 fields['load'] = load
                 expected = 'project' if name.startswith('project') else 'main'
                 if fields.get('window') != expected:

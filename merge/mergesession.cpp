@@ -382,8 +382,55 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
     everyone.reserve(currents.size());
     for (int i = 0; i < currents.size(); ++i)
         everyone << i;
+    // Families: a current family scores above 0 only when a partner of it is
+    // paired with the incoming family's partner in that place, or (with one
+    // partner at most) a child of it is paired with one of the incoming
+    // family's children. So its candidates are the families (in tree order)
+    // in which the current individuals paired with the incoming family's
+    // partners and children are partners or children, as the families' own
+    // links have them.
+    QHash<const CRecordNode *, const CRecordNode *> currentOf;
+    QHash<const CRecordNode *, QList<int>> familiesOf;
+    if (kind == kFamily) {
+        for (auto it = m_partners.cbegin(); it != m_partners.cend(); ++it)
+            currentOf.insert(it.value(), it.key());
+        for (int i = 0; i < currents.size(); ++i) {
+            const auto *family = dynamic_cast<const CFamRec *>(currents[i]);
+            if (!family)
+                continue;
+            CIndRec *partners[2] = {nullptr, nullptr};
+            family->GetPartners(&partners[0], &partners[1]);
+            for (CIndRec *p : partners)
+                if (p)
+                    familiesOf[p] << i;
+            for (CIndRec *c : family->GetChildren())
+                familiesOf[c] << i;
+        }
+    }
     QList<int> merged;
     auto candidatesOf = [&](const CRecordNode *x) -> const QList<int> & {
+        if (kind == kFamily) {
+            merged.clear();
+            const auto *family = dynamic_cast<const CFamRec *>(x);
+            if (!family)
+                return merged;   // scores -10000 against every family
+            auto add = [&](const CIndRec *incoming) {
+                if (const CRecordNode *current = incoming ? currentOf.value(incoming, nullptr) : nullptr) {
+                    auto it = familiesOf.constFind(current);
+                    if (it != familiesOf.constEnd())
+                        merged << *it;
+                }
+            };
+            CIndRec *partners[2] = {nullptr, nullptr};
+            family->GetPartners(&partners[0], &partners[1]);
+            add(partners[0]);
+            add(partners[1]);
+            for (const CIndRec *c : family->GetChildren())
+                add(c);
+            std::sort(merged.begin(), merged.end());
+            merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+            return merged;
+        }
         if (kind != kIndividual)
             return everyone;
         auto it = matchData.constFind(static_cast<const CIndRec *>(x));

@@ -4,6 +4,7 @@
 #include "query/querytext_p.h"
 
 #include "query/qkexpr.h"
+#include "query/rowsortkeys.h"
 
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <cmath>
 
 namespace {
 
@@ -868,77 +868,117 @@ void CQkQuery::SortResults()
     if (n < 2 || keys.empty())
         return;
     std::vector<CDataNode *> rows(m_result.cbegin(), m_result.cend());
-    // Expression keys are worked out once per row (an expression can take
-    // long; the sort compares each row many times).
-    QHash<const CDataNode *, int> rowIndex;
-    std::vector<std::vector<CQkExpr::SortKey>> exprKeys(keys.size());
-    for (size_t k = 0; k < keys.size(); ++k) {
-        const CQkExpr *expr = keys[k]->condition.Path() ? nullptr : keys[k]->condition.Expr();
-        if (!expr)
-            continue;
-        if (rowIndex.isEmpty()) {
-            rowIndex.reserve(n);
-            for (int i = 0; i < n; ++i)
-                rowIndex.insert(rows[std::size_t(i)], i);
-        }
-        exprKeys[k].reserve(std::size_t(n));
-        for (int i = 0; i < n; ++i) {
-            if ((i & 0xFF) == 0 && m_cancel.load())
-                return;
-            exprKeys[k].push_back(expr->MakeSortKey(CQkEvalContext{rows[std::size_t(i)], 0, nullptr, nullptr}));
-        }
-    }
-    auto compareKey = [&](size_t k, CDataNode *a, CDataNode *b) -> int {
-        const CQkQueryCol *key = keys[k];
-        if (const CDataRefPath *path = key->condition.Path()) {
-            const CDataNode *na = path->Evaluate(a, false, 0, nullptr, false);
-            const CDataNode *nb = path->Evaluate(b, false, 0, nullptr, false);
-            if (na && nb)
-                return na->CompareText(nb, path->GetFormatCode());
-            if (!na && !nb)
-                return 0;
-            const CTypeNode *last = path->GetLastFieldType();
-            const bool flag = last && last->IsRecordFlag();
-            const int missingFirst = na ? 1 : -1;
-            return flag ? -missingFirst : missingFirst;
-        }
-        if (const CQkExpr *expr = key->condition.Expr()) {
-            const std::vector<CQkExpr::SortKey> &values = exprKeys[k];
-            return expr->CompareSortKeys(values[std::size_t(rowIndex.value(a))], values[std::size_t(rowIndex.value(b))]);
-        }
-        return 0;
+    // Every key is worked out once per row: a data reference's node (and,
+    // where the nodes allow it, a key that compares as they do), an
+    // expression's value. The sort then compares rows by their numbers and
+    // reads those keys; equal rows keep the result set's order.
+    struct Key
+    {
+        const CDataRefPath *path = nullptr;
+        const CQkExpr *expr = nullptr;
+        bool descending = false;
+        bool flagFirst = false;   // a record flag: the row that has it first
+        std::vector<const CDataNode *> nodes;
+        CRowSortKeys nodeKeys;
+        std::vector<CQkExpr::SortKey> values;
     };
-    auto outOfOrder = [&](CDataNode *a, CDataNode *b) {
-        for (size_t k = 0; k < keys.size(); ++k) {
-            const int c = keys[k]->sort == 2 ? compareKey(k, b, a) : compareKey(k, a, b);
-            if (c != 0)
-                return c > 0;
-        }
-        return false;
-    };
+    std::vector<Key> sortKeys(keys.size());
     try {
-        // Shell sort with power-of-two gaps. A pass over many rows takes
-        // seconds, so the cancel flag is read every few hundred comparisons.
-        int gap = 1 << int(std::floor(std::log2(double(n - 1))));
-        unsigned comparisons = 0;
-        auto cancelled = [&] { return (++comparisons & 0xFF) == 0 && m_cancel.load(); };
-        for (; gap >= 1; gap /= 2) {
-            for (int i = 0; i + gap < n; ++i) {
-                if (cancelled())
-                    return;
-                for (int j = i; j >= 0 && outOfOrder(rows[std::size_t(j)], rows[std::size_t(j + gap)]); j -= gap) {
-                    std::swap(rows[std::size_t(j)], rows[std::size_t(j + gap)]);
-                    if (cancelled())
+        for (size_t k = 0; k < keys.size(); ++k) {
+            Key &key = sortKeys[k];
+            key.descending = keys[k]->sort == 2;
+            if (const CDataRefPath *path = keys[k]->condition.Path()) {
+                key.path = path;
+                const CTypeNode *last = path->GetLastFieldType();
+                key.flagFirst = last && last->IsRecordFlag();
+                key.nodes.resize(std::size_t(n));
+                for (int i = 0; i < n; ++i) {
+                    if ((i & 0xFF) == 0 && m_cancel.load())
                         return;
+                    key.nodes[std::size_t(i)] = path->Evaluate(rows[std::size_t(i)], false, 0, nullptr, false);
+                }
+                // The keys stand for CompareText with no qualifier; with one
+                // the nodes compare themselves.
+                if (path->GetFormatCode() == 0)
+                    key.nodeKeys.BuildValues(key.nodes);
+            } else if (const CQkExpr *expr = keys[k]->condition.Expr()) {
+                key.expr = expr;
+                key.values.reserve(std::size_t(n));
+                for (int i = 0; i < n; ++i) {
+                    if ((i & 0xFF) == 0 && m_cancel.load())
+                        return;
+                    key.values.push_back(expr->MakeSortKey(CQkEvalContext{rows[std::size_t(i)], 0, nullptr, nullptr}));
                 }
             }
-            if (m_cancel.load())
-                return;
         }
     } catch (...) {
         return;   // an exception discards the sort
     }
-    m_sorted = std::move(rows);
+    auto compareKey = [](const Key &key, quint32 a, quint32 b) -> int {
+        if (key.path) {
+            // The keys put a row without a value first, as this does but
+            // for record flags.
+            if (key.nodeKeys.IsBuilt() && !key.flagFirst)
+                return key.nodeKeys.Compare(a, b);
+            const CDataNode *na = key.nodes[a];
+            const CDataNode *nb = key.nodes[b];
+            if (na && nb)
+                return key.nodeKeys.IsBuilt() ? key.nodeKeys.Compare(a, b)
+                                              : na->CompareText(nb, key.path->GetFormatCode());
+            if (!na && !nb)
+                return 0;
+            const int missingFirst = na ? 1 : -1;
+            return key.flagFirst ? -missingFirst : missingFirst;
+        }
+        if (key.expr)
+            return key.expr->CompareSortKeys(key.values[a], key.values[b]);
+        return 0;
+    };
+    struct Cancelled
+    {
+    };
+    unsigned comparisons = 0;
+    auto before = [&](quint32 a, quint32 b) {
+        // The cancel flag is read every few hundred comparisons.
+        if ((++comparisons & 0xFF) == 0 && m_cancel.load())
+            throw Cancelled();
+        for (const Key &key : sortKeys) {
+            const int c = key.descending ? compareKey(key, b, a) : compareKey(key, a, b);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    };
+    std::vector<quint32> order(static_cast<std::size_t>(n));
+    const Key &only = sortKeys.front();
+    const std::vector<quint32> *ranks =
+        sortKeys.size() == 1 && only.path && !only.flagFirst && only.nodeKeys.IsBuilt() ? only.nodeKeys.Ranks() : nullptr;
+    if (ranks) {
+        // One key of ranked rows: (rank, row) pairs sorted where they lie,
+        // the row number keeping equal ranks in the result set's order.
+        std::vector<quint64> pairs(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const quint64 rank = only.descending ? ~(*ranks)[std::size_t(i)] & 0xFFFFFFFFu : (*ranks)[std::size_t(i)];
+            pairs[std::size_t(i)] = (rank << 32) | quint64(i);
+        }
+        if (m_cancel.load())
+            return;
+        std::sort(pairs.begin(), pairs.end());
+        for (int i = 0; i < n; ++i)
+            order[std::size_t(i)] = quint32(pairs[std::size_t(i)] & 0xFFFFFFFFu);
+    } else {
+        for (int i = 0; i < n; ++i)
+            order[std::size_t(i)] = quint32(i);
+        try {
+            std::stable_sort(order.begin(), order.end(), before);
+        } catch (...) {
+            return;   // a cancel or an exception discards the sort
+        }
+    }
+    m_sorted.clear();
+    m_sorted.reserve(std::size_t(n));
+    for (const quint32 i : order)
+        m_sorted.push_back(rows[i]);
 }
 
 std::vector<CDataNode *> CQkQuery::Rows() const

@@ -15,9 +15,17 @@
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <exception>
@@ -85,11 +93,54 @@ private:
 
 } // namespace
 
+namespace {
+
+// Moves every entry of one folder into another (a sub-folder that exists
+// there already takes the entries of its namesake); false when one could not
+// be moved.
+bool moveEntries(const QString &from, const QString &to)
+{
+    bool ok = true;
+    const QFileInfoList entries =
+        QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        const QFileInfo there(target);
+        if (entry.isDir() && !entry.isSymLink() && there.isDir() && !there.isSymLink()) {
+            ok = moveEntries(entry.filePath(), target) && ok;
+            QDir().rmdir(entry.filePath());
+        } else if (::rename(QFile::encodeName(entry.filePath()).constData(), QFile::encodeName(target).constData()) != 0) {
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// Forces what was written to the disk: the whole file system of the folder
+// once (one call however many files), or the folder's own entries.
+void syncFolder(const QString &folder, bool wholeFileSystem)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (wholeFileSystem)
+        ::syncfs(fd);
+    else
+        ::fsync(fd);
+    ::close(fd);
+}
+
+bool buildSite(CWebPackageSettings &settings, QString site, QString &error, bool &cancelled,
+               CUtProgressSink *progress, CWebProgressText *steps, CWebGenerateResult *figures);
+
+} // namespace
+
 bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, const QString &siteFolderIn,
                      const QString &homePagePath, QString &error, bool &cancelled, CUtProgressSink *progress,
                      CWebProgressText *steps, CWebGenerateResult *figures)
 {
     (void)packageName;
+    (void)homePagePath;
     cancelled = false;
     QString site = siteFolderIn;
     if (!site.endsWith(QLatin1Char('/')))
@@ -98,7 +149,33 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
         error = QStringLiteral("Error.  Unable to create package folder.");
         return false;
     }
-    (void)homePagePath;
+    // The site is built in a folder of its own inside the site folder, its
+    // files written without a sync each; then everything is synced at once
+    // and moved into the site folder (a rename each), whose entries are
+    // synced last. A site cut short never reaches the site folder.
+    QTemporaryDir staging(site + QStringLiteral(".building-XXXXXX"));
+    if (!staging.isValid()) {
+        error = QStringLiteral("Error.  Unable to create package folder.");
+        return false;
+    }
+    bool result = buildSite(settings, staging.path() + QLatin1Char('/'), error, cancelled, progress, steps, figures);
+    if (cancelled)
+        return false;
+    syncFolder(staging.path(), true);
+    if (!moveEntries(staging.path(), QDir(site).absolutePath())) {
+        if (result || error.isEmpty())
+            error = QStringLiteral("Unable to move the site's files into %1.").arg(QDir::toNativeSeparators(site));
+        result = false;
+    }
+    syncFolder(site, false);
+    return result;
+}
+
+namespace {
+
+bool buildSite(CWebPackageSettings &settings, QString site, QString &error, bool &cancelled,
+               CUtProgressSink *progress, CWebProgressText *steps, CWebGenerateResult *figures)
+{
 
     CWebPrivacy privacy;
     privacy.omitPrivate = settings.omitPrivate;
@@ -359,3 +436,5 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
     }
     return result;
 }
+
+} // namespace

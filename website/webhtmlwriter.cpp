@@ -25,7 +25,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -306,8 +305,13 @@ QString CWebSiteHtmlWriter::PageFoot() const
 
 bool CWebSiteHtmlWriter::WriteFile(const QString &path, const QString &html, QString &error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0 || !file.commit()) {
+    // Written straight (no sync each): the site is built in a folder of its
+    // own that is synced once and moved into place when done.
+    QFile file(path);
+    const QByteArray bytes = html.toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+        file.close();
+        QFile::remove(path);
         error = QStringLiteral("Unable to open file %1.  Please ensure that the file is not currently open in another application.")
                     .arg(QDir::toNativeSeparators(path));
         return false;
@@ -804,11 +808,13 @@ bool CWebSiteHtmlWriter::WriteStyleSheet(const QString &path, int logoWidth, int
             siteRules << rule;
     if (!siteRules.isEmpty())
         css += u'\n' + siteRules.join(u'\n') + u'\n';
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(css.toUtf8()) < 0 || !out.commit()) {
+    QFile out(path);
+    const QByteArray bytes = css.toUtf8();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush()) {
         error = QStringLiteral("Unable to open file %1.").arg(QDir::toNativeSeparators(path));
         return false;
     }
+    out.close();
     CNewRptFormatterHtml plain;
     if (!(m_reportWriter ? m_reportWriter.get() : &plain)->WriteHtmlBaseCss(path)) {
         error = QStringLiteral("Unable to open file %1.").arg(QDir::toNativeSeparators(path));

@@ -155,6 +155,10 @@ int UtMessageLabelWidthLimit(int screenWidth)
 
 bool UtCanShowModalBoxes()
 {
+    // A script answers the questions (tests, the start-up probe's answers):
+    // nothing waits for a person.
+    if (CUtMessageScript::Active())
+        return false;
     const QString platform = QGuiApplication::platformName();
     return !platform.isEmpty() && platform != QLatin1String("offscreen")
            && platform != QLatin1String("minimal");

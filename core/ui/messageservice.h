@@ -47,7 +47,8 @@ int UtMessageLabelWidthLimit(int screenWidth);
 void UtInitMessageService();
 void UtShutdownMessageService();
 
-// True when boxes can be shown to a person (not an offscreen or minimal platform).
+// True when boxes can be shown to a person (not an offscreen or minimal
+// platform, no message script answering).
 bool UtCanShowModalBoxes();
 
 // Test hook for the other modal choosers (folder browser, save-file prompt,

@@ -168,6 +168,39 @@ TEST_F(MergeSessionTest, FamilyWithUnpairedPartnerIsNotProposed)
     EXPECT_EQ(Rows(s, kFamily), (QStringList{"F1=-", "-=F1"}));
 }
 
+// A family is paired through its paired partners, or with one partner at
+// most through its paired children: the best score wins, a tie goes to the
+// earlier current family, and a family held with a higher score is not
+// taken over (F8 has John alone: F1 is F7's, so F2). A family whose only
+// paired link is a child of a couple scores 0 and stays alone (F10).
+TEST_F(MergeSessionTest, FamiliesPairThroughPairedPartnersAndChildren)
+{
+    Open("0 HEAD\n1 CHAR UTF-8\n"
+         "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n1 BIRT\n2 DATE 1900\n1 FAMS @F1@\n1 FAMS @F2@\n"
+         "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n1 FAMS @F1@\n"
+         "0 @I3@ INDI\n1 NAME Tom /Smith/\n1 SEX M\n1 BIRT\n2 DATE 1925\n1 FAMC @F1@\n"
+         "0 @I4@ INDI\n1 NAME Ann /Brown/\n1 SEX F\n1 BIRT\n2 DATE 1880\n1 FAMS @F4@\n"
+         "0 @I5@ INDI\n1 NAME Kate /Brown/\n1 SEX F\n1 BIRT\n2 DATE 1905\n1 FAMC @F4@\n"
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+         "0 @F2@ FAM\n1 HUSB @I1@\n"
+         "0 @F4@ FAM\n1 WIFE @I4@\n1 CHIL @I5@\n"
+         "0 TRLR\n");
+    CMergeSession s;
+    ReadIncoming(s, "0 HEAD\n1 CHAR UTF-8\n"
+                    "0 @I7@ INDI\n1 NAME John /Smith/\n1 SEX M\n1 BIRT\n2 DATE 1900\n1 FAMS @F7@\n1 FAMS @F8@\n"
+                    "0 @I8@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n1 FAMS @F7@\n"
+                    "0 @I9@ INDI\n1 NAME Tom /Smith/\n1 SEX M\n1 BIRT\n2 DATE 1925\n1 FAMC @F10@\n"
+                    "0 @I10@ INDI\n1 NAME Kate /Brown/\n1 SEX F\n1 BIRT\n2 DATE 1905\n1 FAMC @F9@\n"
+                    "0 @F7@ FAM\n1 HUSB @I7@\n1 WIFE @I8@\n"
+                    "0 @F8@ FAM\n1 HUSB @I7@\n"
+                    "0 @F9@ FAM\n1 CHIL @I10@\n"
+                    "0 @F10@ FAM\n1 CHIL @I9@\n"
+                    "0 TRLR\n");
+    ASSERT_TRUE(s.Match(true, nullptr));
+    EXPECT_EQ(Rows(s, kIndividual), (QStringList{"I1=I7", "I2=I8", "I3=I9", "I4=-", "I5=I10"}));
+    EXPECT_EQ(Rows(s, kFamily), (QStringList{"F1=F7", "F2=F8", "F4=F9", "-=F10"}));
+}
+
 // "Do not match": every record unmatched, the incoming header still discarded.
 TEST_F(MergeSessionTest, WithoutSuggestionsEveryRecordStandsAlone)
 {

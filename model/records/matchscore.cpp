@@ -7,24 +7,35 @@
 #include "model/records/indrec.h"
 #include "model/values/namenode.h"
 
-#include <QRegularExpression>
 
 namespace {
 
+// The words of a text: runs of characters other than blanks and tabs.
+int countWords(QStringView text)
+{
+    int words = 0;
+    bool inWord = false;
+    for (const QChar c : text) {
+        const bool blank = c == u' ' || c == u'\t';
+        words += !blank && !inWord;
+        inWord = !blank;
+    }
+    return words;
+}
+
 const QHash<const CIndRec *, CIndMatchRec> *g_matchMap = nullptr;   // not owned
 
-bool MatchDataOf(const CIndRec *ind, CIndMatchRec &out)
+// The prepared data (read where it lies), else the data built into own;
+// null when a prepared map lacks the individual.
+const CIndMatchRec *MatchDataOf(const CIndRec *ind, CIndMatchRec &own)
 {
     if (g_matchMap) {
         auto it = g_matchMap->constFind(ind);
-        if (it == g_matchMap->cend())
-            return false;
-        out = *it;
-        return true;
+        return it == g_matchMap->cend() ? nullptr : &*it;
     }
-    out.Init();
-    BuildMatchData(ind, out, nullptr);
-    return true;
+    own.Init();
+    BuildMatchData(ind, own, nullptr);
+    return &own;
 }
 
 CNameNode *PrimaryName(const CIndRec *ind)
@@ -76,9 +87,13 @@ int ComputeMatchScore(const CIndRec *rInd, const CIndRec *qInd, int depth, bool 
 {
     if (!rInd || !qInd)
         return 0;
-    CIndMatchRec r, q;
-    if (!MatchDataOf(rInd, r) || !MatchDataOf(qInd, q))
+    CIndMatchRec rOwn, qOwn;
+    const CIndMatchRec *rData = MatchDataOf(rInd, rOwn);
+    const CIndMatchRec *qData = rData ? MatchDataOf(qInd, qOwn) : nullptr;
+    if (!rData || !qData)
         return 0;
+    const CIndMatchRec &r = *rData;
+    const CIndMatchRec &q = *qData;
 
     if ((r.male && q.female) || (r.female && q.male))
         return -150;
@@ -101,20 +116,23 @@ int ComputeMatchScore(const CIndRec *rInd, const CIndRec *qInd, int depth, bool 
     if (!r.givenNames.isEmpty() && !q.givenNames.isEmpty())
         given = QString::localeAwareCompare(r.givenNames, q.givenNames) == 0 ? Equal : Different;
 
-    const QString rText = NameText(rInd);
-    const QString qText = NameText(qInd);
-    const bool sameText = r.nameCode == q.nameCode && rText.compare(qText, Qt::CaseInsensitive) == 0;
+    // The names' texts, made only where the score asks for them.
+    QString rText;
+    auto sameText = [&] {
+        rText = NameText(rInd);
+        return r.nameCode == q.nameCode && rText.compare(NameText(qInd), Qt::CaseInsensitive) == 0;
+    };
     if (surname == Unknown && given == Different) {
         score = -100;
     } else if (surname == Equal && given == Different) {
         score = -50;
     } else if (surname == Equal && given == Equal) {
-        const int words = int(rText.split(QRegularExpression(QStringLiteral("[ \t]+")), Qt::SkipEmptyParts).size());
-        score = sameText && words > 2 ? 75 : 50;
+        const bool same = sameText();
+        score = same && countWords(rText) > 2 ? 75 : 50;
     } else if ((surname == Unknown && given == Equal) || (surname == Equal && given == Unknown)) {
         const bool bothMissing = surname == Unknown ? (r.surname.isEmpty() && q.surname.isEmpty())
                                                     : (r.givenNames.isEmpty() && q.givenNames.isEmpty());
-        score = sameText && bothMissing ? 10 : 0;
+        score = bothMissing && sameText() ? 10 : 0;
     }
 
     const std::pair<const DTDate *, const DTDate *> dates[] = {

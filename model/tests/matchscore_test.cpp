@@ -35,6 +35,8 @@ TEST_F(MatchScoreTest, ScoreTable_NamesSexesAndDates)
         {"John /Smith/", kSexMale, "1850", "John /Smith/", kSexMale, "1851", 50},       // 1 year apart: +0
         {"John /Smith/", kSexMale, "1850", "John /Smith/", kSexMale, "1850", 100},      // same year: +50
         {"John William /Smith/", kSexMale, "", "John William /Smith/", kSexMale, "", 75},
+        {"John\tWilliam  /Smith/", kSexMale, "", "John\tWilliam  /Smith/", kSexMale, "", 75},   // words apart by tabs and blanks
+        {"John  /Smith/ ", kSexMale, "", "John  /Smith/ ", kSexMale, "", 50},                   // two words only
         {"John /Smith/", kSexMale, "1850", "John /Smyth/", kSexMale, "1850", -100},     // surname differs
         {"John /Smith/", kSexMale, "1850", "Peter /Smith/", kSexMale, "1875", -150},    // -50 names, -100 dates
         {"John /Smith/", kSexMale, "", "Peter /Smith/", kSexMale, "", -50},

@@ -4,7 +4,7 @@
 // do not cover are refused; collation keys agree with the collator in the C
 // locale and in real ones.
 
-#include "recordlists/rowsortkeys.h"
+#include "query/rowsortkeys.h"
 #include "recordlists/tests/records_fixture.h"
 #include "recordlists/tests/sortrows_fixture.h"
 
@@ -83,6 +83,18 @@ TEST_F(RowSortKeysTest, Individuals_CompareAsTheirNames)
     CRowSortKeys keys;
     ASSERT_TRUE(keys.BuildRecords(people));
     SkExpectSameAsNodes(keys, people, [](const CDataNode *a, const CDataNode *b) { return Sign(a->CompareText(b)); });
+    // Without I12's open surname span every name has a complete surname:
+    // the names are then ranked all at once (repeated names, I11 without
+    // one, the rest by their packed keys).
+    std::vector<const CDataNode *> complete;
+    for (const CDataNode *p : people)
+        if (p != FindRecordById(int(RecordKind::Individual), 12))
+            complete.push_back(p);
+    complete.push_back(people[0]);
+    complete.push_back(people[10]);
+    CRowSortKeys ranked;
+    ASSERT_TRUE(ranked.BuildRecords(complete));
+    SkExpectSameAsNodes(ranked, complete, [](const CDataNode *a, const CDataNode *b) { return Sign(a->CompareText(b)); });
 }
 
 // Families by first and then second partner, a missing partner after a present one.

@@ -1,6 +1,6 @@
 #include "recordlists/ui/taggrid.h"
 
-#include "recordlists/rowsortkeys.h"
+#include "query/rowsortkeys.h"
 
 #include "model/facts/factsentence.h"
 #include "model/records/famrec.h"

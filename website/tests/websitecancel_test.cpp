@@ -1,4 +1,5 @@
 #include "website/webgenerator.h"
+#include "website/webhtmlwriter.h"
 #include "website/webpackagesettings.h"
 #include "testing/webfixture.h"
 
@@ -8,6 +9,7 @@
 #include "report/kinds/rptkind.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -113,6 +115,79 @@ TEST_F(WebSiteCancelTest, CancelIsHeardBetweenStepsAndLeavesNoHalfSite)
     EXPECT_LE(window.WidestGap(), 5);
     EXPECT_LT(window.Pages(), 60);
     EXPECT_TRUE(QDir(site).entryList(QDir::Files).isEmpty()) << QDir(site).entryList(QDir::Files).join(u',').toStdString();
+    // Nor is the folder the pages were made in left behind.
+    const QStringList left = QDir(site).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u',').toStdString();
+}
+
+// A progress window that looks into the site folder whenever it is asked.
+class WatchingWindow final : public CUtProgressSink
+{
+public:
+    explicit WatchingWindow(const QString &site) : m_site(site) {}
+    void SetTotal(int) override {}
+    void StepIt() override {}
+    bool PumpMessages() override
+    {
+        m_mostFilesSeen = std::max(m_mostFilesSeen, int(QDir(m_site).entryList(QDir::Files).size()));
+        return true;
+    }
+    bool IsCancelled() const override { return false; }
+    int MostFilesSeen() const { return m_mostFilesSeen; }
+
+private:
+    QString m_site;
+    int m_mostFilesSeen = 0;
+};
+
+// The site is made in a folder of its own and moved into the site folder
+// when complete (one sync for all its files, not one a page): while the
+// pages are made the site folder holds none of them; afterwards it holds
+// them all and nothing of the build. A sub-folder the site folder has
+// already takes the files of its namesake.
+TEST_F(WebSiteCancelTest, PagesReachTheSiteFolderOnlyWhenTheSiteIsComplete)
+{
+    QByteArray ged = "0 HEAD\n1 CHAR UTF-8\n";
+    for (int i = 1; i <= 60; ++i)
+        ged += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NAME Person" + QByteArray::number(i) + " /Lee/\n";
+    ged += "0 TRLR\n";
+    ASSERT_TRUE(ReadWebGedcom(ged));
+    CWebPackageSettings s;
+    s.primaryReport = QStringLiteral("Individual Summary Report (for Web, CD or DVD)");
+    s.featureAll = true;
+    s.contactPage = 0;
+    s.statisticsPage = 0;
+    s.logoMode = 2;
+    // The picture viewer's files, one in a folder of its own that the site
+    // folder has already.
+    s.clickAction = 1;
+    const QString program = out.path() + QStringLiteral("/Program Web");
+    ASSERT_TRUE(UtCopyFolder(WebProgramFolder(), program, true));
+    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/Lytebox/images")));
+    QFile image(program + QStringLiteral("/Lytebox/images/close.png"));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.write("x");
+    image.close();
+    WebSetProgramFolder(program);
+    ASSERT_TRUE(QDir().mkpath(site + QStringLiteral("/images")));
+
+    WatchingWindow window(site);
+    QString error;
+    bool cancelled = false;
+    ASSERT_TRUE(GenerateWebSite(QStringLiteral("Big"), s, site, site + QStringLiteral("/index.html"), error,
+                                cancelled, &window, nullptr, nullptr))
+        << error.toStdString();
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(window.MostFilesSeen(), 0);
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_TRUE(QFileInfo::exists(site + QStringLiteral("/ind%1.html").arg(i))) << i;
+    EXPECT_TRUE(QFileInfo::exists(site + QStringLiteral("/index.html")));
+    WebSetProgramFolder(QString());
+    EXPECT_TRUE(QFileInfo::exists(site + QStringLiteral("/lytebox.js")));
+    EXPECT_TRUE(QFileInfo::exists(site + QStringLiteral("/images/close.png")));
+    const QStringList hidden = QDir(site).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+                                   .filter(QStringLiteral(".building"));
+    EXPECT_TRUE(hidden.isEmpty()) << hidden.join(u',').toStdString();
 }
 
 } // namespace WebSiteCancelTests

@@ -1,4 +1,4 @@
-#include "recordlists/rowsortkeys.h"
+#include "query/rowsortkeys.h"
 
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -6,6 +6,9 @@
 #include "model/tree/datanode.h"
 #include "model/values/datenode.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <cstring>
 #include <typeinfo>
 
@@ -22,6 +25,27 @@ quint64 packSortDate(const DTDate &d)
     const quint64 year = d.bc ? quint64(0xFFFF - d.year) : quint64(d.year);
     return (quint64(1) << 34) | (quint64(d.bc ? 0 : 1) << 33) | (year << 16) | (quint64(d.month) << 8)
         | quint64(d.day);
+}
+
+// memcmp's order of two packed keys, the shorter of two with equal bytes first.
+int comparePacked(const QByteArray &a, const QByteArray &b)
+{
+    const qsizetype n = qMin(a.size(), b.size());
+    const int r = memcmp(a.constData(), b.constData(), size_t(n));
+    if (r)
+        return r < 0 ? -1 : 1;
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// The first eight bytes of a packed key as a number, padded with zero bytes:
+// two different prefixes order as comparePacked orders their keys (a zero
+// pad sorts as the end of the shorter key does); equal ones decide nothing.
+quint64 packedPrefix(const QByteArray &key)
+{
+    quint64 v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = (v << 8) | quint64(i < key.size() ? quint8(key.at(i)) : 0);
+    return v;
 }
 
 } // namespace
@@ -194,13 +218,8 @@ int CRowSortKeys::CompareNames(const NameKey &a, const NameKey &b) const
     for (const NameKey *k : {&a, &b})
         if (!k->state)
             k->state = k->node->GetPackedSortKey(k->packed) ? 1 : 2;
-    if (a.state == 1 && b.state == 1) {
-        const qsizetype n = qMin(a.packed.size(), b.packed.size());
-        const int r = memcmp(a.packed.constData(), b.packed.constData(), size_t(n));
-        if (r)
-            return r < 0 ? -1 : 1;
-        return a.packed.size() == b.packed.size() ? 0 : (a.packed.size() < b.packed.size() ? -1 : 1);
-    }
+    if (a.state == 1 && b.state == 1)
+        return comparePacked(a.packed, b.packed);
     CNameNode::SortParts &pa = PartsOf(a);
     CNameNode::SortParts &pb = PartsOf(b);
     if (!pa.complete || !pb.complete) {
@@ -208,6 +227,65 @@ int CRowSortKeys::CompareNames(const NameKey &a, const NameKey &b) const
         b.node->AddSortForms(pb, m_cache);
     }
     return CNameNode::CompareSortParts(pa, pb);
+}
+
+void CRowSortKeys::RankNames() const
+{
+    m_rankState = 2;
+    // The distinct packed keys (lists repeat names), each row pointing at
+    // its own.
+    struct Distinct
+    {
+        quint64 prefix;
+        quint32 row;   // the first row with the key
+    };
+    std::vector<Distinct> distinct;
+    std::vector<quint32> which(m_names.size(), 0);   // 0 no name, else 1 + index into distinct
+    QHash<QByteArray, quint32> seen;
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        const NameKey &k = m_names[i];
+        Resolve(k);
+        if (!k.node)
+            continue;
+        if (!k.state)
+            k.state = k.node->GetPackedSortKey(k.packed) ? 1 : 2;
+        if (k.state != 1)
+            return;   // a name the bytes do not cover: pair by pair
+        auto it = seen.constFind(k.packed);
+        if (it == seen.constEnd()) {
+            it = seen.insert(k.packed, quint32(distinct.size()));
+            distinct.push_back({packedPrefix(k.packed), quint32(i)});
+        }
+        which[i] = it.value() + 1;
+    }
+    seen = QHash<QByteArray, quint32>();
+    std::vector<quint32> byKey(distinct.size());
+    for (size_t j = 0; j < byKey.size(); ++j)
+        byKey[j] = quint32(j);
+    std::sort(byKey.begin(), byKey.end(), [this, &distinct](quint32 a, quint32 b) {
+        const Distinct &da = distinct[a];
+        const Distinct &db = distinct[b];
+        if (da.prefix != db.prefix)
+            return da.prefix < db.prefix;
+        return comparePacked(m_names[da.row].packed, m_names[db.row].packed) < 0;
+    });
+    // Distinct keys never compare equal, so ranks follow the sorted order.
+    std::vector<quint32> rankOf(distinct.size());
+    for (size_t j = 0; j < byKey.size(); ++j)
+        rankOf[byKey[j]] = quint32(j + 1);
+    m_ranks.resize(m_names.size());
+    for (size_t i = 0; i < m_names.size(); ++i)
+        m_ranks[i] = which[i] ? rankOf[which[i] - 1] : 0;
+    m_rankState = 1;
+}
+
+const std::vector<quint32> *CRowSortKeys::Ranks() const
+{
+    if (m_kind != Kind::Names && m_kind != Kind::Individuals)
+        return nullptr;
+    if (m_rankState == 0)
+        RankNames();
+    return m_rankState == 1 ? &m_ranks : nullptr;
 }
 
 int CRowSortKeys::Compare(size_t i, size_t j) const
@@ -230,6 +308,10 @@ int CRowSortKeys::Compare(size_t i, size_t j) const
     }
     case Kind::Names:
     case Kind::Individuals:
+        if (m_rankState == 0)
+            RankNames();
+        if (m_rankState == 1)
+            return m_ranks[i] == m_ranks[j] ? 0 : (m_ranks[i] < m_ranks[j] ? -1 : 1);
         return CompareNames(m_names[i], m_names[j]);
     case Kind::Families: {
         const FamilyKey &a = m_families[i];

@@ -13,7 +13,8 @@
 //
 // Dates are packed when built; collation keys are made the first time a row
 // is compared, so a second or third sort key costs only the rows that tie on
-// the keys before it. The nodes are not owned and must not change while the
+// the keys before it (names that all pack into bytes are packed and ranked
+// at the first comparison, all rows at once). The nodes are not owned and must not change while the
 // keys are in use. UI thread (collation keys use the program's collator).
 
 #include "model/values/namenode.h"
@@ -42,6 +43,10 @@ public:
     bool IsBuilt() const { return m_kind != Kind::None; }
     // -1, 0 or 1 for rows i and j (indexes into the vector built from).
     int Compare(size_t i, size_t j) const;
+    // Every row's rank when the keys rank their rows (names that all pack
+    // into bytes): rows compare as their ranks do, 0 for a row without a
+    // name. Null otherwise. Ranks the rows on the first call.
+    const std::vector<quint32> *Ranks() const;
 
 private:
     enum class Kind { None, Dates, Texts, Names, Individuals, Families };
@@ -72,6 +77,10 @@ private:
     };
 
     int CompareNames(const NameKey &a, const NameKey &b) const;
+    // Ranks every row's name once (the first comparison asks for it) when
+    // all names have packed keys: the comparisons then read two numbers of
+    // one array instead of two byte strings elsewhere in memory.
+    void RankNames() const;
     static void Resolve(const NameKey &k);
     CNameNode::SortParts &PartsOf(const NameKey &k) const;
     const ValueNode::CollationKey &TextOf(const ValueKey &k) const;
@@ -80,6 +89,9 @@ private:
     Kind m_kind = Kind::None;
     std::vector<ValueKey> m_values;
     std::vector<NameKey> m_names;
+    // Per row of m_names: 0 no name, else 1 + the rank of its packed key.
+    mutable std::vector<quint32> m_ranks;
+    mutable int m_rankState = 0;   // 0 not tried, 1 ranked, 2 names compared pair by pair
     std::vector<FamilyKey> m_families;
     // Made while comparing; a deque keeps references to earlier ones valid.
     mutable std::deque<CNameNode::SortParts> m_parts;
