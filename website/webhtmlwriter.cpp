@@ -8,6 +8,8 @@
 #include "core/startup.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/records/lifedatesettings.h"
+#include "model/relations/relatives.h"
 #include "model/schema/customtypes.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
@@ -660,6 +662,7 @@ int CWebSiteHtmlWriter::WriteNameIndex(QString &error)
         QString dates;
         QString page;
         bool own;
+        const CIndRec *person;   // for the life dates of people of one name
     };
     QList<Entry> entries;
     auto addEntry = [&](CIndRec *ind, bool own) {
@@ -670,7 +673,8 @@ int CWebSiteHtmlWriter::WriteNameIndex(QString &error)
         const QString dates = IsBasicOnly(ind) ? QStringLiteral(" - ") : ind->GetLifeDatesText();
         // The index lists a person under the first given name only.
         const QString given = ind->GetName(19).trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
-        entries.append({surname.trimmed().toUpper(), given, dates, PageOf(ind), own});
+        // The withheld give no dates, not even by their place among namesakes.
+        entries.append({surname.trimmed().toUpper(), given, dates, PageOf(ind), own, IsBasicOnly(ind) ? nullptr : ind});
     };
     for (CIndRec *ind : featured)
         addEntry(ind, true);
@@ -678,7 +682,8 @@ int CWebSiteHtmlWriter::WriteNameIndex(QString &error)
         addEntry(ind, false);
     if (entries.isEmpty())
         return 0;
-    // Surnames (an empty one last), then given names.
+    // Surnames (an empty one last), then given names, then people of one
+    // name by their life dates (they came by record number).
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
         if (a.surname.isEmpty() != b.surname.isEmpty())
             return b.surname.isEmpty();
@@ -686,7 +691,11 @@ int CWebSiteHtmlWriter::WriteNameIndex(QString &error)
             return c < 0;
         if (a.given.isEmpty() != b.given.isEmpty())
             return b.given.isEmpty();
-        return a.given.localeAwareCompare(b.given) < 0;
+        if (const int c = a.given.localeAwareCompare(b.given))
+            return c < 0;
+        if (!a.person || !b.person)
+            return a.person && !b.person;
+        return CompareByLifeDates(a.person, b.person, false, LifeDateSettings::stdLifespanAvg) < 0;
     });
     // The index letter of an upper-cased surname: its first letter when that
     // is A-Z, else the letter it sorts under ("ÉTIENNE" under E); none for a
