@@ -870,6 +870,11 @@ void CQkApp::HoldFrameTitle(bool hold)
         d->frame->HoldTitle(hold);
 }
 
+void CQkApp::RememberLoadNoticeGiven(const QString &gedcomPath)
+{
+    RememberLoadNotice(gedcomPath);
+}
+
 bool CQkApp::IsLoadCancelRequested() const { return d->loadCancelRequested; }
 bool CQkApp::IsAutoSaving() const { return d->autoSaving; }
 bool CQkApp::IsAutoSaveDue() const { return d->autoSaveDue; }

@@ -233,6 +233,7 @@ public:
     void SetTaskProgress(CUtProgressDlg *progress) override;
     CUtProgressDlg *TaskProgress() const;
     void HoldFrameTitle(bool hold) override;
+    void RememberLoadNoticeGiven(const QString &gedcomPath) override;
     bool IsAutoSaveDue() const;
     void SetAutoSaveDue(bool due);
     // Before the program ends on SIGTERM (app/crashrecovery.h): commits the

@@ -217,3 +217,52 @@ TEST_F(LoadKeepsJourney, NewProjectFromTheFile_DateOrderListedChangeDatesAsRead)
                                                                         "import.")));
     }
 }
+
+// A new project from a file with issues: the report the user is pointed to
+// numbers its lines by the file the user chose. The project's own copy,
+// opened afresh at the end, had its own report offered, whose lines were
+// those of the copy ("Line 25" for the file's line 16).
+TEST_F(LoadKeepsJourney, NewProjectFromTheFile_ReportNumbersTheUsersLines)
+{
+    const QByteArray messy = "0 HEAD\n1 SOUR OTHERTREE\n2 VERS 4.2\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n"
+                             "1 CHAR UTF-8\n"
+                             "0 @I1@ INDI\n1 NAME John /Mercer/\n1 SEX M\n1 BIRT\n2 DATE 9 NOV 1841\n"
+                             "1 FAMS @F1@\n1 _ODD strange\n"   // line 14
+                             "0 @I2@ INDI\n1 NAME Mary /Hale/\n1 SEX F\n1 FAMS @F1@\n"
+                             "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n";
+    const QString file = Home() + QStringLiteral("/files/Messy.ged");
+    AppTestWriteFile(file, messy);
+    CProjectModalDriver user([&](QDialog &dialog) {
+        if (auto *window = dynamic_cast<CProjectDlg *>(&dialog)) {
+            window->show();
+            window->findChild<QPushButton *>(QStringLiteral("1702"))->click();
+            return window->result();
+        }
+        if (auto *wizard = dynamic_cast<CNewProjectDlg *>(&dialog)) {
+            wizard->show();
+            auto *import = static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport));
+            wizard->findChild<QRadioButton *>(QStringLiteral("2516"))->setChecked(true);
+            import->PathEdit()->setText(file);
+            wizard->next();
+            if (auto *loc = dynamic_cast<CProjPageLoc *>(wizard->currentPage()))
+                loc->NameEdit()->setText(QStringLiteral("Messy"));
+            wizard->button(QWizard::FinishButton)->click();
+            return wizard->result();
+        }
+        return int(QDialog::Rejected);
+    });
+    m_frame->ExecuteCommand(CommandId::FileProjectWindow);
+    Settle();
+    ASSERT_TRUE(m_app->GetDocPathName().endsWith(QStringLiteral("/Messy.ged"))) << m_app->GetDocPathName().toStdString();
+    const QString said = Script().Texts().join(u'|');
+    EXPECT_FALSE(said.contains(QStringLiteral("A report has been generated"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("For details see 'Log Files' on the Window menu."))) << said.toStdString();
+    const QString logs = QFileInfo(m_app->GetDocPathName()).absolutePath() + QStringLiteral("/Log Files");
+    const QString report =
+        ReportEndingWith(logs, QStringLiteral("Exception report for GEDCOM import on project creation.txt"));
+    EXPECT_TRUE(report.contains(QStringLiteral("Line 14: Note: Tag _ODD under INDI is kept as uncategorised data")))
+        << report.toStdString();
+    // No report of the copy's lines beside it, nor in the user's own folder.
+    EXPECT_TRUE(ReportEndingWith(logs, QStringLiteral("Load report for Messy.ged.txt")).isEmpty());
+    EXPECT_TRUE(ReportEndingWith(Home(), QStringLiteral("Load report for Messy.ged.txt")).isEmpty());
+}

@@ -558,6 +558,10 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
 
         if (mode != 0) {
             const QString projectFile = app->ProjectFilePath();
+            // The import's own reports, numbered by the lines of the file
+            // the user chose, say what the load found: the project's copy
+            // (whose lines are others) is opened without a report of its own.
+            app->RememberLoadNoticeGiven(gedcomPath);
             if (!app->CloseProject(false, false)) {
                 UtMessageBox(owner, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
                 app->CloseProject(false, false);
