@@ -15,6 +15,7 @@
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <thread>
 
 static const QLatin1String kWebGenCustomSuffix(" (custom)");
 
@@ -98,6 +100,7 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
         error = QStringLiteral("Error.  Unable to create package folder.");
         return false;
     }
+    WebClearDiscardedSites(site);
     (void)homePagePath;
 
     CWebPrivacy privacy;
@@ -350,8 +353,83 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
         // A site cut short has pages whose links lead nowhere: its files go
         // (the folder was emptied before the build began, with the user's
         // consent), and the package stays as it was set up.
-        UtDeleteFilesInFolder(site);
+        WebDiscardSiteFiles(site);
         result = false;
     }
     return result;
+}
+
+namespace {
+
+// The folders earlier Cancels set aside beside the site folder, still there
+// when the program ended before their files were gone.
+QString webAsidePrefix(const QFileInfo &site)
+{
+    return QStringLiteral(".~qkcancelled-") + site.fileName() + u'-';
+}
+
+QStringList webAsideFolders(const QFileInfo &site)
+{
+    QStringList out;
+    const QDir parent = site.dir();
+    for (const QString &name :
+         parent.entryList({webAsidePrefix(site) + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        out.append(parent.filePath(name));
+    return out;
+}
+
+// Deletes the files directly inside each folder, then the emptied folder
+// (a sub-folder is never followed); on a thread of its own unless wait.
+void webClearFolders(const QStringList &folders, bool wait)
+{
+    if (folders.isEmpty())
+        return;
+    auto clear = [folders] {
+        for (const QString &folder : folders) {
+            UtDeleteFilesInFolder(folder);
+            QDir().rmdir(folder);
+        }
+    };
+    if (wait)
+        clear();
+    else
+        std::thread(clear).detach();
+}
+
+} // namespace
+
+void WebClearDiscardedSites(const QString &siteFolder, bool wait)
+{
+    webClearFolders(webAsideFolders(QFileInfo(QDir::cleanPath(siteFolder))), wait);
+}
+
+void WebDiscardSiteFiles(const QString &siteFolder, bool wait)
+{
+    const QString site = QDir::cleanPath(siteFolder);
+    const QFileInfo info(site);
+    QStringList discarded = webAsideFolders(info);
+    // The site's folder steps aside in one rename, so that the Cancel is
+    // over at once whatever the number of pages (deleting 100,000 of them
+    // took seconds); a new folder takes its place with the sub-folders it
+    // had, and the pages go on a thread of their own.
+    QString aside;
+    for (int n = 1; n < 1000 && aside.isEmpty(); ++n)
+        if (const QString candidate = info.dir().filePath(webAsidePrefix(info) + QString::number(n));
+            !QFileInfo::exists(candidate))
+            aside = candidate;
+    if (!aside.isEmpty() && QDir().rename(site, aside)) {
+        if (QDir().mkpath(site)) {
+            const QDir moved(aside);
+            for (const QString &sub : moved.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+                QDir().rename(moved.filePath(sub), QDir(site).filePath(sub));
+            discarded.append(aside);
+        } else {
+            // No new folder: the old one comes back and is emptied here.
+            QDir().rename(aside, site);
+            UtDeleteFilesInFolder(site);
+        }
+    } else {
+        UtDeleteFilesInFolder(site);
+    }
+    webClearFolders(discarded, wait);
 }

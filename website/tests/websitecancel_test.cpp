@@ -8,6 +8,8 @@
 #include "report/kinds/rptkind.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -113,6 +115,31 @@ TEST_F(WebSiteCancelTest, CancelIsHeardBetweenStepsAndLeavesNoHalfSite)
     EXPECT_LE(window.WidestGap(), 5);
     EXPECT_LT(window.Pages(), 60);
     EXPECT_TRUE(QDir(site).entryList(QDir::Files).isEmpty()) << QDir(site).entryList(QDir::Files).join(u',').toStdString();
+}
+
+// What a Cancel leaves: the site folder at once empty of files (they go on
+// a thread of their own: deleting 100,000 pages took seconds before the
+// Cancel was over), its sub-folders kept, and nothing set aside once the
+// files are gone, also of an earlier Cancel the program did not finish.
+TEST_F(WebSiteCancelTest, DiscardedFilesGoTheFolderStaysWithItsSubFolders)
+{
+    const QDir package = QFileInfo(site).dir();
+    ASSERT_TRUE(QDir().mkpath(site + QStringLiteral("/images")));
+    const auto write = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    };
+    for (const char *name : {"/index.html", "/ind1.html", "/qkstyle.css", "/images/close.gif"})
+        ASSERT_TRUE(write(site + QLatin1String(name)));
+    // An earlier Cancel's files, the program gone before they were deleted.
+    const QString earlier = package.filePath(QStringLiteral(".~qkcancelled-data files-7"));
+    ASSERT_TRUE(QDir().mkpath(earlier));
+    ASSERT_TRUE(write(earlier + QStringLiteral("/ind2.html")));
+
+    WebDiscardSiteFiles(site, true);
+    EXPECT_TRUE(QDir(site).entryList(QDir::Files).isEmpty()) << QDir(site).entryList(QDir::Files).join(u',').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(site + QStringLiteral("/images/close.gif")));
+    EXPECT_EQ(package.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("data files")});
 }
 
 } // namespace WebSiteCancelTests
