@@ -374,12 +374,17 @@ QMenu *CMainFrame::MenuForPath(const QString &path)
         if (m_app)
             m_app->CommitAllEdits(true);
         UpdateCommands();
-        // Recent files show only the entries that exist.
+        // Recent files and open windows show only the entries that exist.
+        // A hidden action reads as disabled, so the counts decide, then the
+        // entries shown are brought up to date (the recent files, hidden
+        // at first, were never shown).
+        const int files = m_app ? int(m_app->GetRecentFiles().size()) : 0;
         for (int i = 0; i < 9; ++i)
-            if (QAction *mru = m_commands->Action(CommandId::FileMru1 + i))
-                mru->setVisible(mru->isEnabled());
-        // So do the open windows (a hidden action reads as disabled: the
-        // count decides, then the entries are brought up to date).
+            if (QAction *mru = m_commands->Action(CommandId::FileMru1 + i)) {
+                mru->setVisible(i < files);
+                if (i < files)
+                    m_commands->Update(CommandId::FileMru1 + i);
+            }
         const int windows = int(OpenSubWindows().size());
         for (int i = 0; i < 9; ++i)
             if (QAction *entry = m_commands->Action(CommandId::WindowChild1 + i))

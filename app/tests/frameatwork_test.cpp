@@ -276,7 +276,7 @@ TEST_F(FrameAtWork, NavigationBar_FollowsOpenWindows)
 
 // The Window menu lists the open windows in the order they were opened,
 // numbered, the active one checked; choosing one brings it to the front
-// (the menu listed none).
+// (the menu listed none). The File menu lists the recent files.
 TEST_F(FrameAtWork, WindowMenu_ListsTheOpenWindows)
 {
     StartSample();
@@ -309,6 +309,21 @@ TEST_F(FrameAtWork, WindowMenu_ListsTheOpenWindows)
     EXPECT_TRUE(listed().first().startsWith(QStringLiteral("* &1 ")));
     // Entries past the windows stay hidden and do nothing.
     EXPECT_EQ(listed().size(), 3);
+
+    // The File menu's recent files show the same way (hidden at first,
+    // they read as disabled and were never shown).
+    const QStringList files = m_app->GetRecentFiles();
+    ASSERT_FALSE(files.isEmpty()) << "the sample project is a recent file";
+    QMenu *file = frame->menuBar()->findChild<QMenu *>(QStringLiteral("&File"));
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    QAction *first = frame->Commands()->Action(CommandId::FileMru1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->isEnabled());
+    EXPECT_EQ(first->text(), QStringLiteral("&1 ") + files.first());
+    if (files.size() < 9)
+        EXPECT_FALSE(frame->Commands()->Action(CommandId::FileMru1 + int(files.size()))->isVisible());
 }
 
 // Catches notification texts built from the wrong reason, and links to the

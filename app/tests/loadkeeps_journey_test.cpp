@@ -121,6 +121,32 @@ protected:
         }
     }
 
+    // File > Project Window > New Project... importing the file under the name.
+    void NewProjectFrom(const QString &file, const QString &name)
+    {
+        CProjectModalDriver user([&](QDialog &dialog) {
+            if (auto *window = dynamic_cast<CProjectDlg *>(&dialog)) {
+                window->show();
+                window->findChild<QPushButton *>(QStringLiteral("1702"))->click();
+                return window->result();
+            }
+            if (auto *wizard = dynamic_cast<CNewProjectDlg *>(&dialog)) {
+                wizard->show();
+                auto *import = static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport));
+                wizard->findChild<QRadioButton *>(QStringLiteral("2516"))->setChecked(true);
+                import->PathEdit()->setText(file);
+                wizard->next();
+                if (auto *loc = dynamic_cast<CProjPageLoc *>(wizard->currentPage()))
+                    loc->NameEdit()->setText(name);
+                wizard->button(QWizard::FinishButton)->click();
+                return wizard->result();
+            }
+            return int(QDialog::Rejected);
+        });
+        m_frame->ExecuteCommand(CommandId::FileProjectWindow);
+        Settle();
+    }
+
     QString m_file;
     CMainFrame *m_frame = nullptr;
 };
@@ -173,27 +199,7 @@ TEST_F(LoadKeepsJourney, NewProjectFromTheFile_DateOrderListedChangeDatesAsRead)
         SCOPED_TRACE(c.name);
         Prefs::lsImportSort = c.sort;
         const QString name = QString::fromLatin1(c.name);
-        CProjectModalDriver user([&](QDialog &dialog) {
-            if (auto *window = dynamic_cast<CProjectDlg *>(&dialog)) {
-                window->show();
-                window->findChild<QPushButton *>(QStringLiteral("1702"))->click();
-                return window->result();
-            }
-            if (auto *wizard = dynamic_cast<CNewProjectDlg *>(&dialog)) {
-                wizard->show();
-                auto *import = static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport));
-                wizard->findChild<QRadioButton *>(QStringLiteral("2516"))->setChecked(true);
-                import->PathEdit()->setText(m_file);
-                wizard->next();
-                if (auto *loc = dynamic_cast<CProjPageLoc *>(wizard->currentPage()))
-                    loc->NameEdit()->setText(name);
-                wizard->button(QWizard::FinishButton)->click();
-                return wizard->result();
-            }
-            return int(QDialog::Rejected);
-        });
-        m_frame->ExecuteCommand(CommandId::FileProjectWindow);
-        Settle();
+        NewProjectFrom(m_file, name);
         ASSERT_TRUE(m_app->GetDocPathName().endsWith(QStringLiteral("/") + name + QStringLiteral(".ged")))
             << m_app->GetDocPathName().toStdString() << " " << Script().Texts().join(u'|').toStdString();
 
@@ -232,27 +238,7 @@ TEST_F(LoadKeepsJourney, NewProjectFromTheFile_ReportNumbersTheUsersLines)
                              "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n";
     const QString file = Home() + QStringLiteral("/files/Messy.ged");
     AppTestWriteFile(file, messy);
-    CProjectModalDriver user([&](QDialog &dialog) {
-        if (auto *window = dynamic_cast<CProjectDlg *>(&dialog)) {
-            window->show();
-            window->findChild<QPushButton *>(QStringLiteral("1702"))->click();
-            return window->result();
-        }
-        if (auto *wizard = dynamic_cast<CNewProjectDlg *>(&dialog)) {
-            wizard->show();
-            auto *import = static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport));
-            wizard->findChild<QRadioButton *>(QStringLiteral("2516"))->setChecked(true);
-            import->PathEdit()->setText(file);
-            wizard->next();
-            if (auto *loc = dynamic_cast<CProjPageLoc *>(wizard->currentPage()))
-                loc->NameEdit()->setText(QStringLiteral("Messy"));
-            wizard->button(QWizard::FinishButton)->click();
-            return wizard->result();
-        }
-        return int(QDialog::Rejected);
-    });
-    m_frame->ExecuteCommand(CommandId::FileProjectWindow);
-    Settle();
+    NewProjectFrom(file, QStringLiteral("Messy"));
     ASSERT_TRUE(m_app->GetDocPathName().endsWith(QStringLiteral("/Messy.ged"))) << m_app->GetDocPathName().toStdString();
     const QString said = Script().Texts().join(u'|');
     EXPECT_FALSE(said.contains(QStringLiteral("A report has been generated"))) << said.toStdString();
