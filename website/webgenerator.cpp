@@ -321,6 +321,11 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
             QThread::msleep(50);
         }
 
+        // The pages after the people's are asked about a Cancel too (the
+        // index of 100,000 names took seconds).
+        writer.SetCancelCheck([&run] { return run.CancelPressed(); });
+        if (!cancelled && run.CancelPressed())
+            cancelled = true;
         if (!cancelled && settings.statisticsPage) {
             run.Text(QStringLiteral("Creating statistics page"));
             if (!writer.WriteStatsPage(site + QStringLiteral("_statistics.html"), n, writer.OtherPeopleCount(),
@@ -328,12 +333,18 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
                 result = false;
             run.Step();
         }
+        if (!cancelled && run.CancelPressed())
+            cancelled = true;
         if (!cancelled) {
             run.Text(QStringLiteral("Creating index page"));
-            if (writer.WriteNameIndex(error) < 0)
+            const int listed = writer.WriteNameIndex(error);
+            if (listed == -2)
+                cancelled = true;
+            else if (listed < 0)
                 result = false;
             run.Step();
         }
+        writer.SetCancelCheck(nullptr);
         if (!cancelled) {
             if (!writer.WriteStyleSheet(site + QStringLiteral("qkstyle.css"), logoWidth, logoHeight, error))
                 result = false;

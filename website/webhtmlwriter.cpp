@@ -665,7 +665,18 @@ int CWebSiteHtmlWriter::WriteNameIndex(QString &error)
         const CIndRec *person;   // for the life dates of people of one name
     };
     QList<Entry> entries;
+    // The cancel check, asked every few hundred names (and comparisons);
+    // once it said stop, the rest is skipped (the sort ends at once).
+    int asked = 0;
+    bool stopped = false;
+    auto stop = [this, &asked, &stopped](int every) {
+        if (!stopped && m_cancelCheck && ++asked % every == 0 && m_cancelCheck())
+            stopped = true;
+        return stopped;
+    };
     auto addEntry = [&](CIndRec *ind, bool own) {
+        if (stop(256))
+            return;
         if (!ind || IsPrivate(ind))
             return;
         QString surname = ind->GetName(16);
@@ -680,11 +691,15 @@ int CWebSiteHtmlWriter::WriteNameIndex(QString &error)
         addEntry(ind, true);
     for (CIndRec *ind : m_otherOrder)
         addEntry(ind, false);
+    if (stopped)
+        return -2;
     if (entries.isEmpty())
         return 0;
     // Surnames (an empty one last), then given names, then people of one
     // name by their life dates (they came by record number).
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+    std::stable_sort(entries.begin(), entries.end(), [&stop](const Entry &a, const Entry &b) {
+        if (stop(4096))
+            return false;
         if (a.surname.isEmpty() != b.surname.isEmpty())
             return b.surname.isEmpty();
         if (const int c = a.surname.localeAwareCompare(b.surname))
@@ -714,10 +729,15 @@ int CWebSiteHtmlWriter::WriteNameIndex(QString &error)
         const QString last = QStringLiteral("Z") + surname.mid(1) + QStringLiteral("Z");
         return surname.localeAwareCompare(last) > 0 ? QChar() : QChar(u'Z');
     };
+    if (stopped)
+        return -2;
     QSet<QChar> marked;
-    for (const Entry &e : entries)
+    for (const Entry &e : entries) {
+        if (stop(256))
+            return -2;
         if (!initial(e.surname).isNull())
             marked.insert(initial(e.surname));
+    }
     QString out = PageHead(QStringLiteral("Index"), 4);
     out += QStringLiteral("<p class=\"QkPageTitleCentred\">Index of Names</p>\n<div class=\"QkIndexPage\">\n<p>");
     for (char ch = 'A'; ch <= 'Z'; ++ch) {
@@ -733,6 +753,8 @@ int CWebSiteHtmlWriter::WriteNameIndex(QString &error)
     QString group;
     QChar lastAnchor;
     for (const Entry &e : entries) {
+        if (stop(256))
+            return -2;
         if (!e.surname.isEmpty() && (first || e.surname.localeAwareCompare(group) != 0)) {
             if (listOpen)
                 out += QStringLiteral("</ul>\n");
