@@ -8,6 +8,7 @@
 
 #include "appfixture.h"
 
+#include "app/apptexts.h"
 #include "app/mainframe.h"
 #include "projects/ui/newprojectwizard.h"
 #include "projects/ui/projectdlgs.h"
@@ -15,6 +16,8 @@
 #include "ui/commandids.h"
 
 #include <QDirIterator>
+#include <QApplication>
+#include <QTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -224,10 +227,10 @@ TEST_F(LoadKeepsJourney, NewProjectFromTheFile_DateOrderListedChangeDatesAsRead)
     }
 }
 
-// A new project from a file with issues: the report the user is pointed to
-// numbers its lines by the file the user chose. The project's own copy,
-// opened afresh at the end, had its own report offered, whose lines were
-// those of the copy ("Line 25" for the file's line 16).
+// A new project from a file with issues: the report the project offers when
+// it is opened afresh numbers its lines by the file the user chose, as the
+// import's report in "Log Files" does. It offered the report of the
+// project's own copy, whose lines are others ("Line 25" for the file's 14).
 TEST_F(LoadKeepsJourney, NewProjectFromTheFile_ReportNumbersTheUsersLines)
 {
     const QByteArray messy = "0 HEAD\n1 SOUR OTHERTREE\n2 VERS 4.2\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n"
@@ -238,11 +241,25 @@ TEST_F(LoadKeepsJourney, NewProjectFromTheFile_ReportNumbersTheUsersLines)
                              "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n";
     const QString file = Home() + QStringLiteral("/files/Messy.ged");
     AppTestWriteFile(file, messy);
+    // Yes to viewing the report, No to the other questions.
+    Script().SetResponder([](const QString &text, const QString &, int flags) {
+        if (text == QString::fromLatin1(AppText::kViewReport))
+            return int(kIdYes);
+        return (flags & kMbYesNo) == kMbYesNo ? int(kIdNo) : -1;
+    });
     NewProjectFrom(file, QStringLiteral("Messy"));
     ASSERT_TRUE(m_app->GetDocPathName().endsWith(QStringLiteral("/Messy.ged"))) << m_app->GetDocPathName().toStdString();
     const QString said = Script().Texts().join(u'|');
-    EXPECT_FALSE(said.contains(QStringLiteral("A report has been generated"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromLatin1(AppText::kViewReport))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("For details see 'Log Files' on the Window menu."))) << said.toStdString();
+    // The report shown is numbered by the user's file.
+    QString shown;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            for (const QTextEdit *edit : top->findChildren<QTextEdit *>())
+                shown += edit->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Line 14: Note: Tag _ODD under INDI is kept as uncategorised data")))
+        << shown.toStdString();
     const QString logs = QFileInfo(m_app->GetDocPathName()).absolutePath() + QStringLiteral("/Log Files");
     const QString report =
         ReportEndingWith(logs, QStringLiteral("Exception report for GEDCOM import on project creation.txt"));
