@@ -192,13 +192,14 @@ void CAppCommandRegistry::addShellWindowServices()
         if (!m_app)
             return;
         // Open: the box on the active window's selection, then on the
-        // record's properties; ShowRecord: the record (number 1: on its All tab).
+        // record's properties; ShowRecord: the record (number 1: on its All
+        // tab; page 1: a record just made, the keys in its first field).
         if (request.verb == WindowVerb::Open) {
             m_app->ShowPropertyBox();
             if (request.record)
                 m_app->ShowRecordInPropertyBoxEx(request.record, 1);
         } else if (request.verb == WindowVerb::ShowRecord && request.record) {
-            m_app->ShowRecordInPropertyBoxEx(request.record, request.number);
+            m_app->ShowRecordInPropertyBoxEx(request.record, request.number, false, request.page == 1);
         } else if (request.verb == WindowVerb::ShowField || request.verb == WindowVerb::LocateField) {
             // A field: its record, with the field chosen (located: on the All
             // tab when number is 1, and the focus on it even when it is the record).

@@ -47,6 +47,8 @@ public:
     bool OnCreate();
 
     QMdiArea *MdiArea() const { return m_mdi; }
+    // The windows the Window menu lists, in the order they were opened.
+    QList<QMdiSubWindow *> OpenSubWindows() const;
 
     // Shows a pop-up menu at the global point and returns the data (the
     // command id) of the chosen item, 0 when none. Tests install a picker

@@ -167,6 +167,11 @@ bool CMainFrame::IsDynamicCommand(int id)
 // ---------------------------------------------------------------------------
 // Commands
 
+QList<QMdiSubWindow *> CMainFrame::OpenSubWindows() const
+{
+    return m_mdi ? m_mdi->subWindowList(QMdiArea::CreationOrder) : QList<QMdiSubWindow *>();
+}
+
 void CMainFrame::CreateCommands()
 {
     CCommandTable *t = m_commands;
@@ -213,6 +218,30 @@ void CMainFrame::CreateCommands()
             ui.checkable = true;
             ui.checked = IsNavigationBarShown();
         });
+    // The Window menu's list of the open windows, in the order they were
+    // opened, the active one checked (the nine first).
+    for (int i = 0; i < 9; ++i) {
+        registry->AddCommand(
+            CommandId::WindowChild1 + i,
+            [this, i] {
+                const QList<QMdiSubWindow *> windows = OpenSubWindows();
+                if (i >= windows.size())
+                    return;
+                QMdiSubWindow *window = windows[i];
+                if (window->isMinimized())
+                    window->showNormal();
+                m_mdi->setActiveSubWindow(window);
+            },
+            [this, i](CCmdUI &ui) {
+                const QList<QMdiSubWindow *> windows = OpenSubWindows();
+                ui.enabled = i < windows.size();
+                ui.checkable = true;
+                ui.checked = ui.enabled && windows[i] == m_mdi->activeSubWindow();
+                ui.text = ui.enabled ? QStringLiteral("&%1 %2").arg(i + 1).arg(windows[i]->windowTitle())
+                                     : QStringLiteral("Window %1").arg(i + 1);
+            });
+        t->Action(CommandId::WindowChild1 + i)->setVisible(false);
+    }
     registry->AddCommand(CommandId::WindowCascade, [this] { m_mdi->cascadeSubWindows(); });
     registry->AddCommand(CommandId::WindowTileHorz, [this] { m_mdi->tileSubWindows(); });
     registry->AddCommand(CommandId::WindowTileVert, [this] { m_mdi->tileSubWindows(); });
@@ -345,10 +374,26 @@ QMenu *CMainFrame::MenuForPath(const QString &path)
         if (m_app)
             m_app->CommitAllEdits(true);
         UpdateCommands();
-        // Recent files show only the entries that exist.
+        // Recent files and open windows show only the entries that exist.
+        // A hidden action reads as disabled, so the counts decide, then the
+        // entries shown are brought up to date (the recent files, hidden
+        // at first, were never shown).
+        const int files = m_app ? int(m_app->GetRecentFiles().size()) : 0;
         for (int i = 0; i < 9; ++i)
-            if (QAction *mru = m_commands->Action(CommandId::FileMru1 + i))
-                mru->setVisible(mru->isEnabled());
+            if (QAction *mru = m_commands->Action(CommandId::FileMru1 + i)) {
+                mru->setVisible(i < files);
+                if (i < files)
+                    m_commands->Update(CommandId::FileMru1 + i);
+            }
+        const int windows = int(OpenSubWindows().size());
+        for (int i = 0; i < 9; ++i)
+            if (QAction *entry = m_commands->Action(CommandId::WindowChild1 + i))
+                entry->setVisible(i < windows);
+        if (QAction *rule = menu->findChild<QAction *>(QStringLiteral("windowListRule"), Qt::FindDirectChildrenOnly))
+            rule->setVisible(windows > 0);
+        if (windows > 0)
+            for (int i = 0; i < std::min(windows, 9); ++i)
+                m_commands->Update(CommandId::WindowChild1 + i);
         const int first = menu->property("firstId").toInt();
         if (first)
             BuildDynamicMenu(menu, first);
@@ -406,6 +451,14 @@ void CMainFrame::CreateMenus()
             break;
         }
         }
+    }
+    // The open windows close the Window menu, after a rule.
+    if (QMenu *window = m_menusByPath.value(QStringLiteral("&Window"))) {
+        QAction *rule = window->addSeparator();
+        rule->setObjectName(QStringLiteral("windowListRule"));
+        rule->setParent(window);
+        for (int i = 0; i < 9; ++i)
+            window->addAction(m_commands->Action(CommandId::WindowChild1 + i));
     }
     // The navigation bar and tool-bar toggles live in the View menu.
     if (QMenu *view = m_menusByPath.value(QStringLiteral("&View"))) {

@@ -887,6 +887,22 @@ void CQkApp::HoldFrameTitle(bool hold)
         d->frame->HoldTitle(hold);
 }
 
+void CQkApp::OfferLoadReportInstead(const QString &gedcomPath, const QString &reportPath)
+{
+    d->reportInsteadFor = QDir::cleanPath(gedcomPath);
+    d->reportInstead = reportPath;
+}
+
+QString CQkApp::TakeLoadReportInstead(const QString &gedcomPath)
+{
+    if (d->reportInstead.isEmpty() || QDir::cleanPath(gedcomPath) != d->reportInsteadFor)
+        return QString();
+    const QString report = d->reportInstead;
+    d->reportInstead.clear();
+    d->reportInsteadFor.clear();
+    return report;
+}
+
 bool CQkApp::IsLoadCancelRequested() const { return d->loadCancelRequested; }
 bool CQkApp::IsAutoSaving() const { return d->autoSaving; }
 bool CQkApp::IsAutoSaveDue() const { return d->autoSaveDue; }

@@ -233,6 +233,10 @@ public:
     void SetTaskProgress(CUtProgressDlg *progress) override;
     CUtProgressDlg *TaskProgress() const;
     void HoldFrameTitle(bool hold) override;
+    void OfferLoadReportInstead(const QString &gedcomPath, const QString &reportPath) override;
+    // The report to offer in place of the load's own for the file (empty:
+    // none); it is offered once.
+    QString TakeLoadReportInstead(const QString &gedcomPath);
     bool IsAutoSaveDue() const;
     void SetAutoSaveDue(bool due);
     // Before the program ends on SIGTERM (app/crashrecovery.h): commits the

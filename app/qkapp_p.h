@@ -89,6 +89,8 @@ struct CQkApp::Private
     bool autoSaveDue = false;
     bool autoSaving = false;
     bool suppressWarningsOnLoad = false;
+    // A new project's import report, offered when its copy is opened afresh.
+    QString reportInstead, reportInsteadFor;
     QDateTime fileTime;
     QString fileTimePath;
     // What else is known of the file as last read or written: its size and,

@@ -347,11 +347,20 @@ bool CQkDoc::LoadFile(const QString &path, ProjectImportRequest *request)
             bool validate = false;
             bool noticeShown = false;
             QPointer<QDialog> reportViewer;
+            // A new project's copy of an imported file offers the import's
+            // report, numbered by the lines of the user's file, not its own.
+            const QString instead = app ? app->TakeLoadReportInstead(path) : QString();
             if (!result.reportPath.isEmpty()) {
                 if (!suppress && !noticed) {
-                    const QString kept = KeepReportInLogFiles(
-                        result.reportPath, LogFilesFolder(app),
-                        QStringLiteral("Load report for %1.txt").arg(QFileInfo(path).fileName()));
+                    QString kept;
+                    if (!instead.isEmpty() && QFileInfo(instead).isFile()) {
+                        UtDeleteFile(result.reportPath);
+                        kept = instead;
+                    } else {
+                        kept = KeepReportInLogFiles(
+                            result.reportPath, LogFilesFolder(app),
+                            QStringLiteral("Load report for %1.txt").arg(QFileInfo(path).fileName()));
+                    }
                     reportViewer = ShowLoadReport(kept, result.duplicateIds);
                     validate = ask(QString::fromLatin1(AppText::kRunValidate), kMbYesNo | kMbIconQuestion) ==
                                kIdYes;

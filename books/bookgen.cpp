@@ -7,6 +7,7 @@
 #include "document/fdlayout.h"
 #include "model/facts/templatestring.h"
 #include "model/tree/recordnode.h"
+#include "prefs/prefvalues.h"
 #include "report/document/newrptformatter.h"
 #include "report/document/rptdrawcontext.h"
 #include "report/engine/newreport.h"
@@ -274,6 +275,14 @@ QStringList BookTitleBlocks(const QString lines[6])
         if (!b.isEmpty())
             blocks.append(b);
     return blocks;
+}
+
+int BookChartDpi()
+{
+    // Print resolution, or the report pictures' resolution when that is
+    // set lower; never below the chooser's pictures.
+    constexpr int kPrint = 300;
+    return Prefs::dgmRptPicDpi > 0 ? std::clamp(Prefs::dgmRptPicDpi, 150, kPrint) : kPrint;
 }
 
 QSize BookChartPixels(const CQkBook &book, int dpi)
@@ -691,11 +700,11 @@ void CBookDocument::MakeChartImages(const CQkBook &book, Part &part, bool fullRe
     const CQkBook::ChartImagesFunction &draw = CQkBook::ChartImages();
     if (!draw || item.fileName.isEmpty())
         return;
-    constexpr int kDpi = 150;
-    const QSize pixels = BookChartPixels(book, kDpi);
+    const int dpi = BookChartDpi();
+    const QSize pixels = BookChartPixels(book, dpi);
     for (const QString &path : paths)
         QFile::remove(path);
-    draw(book.Folder() + u'/' + item.fileName, pages, paths, pixels, kDpi);
+    draw(book.Folder() + u'/' + item.fileName, pages, paths, pixels, dpi);
 }
 
 int CBookDocument::FirstPageOfItem(const CQkBookItem *item) const

@@ -169,6 +169,10 @@ private:
 // The size in pixels at dpi of a chart page's picture in the book: the
 // book's paper (A4 when none is set) less its margins.
 QSize BookChartPixels(const CQkBook &book, int dpi);
+// The resolution a chart's pages are drawn at for the book: 300 pixels per
+// inch, or the report pictures' resolution preference when lower (at least
+// 150).
+int BookChartDpi();
 
 // The markup of a title page's blocks (title and subtitle, authors,
 // publication details), each block only when one of its lines is not

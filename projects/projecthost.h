@@ -48,6 +48,10 @@ public:
     virtual QString GetDocPathName() const = 0;
     virtual CQkDoc *OpenDocumentFile(const QString &path) = 0;
     virtual bool OpenProject(const QString &projectFile) = 0;
+    // The next load of gedcomPath (a new project's own copy of the file the
+    // user imported) offers reportPath, the import's report numbered by the
+    // lines of the user's file, in place of the copy's own report.
+    virtual void OfferLoadReportInstead(const QString &gedcomPath, const QString &reportPath) = 0;
     virtual bool OpenGedcomFile(const QString &path, bool setFolder, int loadOption, bool showError,
                                 bool projectMode, ProjectImportRequest *request = nullptr) = 0;
     virtual bool CloseProject(bool force, bool noProjectWindow) = 0;

@@ -228,6 +228,7 @@ enum : int {
     ViewAllowReuse = 32781,
     WindowRefresh = 32811,
     WindowLogFiles = 33359,
+    WindowChild1 = 65280,   // the Window menu's open windows 65280..65288 (nine entries)
     // Help
     HelpFinder = 57667,
     ContextHelp = 57669,

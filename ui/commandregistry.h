@@ -95,7 +95,8 @@ enum : int {
     Preferences = 64,   // Open: the Preferences dialog at page number
     PropertyBox = 65,   // Open: the box on what the active window has selected, then on
                         //   record's properties (when given); ShowRecord: the box on record
-                        //   (number 1: on its All tab); ShowField, LocateField: on a field
+                        //   (number 1: on its All tab; page 1: a record just made, its first
+                        //   tab with the keys in its first field); ShowField, LocateField: on a field
     AddRelative = 66,   // Open: the Add menu's road for the person record: number 0 a parent,
                         //   1 a spouse, 2 a child (the questions, the new or linked relative in
                         //   one undo step, the Focus Window and Property Box on the result)

@@ -16,6 +16,7 @@
 #include "report/engine/reportfactory.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <thread>
 
 static const QLatin1String kWebGenCustomSuffix(" (custom)");
 
@@ -153,14 +155,22 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
     // files written without a sync each; then everything is synced at once
     // and moved into the site folder (a rename each), whose entries are
     // synced last. A site cut short never reaches the site folder.
+    // Folders an earlier Cancel left to be deleted go first.
+    WebClearDiscardedSites(site);
     QTemporaryDir staging(site + QStringLiteral(".building-XXXXXX"));
     if (!staging.isValid()) {
         error = QStringLiteral("Error.  Unable to create package folder.");
         return false;
     }
     bool result = buildSite(settings, staging.path() + QLatin1Char('/'), error, cancelled, progress, steps, figures);
-    if (cancelled)
+    if (cancelled) {
+        // A site cut short never reaches the site folder; its pages go on a
+        // thread of their own, so the Cancel is over at once whatever their
+        // number.
+        staging.setAutoRemove(false);
+        WebDiscardStagingFolder(staging.path());
         return false;
+    }
     syncFolder(staging.path(), true);
     if (!moveEntries(staging.path(), QDir(site).absolutePath())) {
         if (result || error.isEmpty())
@@ -399,6 +409,11 @@ bool buildSite(CWebPackageSettings &settings, QString site, QString &error, bool
             QThread::msleep(50);
         }
 
+        // The pages after the people's are asked about a Cancel too (the
+        // index of 100,000 names took seconds).
+        writer.SetCancelCheck([&run] { return run.CancelPressed(); });
+        if (!cancelled && run.CancelPressed())
+            cancelled = true;
         if (!cancelled && settings.statisticsPage) {
             run.Text(QStringLiteral("Creating statistics page"));
             if (!writer.WriteStatsPage(site + QStringLiteral("_statistics.html"), n, writer.OtherPeopleCount(),
@@ -406,12 +421,18 @@ bool buildSite(CWebPackageSettings &settings, QString site, QString &error, bool
                 result = false;
             run.Step();
         }
+        if (!cancelled && run.CancelPressed())
+            cancelled = true;
         if (!cancelled) {
             run.Text(QStringLiteral("Creating index page"));
-            if (writer.WriteNameIndex(error) < 0)
+            const int listed = writer.WriteNameIndex(error);
+            if (listed == -2)
+                cancelled = true;
+            else if (listed < 0)
                 result = false;
             run.Step();
         }
+        writer.SetCancelCheck(nullptr);
         if (!cancelled) {
             if (!writer.WriteStyleSheet(site + QStringLiteral("qkstyle.css"), logoWidth, logoHeight, error))
                 result = false;
@@ -428,13 +449,112 @@ bool buildSite(CWebPackageSettings &settings, QString site, QString &error, bool
         figures->others = writer.OtherPeopleCount();
     }
     if (cancelled) {
-        // A site cut short has pages whose links lead nowhere: its files go
-        // (the folder was emptied before the build began, with the user's
-        // consent), and the package stays as it was set up.
-        UtDeleteFilesInFolder(site);
+        // A site cut short has pages whose links lead nowhere: they never
+        // reach the site folder (GenerateWebSite discards the build's
+        // folder), and the package stays as it was set up.
         result = false;
     }
     return result;
 }
 
 } // namespace
+
+namespace {
+
+// The folders earlier Cancels set aside beside the site folder, still there
+// when the program ended before their files were gone.
+QString webAsidePrefix(const QFileInfo &site)
+{
+    return QStringLiteral(".~qkcancelled-") + site.fileName() + u'-';
+}
+
+QStringList webAsideFolders(const QFileInfo &site)
+{
+    QStringList out;
+    const QDir parent = site.dir();
+    for (const QString &name :
+         parent.entryList({webAsidePrefix(site) + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        out.append(parent.filePath(name));
+    return out;
+}
+
+// Deletes the files directly inside each folder, then the emptied folder
+// (a sub-folder is never followed); on a thread of its own unless wait.
+void webClearFolders(const QStringList &folders, bool wait)
+{
+    if (folders.isEmpty())
+        return;
+    auto clear = [folders] {
+        for (const QString &folder : folders) {
+            // A build's own folder set aside ("-b<n>") holds only what the
+            // build wrote: it goes whole.
+            static const QRegularExpression build(QStringLiteral("-b\\d+$"));
+            if (QFileInfo(folder).fileName().contains(build)) {
+                QDir(folder).removeRecursively();
+                continue;
+            }
+            UtDeleteFilesInFolder(folder);
+            QDir().rmdir(folder);
+        }
+    };
+    if (wait)
+        clear();
+    else
+        std::thread(clear).detach();
+}
+
+} // namespace
+
+void WebDiscardStagingFolder(const QString &folder)
+{
+    // Stepped aside beside the site folder first, where the next build's
+    // clearing finds it should the program end before it is gone.
+    const QFileInfo info(QDir::cleanPath(folder));
+    const QFileInfo site(info.dir().path());
+    QString target = info.absoluteFilePath();
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidate = site.dir().filePath(webAsidePrefix(site) + QStringLiteral("b%1").arg(n));
+        if (!QFileInfo::exists(candidate)) {
+            if (QDir().rename(info.absoluteFilePath(), candidate))
+                target = candidate;
+            break;
+        }
+    }
+    std::thread([target] { QDir(target).removeRecursively(); }).detach();
+}
+
+void WebClearDiscardedSites(const QString &siteFolder, bool wait)
+{
+    webClearFolders(webAsideFolders(QFileInfo(QDir::cleanPath(siteFolder))), wait);
+}
+
+void WebDiscardSiteFiles(const QString &siteFolder, bool wait)
+{
+    const QString site = QDir::cleanPath(siteFolder);
+    const QFileInfo info(site);
+    QStringList discarded = webAsideFolders(info);
+    // The site's folder steps aside in one rename, so that the Cancel is
+    // over at once whatever the number of pages (deleting 100,000 of them
+    // took seconds); a new folder takes its place with the sub-folders it
+    // had, and the pages go on a thread of their own.
+    QString aside;
+    for (int n = 1; n < 1000 && aside.isEmpty(); ++n)
+        if (const QString candidate = info.dir().filePath(webAsidePrefix(info) + QString::number(n));
+            !QFileInfo::exists(candidate))
+            aside = candidate;
+    if (!aside.isEmpty() && QDir().rename(site, aside)) {
+        if (QDir().mkpath(site)) {
+            const QDir moved(aside);
+            for (const QString &sub : moved.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+                QDir().rename(moved.filePath(sub), QDir(site).filePath(sub));
+            discarded.append(aside);
+        } else {
+            // No new folder: the old one comes back and is emptied here.
+            QDir().rename(aside, site);
+            UtDeleteFilesInFolder(site);
+        }
+    } else {
+        UtDeleteFilesInFolder(site);
+    }
+    webClearFolders(discarded, wait);
+}

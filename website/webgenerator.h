@@ -37,3 +37,15 @@ bool GenerateWebSite(const QString &packageName, CWebPackageSettings &settings, 
                      const QString &homePagePath, QString &error, bool &cancelled,
                      CUtProgressSink *progress = nullptr, CWebProgressText *steps = nullptr,
                      CWebGenerateResult *figures = nullptr);
+
+// After a Cancel: the files directly inside the site folder go, its
+// sub-folders stay. The folder steps aside in one rename and an empty one
+// takes its place at once; the files are deleted on a thread of their own
+// (here, when wait), with what earlier Cancels left aside.
+void WebDiscardSiteFiles(const QString &siteFolder, bool wait = false);
+// Deletes what earlier Cancels set aside beside the site folder (the
+// program ended before it was gone); on a thread of its own unless wait.
+void WebClearDiscardedSites(const QString &siteFolder, bool wait = false);
+// A build's own folder of a site cut short: set aside beside the site folder
+// and deleted, sub-folders and all, on a thread of its own.
+void WebDiscardStagingFolder(const QString &folder);

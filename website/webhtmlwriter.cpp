@@ -8,6 +8,8 @@
 #include "core/startup.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/records/lifedatesettings.h"
+#include "model/relations/relatives.h"
 #include "model/schema/customtypes.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
@@ -664,9 +666,21 @@ int CWebSiteHtmlWriter::WriteNameIndex(QString &error)
         QString dates;
         QString page;
         bool own;
+        const CIndRec *person;   // for the life dates of people of one name
     };
     QList<Entry> entries;
+    // The cancel check, asked every few hundred names (and comparisons);
+    // once it said stop, the rest is skipped (the sort ends at once).
+    int asked = 0;
+    bool stopped = false;
+    auto stop = [this, &asked, &stopped](int every) {
+        if (!stopped && m_cancelCheck && ++asked % every == 0 && m_cancelCheck())
+            stopped = true;
+        return stopped;
+    };
     auto addEntry = [&](CIndRec *ind, bool own) {
+        if (stop(256))
+            return;
         if (!ind || IsPrivate(ind))
             return;
         QString surname = ind->GetName(16);
@@ -674,23 +688,33 @@ int CWebSiteHtmlWriter::WriteNameIndex(QString &error)
         const QString dates = IsBasicOnly(ind) ? QStringLiteral(" - ") : ind->GetLifeDatesText();
         // The index lists a person under the first given name only.
         const QString given = ind->GetName(19).trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
-        entries.append({surname.trimmed().toUpper(), given, dates, PageOf(ind), own});
+        // The withheld give no dates, not even by their place among namesakes.
+        entries.append({surname.trimmed().toUpper(), given, dates, PageOf(ind), own, IsBasicOnly(ind) ? nullptr : ind});
     };
     for (CIndRec *ind : featured)
         addEntry(ind, true);
     for (CIndRec *ind : m_otherOrder)
         addEntry(ind, false);
+    if (stopped)
+        return -2;
     if (entries.isEmpty())
         return 0;
-    // Surnames (an empty one last), then given names.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+    // Surnames (an empty one last), then given names, then people of one
+    // name by their life dates (they came by record number).
+    std::stable_sort(entries.begin(), entries.end(), [&stop](const Entry &a, const Entry &b) {
+        if (stop(4096))
+            return false;
         if (a.surname.isEmpty() != b.surname.isEmpty())
             return b.surname.isEmpty();
         if (const int c = a.surname.localeAwareCompare(b.surname))
             return c < 0;
         if (a.given.isEmpty() != b.given.isEmpty())
             return b.given.isEmpty();
-        return a.given.localeAwareCompare(b.given) < 0;
+        if (const int c = a.given.localeAwareCompare(b.given))
+            return c < 0;
+        if (!a.person || !b.person)
+            return a.person && !b.person;
+        return CompareByLifeDates(a.person, b.person, false, LifeDateSettings::stdLifespanAvg) < 0;
     });
     // The index letter of an upper-cased surname: its first letter when that
     // is A-Z, else the letter it sorts under ("ÉTIENNE" under E); none for a
@@ -709,10 +733,15 @@ int CWebSiteHtmlWriter::WriteNameIndex(QString &error)
         const QString last = QStringLiteral("Z") + surname.mid(1) + QStringLiteral("Z");
         return surname.localeAwareCompare(last) > 0 ? QChar() : QChar(u'Z');
     };
+    if (stopped)
+        return -2;
     QSet<QChar> marked;
-    for (const Entry &e : entries)
+    for (const Entry &e : entries) {
+        if (stop(256))
+            return -2;
         if (!initial(e.surname).isNull())
             marked.insert(initial(e.surname));
+    }
     QString out = PageHead(QStringLiteral("Index"), 4);
     out += QStringLiteral("<p class=\"QkPageTitleCentred\">Index of Names</p>\n<div class=\"QkIndexPage\">\n<p>");
     for (char ch = 'A'; ch <= 'Z'; ++ch) {
@@ -728,6 +757,8 @@ int CWebSiteHtmlWriter::WriteNameIndex(QString &error)
     QString group;
     QChar lastAnchor;
     for (const Entry &e : entries) {
+        if (stop(256))
+            return -2;
         if (!e.surname.isEmpty() && (first || e.surname.localeAwareCompare(group) != 0)) {
             if (listOpen)
                 out += QStringLiteral("</ul>\n");

@@ -23,6 +23,7 @@
 #include "report/options/rptsettings.h"
 #include "report/writers/rpthtmlwriter.h"
 
+#include <functional>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -90,8 +91,12 @@ public:
                           int height, QString &error);
     bool WriteStatsPage(const QString &path, int featured, int others, int pages, int pictures, int downloads,
                         QString &error);
-    // Writes "_nameindex.html"; the number of names listed, -1 on failure.
+    // Writes "_nameindex.html"; the number of names listed, -1 on failure,
+    // -2 when the cancel check said stop (nothing written).
     int WriteNameIndex(QString &error);
+    // Asked now and then while a long page is made (the index of 100,000
+    // names took seconds): true stops it.
+    void SetCancelCheck(std::function<bool()> check) { m_cancelCheck = std::move(check); }
     bool WriteStyleSheet(const QString &path, int logoWidth, int logoHeight, QString &error);
 
     QList<CIndRec *> featured;   // not owned
@@ -125,6 +130,7 @@ private:
     QString PlacePicture(const QString &source, const QString &caption);
 
     QString m_siteFolder;   // with a trailing "/"
+    std::function<bool()> m_cancelCheck;
     const CWebPackageSettings *m_settings = nullptr;
     CWebPrivacy m_privacy;
     const CTypeNode *m_privateFlag = nullptr;

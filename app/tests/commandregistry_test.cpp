@@ -75,10 +75,11 @@ TEST_F(CommandRegistry, EveryShownCommand_RegisteredAtMostOnceElseSaysWhy)
         }
     }
     // No registration outside what the menus and bars show, apart from the
-    // frame's recent files and the placeholder.
+    // frame's recent files, its list of open windows and the placeholder.
     const std::set<int> shown = shownCommandIds(m_frame);
     for (int id : m_registry->RegisteredIds()) {
-        if (id >= CommandId::FileMru1 && id < CommandId::FileMru1 + 9)
+        if ((id >= CommandId::FileMru1 && id < CommandId::FileMru1 + 9) ||
+            (id >= CommandId::WindowChild1 && id < CommandId::WindowChild1 + 9))
             continue;
         if (id == CommandId::Placeholder || id == CommandId::ViewDiagramToolbar || id == CommandId::ViewMediaToolbar ||
             id == CommandId::ViewListsToolbar || id == CommandId::ViewResetToolbars)

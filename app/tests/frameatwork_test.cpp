@@ -27,6 +27,10 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QThread>
+#include <QMdiSubWindow>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMenu>
 
 namespace {
 
@@ -273,6 +277,58 @@ TEST_F(FrameAtWork, NavigationBar_FollowsOpenWindows)
     EXPECT_EQ(nav->ItemCount(), 2);
     EXPECT_EQ(nav->ItemAt(1).subView, nullptr);
     EXPECT_NE(m_app->FindNextView(nullptr, SubViewKind::Focus), nullptr);
+}
+
+// The Window menu lists the open windows in the order they were opened,
+// numbered, the active one checked; choosing one brings it to the front
+// (the menu listed none). The File menu lists the recent files.
+TEST_F(FrameAtWork, WindowMenu_ListsTheOpenWindows)
+{
+    StartSample();
+    CMainFrame *frame = m_app->GetMainFrame();
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::ViewQueryWindow));
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::ViewMapWindow));
+    QMenu *menu = frame->menuBar()->findChild<QMenu *>(QStringLiteral("&Window"));
+    ASSERT_NE(menu, nullptr);
+    const auto listed = [&] {
+        emit menu->aboutToShow();
+        QStringList out;
+        for (QAction *action : menu->actions()) {
+            const int id = action->data().toInt();
+            if (action->isVisible() && id >= CommandId::WindowChild1 && id < CommandId::WindowChild1 + 9)
+                out << (action->isChecked() ? QStringLiteral("* ") : QString()) + action->text();
+        }
+        return out;
+    };
+    const QList<QMdiSubWindow *> windows = frame->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), 3);
+    const QStringList expected = {QStringLiteral("&1 ") + windows[0]->windowTitle(),
+                                  QStringLiteral("&2 ") + windows[1]->windowTitle(),
+                                  QStringLiteral("* &3 ") + windows[2]->windowTitle()};
+    EXPECT_EQ(listed(), expected);
+    EXPECT_TRUE(windows[2]->windowTitle().contains(QStringLiteral("Map"))) << windows[2]->windowTitle().toStdString();
+    // The first entry brings the Focus Window forward.
+    ASSERT_TRUE(frame->ExecuteCommand(CommandId::WindowChild1));
+    EXPECT_EQ(frame->MdiArea()->activeSubWindow(), windows[0]);
+    EXPECT_EQ(m_app->GetActiveView()->GetViewKind(), SubViewKind::Focus);
+    EXPECT_TRUE(listed().first().startsWith(QStringLiteral("* &1 ")));
+    // Entries past the windows stay hidden and do nothing.
+    EXPECT_EQ(listed().size(), 3);
+
+    // The File menu's recent files show the same way (hidden at first,
+    // they read as disabled and were never shown).
+    const QStringList files = m_app->GetRecentFiles();
+    ASSERT_FALSE(files.isEmpty()) << "the sample project is a recent file";
+    QMenu *file = frame->menuBar()->findChild<QMenu *>(QStringLiteral("&File"));
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    QAction *first = frame->Commands()->Action(CommandId::FileMru1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->isEnabled());
+    EXPECT_EQ(first->text(), QStringLiteral("&1 ") + files.first());
+    if (files.size() < 9)
+        EXPECT_FALSE(frame->Commands()->Action(CommandId::FileMru1 + int(files.size()))->isVisible());
 }
 
 // Catches notification texts built from the wrong reason, and links to the

@@ -12,6 +12,11 @@
 #include "app/commandtable.h"
 #include "app/childframe.h"
 #include "diagram/ui/diagramsubview.h"
+#include "focus/ui/focussubview.h"
+#include "focus/ui/focuswnd.h"
+#include "focus/ui/rsfamilywnd.h"
+#include "focus/ui/rspagefamily.h"
+#include "focus/ui/rspagewnd.h"
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"
@@ -116,6 +121,58 @@ protected:
         QTimer::singleShot(0, poll);
         open();
         EXPECT_TRUE(seen) << "no dialog opened";
+    }
+
+    // The Property Box on the person's Main tab, a year typed in its first
+    // date field (the last: its burial date) and Tab pressed (unless not):
+    // the field, or null (a failure said why).
+    QPointer<CDataCtlDate> TypeADateAndTab(CIndRec *person, bool last = false, bool tab = true)
+    {
+        QPointer<CDataCtlDate> date;
+        EXPECT_TRUE(RecordInRecordsWindowAndBox(person));
+        CQkPropPageIndMain *main = MainTab();
+        EXPECT_NE(main, nullptr);
+        if (!main)
+            return date;
+        for (CDataCtlDate *d : main->findChildren<CDataCtlDate *>())
+            if ((!date || last) && d->isVisible() && d->LineEdit() &&
+                (!main->SpouseTab() || !main->SpouseTab()->isAncestorOf(d)))
+                date = d;
+        EXPECT_TRUE(date) << "no date field on the Main tab";
+        if (!date)
+            return date;
+        QApplication::setActiveWindow(Box()->window());
+        date->LineEdit()->setFocus(Qt::OtherFocusReason);
+        Settle();
+        EXPECT_EQ(FocusedControl(), date.data());
+        date->LineEdit()->selectAll();
+        QTest::keyClicks(date->LineEdit(), QStringLiteral("1851"));
+        if (tab)
+            QTest::keyClick(date->LineEdit(), Qt::Key_Tab);
+        Settle();
+        return date;
+    }
+
+    // The box shows a new person other than before: the keys typed now go
+    // into that person's name, not into the date typed before.
+    void ExpectTypedNameLandsInTheNewPerson(CIndRec *before, const QPointer<CDataCtlDate> &date, const char *typed)
+    {
+        auto *added = dynamic_cast<CIndRec *>(Box()->GetRecord());
+        ASSERT_NE(added, nullptr);
+        ASSERT_NE(added, before);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << "nothing has the focus";
+        CDataCtl *ctl = FocusedControl();
+        ASSERT_NE(ctl, nullptr) << "the keys go to " << focused->metaObject()->className();
+        EXPECT_EQ(qobject_cast<CDataCtlDate *>(ctl), nullptr)
+            << "the keys go to the date field " << ctl->objectName().toStdString();
+        QTest::keyClicks(focused, QString::fromLatin1(typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Settle();
+        EXPECT_TRUE(added->CopyName(200).contains(QString::fromLatin1(typed)))
+            << "the new person is named " << added->CopyName(200).toStdString();
+        if (date)
+            EXPECT_FALSE(date->GetText().contains(QString::fromLatin1(typed)));
     }
 
     CMainFrame *m_frame = nullptr;
@@ -267,8 +324,8 @@ TEST_F(KeyboardJourney, AddRecord_TypedTextLandsInTheNewRecord)
 // Add > Child > Create New Record and Add > Unrelated Individual after a date
 // typed on the person's Main tab and Tab: the keys typed next go into the
 // new record's name. The box kept the page for the new person and put the
-// focus back into the field that had it last (the place Tab went to, or a
-// date: "Invalid Date: AnnBob").
+// focus back into the field that had it last (the date, or the field Tab
+// went to), so the name was typed into a date ("Invalid Date: AnnBob").
 TEST_F(KeyboardJourney, AddAfterTypingInAField_TypedNameLandsInTheNewRecord)
 {
     Start();
@@ -283,33 +340,8 @@ TEST_F(KeyboardJourney, AddAfterTypingInAField_TypedNameLandsInTheNewRecord)
                  {"Add > Unrelated Individual", CommandId::AddUnrelatedIndividual, nullptr, "Bob"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        // The person in the Focus Window (where the program opens) and in
-        // the Property Box beside it.
-        ASSERT_TRUE(Run(CommandId::ViewInFocusWindow));
-        m_app->ShowInFocusWindow(root, 0, nullptr);
-        Settle();
-        if (!Box() || Box()->GetRecord() != root)
-            Run(CommandId::ViewProperties);
-        ASSERT_TRUE(Box() && Box()->GetRecord() == root);
-        CQkPropPageIndMain *main = MainTab();
-        ASSERT_NE(main, nullptr);
-        // A date field of the person's own (not one of the spouse area's),
-        // Tab from it goes on to the place beside it.
-        QPointer<CDataCtlDate> date;
-        for (CDataCtlDate *d : main->findChildren<CDataCtlDate *>())
-            if (!date && d->isVisible() && d->LineEdit() && d->GetSink() == static_cast<CDataCtlSink *>(main))
-                date = d;
-        ASSERT_TRUE(date) << "no date field on the Main tab";
-        QApplication::setActiveWindow(Box()->window());
-        Settle();
-        QTest::mouseClick(date->LineEdit(), Qt::LeftButton);
-        Settle();
-        ASSERT_EQ(FocusedControl(), date.data());
-        date->LineEdit()->selectAll();
-        QTest::keyClicks(date->LineEdit(), QStringLiteral("1851"));
-        QTest::keyClick(date->LineEdit(), Qt::Key_Tab);
-        Settle();
-
+        QPointer<CDataCtlDate> date = TypeADateAndTab(root);
+        ASSERT_TRUE(date);
         const int people = CDataNode::GetRecordCount(0);
         std::optional<CUtDialogScript> script;
         if (c.answer) {
@@ -320,21 +352,66 @@ TEST_F(KeyboardJourney, AddAfterTypingInAField_TypedNameLandsInTheNewRecord)
         Settle();
         script.reset();
         ASSERT_EQ(CDataNode::GetRecordCount(0), people + 1);
-        auto *added = dynamic_cast<CIndRec *>(Box()->GetRecord());
-        ASSERT_NE(added, nullptr);
-        ASSERT_NE(added, root);
-        QWidget *focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr) << "nothing has the focus";
-        CDataCtl *ctl = FocusedControl();
-        ASSERT_NE(ctl, nullptr) << "the keys go to " << focused->metaObject()->className();
-        EXPECT_EQ(ctl->objectName(), QStringLiteral("INDI.NAME")) << "the keys go to another field";
-        QTest::keyClicks(focused, QString::fromLatin1(c.typed));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ExpectTypedNameLandsInTheNewPerson(root, date, c.typed);
+    }
+}
+
+// The Focus Window's "Add Father" and "Add ...'s Mother" > Create New Record
+// after a date typed in the Property Box's burial field: the keys typed
+// next go into the new parent's name (they went to the burial field, where
+// the box had the focus for the person shown before).
+TEST_F(KeyboardJourney, FocusWindowAddParentAfterTypingInAField_TypedNameLandsInTheNewParent)
+{
+    Start();
+    // A person without parents: the parents page offers "Add Father".
+    CIndRec *person = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && !person; n = n->GetNextSibling())
+        if (auto *ind = dynamic_cast<CIndRec *>(n); ind && ind->GetParentFamilies().isEmpty())
+            person = ind;
+    ASSERT_NE(person, nullptr) << "the sample has someone without parents";
+    CQkView *view = nullptr;
+    auto *focus = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+    ASSERT_NE(focus, nullptr);
+    ASSERT_NE(view, nullptr);
+    const struct
+    {
+        const char *name;
+        int slot;   // on the person's parents page (the grandparent slots: the new father's parents)
+        const char *typed;
+    } cases[] = {{"Add Father", CRsFamilyWnd::kSlotPartner1, "Carl"},
+                 {"Add ...'s Mother", CRsFamilyWnd::kSlotMother1, "Dora"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<CDataCtlDate> date = TypeADateAndTab(person, true, false);
+        ASSERT_TRUE(date);
+        // The user turns to the Focus Window (its frame as large as the main
+        // window's, so that every slot has room).
+        ASSERT_NE(view->GetFrame(), nullptr);
+        view->GetFrame()->showMaximized();
+        focus->Window()->SetRoot(person, 1, 0, false);
         Settle();
-        EXPECT_TRUE(added->CopyName(200).contains(QString::fromLatin1(c.typed)))
-            << "the new person is named " << added->CopyName(200).toStdString();
-        if (date)
-            EXPECT_FALSE(date->GetText().contains(QString::fromLatin1(c.typed)));
+        auto *page = dynamic_cast<CRsPageFamily *>(focus->Window()->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        ASSERT_FALSE(page->IsSpouseMode());
+        // The panel of the person's parents (the first, while there are none).
+        CRsFamilyWnd *panel = page->FirstPanel();
+        for (int i = 0; i < page->PanelCount(); ++i)
+            if (CRsFamilyWnd *p = page->Panel(i); p && p->Family() && p->Family() == person->GetParentFamilies().value(0))
+                panel = p;
+        ASSERT_NE(panel, nullptr);
+        QString text;
+        ASSERT_TRUE(panel->GetAddText(c.slot, &text));
+        const int people = CDataNode::GetRecordCount(0);
+        CIndRec *added = nullptr;
+        {
+            CUtDialogScript script({QString::number(kRsAddCreate)});
+            added = panel->AddRelativeForSlot(c.slot);
+        }
+        Settle();
+        ASSERT_NE(added, nullptr) << text.toStdString();
+        ASSERT_EQ(CDataNode::GetRecordCount(0), people + 1);
+        ASSERT_EQ(Box()->GetRecord(), added) << "the Property Box shows the new parent";
+        ExpectTypedNameLandsInTheNewPerson(person, date, c.typed);
     }
 }
 

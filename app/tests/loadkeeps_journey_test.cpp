@@ -8,6 +8,7 @@
 
 #include "appfixture.h"
 
+#include "app/apptexts.h"
 #include "app/mainframe.h"
 #include "projects/ui/newprojectwizard.h"
 #include "projects/ui/projectdlgs.h"
@@ -15,6 +16,8 @@
 #include "ui/commandids.h"
 
 #include <QDirIterator>
+#include <QApplication>
+#include <QTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -121,6 +124,32 @@ protected:
         }
     }
 
+    // File > Project Window > New Project... importing the file under the name.
+    void NewProjectFrom(const QString &file, const QString &name)
+    {
+        CProjectModalDriver user([&](QDialog &dialog) {
+            if (auto *window = dynamic_cast<CProjectDlg *>(&dialog)) {
+                window->show();
+                window->findChild<QPushButton *>(QStringLiteral("1702"))->click();
+                return window->result();
+            }
+            if (auto *wizard = dynamic_cast<CNewProjectDlg *>(&dialog)) {
+                wizard->show();
+                auto *import = static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport));
+                wizard->findChild<QRadioButton *>(QStringLiteral("2516"))->setChecked(true);
+                import->PathEdit()->setText(file);
+                wizard->next();
+                if (auto *loc = dynamic_cast<CProjPageLoc *>(wizard->currentPage()))
+                    loc->NameEdit()->setText(name);
+                wizard->button(QWizard::FinishButton)->click();
+                return wizard->result();
+            }
+            return int(QDialog::Rejected);
+        });
+        m_frame->ExecuteCommand(CommandId::FileProjectWindow);
+        Settle();
+    }
+
     QString m_file;
     CMainFrame *m_frame = nullptr;
 };
@@ -173,27 +202,7 @@ TEST_F(LoadKeepsJourney, NewProjectFromTheFile_DateOrderListedChangeDatesAsRead)
         SCOPED_TRACE(c.name);
         Prefs::lsImportSort = c.sort;
         const QString name = QString::fromLatin1(c.name);
-        CProjectModalDriver user([&](QDialog &dialog) {
-            if (auto *window = dynamic_cast<CProjectDlg *>(&dialog)) {
-                window->show();
-                window->findChild<QPushButton *>(QStringLiteral("1702"))->click();
-                return window->result();
-            }
-            if (auto *wizard = dynamic_cast<CNewProjectDlg *>(&dialog)) {
-                wizard->show();
-                auto *import = static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport));
-                wizard->findChild<QRadioButton *>(QStringLiteral("2516"))->setChecked(true);
-                import->PathEdit()->setText(m_file);
-                wizard->next();
-                if (auto *loc = dynamic_cast<CProjPageLoc *>(wizard->currentPage()))
-                    loc->NameEdit()->setText(name);
-                wizard->button(QWizard::FinishButton)->click();
-                return wizard->result();
-            }
-            return int(QDialog::Rejected);
-        });
-        m_frame->ExecuteCommand(CommandId::FileProjectWindow);
-        Settle();
+        NewProjectFrom(m_file, name);
         ASSERT_TRUE(m_app->GetDocPathName().endsWith(QStringLiteral("/") + name + QStringLiteral(".ged")))
             << m_app->GetDocPathName().toStdString() << " " << Script().Texts().join(u'|').toStdString();
 
@@ -216,4 +225,47 @@ TEST_F(LoadKeepsJourney, NewProjectFromTheFile_DateOrderListedChangeDatesAsRead)
         EXPECT_TRUE(Script().Texts().join(u'|').contains(QStringLiteral("Some issues were logged during the GEDCOM "
                                                                         "import.")));
     }
+}
+
+// A new project from a file with issues: the report the project offers when
+// it is opened afresh numbers its lines by the file the user chose, as the
+// import's report in "Log Files" does. It offered the report of the
+// project's own copy, whose lines are others ("Line 25" for the file's 14).
+TEST_F(LoadKeepsJourney, NewProjectFromTheFile_ReportNumbersTheUsersLines)
+{
+    const QByteArray messy = "0 HEAD\n1 SOUR OTHERTREE\n2 VERS 4.2\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n"
+                             "1 CHAR UTF-8\n"
+                             "0 @I1@ INDI\n1 NAME John /Mercer/\n1 SEX M\n1 BIRT\n2 DATE 9 NOV 1841\n"
+                             "1 FAMS @F1@\n1 _ODD strange\n"   // line 14
+                             "0 @I2@ INDI\n1 NAME Mary /Hale/\n1 SEX F\n1 FAMS @F1@\n"
+                             "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n";
+    const QString file = Home() + QStringLiteral("/files/Messy.ged");
+    AppTestWriteFile(file, messy);
+    // Yes to viewing the report, No to the other questions.
+    Script().SetResponder([](const QString &text, const QString &, int flags) {
+        if (text == QString::fromLatin1(AppText::kViewReport))
+            return int(kIdYes);
+        return (flags & kMbYesNo) == kMbYesNo ? int(kIdNo) : -1;
+    });
+    NewProjectFrom(file, QStringLiteral("Messy"));
+    ASSERT_TRUE(m_app->GetDocPathName().endsWith(QStringLiteral("/Messy.ged"))) << m_app->GetDocPathName().toStdString();
+    const QString said = Script().Texts().join(u'|');
+    EXPECT_TRUE(said.contains(QString::fromLatin1(AppText::kViewReport))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("For details see 'Log Files' on the Window menu."))) << said.toStdString();
+    // The report shown is numbered by the user's file.
+    QString shown;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            for (const QTextEdit *edit : top->findChildren<QTextEdit *>())
+                shown += edit->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Line 14: Note: Tag _ODD under INDI is kept as uncategorised data")))
+        << shown.toStdString();
+    const QString logs = QFileInfo(m_app->GetDocPathName()).absolutePath() + QStringLiteral("/Log Files");
+    const QString report =
+        ReportEndingWith(logs, QStringLiteral("Exception report for GEDCOM import on project creation.txt"));
+    EXPECT_TRUE(report.contains(QStringLiteral("Line 14: Note: Tag _ODD under INDI is kept as uncategorised data")))
+        << report.toStdString();
+    // No report of the copy's lines beside it, nor in the user's own folder.
+    EXPECT_TRUE(ReportEndingWith(logs, QStringLiteral("Load report for Messy.ged.txt")).isEmpty());
+    EXPECT_TRUE(ReportEndingWith(Home(), QStringLiteral("Load report for Messy.ged.txt")).isEmpty());
 }

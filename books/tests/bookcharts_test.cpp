@@ -8,6 +8,7 @@
 #include "books/bookmodel.h"
 #include "model/datamodel.h"
 #include "model/tree/recordkind.h"
+#include "prefs/prefvalues.h"
 #include "query/queryservices.h"
 #include "report/engine/reportfactory.h"
 #include "report/kinds/rptkind.h"
@@ -250,6 +251,23 @@ TEST_F(BookChartsTest, ChartAreaTurnsWithThePrinterNotTheOption)
     book->Release();
 }
 
+// The chart pages' resolution follows the report pictures' preference,
+// within print resolution and the chooser's.
+TEST(BookChartDpi, PrintResolutionOrThePicturePreference)
+{
+    const int kept = Prefs::dgmRptPicDpi;
+    const struct
+    {
+        int preference, dpi;
+    } cases[] = {{300, 300}, {0, 300}, {1200, 300}, {200, 200}, {75, 150}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.preference);
+        Prefs::dgmRptPicDpi = c.preference;
+        EXPECT_EQ(BookChartDpi(), c.dpi);
+    }
+    Prefs::dgmRptPicDpi = kept;
+}
+
 TEST_F(BookChartsTest, ChartPagesFromPicturesMadeOnce)
 {
     CQkBook *book = ChartBook(QStringLiteral("Charts"));
@@ -265,6 +283,8 @@ TEST_F(BookChartsTest, ChartPagesFromPicturesMadeOnce)
     EXPECT_EQ(m_chart, book->Folder() + u'/' + chart->fileName);
     EXPECT_EQ(m_pages, (QList<int>{1, 2, 5}));
     EXPECT_EQ(m_pixels, BookChartPixels(*book, m_dpi));
+    // At print resolution (they were 150 pixels per inch).
+    EXPECT_EQ(m_dpi, 300);
     EXPECT_EQ(chart->pages, 3);
     for (int page = 1; page <= 3; ++page)
         EXPECT_TRUE(QFile::exists(chart->PageImagePath(page))) << page;

@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <climits>
 
 namespace {
@@ -47,7 +49,25 @@ CUtProgressDlg::CUtProgressDlg(QWidget *parent) : QDialog(parent)
     buttons->addStretch();
     buttons->addWidget(m_cancel);
     layout->addLayout(buttons);
-    setMinimumWidth(360);
+    // A box of one size (the window manager then draws no resize handle
+    // along its bottom edge): a line of room for each text, at least 360
+    // pixels wide; a longer text widens it (FitTexts).
+    for (QLabel *label : {m_title, m_countLine})
+        label->setMinimumHeight(label->fontMetrics().height());
+    setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
+}
+
+void CUtProgressDlg::FitTexts()
+{
+    // The labels' room is the box's width less the layout's margins.
+    const QMargins around = layout() ? layout()->contentsMargins() : QMargins();
+    const int margins = around.left() + around.right();
+    int needed = width();
+    for (const QLabel *label : {m_title, m_countLine})
+        needed = std::max(needed, label->fontMetrics().horizontalAdvance(label->text()) + margins + 2);
+    needed = std::min(needed, 720);
+    if (needed > width())
+        setFixedWidth(needed);
 }
 
 CUtProgressDlg::~CUtProgressDlg()
@@ -102,6 +122,7 @@ void CUtProgressDlg::SetStepText(const QString &text, bool resetBar, int step, i
         m_title->setText(QStringLiteral("Step %1 of %2: ").arg(step).arg(steps) + text);
     else
         m_title->setText(text);
+    FitTexts();
     m_countLine->clear();
     if (resetBar) {
         m_counterMode = false;
@@ -165,6 +186,7 @@ void CUtProgressDlg::AdvanceTo(int count)
 void CUtProgressDlg::SetCountText(const QString &text)
 {
     m_countLine->setText(text);
+    FitTexts();
     PumpMessages();
 }
 

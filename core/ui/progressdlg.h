@@ -88,6 +88,8 @@ protected:
 private:
     void OnCancel();
     void EnableDisabled();
+    // Widens the box (up to 720 pixels) for a text its labels cannot hold.
+    void FitTexts();
 
     QLabel *m_title = nullptr;      // owned by the dialog
     QLabel *m_countLine = nullptr;  // owned by the dialog

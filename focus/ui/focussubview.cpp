@@ -72,10 +72,17 @@ CSubViewRelship::CSubViewRelship(CQkView *parentView) : CSubView(parentView)
         if (CWorkspaceHost *host = WorkspaceHost())
             host->RequestWindow(WindowKind::PropertyBox);
     });
-    connect(m_window, &CFocusWnd::relativeAdded, this, [this](CRecordNode *record) {
+    connect(m_window, &CFocusWnd::relativeAdded, this, [this](CRecordNode *record, bool created) {
         UpdateFrameTitle();
-        if (CWorkspaceHost *host = WorkspaceHost(); host && record)
-            host->RequestWindow(WindowKind::PropertyBox, WindowVerb::ShowRecord, record, 1);
+        if (CWorkspaceHost *host = WorkspaceHost(); host && record) {
+            CWindowRequest request;
+            request.kind = WindowKind::PropertyBox;
+            request.verb = WindowVerb::ShowRecord;
+            request.record = record;
+            request.number = 1;
+            request.page = created ? 1 : 0;
+            host->RequestWindow(request);
+        }
     });
     connect(m_window, &CFocusWnd::preferencesRequested, this, [](int page) {
         if (CWorkspaceHost *host = WorkspaceHost())

@@ -169,8 +169,9 @@ signals:
     // The title box was double-clicked: the Property Box opens on the
     // focus person.
     void propertyBoxRequested();
-    // A page added a new relative (now selected): the Property Box shows it.
-    void relativeAdded(CRecordNode *record);
+    // A page added a relative (now selected): the Property Box shows it,
+    // a record just made (created) with the keys in its first field.
+    void relativeAdded(CRecordNode *record, bool created);
     // A command of the application's frame on its current object (Make File
     // Root runs "Set as File Root").
     void frameCommandRequested(int commandId);

@@ -1479,7 +1479,7 @@ CIndRec *CRsFamilyWnd::AddRelativeForSlot(int slot)
     if (select != m_selected)
         SelectSlot(select);
     if (CFocusWnd *owner = m_page ? m_page->Owner() : nullptr)
-        emit owner->relativeAdded(added);
+        emit owner->relativeAdded(added, !link);
     return added;
 }
 

@@ -642,7 +642,7 @@ CIndRec *CRsPageAncs::AddParentForBox(CRsAncsBox *box)
             if (candidate->record == added)
                 Select(candidate, false);
     if (CFocusWnd *owner = Owner())
-        emit owner->relativeAdded(added);
+        emit owner->relativeAdded(added, !linkExisting);
     return added;
 }
 

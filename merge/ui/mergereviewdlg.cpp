@@ -1116,8 +1116,8 @@ void CMrgDialog::UpdateButtons()
         QTreeWidgetItem *item = items.first();
         const CDataNode *c = NodeOf(item, true);
         const CDataNode *n = NodeOf(item, false);
-        const bool cd = c && m_session.IsDiscarded(c);
-        const bool nd = n && m_session.IsDiscarded(n);
+        const bool cd = c && LeftOut(c);
+        const bool nd = n && LeftOut(n);
         match = true;
         unmatch = c && n && !cd && !nd;
         retain = cd || nd;
@@ -1132,7 +1132,7 @@ void CMrgDialog::UpdateButtons()
         const bool isLeft = !left.isEmpty();
         QTreeWidgetItem *item = isLeft ? left.first() : right.first();
         if (const CDataNode *node = NodeOf(item, isLeft)) {
-            const bool discarded = m_session.IsDiscarded(node);
+            const bool discarded = LeftOut(node);
             match = true;
             unmatch = m_session.PartnerOf(node) != nullptr;
             retain = discarded;
@@ -1828,10 +1828,18 @@ bool CMrgDialog::OnDiscard()
     return true;
 }
 
+bool CMrgDialog::LeftOut(const CDataNode *node) const
+{
+    return m_session.IsDiscarded(node) || m_session.StateOf(node) == CMergeSession::NoRoom;
+}
+
 bool CMrgDialog::RetainField(CDataNode *node)
 {
-    if (!node || !m_session.IsDiscarded(node))
+    // A field discarded by the user, or one the merge leaves out for want
+    // of room (it reads "Discard" as well): Retain says what keeps it out.
+    if (!node || !LeftOut(node))
         return false;
+    const bool discarded = m_session.IsDiscarded(node);
     CDataNode *parent = node->GetParent();
     if (parent && m_session.IsDiscarded(parent)) {
         UtMessageBox(this, parent->IsRecord()
@@ -1852,7 +1860,8 @@ bool CMrgDialog::RetainField(CDataNode *node)
     }
     m_session.SetDiscarded(node, false);
     if (const int max = m_session.RoomMaximum(node); max >= 0) {
-        m_session.SetDiscarded(node, true);
+        if (discarded)
+            m_session.SetDiscarded(node, true);
         UtMessageBox(this, QStringLiteral("The maximum no. of permitted instances of this field (within its parent "
                                           "field) is %1.  If you wish to 'retain' this field you must first "
                                           "'discard' another instance of the same field type with the same or "

@@ -178,6 +178,9 @@ private:
     // One field discarded or retained, each refusal with its message.
     bool DiscardField(CDataNode *node);
     bool RetainField(CDataNode *node);
+    // Discarded by the user, or an incoming field the merge leaves out for
+    // want of room: what Retain takes and Discard does not.
+    bool LeftOut(const CDataNode *node) const;
     // The keys of a row for keeping the selection over a refresh.
     QList<quintptr> RowKeys(const QTreeWidgetItem *item) const;
     void SortBySide(int kind, bool left, int column);

@@ -333,7 +333,12 @@ QString &CDateValue::GetSentenceText(QString &out, bool mid, int code) const
 QString &CDateValue::GetYearMarkText(QString &out, const DTDate &date, bool startEdge) const
 {
     const QString y = QString::number(date.year);
-    const bool same = sameYearAndEra(m_first, GetSecondDate());
+    const DTDate *second = GetSecondDate();
+    const bool same = sameYearAndEra(m_first, second);
+    // A span kept backwards ("FROM 1990 TO 1980", as a file gave it) marks
+    // its year as questionable, as an estimate's is: neither edge is known.
+    const bool backwards = second && second->Compare(m_first) < 0;
+    const QString questionable = backwards ? QStringLiteral("?") : QString();
     switch (m_kind) {
     case KindPeriod:
         if (m_qual == QualFrom)
@@ -341,7 +346,7 @@ QString &CDateValue::GetYearMarkText(QString &out, const DTDate &date, bool star
         else if (m_qual == QualTo)
             out = QStringLiteral("to") + y;
         else
-            out = same ? y : (startEdge ? QStringLiteral("frm") : QStringLiteral("to")) + y;
+            out = (same ? y : (startEdge ? QStringLiteral("frm") : QStringLiteral("to")) + y) + questionable;
         break;
     case KindRange:
         if (m_qual == QualAft)
@@ -349,7 +354,7 @@ QString &CDateValue::GetYearMarkText(QString &out, const DTDate &date, bool star
         else if (m_qual == QualBef)
             out = QStringLiteral("bef") + y;
         else
-            out = same ? y : (startEdge ? QStringLiteral("aft") : QStringLiteral("bef")) + y;
+            out = (same ? y : (startEdge ? QStringLiteral("aft") : QStringLiteral("bef")) + y) + questionable;
         break;
     case KindApprox:
         if (m_qual == QualAbt && dateSettings().useCirca)

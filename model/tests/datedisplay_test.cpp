@@ -209,6 +209,11 @@ TEST(DateDisplay, YearMarksAndKeys)
     EXPECT_EQ(mark("BET 1900 AND 1910", true), QStringLiteral("aft1900"));
     EXPECT_EQ(mark("ABT 1900", true), QStringLiteral("c. 1900"));
     EXPECT_EQ(mark("EST 1900", true), QStringLiteral("1900?"));
+    // A span kept backwards: its years are questionable.
+    EXPECT_EQ(mark("FROM 1990 TO 1980", false), QStringLiteral("to1980?"));
+    EXPECT_EQ(mark("FROM 1990 TO 1980", true), QStringLiteral("frm1990?"));
+    EXPECT_EQ(mark("BET 1990 AND 1980", false), QStringLiteral("bef1980?"));
+    EXPECT_EQ(mark("FROM 5 MAR 1990 TO 1 MAR 1990", false), QStringLiteral("1990?"));
 
     QString key;
     EXPECT_EQ(G("5 MAR 1900").GetYmdKey(key), QStringLiteral("19000305"));

@@ -144,23 +144,24 @@ void copyFileIdSettings(CProjectHost *app, const QString &dataFolder)
 }
 
 // Moves a report into the project's "Log Files" under its dated name; true when copied.
-bool moveReportToLogFiles(const QString &report, const QString &logFolder, const QString &title)
+// The report's path in the log folder, or an empty text when it is not there.
+QString moveReportToLogFiles(const QString &report, const QString &logFolder, const QString &title)
 {
     if (report.isEmpty() || !QFileInfo(report).isFile())
-        return false;
+        return QString();
     if (!UtCreateFolderPath(logFolder))
-        return false;
+        return QString();
     const QDateTime now = QDateTime::currentDateTime();
     const QString name = QString::asprintf("%d-%02d-%02d %02d.%02d ", now.date().year(), now.date().month(),
                                            now.date().day(), now.time().hour(), now.time().minute()) +
                          title;
     const QString target = logFolder + QLatin1Char('/') + name;
     if (QDir::cleanPath(report) == QDir::cleanPath(target))
-        return true;
+        return target;
     if (!UtCopyFile(report, target, false))
-        return false;
+        return QString();
     UtDeleteFile(report);
-    return true;
+    return target;
 }
 
 // The imported file's load report, renamed so that no later load writes over
@@ -564,6 +565,24 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
         app->AfterLoadRefresh();
         app->ExecuteFrameCommand(33317);
 
+        // The import's reports go to the project's "Log Files" before the
+        // project is opened afresh: the copy's load then offers the import's
+        // report, numbered by the lines of the file the user chose, not its
+        // own (whose lines are the copy's).
+        bool loadCopied = false, validationCopied = false;
+        if (mode == 1) {
+            const QString logFolder = dataFolder + QStringLiteral("/Log Files");
+            const QString loadReport = moveReportToLogFiles(
+                request.loadReportPath, logFolder,
+                QStringLiteral("Exception report for GEDCOM import on project creation.txt"));
+            loadCopied = !loadReport.isEmpty();
+            validationCopied = !moveReportToLogFiles(request.validationReportPath, logFolder,
+                                                     QStringLiteral("Validation report for GEDCOM import on "
+                                                                    "project creation.txt"))
+                                    .isEmpty();
+            if (loadCopied)
+                app->OfferLoadReportInstead(gedcomPath, loadReport);
+        }
         if (mode != 0) {
             const QString projectFile = app->ProjectFilePath();
             if (!app->CloseProject(false, false)) {
@@ -600,13 +619,6 @@ bool CreateNewProject(CProjectHost *app, const NewProjectSettings &in, QWidget *
                                                : text);
         }
         if (mode == 1) {
-            const QString logFolder = dataFolder + QStringLiteral("/Log Files");
-            const bool loadCopied = moveReportToLogFiles(
-                request.loadReportPath, logFolder,
-                QStringLiteral("Exception report for GEDCOM import on project creation.txt"));
-            const bool validationCopied = moveReportToLogFiles(
-                request.validationReportPath, logFolder,
-                QStringLiteral("Validation report for GEDCOM import on project creation.txt"));
             if (loadCopied || validationCopied) {
                 QString text;
                 if (request.errorsFound == 0) {

@@ -488,18 +488,22 @@ void CQkParentDlg::OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, 
     } else if (!ctl->IsEmpty()) {
         if (nodeChanged) {
             ctl->Clear();
-            return;
-        }
-        {
-            CUndoStep step(CUndoLog::kAutoStep, 0);
-            node = ctl->GetRefPath()->FindFirstMatch(parent, false, 1);
-            if (node) {
-                ctl->SetNode(node);
-                node->LoadEditor(ctl, true, false);
+        } else {
+            {
+                CUndoStep step(CUndoLog::kAutoStep, 0);
+                node = ctl->GetRefPath()->FindFirstMatch(parent, false, 1);
+                if (node) {
+                    ctl->SetNode(node);
+                    node->LoadEditor(ctl, true, false);
+                }
             }
+            CDataNode::BroadcastAndCommit();
         }
-        CDataNode::BroadcastAndCommit();
     }
+    // The box's side panels follow the name as it now stands (a name just
+    // made has citations and witnesses of its own).
+    if (m_owner)
+        m_owner->UpdateSidePanels();
 }
 
 void CQkParentDlg::GetRecordContext(CDataCtl *ctl, CDataNode **record, const CTypeNode **factType)

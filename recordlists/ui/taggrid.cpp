@@ -1151,6 +1151,27 @@ bool CTagGrid::SetRecordType(const CTypeNode *recordType, const CPrefsColumnSet 
         Header()->SetColumn(0, tr("Records"), 0, true);
         Box()->emptyText = tr("Empty List");
     }
+    // Rows of equal names go by the further keys the columns offer: the
+    // record id, and for individuals first their life dates (earliest first:
+    // the Dates column sorts latest first by itself), so that people of the
+    // same name come in date order rather than by record number. The
+    // columns come in the set's order; remembered keys replace these.
+    if (const CPrefsColumnSet *set = columnSet ? columnSet : (kind >= 0 && kind <= 10 ? CPrefs::GetColumnSet(kind) : nullptr)) {
+        int recordIdColumn = -1, lifeDatesColumn = -1;
+        for (qsizetype i = 1; i < set->size(); ++i) {
+            const QString expression = QString(set->at(i).expression).remove(QLatin1Char(' '));
+            if (recordIdColumn < 0 && expression.contains(QLatin1String("RecordId("), Qt::CaseInsensitive))
+                recordIdColumn = int(i);
+            if (lifeDatesColumn < 0 && expression.contains(QLatin1String("LifeDates("), Qt::CaseInsensitive))
+                lifeDatesColumn = int(i);
+        }
+        if (kind == 0 && lifeDatesColumn > 0) {
+            m_sortKeys[1] = SortKey{lifeDatesColumn, true};
+            m_sortKeys[2] = recordIdColumn > 0 ? SortKey{recordIdColumn, false} : SortKey();
+        } else if (recordIdColumn > 0) {
+            m_sortKeys[1] = SortKey{recordIdColumn, false};
+        }
+    }
     if ((columnSet || kind >= 0) && !ApplyColumnSet(recordType, columnSet)) {
         ResetColumns();
         return false;

@@ -29,7 +29,8 @@ CChooseLangDlg::CChooseLangDlg(QWidget *parent) : CRecDlgBase(parent)
     layout->addLayout(row);
     connect(ok, &QPushButton::clicked, this, &CChooseLangDlg::accept);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &CChooseLangDlg::accept);
-    resize(300, sizeHint().height());
+    // One size (the window manager draws no resize handle along its bottom).
+    setFixedSize(300, sizeHint().height());
 }
 
 bool CChooseLangDlg::OnInitDialog()

@@ -958,7 +958,7 @@ bool CNewRptFormatterHtml::MakePictureFiles(const CRptPicItem &picture, int maxW
         const auto *owner = dynamic_cast<const CRecordNode *>(media);
         if (!owner)
             owner = dynamic_cast<const CRecordNode *>(media->GetOwner());
-        name = QStringLiteral("img%1").arg(owner ? owner->GetRecordId() : m_picturesWritten + 1);
+        name = QStringLiteral("img%1").arg(owner ? owner->GetRecordId() : int(m_picturesWritten.size()) + 1);
         if (size == area.size())
             name += QStringLiteral("-%1x%2.jpg").arg(outWidth).arg(outHeight);
         else
@@ -1005,7 +1005,8 @@ void CNewRptFormatterHtml::WritePictures(const CRptSection *section, const CRptS
         QString name, fullName;
         if (!MakePictureFiles(*p, maxW, maxH, w, h, name, &fullName))
             continue;
-        ++m_picturesWritten;
+        // A picture counts once, in whatever sizes and on however many pages.
+        m_picturesWritten.insert(name.section(QLatin1Char('-'), 0, 0));
         if (placement != previous) {
             if (blockOpen)
                 Write(QStringLiteral("</div>\n"));

@@ -12,6 +12,7 @@
 #include "core/geometry.h"
 
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <QString>
 #include <QStringList>
@@ -89,7 +90,7 @@ public:
 
     const QStringList &CssRules() const { return m_rules; }
     const QStringList &GridCssRules() const { return m_gridRules; }
-    int PicturesWritten() const { return m_picturesWritten; }
+    int PicturesWritten() const { return int(m_picturesWritten.size()); }
 
 private:
     struct StyleRec
@@ -132,7 +133,7 @@ private:
     QString m_outputFolder;   // with a trailing "/"
     QString m_currentPage;
     QHash<const CRecordNode *, QString> m_mentions;
-    int m_picturesWritten = 0;
+    QSet<QString> m_picturesWritten;   // each picture once, however many pages show it
     bool m_seeAlso = false;
     QStringList m_rules, m_gridRules;
     QString m_openSpan;

@@ -9,6 +9,7 @@
 #include "report/kinds/rptkind.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -188,6 +189,68 @@ TEST_F(WebSiteCancelTest, PagesReachTheSiteFolderOnlyWhenTheSiteIsComplete)
     const QStringList hidden = QDir(site).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
                                    .filter(QStringLiteral(".building"));
     EXPECT_TRUE(hidden.isEmpty()) << hidden.join(u',').toStdString();
+}
+
+// A Cancel pressed once the index is being made (its 100,000 names took
+// seconds without a question) stops the run there: nothing of the site stays.
+class CancelAtStep final : public CUtProgressSink, public CWebProgressText
+{
+public:
+    explicit CancelAtStep(const QString &step) : m_step(step) {}
+    void SetTotal(int) override {}
+    void StepIt() override {}
+    bool PumpMessages() override { return true; }
+    bool IsCancelled() const override { return m_reached; }
+    void SetStepText(const QString &text) override { m_reached = m_reached || text == m_step; }
+
+private:
+    QString m_step;
+    bool m_reached = false;
+};
+
+TEST_F(WebSiteCancelTest, CancelWhileTheIndexIsMadeIsHeard)
+{
+    QByteArray ged = "0 HEAD\n1 CHAR UTF-8\n";
+    for (int i = 1; i <= 600; ++i)
+        ged += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NAME Person" + QByteArray::number(i) + " /Lee/\n";
+    ged += "0 TRLR\n";
+    ASSERT_TRUE(ReadWebGedcom(ged));
+    CWebPackageSettings s;
+    s.primaryReport = QStringLiteral("Individual Summary Report (for Web, CD or DVD)");
+    s.featureAll = true;
+    s.logoMode = 2;
+    CancelAtStep window(QStringLiteral("Creating index page"));
+    QString error;
+    bool cancelled = false;
+    EXPECT_FALSE(GenerateWebSite(QStringLiteral("Big"), s, site, site + QStringLiteral("/index.html"), error,
+                                 cancelled, &window, &window, nullptr));
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(QDir(site).entryList(QDir::Files).isEmpty()) << QDir(site).entryList(QDir::Files).join(u',').toStdString();
+}
+
+// What a Cancel leaves: the site folder at once empty of files (they go on
+// a thread of their own: deleting 100,000 pages took seconds before the
+// Cancel was over), its sub-folders kept, and nothing set aside once the
+// files are gone, also of an earlier Cancel the program did not finish.
+TEST_F(WebSiteCancelTest, DiscardedFilesGoTheFolderStaysWithItsSubFolders)
+{
+    const QDir package = QFileInfo(site).dir();
+    ASSERT_TRUE(QDir().mkpath(site + QStringLiteral("/images")));
+    const auto write = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    };
+    for (const char *name : {"/index.html", "/ind1.html", "/qkstyle.css", "/images/close.gif"})
+        ASSERT_TRUE(write(site + QLatin1String(name)));
+    // An earlier Cancel's files, the program gone before they were deleted.
+    const QString earlier = package.filePath(QStringLiteral(".~qkcancelled-data files-7"));
+    ASSERT_TRUE(QDir().mkpath(earlier));
+    ASSERT_TRUE(write(earlier + QStringLiteral("/ind2.html")));
+
+    WebDiscardSiteFiles(site, true);
+    EXPECT_TRUE(QDir(site).entryList(QDir::Files).isEmpty()) << QDir(site).entryList(QDir::Files).join(u',').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(site + QStringLiteral("/images/close.gif")));
+    EXPECT_EQ(package.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("data files")});
 }
 
 } // namespace WebSiteCancelTests

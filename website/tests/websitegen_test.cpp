@@ -448,6 +448,27 @@ TEST_F(WebSiteTest, IndividualPagesWithoutOptionalPages)
     EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(QLatin1Char('\n')).toStdString();
 }
 
+// People of one name come in the index by their life dates, not by record
+// number.
+TEST_F(WebSiteTest, IndexListsNamesakesByTheirDates)
+{
+    ASSERT_TRUE(ReadWebGedcom("0 HEAD\n1 CHAR UTF-8\n"
+                              "0 @I1@ INDI\n1 NAME John /Ash/\n1 BIRT\n2 DATE 1920\n1 DEAT\n2 DATE 1990\n"
+                              "0 @I2@ INDI\n1 NAME John /Ash/\n1 BIRT\n2 DATE 1850\n1 DEAT\n2 DATE 1910\n"
+                              "0 @I3@ INDI\n1 NAME John /Ash/\n1 BIRT\n2 DATE 1880\n1 DEAT\n2 DATE 1950\n0 TRLR\n"));
+    CWebPackageSettings s;
+    s.primaryReport = QStringLiteral("Individual Summary Report (for Web, CD or DVD)");
+    s.featureAll = true;
+    ASSERT_TRUE(Generate(s)) << error.toStdString();
+    const QString index = ReadText(QDir(site).filePath(QStringLiteral("_nameindex.html")));
+    const qsizetype first = index.indexOf(QStringLiteral("ind2.html"));
+    const qsizetype second = index.indexOf(QStringLiteral("ind3.html"));
+    const qsizetype third = index.indexOf(QStringLiteral("ind1.html"));
+    ASSERT_GE(first, 0) << index.toStdString();
+    EXPECT_LT(first, second) << index.toStdString();
+    EXPECT_LT(second, third) << index.toStdString();
+}
+
 // Private individuals are never named when they are omitted.
 TEST_F(WebSiteTest, PrivateIndividualsAreLeftOut)
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QVBoxLayout>
@@ -101,6 +102,27 @@ TEST(ProgressDlg, StepText_Table)
         EXPECT_EQ(dlg.TitleText(), QString(c.expected));
         EXPECT_TRUE(dlg.CountText().isEmpty());
     }
+}
+
+// The box has one size (so that the window manager draws no resize handle
+// along its bottom edge), at least 360 pixels wide; a step text longer
+// than it can hold widens it, up to 720 pixels, and the text stays whole.
+TEST(ProgressDlg, OneSizeWidenedForALongText)
+{
+    CUtProgressDlg dlg;
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
+    EXPECT_GE(dlg.width(), 360);
+    const int before = dlg.width();
+    dlg.SetStepText(QStringLiteral("Checking date order of spouses, children and facts of every record in the file ..."));
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
+    EXPECT_GT(dlg.width(), before);
+    EXPECT_LE(dlg.width(), 720);
+    dlg.show();
+    QLabel *title = dlg.findChild<QLabel *>("title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
+    dlg.SetStepText(QString(500, QLatin1Char('x')));
+    EXPECT_EQ(dlg.width(), 720);
 }
 
 // The bar follows the count in per-cent steps and stops at the total.

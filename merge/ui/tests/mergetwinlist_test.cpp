@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace MergeKinds;
@@ -254,6 +256,39 @@ TEST_F(MergeTwinListTest, FieldsMatchedAndUnmatchedInTheGrids)
     EXPECT_EQ(CurrentOf(theirRow), nullptr);
     EXPECT_TRUE(theirRow->font(CMrgDialog::kIncomingColumn).strikeOut());
     EXPECT_EQ(theirRow->text(CMrgDialog::kActionColumn), QStringLiteral(">> Discard"));
+}
+
+// The incoming birth date, which differs from the current one, is left out
+// for want of room and reads as discarded, in the list and in its grid:
+// Retain takes it and says what keeps it out, Discard does not (Retain was
+// off until Discard was pressed).
+TEST_F(MergeTwinListTest, AFieldLeftOutForWantOfRoomIsRetainedNotDiscarded)
+{
+    CDataNode *theirs = Incoming(kIndividual, 0)->FindChild(TypeId::BIRT)->FindChild(TypeId::DATE);
+    ASSERT_EQ(m_session->StateOf(theirs), CMergeSession::NoRoom);
+    ASSERT_FALSE(m_session->IsDiscarded(theirs));
+    ASSERT_TRUE(m_dialog->SelectRecord(Rec(kIndividual, 1), true));
+    CUtMessageScript messages;
+    const struct
+    {
+        const char *where;
+        std::function<bool()> select;
+    } selections[] = {{"list", [&] { return m_dialog->SelectField(theirs); }},
+                      {"grid", [&] { return m_dialog->SelectInGrid(theirs, false); }}};
+    for (const auto &selection : selections) {
+        SCOPED_TRACE(selection.where);
+        ASSERT_TRUE(selection.select());
+        EXPECT_TRUE(ButtonOn("Retain"));
+        EXPECT_FALSE(ButtonOn("Discard"));
+        const int before = messages.Count();
+        EXPECT_FALSE(m_dialog->OnRetain());
+        ASSERT_EQ(messages.Count(), before + 1);
+        EXPECT_TRUE(messages.Texts().last().startsWith(
+            QStringLiteral("The maximum no. of permitted instances of this field (within its parent field) is 1.")))
+            << messages.Texts().last().toStdString();
+        EXPECT_EQ(m_session->StateOf(theirs), CMergeSession::NoRoom);
+        EXPECT_FALSE(m_session->IsDiscarded(theirs));
+    }
 }
 
 // A matched field discarded from the right grid is split from its partner

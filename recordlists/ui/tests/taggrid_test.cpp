@@ -226,6 +226,35 @@ TEST_F(TagGridTest, ColumnSet_AppliedWithRememberedSortKeys)
     EXPECT_EQ(grid->Header()->GetColumnCount(), 2);
 }
 
+// Without remembered keys, rows of one name go by the further keys the
+// columns offer: individuals by their life dates, earliest first, then by
+// record id; other records by record id.
+TEST_F(TagGridTest, ColumnSet_NamesakesByLifeDatesThenRecordId)
+{
+    Make();
+    grid->SetRecord(Individuals(), true, false, false);
+    const CPrefsSortKey kept[3] = {CPrefs::GetSortKeys(0)[0], CPrefs::GetSortKeys(0)[1], CPrefs::GetSortKeys(0)[2]};
+    CPrefs::GetSortKeys(0)[0] = CPrefsSortKey();
+    CPrefsColumnSet set;
+    set << CPrefsColData(QStringLiteral("Name"), QString(), 20, true);
+    set << CPrefsColData(QStringLiteral("Id"), QStringLiteral("=RecordId()"), 6, true);
+    set << CPrefsColData(QStringLiteral("Dates"), QStringLiteral("=LifeDates()"), 11, false);
+    ASSERT_TRUE(grid->SetRecordType(GetDataTreeSchema()->RecordType(0), &set));
+    EXPECT_EQ(grid->SortKeys()[0], (CPrefsSortKey{0, false}));
+    EXPECT_EQ(grid->SortKeys()[1], (CPrefsSortKey{2, true}));
+    EXPECT_EQ(grid->SortKeys()[2], (CPrefsSortKey{1, false}));
+    // The second key alone orders the rows by their dates, earliest first
+    // (no dates first): Alice, Pierre 1849, John and Mary 1850, William 1880.
+    grid->Sort(2, true, 0, true);
+    EXPECT_EQ(shownIds(), QList<int>({4, 5, 1, 2, 3}));
+    // A family's further key is its record id.
+    ASSERT_TRUE(grid->SetRecordType(GetDataTreeSchema()->RecordType(1), &set));
+    EXPECT_EQ(grid->SortKeys()[1], (CPrefsSortKey{1, false}));
+    EXPECT_EQ(grid->SortKeys()[2].column, -1);
+    for (int i = 0; i < 3; ++i)
+        CPrefs::GetSortKeys(0)[i] = kept[i];
+}
+
 TEST_F(TagGridTest, Sort_ByDateColumnAndKeysShift)
 {
     Make();

@@ -37,6 +37,8 @@ TEST(ChooseLanguage, AskedUnlessBritish_PresetAndAnswerTaken)
                 if (!question || !question->Initialise())
                     return int(QDialog::Rejected);
                 asked = true;
+                // One size: no resize handle along its bottom edge.
+                EXPECT_EQ(question->minimumSize(), question->maximumSize());
                 preset = question->List()->currentRow() == 0;
                 question->List()->setCurrentRow(pick);
                 question->findChild<QPushButton *>(QStringLiteral("1"))->click();

@@ -123,6 +123,11 @@ TEST_F(WriterPictures, WebPageWritesTheScaledJpegAndItsBlock)
     // The missing image is left out and not counted.
     EXPECT_EQ(writer.PicturesWritten(), 1);
     EXPECT_FALSE(page.contains(QStringLiteral("img1")));
+    // The same picture on another page of the site is still one picture (a
+    // site's statistics counted one photo four times).
+    ASSERT_TRUE(writer.WriteReportPage(&report, out.path() + QStringLiteral("/other.html"), error, report.options))
+        << error.toStdString();
+    EXPECT_EQ(writer.PicturesWritten(), 1);
 }
 
 TEST_F(WriterPictures, RtfEmbedsThePictureAndReadsBack)
