@@ -13,6 +13,7 @@
 #include "core/ui/appmodal.h"
 #include "core/startup.h"
 #include "updates/updateservice.h"
+#include "testing/localhttpserver.h"
 #include "model/records/indrec.h"
 #include "model/schema/schema.h"
 #include "model/schema/schematypeids.h"
@@ -36,9 +37,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QCryptographicHash>
-#include <QTcpServer>
 #include <QTreeWidget>
-#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QComboBox>
@@ -305,32 +304,6 @@ TEST_F(PrefsSweepJourney, FloatingRecordWindowsComeBackWhereTheUserLeftThem)
 
 namespace {
 
-// Serves one status file over HTTP on 127.0.0.1, noting the requests.
-class StatusFileServer : public QTcpServer
-{
-public:
-    explicit StatusFileServer(const QByteArray &body) : m_body(body)
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    m_request += socket->readAll();
-                    if (!m_request.contains("\r\n\r\n"))
-                        return;
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
-                                  QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QByteArray m_request;
-
-private:
-    QByteArray m_body;
-};
-
 // Preferences > General > Advanced...: ticks "Refresh Internet Services" and
 // presses OK there, then OK on the Preferences; *offered tells whether the
 // box could be ticked.
@@ -363,15 +336,22 @@ TEST_F(PrefsSweepJourney, RefreshInternetServicesFetchesTheStatusFileAtOnce)
     ASSERT_TRUE(StartAppOnSmith());
     const QByteArray status = "Maintenance tonight";
     const QByteArray digest = QCryptographicHash::hash(status, QCryptographicHash::Md5).toHex();
-    StatusFileServer server("CP=\"14\"\r\nSVC01=\"" + status + "\",\"" + digest + "\"\r\n");
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    SetServiceStatusAddress(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()));
+    const QByteArray file = "CP=\"14\"\r\nSVC01=\"" + status + "\",\"" + digest + "\"\r\n";
+    LindorelTest::LocalHttpServer server([&file](const LindorelTest::HttpRequest &) {
+        LindorelTest::HttpResponse answer;
+        answer.body = file;
+        answer.contentType = "text/plain";
+        return answer;
+    });
+    ASSERT_TRUE(server.isListening());
+    SetServiceStatusAddress(server.BaseUrl() + QLatin1Char('/'));
     ASSERT_TRUE(m_app->GetServiceStatus().status.isEmpty());
 
     bool offered = false;
     RefreshInternetServicesThroughPreferences(m_app->GetMainFrame(), &offered);
     EXPECT_TRUE(offered);
-    EXPECT_TRUE(server.m_request.startsWith("GET /downloads/qkss.dat ")) << server.m_request.left(60).constData();
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(server.requests[0].path, QByteArray("/downloads/qkss.dat"));
     EXPECT_EQ(m_app->GetServiceStatus().status, QString::fromLatin1(status));
     EXPECT_EQ(m_app->GetServiceStatus().period, 14);
 
