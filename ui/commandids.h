@@ -434,6 +434,9 @@ enum : int {
     ReportRefresh = 33349,
     ReportRecords = 33350,
     ReportCopyPage = 33351,
+    ReportCopyPageDefault = 33109,   // the Copy Report Page to Clipboard submenu
+    ReportCopyPageBitmap = 33107,
+    ReportCopyPageZoomed = 33108,
     ReportGoToPage = 33069,
     ReportSaveHtml = 33070,
     ReportSaveRtf = 33071,

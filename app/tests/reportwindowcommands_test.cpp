@@ -15,6 +15,9 @@
 #include "workspace/subview.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -141,4 +144,54 @@ TEST_F(ReportWindowCommandsApp, ReportMenuGoesToPageAndZoomsTo100)
     CUtDialogScript answers{QStringLiteral("cancel")};
     EXPECT_TRUE(frame->ExecuteCommand(CommandId::ReportGoToPage));
     EXPECT_EQ(answers.Starts(), QStringList{QStringLiteral("Go To Page")});
+}
+
+// Copy Report Page to Clipboard, a submenu of the Report menu: each of its
+// commands asks the page (Select Page) and copies it, at 100 % of the
+// screen or at the window's zoom; without pages it says there is none.
+TEST_F(ReportWindowCommandsApp, CopySubmenuCopiesThePageAtItsZoom)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    CReportSubView *sub = OpenWindow(QStringLiteral("Individual Summary"), false);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_GT(sub->Window()->PageCount(), 0);
+    CMainFrame *frame = m_app->GetMainFrame();
+    QMenu *copy = frame->FindMenuPath(QStringLiteral("&Report|Copy Report Page to Clipboard"));
+    ASSERT_NE(copy, nullptr);
+    QStringList texts;
+    for (QAction *a : copy->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("...in &default formats"), QStringLiteral("...as &bitmap (100% zoom)"),
+                                  QStringLiteral("...as bitmap (current &zoom)")}));
+
+    ASSERT_TRUE(sub->Window()->SetZoom(0, 50) || sub->Window()->GetZoomPercent() == 50);
+    const QSizeF dips = sub->Window()->PageSizeDips();
+    const double screen = sub->Window()->Viewer()->logicalDpiX() / 96.0;
+    const struct
+    {
+        int id;
+        double scale;
+    } cases[] = {{CommandId::ReportCopyPageDefault, screen},
+                 {CommandId::ReportCopyPageBitmap, screen},
+                 {CommandId::ReportCopyPageZoomed, 0.5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_TRUE(IsEnabled(c.id));
+        QGuiApplication::clipboard()->clear();
+        CUtDialogScript answers{QStringLiteral("ok")};
+        EXPECT_TRUE(frame->ExecuteCommand(c.id));
+        EXPECT_EQ(answers.Starts(), QStringList{QStringLiteral("Select Page")});
+        const QImage image = QGuiApplication::clipboard()->image();
+        EXPECT_NEAR(image.width(), dips.width() * c.scale, 1.0);
+        EXPECT_NEAR(image.height(), dips.height() * c.scale, 1.0);
+    }
+
+    // A window without pages: the commands stay offered and say why nothing
+    // is copied.
+    CReportSubView *empty = OpenWindow(QStringLiteral("No Such Report"), false);
+    ASSERT_NE(empty, nullptr);
+    CUtMessageScript messages;
+    EXPECT_TRUE(IsEnabled(CommandId::ReportCopyPageBitmap));
+    EXPECT_TRUE(frame->ExecuteCommand(CommandId::ReportCopyPageBitmap));
+    EXPECT_EQ(messages.Texts(), QStringList{QStringLiteral("No page to copy")});
 }

@@ -118,7 +118,7 @@ void CReportSubView::Register(CCommandRegistry &registry)
     // The commands the window takes while active, and when each is enabled:
     // with pages to show, with a report, or with a report that is not a book
     // (whose options and records are the book's own).
-    enum class Needs { Pages, PagesNotBook, Report, NotBook, Records };
+    enum class Needs { Always, Pages, PagesNotBook, Report, NotBook, Records };
     const struct
     {
         int id;
@@ -128,6 +128,11 @@ void CReportSubView::Register(CCommandRegistry &registry)
         {CommandId::ReportSaveAsPdf, Needs::Pages, [](CReportSubView &w) { w.SaveReportAsPdf(); }},
         {CommandId::FilePrint, Needs::Pages, [](CReportSubView &w) { w.PrintReport(); }},
         {CommandId::ReportCopyPage, Needs::Pages, [](CReportSubView &w) { w.Window()->AskCopyPage(0); }},
+        // Copy Report Page to Clipboard: always offered; without pages they
+        // say there is no page to copy.
+        {CommandId::ReportCopyPageDefault, Needs::Always, [](CReportSubView &w) { w.Window()->AskCopyPage(0); }},
+        {CommandId::ReportCopyPageBitmap, Needs::Always, [](CReportSubView &w) { w.Window()->AskCopyPage(2); }},
+        {CommandId::ReportCopyPageZoomed, Needs::Always, [](CReportSubView &w) { w.Window()->AskCopyPage(3); }},
         {CommandId::ReportGoToPage, Needs::Pages, [](CReportSubView &w) { w.Window()->OnPaneCommand(RptCmd::GoToPage); }},
         // Save Report As: the pane's file kinds (a book has no web page or text file).
         {CommandId::ReportSaveHtml, Needs::PagesNotBook,
@@ -175,6 +180,7 @@ void CReportSubView::Register(CCommandRegistry &registry)
                 const CRptWnd *w = static_cast<CReportSubView &>(window).Window();
                 CNewReport *report = w->Report();
                 switch (needs) {
+                case Needs::Always: ui.enabled = true; break;
                 case Needs::Pages: ui.enabled = w->PageCount() > 0; break;
                 case Needs::PagesNotBook: ui.enabled = w->PageCount() > 0 && !w->IsBook(); break;
                 case Needs::Report:

@@ -46,9 +46,11 @@ void RegisterReportWindowService(CCommandRegistry &registry)
     namespace C = CommandId;
     mode.Add({C::FilePrint, C::FilePrintSetup, C::ReportSaveAsPdf});
     mode.Add({C::ReportSaveHtml, C::ReportSaveRtf, C::ReportSaveText}, QStringLiteral("Save Report &As"));
-    mode.Add({0, C::ReportRefresh, C::ReportOptions, C::ReportChooseRecords, C::ReportCopyPage, C::ReportGoToPage,
-              C::ReportCustomType, 0, C::ReportZoomIn, C::ReportZoomOut, C::ReportZoom100, C::ReportWholePage,
-              C::ReportPageWidth, 0, C::WindowRefresh});
+    mode.Add({0, C::ReportRefresh, C::ReportOptions, C::ReportChooseRecords, C::ReportCopyPage});
+    mode.Add({C::ReportCopyPageDefault, C::ReportCopyPageBitmap, C::ReportCopyPageZoomed},
+             QStringLiteral("Copy Report Page to Clipboard"));
+    mode.Add({C::ReportGoToPage, C::ReportCustomType, 0, C::ReportZoomIn, C::ReportZoomOut, C::ReportZoom100,
+              C::ReportWholePage, C::ReportPageWidth, 0, C::WindowRefresh});
     for (CWindowMenuItem &item : mode.menu)
         if (item.id == C::ReportZoom100)
             item.text = QStringLiteral("Set Zoom to 100%");

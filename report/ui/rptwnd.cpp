@@ -13,6 +13,7 @@
 #include "core/ui/progressdlg.h"
 #include "ui/uiimages.h"
 
+#include <QAction>
 #include <QApplication>
 #include <climits>
 #include <QClipboard>
@@ -37,6 +38,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -824,6 +826,46 @@ CRptWnd::CRptWnd(QWidget *parent, bool isBook, CRptWndSink *sink)
     m_pane = new CRptPaneDlg(this);
     LayoutPaneAndViewer();
     m_pane->RefreshPageControls();
+    // The window's keys: Ctrl+L and Ctrl+K zoom anywhere in it, the keypad's
+    // plus and minus on the pages (the pane's boxes take them as text); F6
+    // and Shift+F6 go from pane to pane.
+    const struct
+    {
+        QKeySequence keys;
+        bool viewerOnly;
+        std::function<void()> run;
+    } keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_L), false, [this] { ZoomStep(true); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_K), false, [this] { ZoomStep(false); }},
+        {QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), true, [this] { ZoomStep(true); }},
+        {QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), true, [this] { ZoomStep(false); }},
+        {QKeySequence(Qt::Key_F6), false, [this] { CyclePane(); }},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F6), false, [this] { CyclePane(); }},
+    };
+    for (const auto &key : keys) {
+        QWidget *on = key.viewerOnly ? static_cast<QWidget *>(m_viewer) : static_cast<QWidget *>(this);
+        auto *action = new QAction(on);
+        action->setShortcut(key.keys);
+        action->setShortcutContext(key.viewerOnly ? Qt::WidgetShortcut : Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, key.run);
+        on->addAction(action);
+    }
+}
+
+void CRptWnd::CyclePane()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus == m_viewer || (focus && m_viewer->isAncestorOf(focus))) {
+        // The pane's first control that takes the focus.
+        QWidget *next = m_pane->nextInFocusChain();
+        while (next && next != m_pane && !(m_pane->isAncestorOf(next) && next->isVisibleTo(m_pane) &&
+                                           next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
+            next = next->nextInFocusChain();
+        if (next && next != m_pane)
+            next->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_viewer->setFocus(Qt::OtherFocusReason);
 }
 
 CRptWnd::~CRptWnd() = default;

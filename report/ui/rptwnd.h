@@ -316,6 +316,9 @@ public:
 
     CRptViewer *Viewer() const { return m_viewer; }
     CRptPaneDlg *Pane() const { return m_pane; }
+    // F6 and Shift+F6: the keyboard focus from the page viewer to the pane
+    // and back (the two panes of the window).
+    void CyclePane();
     // Places the pane at the right edge and the viewer to its left.
     void LayoutPaneAndViewer(int width = -1, int height = -1);
 

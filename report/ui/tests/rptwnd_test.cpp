@@ -500,3 +500,59 @@ TEST_F(RptWndTest, ButtonsGiveWayToTheListInAShortPane)
     EXPECT_FALSE(pane->Button(RptCmd::Refresh)->isHidden());
     EXPECT_FALSE(pane->findChild<QWidget *>(QStringLiteral("FitBar"))->isHidden());
 }
+
+// The window's keys: Ctrl+L and Ctrl+K zoom from anywhere in it, the
+// keypad's plus and minus on the pages only (the pane's boxes keep them as
+// text); F6 and Shift+F6 take the focus from the pages to the pane and back.
+TEST_F(RptWndTest, ZoomAndPaneKeys)
+{
+    window->SetReport(MakeReport());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget *viewer = window->Viewer();
+    QSpinBox *pageBox = window->Pane()->findChild<QSpinBox *>(QStringLiteral("PageNumber"));
+    ASSERT_NE(pageBox, nullptr);
+    const struct
+    {
+        const char *name;
+        bool onPane;   // the key pressed with the focus in the pane's page box
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int zoom;      // from 50 %
+    } cases[] = {
+        {"Ctrl+L", false, Qt::Key_L, Qt::ControlModifier, 60},
+        {"Ctrl+K", false, Qt::Key_K, Qt::ControlModifier, 40},
+        {"Ctrl+L in the pane", true, Qt::Key_L, Qt::ControlModifier, 60},
+        {"Ctrl+K in the pane", true, Qt::Key_K, Qt::ControlModifier, 40},
+        {"Num+", false, Qt::Key_Plus, Qt::KeypadModifier, 60},
+        {"Num-", false, Qt::Key_Minus, Qt::KeypadModifier, 40},
+        {"Num+ in the pane", true, Qt::Key_Plus, Qt::KeypadModifier, 50},
+        {"Num- in the pane", true, Qt::Key_Minus, Qt::KeypadModifier, 50},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->SetZoom(0, 50);
+        window->Pane()->UpdatePageDisplay();
+        QWidget *target = c.onPane ? static_cast<QWidget *>(pageBox) : viewer;
+        target->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        QTest::keyClick(target, c.key, c.modifiers);
+        EXPECT_EQ(window->GetZoomPercent(), c.zoom);
+        EXPECT_EQ(window->Pane()->ZoomBox()->currentText(), QStringLiteral("%1%").arg(c.zoom));
+    }
+
+    // F6 and Shift+F6: pages, pane, pages.
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        SCOPED_TRACE(int(modifiers));
+        viewer->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(viewer, Qt::Key_F6, modifiers);
+        QWidget *inPane = QApplication::focusWidget();
+        ASSERT_NE(inPane, nullptr);
+        EXPECT_TRUE(window->Pane()->isAncestorOf(inPane)) << inPane->objectName().toStdString();
+        QTest::keyClick(inPane, Qt::Key_F6, modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), viewer);
+    }
+}
