@@ -316,21 +316,24 @@ void CUTextLine::paintEvent(QPaintEvent *)
     const int y = m_captionHeight / 2;
     const bool caption = !m_caption.isEmpty();
     const int x1 = caption ? left + m_indent - 3 : right;
-    p.setPen(shadow);
-    p.drawLine(left + 1, y, x1 - 1, y);
-    p.setPen(light);
-    p.drawLine(left, y, left, y + 1);
-    p.drawLine(left, y + 1, x1 - 1, y + 1);
+    // The etched line's pixels [from, to] of row `row`, filled as a whole
+    // pixel row: a line drawn with a one-pixel pen is centred on the row's
+    // upper edge, half a pixel above it at a fractional screen scale.
+    auto line = [&p](int from, int to, int row, const QColor &colour) {
+        if (to >= from)
+            p.fillRect(QRect(from, row, to - from + 1, 1), colour);
+    };
+    line(left + 1, x1 - 1, y, shadow);
+    line(left, left, y, light);
+    line(left, x1 - 1, y + 1, light);
     if (caption) {
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(QRect(left + m_indent, 0, m_captionWidth + 1, m_captionHeight),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
         const int x2 = left + m_indent + m_captionWidth + 3;
         if (x2 < right) {
-            p.setPen(light);
-            p.drawLine(x2, y + 1, right - 1, y + 1);
-            p.setPen(shadow);
-            p.drawLine(x2, y, right - 2, y);
+            line(x2, right - 1, y + 1, light);
+            line(x2, right - 2, y, shadow);
         }
     }
 }

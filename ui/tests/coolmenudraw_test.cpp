@@ -18,14 +18,16 @@
 
 namespace {
 
-QImage cellImage(const QString &file, int cell)
+// Both at the scale the manager draws at (its frame's), so that a cell is
+// compared with a cell drawn the same way, not with one scaled from another.
+QImage cellImage(const QString &file, int cell, qreal dpr = 1.0)
 {
-    return UiLoadStripCell(file, cell, QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    return UiLoadStripCell(file, cell, QSize(16, 16), dpr).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage iconImage(const QIcon &icon)
+QImage iconImage(const QIcon &icon, qreal dpr)
 {
-    return icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    return icon.pixmap(QSize(16, 16), dpr).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace
@@ -52,25 +54,26 @@ TEST(CoolMenuDraw, EachCommandGetsItsOwnCellInAnyOrder)
         manager.AddStrip({strip, QString(), 16, 16, second});
         manager.Install(&frame);
         manager.Refresh();
+        const qreal dpr = frame.devicePixelRatioF();
         EXPECT_EQ(manager.ImageCount(), 11);
         if (menuFirst) {
             manager.OnInitMenuPopup(menu);
-            EXPECT_EQ(iconImage(late->icon()), cellImage(strip, 7));
-            EXPECT_EQ(iconImage(early->icon()), cellImage(strip, 1));
+            EXPECT_EQ(iconImage(late->icon(), dpr), cellImage(strip, 7, dpr));
+            EXPECT_EQ(iconImage(early->icon(), dpr), cellImage(strip, 1, dpr));
             manager.RestoreMenus();
         }
         // Asked in reverse order of their strips.
-        EXPECT_EQ(iconImage(manager.GetCommandIcon(204)), cellImage(strip, 7));
-        EXPECT_EQ(iconImage(manager.GetCommandIcon(203)), cellImage(strip, 6));
-        EXPECT_EQ(iconImage(manager.GetCommandIcon(100)), cellImage(strip, 0));
+        EXPECT_EQ(iconImage(manager.GetCommandIcon(204), dpr), cellImage(strip, 7, dpr));
+        EXPECT_EQ(iconImage(manager.GetCommandIcon(203), dpr), cellImage(strip, 6, dpr));
+        EXPECT_EQ(iconImage(manager.GetCommandIcon(100), dpr), cellImage(strip, 0, dpr));
         EXPECT_FALSE(manager.GetCommandIcon(102).pixmap(QSize(16, 16), QIcon::Disabled).isNull());
         // Built again: the same pictures.
         manager.Refresh();
         EXPECT_EQ(manager.ImageCount(), 11);
-        EXPECT_EQ(iconImage(manager.GetCommandIcon(101)), cellImage(strip, 1));
-        EXPECT_EQ(iconImage(manager.GetCommandIcon(204)), cellImage(strip, 7));
+        EXPECT_EQ(iconImage(manager.GetCommandIcon(101), dpr), cellImage(strip, 1, dpr));
+        EXPECT_EQ(iconImage(manager.GetCommandIcon(204), dpr), cellImage(strip, 7, dpr));
         manager.OnInitMenuPopup(menu);
-        EXPECT_EQ(iconImage(late->icon()), cellImage(strip, 7));
+        EXPECT_EQ(iconImage(late->icon(), dpr), cellImage(strip, 7, dpr));
         manager.RestoreMenus();
     }
 }

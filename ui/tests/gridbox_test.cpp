@@ -409,7 +409,7 @@ TEST_F(GridBoxTest, Paint_EmptyGridText)
 {
     Make(0, 3);
     grid->emptyText = QStringLiteral("No results");
-    const QImage image = Pane()->grab().toImage();
+    const QImage image = LindorelTest::GrabImage(Pane());
     ASSERT_EQ(sink.belowRows.empty(), false);
     EXPECT_EQ(sink.belowRows.back(), 0);
     // Some grey text pixels in the second row band, none in the first.
@@ -564,7 +564,7 @@ TEST_F(GridBoxTest, StateImages_SizeByFontHeight)
     sink.stateImage = 1;
     sink.texts[{1, 0}] = QString();
     grid->SetRowHeight(30, true);
-    const QImage image = Pane()->grab().toImage();
+    const QImage image = LindorelTest::GrabImage(Pane());
     Rect imageRect;
     ASSERT_TRUE(grid->GetCellImageRect(0, 0, &imageRect));
     const QPoint origin = Pane()->mapToGlobal(QPoint(0, 0));
@@ -682,9 +682,9 @@ TEST_F(GridBoxTest, Paint_RightAlignedKeepsAGapAndItsColumn)
         sink.texts[{0, 0}] = QString();
         sink.texts[{0, 1}] = QString();
         sink.texts[{0, 2}] = QString();
-        const QImage blank = Pane()->grab().toImage();
+        const QImage blank = LindorelTest::GrabImage(Pane());
         sink.texts[{0, 1}] = QString::fromLatin1(c.text);
-        const QImage image = Pane()->grab().toImage();
+        const QImage image = LindorelTest::GrabImage(Pane());
         const int left = 1 + grid->GetColumnWidth(0) + 1;   // column 1 in the pane
         const int right = left + grid->GetColumnWidth(1);
         // The text's pixels: what differs from the row drawn without it.

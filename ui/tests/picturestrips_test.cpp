@@ -109,7 +109,8 @@ TEST_F(PictureStripsTest, AnIconHoldsOneSharpPixmapPerAskedSize)
 
 TEST_F(PictureStripsTest, ACommandIconIsItsFirstStripsPicture)
 {
-    auto image = [](const QIcon &icon) { return icon.pixmap(QSize(16, 16)).toImage(); };
+    // The 16-pixel pictures themselves, whatever the screen's scale.
+    auto image = [](const QIcon &icon) { return icon.pixmap(QSize(16, 16), 1.0).toImage(); };
     // Web Search is on the main bar (cell 8) and in the View menu: the bar wins.
     const QIcon web = UiCommandIcon(CommandId::ViewWebSearchWindow);
     ASSERT_FALSE(web.isNull());

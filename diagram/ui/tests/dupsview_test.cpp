@@ -400,7 +400,8 @@ TEST(ChartListDlg, WindowIconsAreTheirCommandsPictures)
     } cases[] = {{&list, CommandId::ChartSavedCharts}, {&stats, CommandId::DiagramStatistics}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dialog->windowTitle().toStdString());
-        const QImage expected = UiCommandIcon(c.command).pixmap(16).toImage();
+        // Drawn at the window's scale, as the window draws its own.
+        const QImage expected = UiCommandIcon(c.command, c.dialog->devicePixelRatioF()).pixmap(16).toImage();
         ASSERT_FALSE(expected.isNull());
         EXPECT_EQ(c.dialog->windowIcon().pixmap(16).toImage(), expected);
     }

@@ -13,6 +13,7 @@
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtlayer.h"
 #include "testing/diagramfixture.h"
+#include "testing/grab.h"
 
 #include <QColor>
 #include <QImage>
@@ -80,7 +81,7 @@ protected:
     // How many corners of the segment's text band show the grey square.
     int GreyCorners(const CRtItemTextPie &pie) const
     {
-        const QImage shot = Port()->grab().toImage();
+        const QImage shot = LindorelTest::GrabImage(Port());
         int found = 0;
         for (const QPoint &corner : pie.TextBandCorners()) {
             const QPoint c = At(pie.ItemToDiagram(corner));

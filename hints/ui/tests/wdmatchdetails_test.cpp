@@ -141,7 +141,7 @@ TEST_F(WdMatchDetailsTest, WindowLinksAreFollowed)
         EXPECT_EQ(window->WndLayout(), CPrefs::GetWndLayout(16, 0));
         EXPECT_NE(window->WndLayout(), CPrefs::GetWndLayout(CQkRichEditDlg::kDetailsLayout, 0));
         EXPECT_EQ(window->windowIcon().pixmap(16).toImage(),
-                  UiCommandIcon(CommandId::InfoWindow).pixmap(16).toImage());
+                  UiCommandIcon(CommandId::InfoWindow, window->devicePixelRatioF()).pixmap(16).toImage());
         EXPECT_NE(window->LinkSink(), nullptr);
         EXPECT_TRUE(window->FormatBar()->isHidden()) << "read-only, without the editing tool bar";
         EXPECT_TRUE(window->FontBox()->isHidden());

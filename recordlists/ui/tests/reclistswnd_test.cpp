@@ -34,6 +34,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 struct RecordsPaneSink : CRecListsWndSink
@@ -131,16 +133,24 @@ protected:
 
     // Whether the row's band left of its label shows the picture as drawn on
     // the list's white background (each channel within 2; the picture's
-    // clear pixels may show anything, such as a selection's edge).
+    // clear pixels may show anything, such as a selection's edge). Compared
+    // in screen pixels, so the picture is given at the screen's scale, as
+    // the list draws it.
     static bool RowShows(CTagGrid *grid, CTreeBoxItem *row, const QPixmap &picture)
     {
-        const QImage shot = LindorelTest::GrabImage(grid->Box()->viewport()).convertToFormat(QImage::Format_RGB32);
-        const QRect band(0, grid->Box()->RowTop(row), grid->GetLabelLeft(row) - grid->Box()->HorizontalPosition(),
-                         grid->Box()->RowHeight());
-        QImage expected(picture.size(), QImage::Format_RGB32);
+        const QPixmap grabbed = grid->Box()->viewport()->grab();
+        const qreal dpr = grabbed.devicePixelRatio();
+        EXPECT_DOUBLE_EQ(picture.devicePixelRatio(), dpr) << "the picture at the screen's scale";
+        const QImage shot = grabbed.toImage().convertToFormat(QImage::Format_RGB32);
+        const QRectF logical(0, grid->Box()->RowTop(row), grid->GetLabelLeft(row) - grid->Box()->HorizontalPosition(),
+                             grid->Box()->RowHeight());
+        const QRect band(QPoint(int(std::floor(logical.left() * dpr)), int(std::floor(logical.top() * dpr))),
+                         QPoint(int(std::ceil(logical.right() * dpr)) - 1, int(std::ceil(logical.bottom() * dpr)) - 1));
+        QImage alpha = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+        alpha.setDevicePixelRatio(1.0);
+        QImage expected(alpha.size(), QImage::Format_RGB32);
         expected.fill(Qt::white);
-        QPainter(&expected).drawPixmap(0, 0, picture);
-        const QImage alpha = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+        QPainter(&expected).drawImage(0, 0, alpha);
         auto near = [](QRgb a, QRgb b) {
             return qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 && qAbs(qBlue(a) - qBlue(b)) <= 2;
         };
@@ -443,17 +453,17 @@ TEST_F(RecordsWindowTest, EveryRecordRowShowsItsPicture)
     CTagGrid *people = Pane()->Grid(int(RecordKind::Individual));
     ASSERT_TRUE(people->RowImagesLoaded());
     ASSERT_GT(people->Box()->ShownRowCount(), 0);
+    auto rowPicture = [&](int cell) {
+        return UiLoadStripCell(QStringLiteral("row-images.svg"), cell, QSize(24, 16), people->devicePixelRatioF());
+    };
     QSet<int> cells;
     for (int i = 0; i < people->Box()->ShownRowCount(); ++i) {
         CTreeBoxItem *row = people->Box()->GetItemAtRow(i);
         const int cell = GetIndividualRowImage(people->RowObject(row));
         cells.insert(cell);
-        EXPECT_TRUE(RowShows(people, row, UiLoadStripCell(QStringLiteral("row-images.svg"), cell, QSize(24, 16))))
-            << "individual " << RowId(row);
+        EXPECT_TRUE(RowShows(people, row, rowPicture(cell))) << "individual " << RowId(row);
         // Not another sex's picture.
-        EXPECT_FALSE(RowShows(people, row,
-                              UiLoadStripCell(QStringLiteral("row-images.svg"), cell == 1 ? 2 : 1, QSize(24, 16))))
-            << "individual " << RowId(row);
+        EXPECT_FALSE(RowShows(people, row, rowPicture(cell == 1 ? 2 : 1))) << "individual " << RowId(row);
     }
     EXPECT_TRUE(cells.contains(1) && cells.contains(2));
 

@@ -48,6 +48,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 struct GridSink : CTagGridSink
@@ -937,15 +939,13 @@ TEST_F(TagGridTest, BooleanColumn_DrawsTheTick)
     grid->Box()->DeselectAll(nullptr, false, false);
     QApplication::processEvents();
     CTreeBox *box = grid->Box();
-    const QImage rows = box->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Compared in screen pixels: the tick is drawn at the same place on a
+    // picture of the same size and scale as the grabbed rows.
+    const QPixmap grabbed = box->viewport()->grab();
+    const qreal dpr = grabbed.devicePixelRatio();
+    const QImage rows = grabbed.toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb bg = rows.pixel(rows.width() - 3, rows.height() - 3);
     const int size = box->BuiltInPixels();
-    QImage tick(size, size, QImage::Format_RGB32);
-    tick.fill(bg);
-    {
-        QPainter p(&tick);
-        ASSERT_TRUE(box->DrawImage(&p, 12, 0, 0));
-    }
     const int left = grid->Header()->EffectiveRight(0) + grid->Header()->AverageCharWidth() - box->HorizontalPosition();
     int ticks = 0, blanks = 0;
     for (int i = 0; i < box->ShownRowCount(); ++i) {
@@ -953,10 +953,19 @@ TEST_F(TagGridTest, BooleanColumn_DrawsTheTick)
         auto *record = reinterpret_cast<CDataNode *>(row->data);
         const bool born = record->FindChild(3019) != nullptr;
         const int top = box->RowTop(row) + box->RowHeight() / 2 - size / 2;
+        QImage tick(rows.size(), QImage::Format_RGB32);
+        tick.setDevicePixelRatio(dpr);
+        tick.fill(bg);
+        {
+            QPainter p(&tick);
+            ASSERT_TRUE(box->DrawImage(&p, 12, left, top));
+        }
+        const QRect cell(QPoint(int(std::floor(left * dpr)), int(std::floor(top * dpr))),
+                         QPoint(int(std::ceil((left + size) * dpr)) - 1, int(std::ceil((top + size) * dpr)) - 1));
         bool same = true, blank = true;
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                const QRgb pixel = rows.pixel(left + x, top + y);
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QRgb pixel = rows.pixel(x, y);
                 same = same && pixel == tick.pixel(x, y);
                 blank = blank && pixel == bg;
             }

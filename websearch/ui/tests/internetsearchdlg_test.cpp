@@ -218,7 +218,8 @@ TEST_F(InternetSearchDlgTest, FloatingMarkFollowsTheDialogAndTheIconIsTheCommand
     ASSERT_NE(dlg->FloatIcon(), nullptr);
     EXPECT_TRUE(dlg->FloatIcon()->isVisible());
     EXPECT_FALSE(dlg->windowIcon().isNull());
-    EXPECT_EQ(dlg->windowIcon().pixmap(16).toImage(), UiCommandIcon(CommandId::InternetSearch).pixmap(16).toImage());
+    EXPECT_EQ(dlg->windowIcon().pixmap(16).toImage(),
+              UiCommandIcon(CommandId::InternetSearch, dlg->devicePixelRatioF()).pixmap(16).toImage());
     dlg->hide();
     EXPECT_FALSE(dlg->FloatIcon()->isVisible());
     dlg->show();

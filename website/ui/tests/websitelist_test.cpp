@@ -96,7 +96,8 @@ TEST_F(WebSiteListTest, FloatingMarkFollowsTheWindowAndTheIconIsTheCommands)
     const auto restore = qScopeGuard([&] { UiSetImageFolder(images); });
     CWebSiteListDlg list(&host);
     EXPECT_FALSE(list.windowIcon().isNull());
-    EXPECT_EQ(list.windowIcon().pixmap(16).toImage(), UiCommandIcon(CommandId::PublishWebsites).pixmap(16).toImage());
+    EXPECT_EQ(list.windowIcon().pixmap(16).toImage(),
+              UiCommandIcon(CommandId::PublishWebsites, list.devicePixelRatioF()).pixmap(16).toImage());
     EXPECT_EQ(list.FloatIcon(), nullptr);
     list.show();
     ASSERT_NE(list.FloatIcon(), nullptr);
