@@ -67,6 +67,22 @@ protected:
         return people;
     }
 
+    // The Property Box shown on the file's first individual; null when it
+    // could not be.
+    CPropertyDlg *ShowFirstPersonInBox()
+    {
+        const QList<CIndRec *> people = People();
+        if (people.isEmpty())
+            return nullptr;
+        m_app->ShowPropertyBox();
+        CPropertyDlg *box = FindPropertyBox(m_app.get());
+        if (!box)
+            return nullptr;
+        box->ShowRecord(people.front());
+        SpinIdle();
+        return box;
+    }
+
     CIndRec *FocusPerson()
     {
         CSubView *focus = m_app->FindFocusWindow(nullptr, false);
@@ -89,15 +105,9 @@ protected:
 TEST_F(PrefsSweepJourney, PropertyBoxTitleFollowsTheCaptionTemplateOfTheKind)
 {
     ASSERT_TRUE(StartAppOnSmith());
-    const QList<CIndRec *> people = People();
-    ASSERT_FALSE(people.isEmpty());
-    CIndRec *person = people.front();
-
-    m_app->ShowPropertyBox();
-    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    CPropertyDlg *box = ShowFirstPersonInBox();
     ASSERT_NE(box, nullptr);
-    box->ShowRecord(person);
-    SpinIdle();
+    const CDataNode *person = box->GetRecord();
     ASSERT_TRUE(box->windowTitle().startsWith(QStringLiteral("Individual: "))) << box->windowTitle().toStdString();
 
     struct Case
@@ -395,14 +405,8 @@ TEST_F(PrefsSweepJourney, EngineerModeShowsTheNotesSubfields)
 TEST_F(PrefsSweepJourney, SurnameSlashesShowAtOnceInTheOpenPropertyBox)
 {
     ASSERT_TRUE(StartAppOnSmith());
-    const QList<CIndRec *> people = People();
-    ASSERT_FALSE(people.isEmpty());
-    CIndRec *person = people.front();
-    m_app->ShowPropertyBox();
-    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    CPropertyDlg *box = ShowFirstPersonInBox();
     ASSERT_NE(box, nullptr);
-    box->ShowRecord(person);
-    SpinIdle();
     // The name field: the line edit holding John Smith's name.
     const QString surname = QStringLiteral("Smith");
     auto nameText = [&]() -> QString {
