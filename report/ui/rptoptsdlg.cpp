@@ -508,7 +508,9 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
         pages.append(new CRptPageContsSrc(m_tabs, contents));
     if (reportType != 14) {
         pages.append(m_layout);
-        pages.append(new CRptPageFormat(m_tabs));
+        auto *format = new CRptPageFormat(m_tabs);
+        format->SetSubType(subType);
+        pages.append(format);
         if (!CRptPagePics::PicturesOfType(reportType, subType).isEmpty())
             pages.append(new CRptPagePics(m_tabs, reportType, subType));
         if (HasSourcesPage(reportType))

@@ -281,24 +281,43 @@ TEST_F(PluginPageTest, GenerationsLabelFitsBeforeItsField)
 
 namespace {
 
-// The Format page of a plugin report offers the text styles and heading
-// levels the script names.
+// The Format page of a plugin report offers the text styles the script
+// names, and from its heading-level count n the spacing of the levels whose
+// zero-based index is at most n (one level shows two rows); in the report's
+// own window it has no section headings.
 TEST_F(PluginPageTest, FormatPageOffersTheScriptsStylesAndLevels)
 {
     m_plugin.tabs[4] = true;
     m_plugin.fonts = {0, 7};
-    m_plugin.headingLevels = 2;
-    CRptOptsDlg dialog(nullptr, CRptSettings(), QStringLiteral("Mine"), 14, -1, &m_plugin);
-    CRptPageFormat *format = nullptr;
-    for (int i = 0; i < dialog.PageCount() && !format; ++i)
-        format = qobject_cast<CRptPageFormat *>(dialog.Page(i));
-    ASSERT_TRUE(format);
-    QStringList shown;
-    for (int i = 0; i < format->FontList()->topLevelItemCount(); ++i)
-        if (!format->FontList()->topLevelItem(i)->isHidden())
-            shown.append(format->FontList()->topLevelItem(i)->text(0));
-    EXPECT_EQ(shown, QStringList({QStringLiteral("Heading Level 1"), QStringLiteral("Caption")}));
-    EXPECT_EQ(format->StyleList()->topLevelItemCount(), 2);
+    const struct
+    {
+        int headingLevels;
+        QStringList rows;
+    } cases[] = {
+        {1, {"Hdg Level 1", "Hdg Level 2"}},
+        {0, {"Hdg Level 1", "Hdg Level 2"}},   // none given counts as one
+        {2, {"Hdg Level 1", "Hdg Level 2", "Hdg Level 3"}},
+        {3, {"Hdg Level 1", "Hdg Level 2", "Hdg Level 3"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.headingLevels);
+        m_plugin.headingLevels = c.headingLevels;
+        CRptOptsDlg dialog(nullptr, CRptSettings(), QStringLiteral("Mine"), 14, -1, &m_plugin);
+        CRptPageFormat *format = nullptr;
+        for (int i = 0; i < dialog.PageCount() && !format; ++i)
+            format = qobject_cast<CRptPageFormat *>(dialog.Page(i));
+        ASSERT_TRUE(format);
+        QStringList shown;
+        for (int i = 0; i < format->FontList()->topLevelItemCount(); ++i)
+            if (!format->FontList()->topLevelItem(i)->isHidden())
+                shown.append(format->FontList()->topLevelItem(i)->text(0));
+        EXPECT_EQ(shown, QStringList({QStringLiteral("Heading Level 1"), QStringLiteral("Caption")}));
+        QStringList rows;
+        for (int i = 0; i < format->StyleList()->topLevelItemCount(); ++i)
+            rows.append(format->StyleList()->topLevelItem(i)->text(0));
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_TRUE(format->HeadingList()->isHidden());
+    }
 }
 
 } // namespace
