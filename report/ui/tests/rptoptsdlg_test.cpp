@@ -450,7 +450,7 @@ TEST(RptOptsDlg, PageLayoutIndentsByReportTypeAndMarginsByOrientation)
         int type, indents;
         bool gap, para;
     } cases[] = {{0, 4, true, true}, {3, 1, false, true}, {4, 0, false, true}, {7, 3, true, false},
-                 {2, 2, true, false}, {12, 0, false, false}, {-1, 4, true, true}};
+                 {2, 2, true, false}, {12, 0, false, false}, {14, 0, false, false}, {-1, 4, true, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
         CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString(), c.type);

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,9 @@ public:
             shown[i] = fonts.isEmpty() || fonts.contains(i);
     }
     QStringList PictureCategories() const override { return categories; }
+    int ColumnIndents() const override { return columnIndents; }
+    bool UsesParagraphIndent() const override { return paragraphIndent; }
+    bool UsesColumnGap() const override { return columnGap; }
     QString DefinitionPath() const override { return path; }
     int StartupMode() const override { return 0; }
     bool Startup(QString &, bool &called, bool &) override
@@ -67,6 +71,9 @@ public:
     bool generations = false;
     QList<int> fonts;
     int headingLevels = 1;
+    int columnIndents = 0;
+    bool paragraphIndent = false;
+    bool columnGap = false;
     QString options;
     bool tabs[7] = {true, false, false, false, false, false, false};
     QStringList categories;
@@ -321,3 +328,32 @@ TEST_F(PluginPageTest, FormatPageOffersTheScriptsStylesAndLevels)
 }
 
 } // namespace
+
+// Page Layout of a plugin report offers the column indents, the paragraph
+// indent and the column gap its script asks for; the gap comes anyway with
+// two indents or more.
+TEST_F(PluginPageTest, PageLayoutOffersTheScriptsIndentsAndGap)
+{
+    const struct
+    {
+        int indents;
+        bool paragraph, gap;
+        bool gapShown;
+    } cases[] = {{0, false, false, false}, {1, false, true, true}, {1, true, false, false}, {3, true, false, true},
+                 {4, false, false, true}, {9, false, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.indents * 100 + c.paragraph * 10 + c.gap);
+        m_plugin.columnIndents = c.indents;
+        m_plugin.paragraphIndent = c.paragraph;
+        m_plugin.columnGap = c.gap;
+        CRptOptsDlg dialog(nullptr, CRptSettings(), QStringLiteral("Mine"), 14, -1, &m_plugin);
+        CRptPageLayout *layout = nullptr;
+        for (int i = 0; i < dialog.PageCount() && !layout; ++i)
+            layout = qobject_cast<CRptPageLayout *>(dialog.Page(i));
+        ASSERT_TRUE(layout);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(layout->ColumnStart(i)->isEnabled(), i < c.indents) << i;
+        EXPECT_EQ(layout->ColumnGap()->isEnabled(), c.gapShown);
+        EXPECT_EQ(layout->ParagraphIndent()->isEnabled(), c.paragraph);
+    }
+}
