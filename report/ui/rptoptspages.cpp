@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -151,24 +152,37 @@ CRptPageFormat::CRptPageFormat(QWidget *parent)
     m_highlight = new QCheckBox(QStringLiteral("&Highlight Mentioned Records"), this);
     layout->addWidget(m_highlight);
 
-    // One list's row at a time: choosing in one clears the others.
-    const QList<QTreeWidget *> lists = {m_fontList, m_styleList, m_headingList};
-    for (QTreeWidget *list : lists) {
-        connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list, lists] {
-            if (!list->selectedItems().isEmpty())
-                for (QTreeWidget *other : lists)
-                    if (other != list && !other->selectedItems().isEmpty()) {
-                        const QSignalBlocker block(other);
-                        other->clearSelection();
-                    }
-            bool any = false;
-            for (QTreeWidget *l : lists)
-                any = any || !l->selectedItems().isEmpty();
-            m_edit->setEnabled(any);
+    // One list's row at a time: choosing in one, or going into it, clears
+    // the others.
+    for (QTreeWidget *list : {m_fontList, m_styleList, m_headingList}) {
+        connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list] {
+            KeepSelectionOf(list->selectedItems().isEmpty() ? nullptr : list);
         });
         connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { OnEdit(); });
+        list->installEventFilter(this);
     }
     connect(m_edit, &QPushButton::clicked, this, [this] { OnEdit(); });
+}
+
+void CRptPageFormat::KeepSelectionOf(QTreeWidget *keep)
+{
+    bool any = false;
+    for (QTreeWidget *list : {m_fontList, m_styleList, m_headingList}) {
+        if (keep && list != keep && !list->selectedItems().isEmpty()) {
+            const QSignalBlocker block(list);
+            list->clearSelection();
+        }
+        any = any || !list->selectedItems().isEmpty();
+    }
+    m_edit->setEnabled(any);
+}
+
+bool CRptPageFormat::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        if (auto *list = qobject_cast<QTreeWidget *>(watched))
+            KeepSelectionOf(list);
+    return CRptPage::eventFilter(watched, event);
 }
 
 int CRptPageFormat::DateFormatOfItem(int item)

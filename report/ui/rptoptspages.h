@@ -104,7 +104,14 @@ public:
     ColorRef BookStyleColour(int i) const { return m_colours[10 + i]; }
     void KeepOnRestore(const CRptSettings &current, CRptSettings &defaults) const override;
 
+protected:
+    // A list taking the focus deselects the other two lists' rows.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Clears the selection of every list but `keep`, then offers Edit...
+    // while a row is selected.
+    void KeepSelectionOf(QTreeWidget *keep);
     void FillRow(int style);
     // Shows the font rows the use, the report type and a plugin's choice ask for.
     void UpdateFontRows();

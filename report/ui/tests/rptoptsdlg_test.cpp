@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -1892,6 +1893,27 @@ TEST(RptOptsDlg, FormatPageOfADescendantReportAndOfABooksReportItem)
     onlyHeadings();
     dialog.RestorePageDefaults(index);
     onlyHeadings();
+}
+
+// Going into one of the Format page's lists deselects the rows of the other
+// two, so Edit... never opens a row of a list the user has left.
+TEST(RptOptsDlg, FormatListTakingTheFocusDeselectsTheOthers)
+{
+    CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString(), 0);
+    CRptPageFormat *format = RoFormat(dialog);
+    ASSERT_NE(format, nullptr);
+    QTreeWidgetItem *heading = format->HeadingList()->topLevelItem(0);
+    heading->setSelected(true);
+    ASSERT_TRUE(format->EditButton()->isEnabled());
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(format->StyleList(), &focus);
+    EXPECT_FALSE(heading->isSelected());
+    EXPECT_FALSE(format->EditButton()->isEnabled());
+    // A row chosen in the list gone into offers Edit... again.
+    format->StyleList()->topLevelItem(0)->setSelected(true);
+    EXPECT_TRUE(format->EditButton()->isEnabled());
+    QApplication::sendEvent(format->StyleList(), &focus);   // no other row: it stays
+    EXPECT_TRUE(format->StyleList()->topLevelItem(0)->isSelected());
 }
 
 // Under the American-spelling preference the font list's colour column reads
