@@ -2,13 +2,24 @@
 // Report > Options... on an Individual Summary of the sample project, where
 // Edit... on the page's rows goes through the font chooser, Heading Style
 // and Heading Details as a user does, then the written RTF and PDF show
-// every choice (and the RTF saved before the change none of them).
+// every choice (and the RTF saved before the change none of them); the line
+// colour of a Descendant Outline draws its headings' rules. A book's Format
+// pages (Book Settings and a report item's) reach the written book the same
+// way.
 //
-// Driven by the Journey fixture (journey.h).
+// The report journeys are driven by the Journey fixture (journey.h).
 
 #include "app/tests/journey.h"
 
+#include "books/bookmodel.h"
+#include "books/ui/bookdlgs.h"
+#include "books/ui/booklistdlg.h"
+#include "books/ui/booksettings.h"
+#include "books/ui/booksui.h"
+#include "books/ui/bookwindow.h"
+#include "core/appids.h"
 #include "core/ui/appmodal.h"
+#include "report/ui/newbookdlg.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "report/engine/newreport.h"
 #include "report/ui/rptoptsdlg.h"
@@ -18,11 +29,12 @@
 #include "ui/colours.h"
 #include "ui/ttfontdialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QImage>
 #include <QListWidget>
-#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -41,17 +53,61 @@
 
 namespace {
 
-// Selects the row of a Format page list whose data is `value` and presses Edit....
-void RfEditRow(CRptPageFormat *format, QTreeWidget *list, int value)
+// The sheet's Format page (null: none).
+CRptPageFormat *RfFormat(CRptOptsDlg &sheet)
+{
+    for (int i = 0; i < sheet.PageCount(); ++i)
+        if (auto *format = qobject_cast<CRptPageFormat *>(sheet.Page(i)))
+            return format;
+    return nullptr;
+}
+
+// Selects the row of a Format page list whose data is `value` and presses
+// Edit...; false when there is no such row.
+bool RfEditRow(CRptPageFormat *format, QTreeWidget *list, int value)
 {
     list->clearSelection();
+    bool found = false;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == value) {
             list->setCurrentItem(list->topLevelItem(i));
             list->topLevelItem(i)->setSelected(true);
+            found = true;
         }
-    ASSERT_TRUE(format->EditButton()->isEnabled()) << "no row " << value;
+    if (!found || !format->EditButton()->isEnabled())
+        return false;
     format->EditButton()->click();
+    return true;
+}
+
+// Answers the font chooser Edit... is about to open: the first installed
+// family (whatever the machine has) at `points`, bold; *chosen is the
+// family the chooser gave back.
+void RfChooseFontSoon(int points, QString *chosen)
+{
+    QTimer::singleShot(0, [points, chosen] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *chooser = qobject_cast<CTTFontDialog *>(w);
+            if (!chooser || !chooser->isVisible())
+                continue;
+            if (auto *fonts = chooser->findChild<QFontDialog *>(); fonts && !QFontDatabase::families().isEmpty()) {
+                QFont font(QFontDatabase::families().constFirst());
+                font.setPointSize(points);
+                font.setBold(true);
+                fonts->setCurrentFont(font);
+                *chosen = chooser->SelectedFont().family();
+            }
+            chooser->accept();
+        }
+    });
+}
+
+// The font table's number of a family in the RTF; empty when it has none.
+QString RfFontNumber(const QString &rtf, const QString &family)
+{
+    return QRegularExpression(QStringLiteral("\\{\\\\f(\\d+) \\\\f[a-z]+ %1;\\}").arg(QRegularExpression::escape(family)))
+        .match(rtf)
+        .captured(1);
 }
 
 // The paragraph of the RTF that starts with `marker` (up to the next \pard).
@@ -94,38 +150,20 @@ TEST_F(ReportFormatJourney, FormatPageChoicesReachTheWrittenReport)
     ASSERT_TRUE(before.startsWith(QStringLiteral("{\\rtf1")));
 
     // Any installed family: the chooser's own answer is what must arrive.
-    const QStringList families = QFontDatabase::families();
-    ASSERT_FALSE(families.isEmpty());
+    ASSERT_FALSE(QFontDatabase::families().isEmpty());
     QString chosenFamily;
     bool sawFormat = false;
     AppSetDialogPreparer([&](QDialog *dialog) {
         auto *sheet = qobject_cast<CRptOptsDlg *>(dialog);
         if (!sheet)
             return;
-        CRptPageFormat *format = nullptr;
-        for (int i = 0; i < sheet->PageCount() && !format; ++i)
-            format = qobject_cast<CRptPageFormat *>(sheet->Page(i));
+        CRptPageFormat *format = RfFormat(*sheet);
         ASSERT_NE(format, nullptr);
         sawFormat = true;
 
         // Heading Level 1 in the font chooser: 17 point bold.
-        QTimer::singleShot(0, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *chooser = qobject_cast<CTTFontDialog *>(w);
-                if (!chooser || !chooser->isVisible())
-                    continue;
-                auto *fonts = chooser->findChild<QFontDialog *>();
-                if (fonts) {
-                    QFont font(families.constFirst());
-                    font.setPointSize(17);
-                    font.setBold(true);
-                    fonts->setCurrentFont(font);
-                    chosenFamily = chooser->SelectedFont().family();
-                }
-                chooser->accept();
-            }
-        });
-        RfEditRow(format, format->FontList(), 0);
+        RfChooseFontSoon(17, &chosenFamily);
+        EXPECT_TRUE(RfEditRow(format, format->FontList(), 0));
 
         SetRecordDialogHook([](QDialog *d) {
             if (auto *style = dynamic_cast<CRptStyleDlg *>(d)) {
@@ -149,9 +187,9 @@ TEST_F(ReportFormatJourney, FormatPageChoicesReachTheWrittenReport)
             }
             return int(QDialog::Rejected);
         });
-        RfEditRow(format, format->StyleList(), 0);
-        RfEditRow(format, format->HeadingList(), RptHdg::IndEvn);
-        RfEditRow(format, format->HeadingList(), RptHdg::LdsOrd);
+        EXPECT_TRUE(RfEditRow(format, format->StyleList(), 0));
+        EXPECT_TRUE(RfEditRow(format, format->HeadingList(), RptHdg::IndEvn));
+        EXPECT_TRUE(RfEditRow(format, format->HeadingList(), RptHdg::LdsOrd));
         SetRecordDialogHook({});
         format->EmptySectionText()->setText(QStringLiteral("(nothing recorded)"));
         format->HighlightRecLinks()->setChecked(true);
@@ -172,16 +210,14 @@ TEST_F(ReportFormatJourney, FormatPageChoicesReachTheWrittenReport)
     // is set in it at 17 points bold, 30 points below what comes before,
     // with a two-point rule under it and none above; before the change none
     // of that.
-    const QRegularExpression entry(QStringLiteral("\\{\\\\f(\\d+) \\\\f[a-z]+ %1;\\}")
-                                       .arg(QRegularExpression::escape(chosenFamily)));
-    const QRegularExpressionMatch font = entry.match(after);
-    ASSERT_TRUE(font.hasMatch()) << after.left(2000).toStdString();
+    const QString font = RfFontNumber(after, chosenFamily);
+    ASSERT_FALSE(font.isEmpty()) << after.left(2000).toStdString();
     const QString heading = RfParagraph(after, QStringLiteral("\\pard\\plain\\s1"));
     ASSERT_FALSE(heading.isEmpty());
     EXPECT_TRUE(heading.contains(QStringLiteral("\\sb600"))) << heading.toStdString();
     EXPECT_TRUE(heading.contains(QStringLiteral("\\brdrb\\brdrs\\brdrw40"))) << heading.toStdString();
     EXPECT_FALSE(heading.contains(QStringLiteral("\\brdrt"))) << heading.toStdString();
-    EXPECT_TRUE(heading.contains(QStringLiteral("\\f%1\\fs34\\b").arg(font.captured(1)))) << heading.toStdString();
+    EXPECT_TRUE(heading.contains(QStringLiteral("\\f%1\\fs34\\b").arg(font))) << heading.toStdString();
     const QString oldHeading = RfParagraph(before, QStringLiteral("\\pard\\plain\\s1"));
     EXPECT_FALSE(oldHeading.contains(QStringLiteral("\\fs34"))) << oldHeading.toStdString();
     EXPECT_FALSE(oldHeading.contains(QStringLiteral("\\sb600"))) << oldHeading.toStdString();
@@ -269,9 +305,7 @@ TEST_F(ReportFormatJourney, LineColourDrawsTheHeadingRules)
         auto *sheet = qobject_cast<CRptOptsDlg *>(dialog);
         if (!sheet)
             return;
-        CRptPageFormat *format = nullptr;
-        for (int i = 0; i < sheet->PageCount() && !format; ++i)
-            format = qobject_cast<CRptPageFormat *>(sheet->Page(i));
+        CRptPageFormat *format = RfFormat(*sheet);
         ASSERT_NE(format, nullptr);
         ASSERT_FALSE(format->ColoursButton()->isHidden());
         QTimer::singleShot(0, [&] {
@@ -313,4 +347,167 @@ TEST_F(ReportFormatJourney, LineColourDrawsTheHeadingRules)
     ASSERT_GT(index, 0) << table.captured(0).toStdString();
     const QString heading = RfParagraph(rtf, QStringLiteral("\\pard\\plain\\s1"));
     EXPECT_TRUE(heading.contains(QStringLiteral("\\brdrcf%1\\").arg(index))) << heading.toStdString();
+}
+
+// ---- books ----
+
+namespace {
+
+class BookFormatJourney : public AppTest
+{
+protected:
+    CEditBookDlg *Editor() const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *e = qobject_cast<CEditBookDlg *>(w); e && e->isVisible())
+                return e;
+        return nullptr;
+    }
+};
+
+}   // namespace
+
+TEST_F(BookFormatJourney, BookAndItemFormatPagesReachTheWrittenBook)
+{
+    ASSERT_TRUE(StartApp());   // the sample project
+    CMainFrame *frame = m_app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_FALSE(QFontDatabase::families().isEmpty());
+
+    Script().SetResponder([](const QString &, const QString &, int) { return int(kIdOk); });
+    QString chosenFamily;
+    QList<int> settingsStyles;
+    int settingsLevels = -1;
+    bool settingsHeadings = true, itemFonts = true, itemNote = false, itemEdited = false;
+    CBookDialogDriver driver([&](QDialog &dialog) {
+        if (auto *name = qobject_cast<CNewBookDlg *>(&dialog)) {
+            name->NameEdit()->setText(QStringLiteral("Format Book"));
+            name->accept();
+        } else if (auto *title = qobject_cast<CBkItemTitleDlg *>(&dialog)) {
+            title->Edit(0)->setText(QStringLiteral("The Ashworth Family"));
+            title->accept();
+        } else if (auto *sheet = qobject_cast<CRptOptsDlg *>(&dialog)) {
+            CRptPageFormat *format = RfFormat(*sheet);
+            if (!format) {
+                sheet->accept();
+                return dialog.result();
+            }
+            if (qobject_cast<CRptPageItem *>(sheet->Page(0))) {
+                // The report item's Format page: its section headings only.
+                itemFonts = !format->FontList()->isHidden() || !format->StyleList()->isHidden();
+                itemNote = !format->BookFontsNote()->isHidden();
+                SetRecordDialogHook([](QDialog *d) {
+                    auto *details = dynamic_cast<CRptHdgDlg *>(d);
+                    if (!details)
+                        return int(QDialog::Rejected);
+                    details->TextEdit()->setText(QStringLiteral("What happened"));
+                    details->accept();
+                    return details->result();
+                });
+                itemEdited = RfEditRow(format, format->HeadingList(), RptHdg::IndEvn);
+                SetRecordDialogHook({});
+            } else {
+                // Book Settings.
+                settingsStyles = format->ShownStyles();
+                settingsLevels = format->StyleList()->topLevelItemCount();
+                settingsHeadings = !format->HeadingList()->isHidden();
+                RfChooseFontSoon(30, &chosenFamily);
+                EXPECT_TRUE(RfEditRow(format, format->FontList(), 10));   // Title
+                SetRecordDialogHook([](QDialog *d) {
+                    auto *style = dynamic_cast<CRptStyleDlg *>(d);
+                    if (!style)
+                        return int(QDialog::Rejected);
+                    style->GapAbove()->setValue(36);
+                    style->accept();
+                    return style->result();
+                });
+                EXPECT_TRUE(RfEditRow(format, format->StyleList(), 0));
+                SetRecordDialogHook({});
+            }
+            sheet->accept();
+        } else if (auto *build = qobject_cast<CBookBuildDlg *>(&dialog)) {
+            build->accept();
+        } else {
+            dialog.reject();
+        }
+        return dialog.result();
+    });
+
+    ASSERT_TRUE(RunEnabledCommand(frame, CommandId::ViewBookWindow));
+    auto *list = qobject_cast<CBookListDlg *>(m_app->GetToolWindow(ToolWindow::BookList));
+    ASSERT_NE(list, nullptr);
+    list->Button(QStringLiteral("new"))->click();
+    Settle();
+    CEditBookDlg *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    CQkBook *book = editor->Book();
+    for (int row : {CEditBookDlg::kTitle, CEditBookDlg::kIndividualSummary}) {
+        editor->Available()->setCurrentRow(row);
+        editor->Button(QStringLiteral("add"))->click();
+        Settle();
+    }
+    ASSERT_EQ(book->LiveItems().size(), 2);
+
+    editor->Button(QStringLiteral("booksettings"))->click();
+    Settle();
+    EXPECT_EQ(settingsStyles, (QList<int>{0, 1, 4, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(settingsLevels, 3);
+    EXPECT_FALSE(settingsHeadings);
+    ASSERT_FALSE(chosenFamily.isEmpty());
+    EXPECT_EQ(book->styleFonts[0].lfFaceName, chosenFamily);
+    EXPECT_EQ(book->options.hdgStyles[0].gapAbove, 36);
+
+    editor->SelectItem(1);   // the Individual Summary
+    ASSERT_TRUE(editor->Button(QStringLiteral("itemsettings"))->isEnabled());
+    editor->Button(QStringLiteral("itemsettings"))->click();
+    Settle();
+    EXPECT_FALSE(itemFonts);
+    EXPECT_TRUE(itemNote);
+    EXPECT_TRUE(itemEdited);
+
+    editor->Button(QStringLiteral("viewbook"))->click();
+    Settle();
+    CBookWindow *window = FindBookWindow();
+    ASSERT_NE(window, nullptr);
+    const QString out = Home() + QStringLiteral("/out");
+    QDir().mkpath(out);
+    {
+        CUtDialogScript files({out + QStringLiteral("/Format.rtf")});
+        window->SaveAction(true)->trigger();
+        Settle();
+    }
+    const QString rtf = QString::fromLatin1(AppTestReadFile(out + QStringLiteral("/Format.rtf")));
+    ASSERT_TRUE(rtf.startsWith(QStringLiteral("{\\rtf1"))) << rtf.left(200).toStdString();
+    // The title in the chosen family, 30 points bold.
+    const QString font = RfFontNumber(rtf, chosenFamily);
+    ASSERT_FALSE(font.isEmpty()) << rtf.left(2000).toStdString();
+    EXPECT_TRUE(rtf.contains(QRegularExpression(
+        QStringLiteral("\\\\plain\\\\f%1\\\\fs60\\\\b\\\\cf\\d+ The Ashworth Family").arg(font))))
+        << rtf.toStdString();
+    // The report's record heading 36 points below what is above it; the
+    // events under the item's own heading text.
+    const qsizetype heading = rtf.indexOf(QStringLiteral("\\pard\\plain\\s1"));
+    ASSERT_GE(heading, 0);
+    EXPECT_TRUE(rtf.mid(heading, 200).contains(QStringLiteral("\\sb720"))) << rtf.mid(heading, 200).toStdString();
+    EXPECT_TRUE(rtf.contains(QStringLiteral("What happened")));
+    EXPECT_FALSE(rtf.contains(QStringLiteral("Individual Events and Attributes")));
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (!pdftotext.isEmpty()) {
+        const QString pdf = out + QStringLiteral("/Format.pdf");
+        {
+            CUtDialogScript files({pdf});
+            window->SaveAction(false)->trigger();
+            Settle();
+        }
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(text.contains(QStringLiteral("The Ashworth Family")));
+        EXPECT_TRUE(text.contains(QStringLiteral("What happened"))) << text.toStdString();
+    }
+    window->close();
+    editor->close();
+    Settle();
 }
