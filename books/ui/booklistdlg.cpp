@@ -112,6 +112,45 @@ CQkBook *OpenForWindow(QWidget *parent, const QString &name)
     return book;
 }
 
+// The Books window's picture ("book.svg" in the program's picture folder):
+// drawn centred at its own 64 pixels, or scaled down to fit a smaller place.
+// Hidden when the picture cannot be read.
+class CBookPicture : public QLabel
+{
+public:
+    static constexpr int kSize = 64;
+
+    explicit CBookPicture(QWidget *parent) : QLabel(parent)
+    {
+        setObjectName(QStringLiteral("1230"));
+        setAlignment(Qt::AlignCenter);
+        setMinimumSize(16, 16);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        Draw(kSize);
+        setVisible(!pixmap().isNull());
+    }
+    QSize sizeHint() const override { return QSize(kSize, kSize); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        Draw(std::min({kSize, width(), height()}));
+    }
+
+private:
+    void Draw(int side)
+    {
+        if (side < 1 || side == m_side)
+            return;
+        m_side = side;
+        // Drawn afresh at the size, so that a smaller picture stays sharp.
+        setPixmap(UiLoadStripCell(QStringLiteral("book.svg"), 0, QSize(side, side), devicePixelRatioF()));
+    }
+
+    int m_side = 0;
+};
+
 }   // namespace
 
 // ---- the list of books ----
@@ -149,16 +188,8 @@ CBookListDlg::CBookListDlg(QWidget *parent) : QDialog(parent)
     connect(AddButton(this, buttons, QStringLiteral("&Delete"), "delete"), &QPushButton::clicked, this,
             [this] { DeleteBook(); });
     buttons->addStretch(1);
-    // The book picture, centred in the space below the buttons: the Books
-    // command's own picture (none where the program's pictures are missing).
-    auto *picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("1230"));
-    picture->setAlignment(Qt::AlignCenter);
-    const QIcon book = UiCommandIcon(CommandId::ViewBookWindow, devicePixelRatioF());
-    if (!book.isNull())
-        picture->setPixmap(book.pixmap(QSize(32, 32), devicePixelRatioF()));
-    picture->setVisible(!book.isNull());
-    buttons->addWidget(picture);
+    // The book picture, centred in the space below the buttons.
+    buttons->addWidget(new CBookPicture(this), 0, Qt::AlignHCenter);
     buttons->addStretch(1);
     m_closeOnEdit = new QCheckBox(QStringLiteral("Close on Edit or View"), this);
     m_closeOnEdit->setObjectName(QStringLiteral("closeoneditview"));

@@ -601,6 +601,37 @@ def app_icon():
         P.g(P.pedigree(), 15, 9.5, 1.1))
 
 
+def book_picture():
+    """The Books window's picture: a bound family book, its cover blue like
+    the Book Window's pictogram, a family tree and a title plate in gold."""
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">'
+            # the pages, showing under and beside the cover
+            '<path d="M14.5 8.5 H55.5 V58.5 H16.5 C14 58.5 13.5 57 13.5 55.5 Z" fill="#ffffff" stroke="%s" '
+            'stroke-width="1.5" stroke-linejoin="round"/>'
+            '<path d="M18 55.5 H52.5 M52.5 11 V53" fill="none" stroke="%s" stroke-width="1"/>'
+            # the cover and its spine
+            '<rect x="9.5" y="4.5" width="43" height="49" rx="2" fill="%s" stroke="%s" stroke-width="1.5"/>'
+            '<path d="M11 5.25 H17 V52.75 H11 Z" fill="%s"/>'
+            '<path d="M17.5 5 V53" fill="none" stroke="%s" stroke-width="1"/>'
+            # the tree
+            '<path d="M35 38 V27 M35 31 L29.5 26 M35 31 L40.5 26" fill="none" stroke="%s" stroke-width="2.5" '
+            'stroke-linecap="round"/>'
+            '<circle cx="35" cy="18.5" r="6" fill="%s" stroke="%s" stroke-width="1.2"/>'
+            '<circle cx="27.5" cy="24" r="4.5" fill="%s" stroke="%s" stroke-width="1.2"/>'
+            '<circle cx="42.5" cy="24" r="4.5" fill="%s" stroke="%s" stroke-width="1.2"/>'
+            # the title plate
+            '<rect x="24.5" y="42.5" width="21" height="6" rx="1" fill="%s" stroke="%s" stroke-width="1"/>'
+            '<path d="M28 45.5 H42" fill="none" stroke="%s" stroke-width="1.2"/>'
+            '</svg>\n') % (
+        P.ALU[3], P.ALU[2], P.BLUE[1], P.BLUE[2], P.BLUE[2], P.BLUE[0], P.BUTTER[2], P.BUTTER[0], P.BUTTER[2],
+        P.BUTTER[1], P.BUTTER[2], P.BUTTER[1], P.BUTTER[2], P.BUTTER[0], P.BUTTER[2], P.BUTTER[2])
+
+
+def write_book_picture(root):
+    with open(os.path.join(root, 'data', 'ui', 'book.svg'), 'w') as out:
+        out.write(book_picture())
+
+
 def file_icon(picture):
     """A sheet with a folded corner and the file kind's picture on it."""
     sheet = ('<path d="M8.5 3.5 H31 L40.5 13 V44.5 H8.5 Z" fill="#ffffff" stroke="%s" stroke-width="1.5" '
@@ -698,6 +729,10 @@ def write_doc(root, used_tango):
     for kind, what, picture in FILE_TYPES:
         lines.append('| `data/ui/icons/hicolor/scalable/mimetypes/application-x-lindorel-%s.svg` | %s (%s) |' % (
             kind, what, picture))
+    lines += ['', '## Pictures of their own', '',
+              '| file | shown in |', '|---|---|',
+              '| `data/ui/book.svg` | the Books window, below its buttons (64 px, drawn smaller in a smaller '
+              'place; drawn by `book_picture` of the script) |']
     lines += ['', '## Drawn by hand', '', 'These pictures predate the generator and are kept as they are.', '',
               '| file | ids | cells | shown in |', '|---|---|---|---|']
     for file, ids, what, where in OTHER:
@@ -779,6 +814,7 @@ def main():
         for name, size, _, entries in LISTS:
             compose(root, name, size, cells_of(entries), used)
         write_icons(root)
+        write_book_picture(root)
     except MissingPicture as e:
         raise SystemExit('no picture: %s' % e)
     write_header(root)

@@ -17,6 +17,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 class CQkPluginReport final : public CQkPlugin, public CRptPluginLink
 {
 public:
@@ -66,6 +68,9 @@ public:
     void GetOptionTabs(bool tabs[7]) const override;
     int HeadingLevels() const override { return GetHeadingLevels(); }
     void GetFontFlags(bool shown[10]) const override;
+    int ColumnIndents() const override { return std::clamp(columnIndents, 0, 4); }
+    bool UsesParagraphIndent() const override { return paraIndent; }
+    bool UsesColumnGap() const override { return columnGap; }
     QStringList PictureCategories() const override;
     QString DefinitionPath() const override { return GetReportOptionsFile(); }
     int StartupMode() const override { return GetStartupMode(); }

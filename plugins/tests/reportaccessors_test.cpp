@@ -13,6 +13,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <memory>
 
 namespace PluginTest {
@@ -65,6 +66,7 @@ TEST_F(PluginFixture, ReportPluginAccessorsReadTheRequirements)
          false, 0, false},
         {"{startup = 'later', heading_levels = -4, column_gap = 'yes', column_indents = 1.5, para_indent = 1}", 0, "",
          1, false, 0, false},
+        {"{column_indents = 7}", 0, "", 1, false, 7, false},
     };
     const QString folder = m_host.folders.value(35) + QLatin1Char('/');
     for (const Case &c : cases) {
@@ -81,6 +83,10 @@ TEST_F(PluginFixture, ReportPluginAccessorsReadTheRequirements)
         EXPECT_EQ(plugin.HasColumnGap(), c.columnGap);
         EXPECT_EQ(plugin.GetColumnIndents(), c.columnIndents);
         EXPECT_EQ(plugin.HasParaIndent(), c.paraIndent);
+        // What the Page Layout page is told: at most the four indents it has.
+        EXPECT_EQ(plugin.ColumnIndents(), std::min(c.columnIndents, 4));
+        EXPECT_EQ(plugin.UsesColumnGap(), c.columnGap);
+        EXPECT_EQ(plugin.UsesParagraphIndent(), c.paraIndent);
         // Without a report: no options file, no book, no report context.
         EXPECT_EQ(plugin.GetReportOptionsFile(), QString());
         EXPECT_FALSE(plugin.IsBookContext());

@@ -35,6 +35,11 @@ public:
     // Heading levels 1-3; the ten text styles the format page offers.
     virtual int HeadingLevels() const = 0;
     virtual void GetFontFlags(bool shown[10]) const = 0;
+    // The page layout it uses: how many column indents (0-4), whether the
+    // paragraph indent and the column gap.
+    virtual int ColumnIndents() const { return 0; }
+    virtual bool UsesParagraphIndent() const { return false; }
+    virtual bool UsesColumnGap() const { return false; }
     // Labels of the five picture-category rows (empty: the row is hidden).
     virtual QStringList PictureCategories() const = 0;
     virtual QString DefinitionPath() const = 0;

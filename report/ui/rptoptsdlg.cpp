@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -204,15 +205,15 @@ int CRptPageLayout::ColumnIndentsOfType(int reportType)
     case 4: return 0;
     case 6: case 8: case 9: case 10: case 11: return 2;
     case 7: return 3;
-    case 12: case 13: return 0;
-    default: return 4;   // unknown, or a plugin report (its script lays out its own text)
+    case 12: case 13: case 14: return 0;
+    default: return 4;   // unknown
     }
 }
 
 bool CRptPageLayout::ParagraphIndentOfType(int reportType)
 {
     switch (reportType) {
-    case 2: case 5: case 7: case 12: case 13: return false;
+    case 2: case 5: case 7: case 12: case 13: case 14: return false;
     default: return true;
     }
 }
@@ -220,17 +221,27 @@ bool CRptPageLayout::ParagraphIndentOfType(int reportType)
 void CRptPageLayout::SetReportType(int type)
 {
     CRptPage::SetReportType(type);
-    const int used = ColumnIndentsOfType(type);
+    const bool plugin = type == 14 && m_pluginIndents >= 0;
+    const int used = plugin ? m_pluginIndents : ColumnIndentsOfType(type);
     m_indentGroup->setEnabled(used > 0);
     for (int i = 0; i < 4; ++i) {
         m_colStarts[i]->setEnabled(i < used);
         m_colLabels[i]->setEnabled(i < used);
     }
-    m_colGap->setEnabled(used > 1);
-    m_colGapLabel->setEnabled(used > 1);
-    const bool para = ParagraphIndentOfType(type);
+    const bool gap = used > 1 || (plugin && m_pluginGap);
+    m_colGap->setEnabled(gap);
+    m_colGapLabel->setEnabled(gap);
+    const bool para = plugin ? m_pluginParagraph : ParagraphIndentOfType(type);
     m_paraIndent->setEnabled(para);
     m_paraLabel->setEnabled(para);
+}
+
+void CRptPageLayout::SetPluginLayout(int columnIndents, bool paragraphIndent, bool columnGap)
+{
+    m_pluginIndents = std::clamp(columnIndents, 0, 4);
+    m_pluginParagraph = paragraphIndent;
+    m_pluginGap = columnGap;
+    SetReportType(ReportType());
 }
 
 void CRptPageLayout::SetUse(int use)
@@ -473,6 +484,9 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
         bool tabs[7] = {};
         if (plugin)
             plugin->GetOptionTabs(tabs);
+        if (plugin)
+            m_layout->SetPluginLayout(plugin->ColumnIndents(), plugin->UsesParagraphIndent(),
+                                      plugin->UsesColumnGap());
         if (tabs[0])
             pages.append(new CRptPagePluginMain(m_tabs, plugin));
         if (tabs[1]) {
@@ -508,7 +522,9 @@ CRptOptsDlg::CRptOptsDlg(QWidget *parent, const CRptSettings &options, const QSt
         pages.append(new CRptPageContsSrc(m_tabs, contents));
     if (reportType != 14) {
         pages.append(m_layout);
-        pages.append(new CRptPageFormat(m_tabs));
+        auto *format = new CRptPageFormat(m_tabs);
+        format->SetSubType(subType);
+        pages.append(format);
         if (!CRptPagePics::PicturesOfType(reportType, subType).isEmpty())
             pages.append(new CRptPagePics(m_tabs, reportType, subType));
         if (HasSourcesPage(reportType))

@@ -83,9 +83,14 @@ public:
     // leave room for text on it).
     void SetPageSize(int widthThousandths, int heightThousandths);
     // Column indents a report type uses (0-4) and whether it uses the
-    // paragraph indent; an unknown type (-1) or a plugin report uses all.
+    // paragraph indent; an unknown type (-1) uses all, options without a
+    // report and a plugin report none (a plugin's script says what it uses).
     static int ColumnIndentsOfType(int reportType);
     static bool ParagraphIndentOfType(int reportType);
+    // A plugin report's own layout (its script's requirements) in place of
+    // the type's: the indents it uses, the paragraph indent, and the column
+    // gap, which is offered anyway from two indents on.
+    void SetPluginLayout(int columnIndents, bool paragraphIndent, bool columnGap);
     // A book's settings (use 1): the start page number, the orientation and
     // "Start records on new page" are greyed (the book numbers its own
     // pages, its printer decides the orientation); their stored values stay.
@@ -143,6 +148,9 @@ private:
     LogFont m_fonts[6];
     ColorRef m_colours[6] = {};
     int m_pageWidth = 8268, m_pageHeight = 11693;   // A4
+    int m_pluginIndents = -1;   // -1: the report type decides
+    bool m_pluginParagraph = false;
+    bool m_pluginGap = false;
 };
 
 // Privacy: private individuals left out, basic details only for those with a

@@ -1,6 +1,7 @@
 #include "report/ui/rptoptspages.h"
 
 #include "core/ui/messageservice.h"
+#include "core/utstring.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "report/ui/rptpagedlgs.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -81,8 +83,12 @@ CRptPageFormat::CRptPageFormat(QWidget *parent)
     m_fontList->setObjectName(QStringLiteral("FontList"));
     m_fontList->setRootIsDecorated(false);
     m_fontList->setAllColumnsShowFocus(true);
-    m_fontList->setHeaderLabels({QStringLiteral("Font"), QStringLiteral("Font Name"), QStringLiteral("Size"),
-                                 QStringLiteral("Style"), QStringLiteral("Colour")});
+    QStringList fontHeadings = {QStringLiteral("Font"), QStringLiteral("Font Name"), QStringLiteral("Size"),
+                                QStringLiteral("Style"), QStringLiteral("Colour")};
+    if (Prefs::language == 1)   // American spelling
+        for (QString &heading : fontHeadings)
+            UtToAmericanSpelling(heading);
+    m_fontList->setHeaderLabels(fontHeadings);
     for (int style : kRopStyleOrder) {
         auto *row = new QTreeWidgetItem(m_fontList);
         row->setData(0, Qt::UserRole, style);
@@ -146,24 +152,37 @@ CRptPageFormat::CRptPageFormat(QWidget *parent)
     m_highlight = new QCheckBox(QStringLiteral("&Highlight Mentioned Records"), this);
     layout->addWidget(m_highlight);
 
-    // One list's row at a time: choosing in one clears the others.
-    const QList<QTreeWidget *> lists = {m_fontList, m_styleList, m_headingList};
-    for (QTreeWidget *list : lists) {
-        connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list, lists] {
-            if (!list->selectedItems().isEmpty())
-                for (QTreeWidget *other : lists)
-                    if (other != list && !other->selectedItems().isEmpty()) {
-                        const QSignalBlocker block(other);
-                        other->clearSelection();
-                    }
-            bool any = false;
-            for (QTreeWidget *l : lists)
-                any = any || !l->selectedItems().isEmpty();
-            m_edit->setEnabled(any);
+    // One list's row at a time: choosing in one, or going into it, clears
+    // the others.
+    for (QTreeWidget *list : {m_fontList, m_styleList, m_headingList}) {
+        connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list] {
+            KeepSelectionOf(list->selectedItems().isEmpty() ? nullptr : list);
         });
         connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { OnEdit(); });
+        list->installEventFilter(this);
     }
     connect(m_edit, &QPushButton::clicked, this, [this] { OnEdit(); });
+}
+
+void CRptPageFormat::KeepSelectionOf(QTreeWidget *keep)
+{
+    bool any = false;
+    for (QTreeWidget *list : {m_fontList, m_styleList, m_headingList}) {
+        if (keep && list != keep && !list->selectedItems().isEmpty()) {
+            const QSignalBlocker block(list);
+            list->clearSelection();
+        }
+        any = any || !list->selectedItems().isEmpty();
+    }
+    m_edit->setEnabled(any);
+}
+
+bool CRptPageFormat::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        if (auto *list = qobject_cast<QTreeWidget *>(watched))
+            KeepSelectionOf(list);
+    return CRptPage::eventFilter(watched, event);
 }
 
 int CRptPageFormat::DateFormatOfItem(int item)
@@ -259,11 +278,68 @@ QList<int> CRptPageFormat::HeadingsOfType(int reportType)
     return out;
 }
 
+QList<int> CRptPageFormat::StylesOfType(int reportType, int subType)
+{
+    QList<int> wanted;
+    switch (reportType) {
+    case 0: case 1: case 2: case 11: wanted = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}; break;
+    case 3: case 4: wanted = {0, 1, 3, 6, 7, 8, 9}; break;
+    case 5: wanted = {0, 2, 3, 5, 6, 8, 9}; break;
+    case 6: wanted = {0, 3, 7, 8, 9}; break;
+    case 7: wanted = {0, 2, 3, 8, 9}; break;
+    case 8: case 9: case 10: case 12: wanted = {0, 1, 3, 7, 8, 9}; break;
+    case 13: case 14: break;
+    default: wanted = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}; break;
+    }
+    // Only the record lists whose records have pictures caption them.
+    if (reportType == 6 && subType != 0 && subType != 1 && subType != 3 && subType != 7)
+        wanted.removeAll(7);
+    QList<int> out;
+    for (int style : kRopStyleOrder)
+        if (wanted.contains(style))
+            out.append(style);
+    return out;
+}
+
+QList<int> CRptPageFormat::ShownStyles() const
+{
+    QList<int> out;
+    for (int i = 0; i < m_fontList->topLevelItemCount(); ++i)
+        if (!m_fontList->topLevelItem(i)->isHidden())
+            out.append(m_fontList->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+    return out;
+}
+
+void CRptPageFormat::UpdateFontRows()
+{
+    QList<int> wanted;
+    if (m_use == 3 || m_use == 11)
+        wanted = {8, 9};
+    else if (m_use == 1)
+        wanted = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    else if (ReportType() == 14 && m_pluginFontsSet) {
+        for (int style = 0; style < 10; ++style)
+            if (m_pluginFonts[style])
+                wanted.append(style);
+    } else
+        wanted = StylesOfType(ReportType(), m_subType);
+    for (int i = 0; i < m_fontList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = m_fontList->topLevelItem(i);
+        const int style = row->data(0, Qt::UserRole).toInt();
+        // A book's own styles (10-15) are there only when a book is edited.
+        row->setHidden(style < 10 && !wanted.contains(style));
+    }
+}
+
 void CRptPageFormat::SetReportType(int type)
 {
     CRptPage::SetReportType(type);
+    UpdateFontRows();
     FillStyleRows();
     FillHeadingRows();
+    // A plugin report in its own window has no standard section headings to
+    // set; as a book's report item it has them (SetUse shows them again).
+    m_headingList->setVisible(type != 14 || m_use == 2);
     // The colours only where the report draws them (outlines and record
     // lists); no empty-section text where no section stays empty.
     m_coloursButton->setVisible(type == 3 || type == 4 || type == 6);
@@ -275,6 +351,9 @@ void CRptPageFormat::SetReportType(int type)
 
 void CRptPageFormat::SetUse(int use)
 {
+    m_use = use;
+    UpdateFontRows();
+    FillStyleRows();
     switch (use) {
     case 1:
         m_headingList->hide();
@@ -285,6 +364,7 @@ void CRptPageFormat::SetUse(int use)
     case 2:
         m_fontList->hide();
         m_styleList->hide();
+        m_headingList->show();
         m_bookNote->show();
         m_highlight->hide();
         break;
@@ -296,13 +376,11 @@ void CRptPageFormat::SetUse(int use)
         m_highlight->hide();
         m_form->setRowVisible(m_emptyText, false);
         m_form->setRowVisible(m_dateFormat, false);
-        for (int i = 0; i < m_fontList->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *row = m_fontList->topLevelItem(i);
-            const int style = row->data(0, Qt::UserRole).toInt();
-            row->setHidden(style != 8 && style != 9);
-        }
+        break;
+    case 9:
         break;
     default:
+        m_highlight->hide();
         break;
     }
 }
@@ -391,28 +469,36 @@ QString CRptPageFormat::StyleRowText(int level, const RptHdgStyle &st, int colum
 
 void CRptPageFormat::SetPluginStyles(const bool shown[10], int headingLevels)
 {
-    for (int i = 0; i < m_fontList->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *row = m_fontList->topLevelItem(i);
-        const int style = row->data(0, Qt::UserRole).toInt();
-        row->setHidden(style >= 0 && style < 10 && !shown[style]);
-    }
+    std::copy(shown, shown + 10, m_pluginFonts);
+    m_pluginFontsSet = true;
+    // The count n offers the levels up to index n: one level has its own
+    // and the next level's spacing, two or more all three.
+    const int n = headingLevels >= 1 && headingLevels <= 3 ? headingLevels : 1;
     m_pluginLevels.clear();
-    for (int level = 0; level < std::clamp(headingLevels, 1, 3); ++level)
+    for (int level = 0; level <= std::min(n, 2); ++level)
         m_pluginLevels.append(level);
     m_pluginLevelsSet = true;
+    UpdateFontRows();
     FillStyleRows();
 }
 
 void CRptPageFormat::FillStyleRows()
 {
     m_styleList->clear();
-    for (int level : m_pluginLevelsSet ? m_pluginLevels : StyleLevelsOfType(ReportType())) {
+    QList<int> levels = m_pluginLevelsSet ? m_pluginLevels : StyleLevelsOfType(ReportType());
+    if (m_use == 1)
+        levels = {0, 1, 2};
+    else if (m_use == 3)
+        levels.clear();
+    for (int level : levels) {
         auto *row = new QTreeWidgetItem(m_styleList);
         row->setData(0, Qt::UserRole, level);
         for (int c = 0; c < 5; ++c)
             row->setText(c, StyleRowText(level, m_styles[level], c));
     }
-    m_styleList->setVisible(m_styleList->topLevelItemCount() > 0);
+    // A book's report item takes the book's spacing; index and bibliography
+    // items have none.
+    m_styleList->setVisible(m_styleList->topLevelItemCount() > 0 && m_use != 2 && m_use != 3 && m_use != 11);
 }
 
 bool CRptPageFormat::EditStyle(int level)

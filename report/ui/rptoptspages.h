@@ -48,8 +48,20 @@ public:
     QPushButton *ColoursButton() const { return m_coloursButton; }
     bool EditColours();
     // A plugin report's choice: the text styles offered (by style index) and
-    // the heading levels whose spacing is shown (1-3).
+    // its heading-level count n (1-3; anything else counts as 1), from which
+    // the spacing rows shown are the levels whose zero-based index is at most
+    // n: one level shows Heading Levels 1 and 2, two or three show all three.
     void SetPluginStyles(const bool shown[10], int headingLevels);
+    // The text styles (0-9) a report type offers, in the rows' order (the
+    // three heading levels first); a record list (type 6) has its caption
+    // style only for the record kinds whose lists show pictures (sub-types
+    // 0, 1, 3 and 7). A type outside 0-14 offers them all; options without a
+    // report (13) and plugin reports (14, whose script chooses) none of them.
+    static QList<int> StylesOfType(int reportType, int subType);
+    // The record kind a record list lists (-1 none); set before SetReportType.
+    void SetSubType(int subType) { m_subType = subType; }
+    // The styles whose rows are shown, in row order.
+    QList<int> ShownStyles() const;
     const RptColourOpt &ReportColour(int i) const { return m_reportColours[i]; }
     // The spacing of the heading levels the report type uses, one row each
     // (the level index 0-2 as the row's data).
@@ -77,7 +89,9 @@ public:
     // (fonts and heading styles, no section headings, date format or
     // empty-section text), 2 a book's report item (its section headings
     // only: fonts and styles are the book's), 3 an index item and 11 a
-    // bibliography item (fonts only); other uses change nothing.
+    // bibliography item (the index's two styles only); other uses change
+    // nothing. A book's settings offer every text style and heading level.
+    // A plugin report in its own window (use 9) has no section headings.
     void SetUse(int use);
     QLabel *BookFontsNote() const { return m_bookNote; }
     // A book's six text styles (title, subtitle, author, publication, table
@@ -90,8 +104,17 @@ public:
     ColorRef BookStyleColour(int i) const { return m_colours[10 + i]; }
     void KeepOnRestore(const CRptSettings &current, CRptSettings &defaults) const override;
 
+protected:
+    // A list taking the focus deselects the other two lists' rows.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Clears the selection of every list but `keep`, then offers Edit...
+    // while a row is selected.
+    void KeepSelectionOf(QTreeWidget *keep);
     void FillRow(int style);
+    // Shows the font rows the use, the report type and a plugin's choice ask for.
+    void UpdateFontRows();
     void FillStyleRows();
     void FillHeadingRows();
     void OnEdit();
@@ -117,6 +140,10 @@ private:
     RptColourOpt m_reportColours[3];
     QList<int> m_pluginLevels;
     bool m_pluginLevelsSet = false;
+    bool m_pluginFonts[10] = {};
+    bool m_pluginFontsSet = false;
+    int m_use = 9;        // a report's own options unless SetUse says otherwise
+    int m_subType = -1;
 };
 
 // Heading Style: the spacing of one heading level (lines above and below,

@@ -536,11 +536,12 @@ void CRptRtfWriter::WriteSection(const CRptSection *section, int &state)
         const RptHdgStyle &hs = o.hdgStyles[level];
         QString top, bottom;
         const int width = std::min(hs.lineDepth / 5, 75);
+        // The rules in the report's line colour, as its pages draw them.
+        const int rule = hs.lineAbove || hs.lineBelow ? ColourIndex(o.colours[2].colour) : 0;
         if (hs.lineAbove)
-            top = QStringLiteral("\\brdrt\\brdrs\\brdrw%1\\brdrcf%2\\brsp20").arg(width).arg(m_styles[hdgStyle].colour);
+            top = QStringLiteral("\\brdrt\\brdrs\\brdrw%1\\brdrcf%2\\brsp20").arg(width).arg(rule);
         if (hs.lineBelow)
-            bottom =
-                QStringLiteral("\\brdrb\\brdrs\\brdrw%1\\brdrcf%2\\brsp20").arg(width).arg(m_styles[hdgStyle].colour);
+            bottom = QStringLiteral("\\brdrb\\brdrs\\brdrw%1\\brdrcf%2\\brsp20").arg(width).arg(rule);
         m_body += QStringLiteral("\\pard\\plain\\s%1%2%3\\brdrbtw%4%5 %6\n")
                       .arg(unsigned(level + 1))
                       .arg(top, bottom, m_hdgSpacing[level], m_styles[hdgStyle].rtf,

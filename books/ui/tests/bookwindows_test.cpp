@@ -529,8 +529,9 @@ TEST_F(BookWindowsTest, FinderTextsComeFromTheToolTextsFile)
     EXPECT_GT(finder.Description()->toPlainText().size(), 70);
 }
 
-// The Books window shows the Books command's picture below its buttons,
-// or nothing where the program's pictures cannot be read.
+// The Books window shows the book picture below its buttons (the program's
+// own 64-pixel picture, not the Books command's icon), scaled down when its
+// place is smaller, or nothing where the program's pictures cannot be read.
 TEST_F(BookWindowsTest, BooksWindowShowsTheBookPicture)
 {
     struct Reset
@@ -550,5 +551,23 @@ TEST_F(BookWindowsTest, BooksWindowShowsTheBookPicture)
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(!picture->isHidden(), pictures);
         EXPECT_EQ(!picture->pixmap().isNull(), pictures);
+        if (!pictures)
+            continue;
+        const QPixmap shown = picture->pixmap();
+        EXPECT_EQ(shown.deviceIndependentSize().toSize(), QSize(64, 64));
+        // Drawn, not empty: the blue cover and the gold tree.
+        const QImage image = shown.toImage();
+        bool blue = false, gold = false;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                blue = blue || (c.blue() > 140 && c.red() < 90 && c.alpha() == 255);
+                gold = gold || (c.red() > 200 && c.green() > 180 && c.blue() < 120 && c.alpha() == 255);
+            }
+        EXPECT_TRUE(blue && gold);
+        list.show();
+        picture->resize(40, 30);
+        EXPECT_LE(picture->pixmap().deviceIndependentSize().height(), 30);
+        EXPECT_FALSE(picture->pixmap().isNull());
     }
 }

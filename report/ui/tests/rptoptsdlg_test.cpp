@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +45,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -449,7 +451,7 @@ TEST(RptOptsDlg, PageLayoutIndentsByReportTypeAndMarginsByOrientation)
         int type, indents;
         bool gap, para;
     } cases[] = {{0, 4, true, true}, {3, 1, false, true}, {4, 0, false, true}, {7, 3, true, false},
-                 {2, 2, true, false}, {12, 0, false, false}, {-1, 4, true, true}};
+                 {2, 2, true, false}, {12, 0, false, false}, {14, 0, false, false}, {-1, 4, true, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
         CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString(), c.type);
@@ -1807,6 +1809,126 @@ TEST(RptOptsDlg, FormatPageColoursAndTheRowsEachTypeShows)
     page.Take(taken);
     EXPECT_EQ(taken.colours[2].colour, ColorRef(0x00A000));
     EXPECT_EQ(taken.colours[0].colour, options.colours[0].colour);
+}
+
+// The Format page offers only the text styles the report kind prints, in the
+// rows' order (the three heading levels first); a book's settings offer all
+// ten, an index or bibliography item the index's two.
+TEST(RptOptsDlg, FormatPageOffersTheTextStylesOfTheReportKind)
+{
+    const QStringList all = {"Heading Level 1", "Heading Level 2", "Heading Level 3", "Section Label",
+                             "Section Data", "Subsection Label", "Subsection Data", "Caption", "Index Heading",
+                             "Index Line"};
+    const QStringList outline = {"Heading Level 1", "Heading Level 2", "Section Data", "Subsection Data",
+                                 "Caption", "Index Heading", "Index Line"};
+    const QStringList generations = {"Heading Level 1", "Heading Level 2", "Section Data", "Caption",
+                                     "Index Heading", "Index Line"};
+    const struct
+    {
+        int type, subType, use;
+        QStringList styles;
+    } cases[] = {
+        {0, -1, 9, all},
+        {1, -1, 9, all},
+        {2, -1, 9, all},
+        {11, -1, 9, all},
+        {3, -1, 9, outline},
+        {4, -1, 9, outline},
+        {5, -1, 9, {"Heading Level 1", "Section Label", "Section Data", "Subsection Label", "Subsection Data",
+                    "Index Heading", "Index Line"}},
+        {6, 0, 9, {"Heading Level 1", "Section Data", "Caption", "Index Heading", "Index Line"}},
+        {6, 7, 9, {"Heading Level 1", "Section Data", "Caption", "Index Heading", "Index Line"}},
+        {6, 2, 9, {"Heading Level 1", "Section Data", "Index Heading", "Index Line"}},
+        {7, -1, 9, {"Heading Level 1", "Section Label", "Section Data", "Index Heading", "Index Line"}},
+        {8, -1, 9, generations},
+        {10, -1, 9, generations},
+        {12, -1, 9, generations},
+        {13, -1, 9, {}},
+        {-1, -1, 9, all},
+        {-1, -1, 1, all},                               // a book's settings
+        {3, -1, 3, {"Index Heading", "Index Line"}},    // an index item
+        {-1, -1, 11, {"Index Heading", "Index Line"}},  // a bibliography item
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("type %1 sub-type %2 use %3").arg(c.type).arg(c.subType).arg(c.use).toStdString());
+        CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString(), c.type, c.subType);
+        dialog.KeepPagesOfUse(c.use);
+        CRptPageFormat *format = RoFormat(dialog);
+        ASSERT_NE(format, nullptr);
+        QStringList shown;
+        for (int style : format->ShownStyles())
+            shown << format->RowTexts(style).constFirst();
+        EXPECT_EQ(shown, c.styles);
+    }
+}
+
+// The Descendant report's Format page as a whole: seven text styles, two
+// heading levels, the individual's heading only; a book's report item shows
+// only its section headings under the note that the book sets the fonts,
+// and Restore Defaults there leaves it so.
+TEST(RptOptsDlg, FormatPageOfADescendantReportAndOfABooksReportItem)
+{
+    {
+        CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString(), 3);
+        CRptPageFormat *format = RoFormat(dialog);
+        ASSERT_NE(format, nullptr);
+        EXPECT_EQ(format->ShownStyles(), (QList<int>{0, 1, 3, 6, 7, 8, 9}));
+        EXPECT_EQ(format->StyleList()->topLevelItemCount(), 2);
+        ASSERT_EQ(format->HeadingList()->topLevelItemCount(), 1);
+        EXPECT_EQ(RptHeadingCode(format->HeadingList()->topLevelItem(0)->data(0, Qt::UserRole).toInt()),
+                  QStringLiteral("RecInd"));
+    }
+    CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString(), 0);
+    dialog.KeepPagesOfUse(2);
+    int index = -1;
+    CRptPageFormat *format = RoPage<CRptPageFormat>(dialog, &index);
+    ASSERT_NE(format, nullptr);
+    auto onlyHeadings = [format] {
+        EXPECT_TRUE(format->FontList()->isHidden());
+        EXPECT_TRUE(format->StyleList()->isHidden());
+        EXPECT_FALSE(format->HeadingList()->isHidden());
+        EXPECT_FALSE(format->BookFontsNote()->isHidden());
+        EXPECT_TRUE(format->HighlightRecLinks()->isHidden());
+    };
+    onlyHeadings();
+    dialog.RestorePageDefaults(index);
+    onlyHeadings();
+}
+
+// Going into one of the Format page's lists deselects the rows of the other
+// two, so Edit... never opens a row of a list the user has left.
+TEST(RptOptsDlg, FormatListTakingTheFocusDeselectsTheOthers)
+{
+    CRptOptsDlg dialog(nullptr, RoSampleOptions(), QString(), 0);
+    CRptPageFormat *format = RoFormat(dialog);
+    ASSERT_NE(format, nullptr);
+    QTreeWidgetItem *heading = format->HeadingList()->topLevelItem(0);
+    heading->setSelected(true);
+    ASSERT_TRUE(format->EditButton()->isEnabled());
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(format->StyleList(), &focus);
+    EXPECT_FALSE(heading->isSelected());
+    EXPECT_FALSE(format->EditButton()->isEnabled());
+    // A row chosen in the list gone into offers Edit... again.
+    format->StyleList()->topLevelItem(0)->setSelected(true);
+    EXPECT_TRUE(format->EditButton()->isEnabled());
+    QApplication::sendEvent(format->StyleList(), &focus);   // no other row: it stays
+    EXPECT_TRUE(format->StyleList()->topLevelItem(0)->isSelected());
+}
+
+// Under the American-spelling preference the font list's colour column reads
+// "Color".
+TEST(RptOptsDlg, FormatPageFontHeadingsFollowTheSpellingPreference)
+{
+    const int saved = Prefs::language;
+    for (const auto &[language, heading] : {std::pair{1, "Color"}, std::pair{0, "Colour"}}) {
+        SCOPED_TRACE(language);
+        Prefs::language = language;
+        CRptPageFormat page(nullptr);
+        EXPECT_EQ(page.FontList()->headerItem()->text(4), QString::fromLatin1(heading));
+        EXPECT_EQ(page.FontList()->headerItem()->text(1), QStringLiteral("Font Name"));
+    }
+    Prefs::language = saved;
 }
 
 // The multimedia report's own pages: Main's nine switches with the

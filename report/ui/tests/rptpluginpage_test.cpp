@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,9 @@ public:
             shown[i] = fonts.isEmpty() || fonts.contains(i);
     }
     QStringList PictureCategories() const override { return categories; }
+    int ColumnIndents() const override { return columnIndents; }
+    bool UsesParagraphIndent() const override { return paragraphIndent; }
+    bool UsesColumnGap() const override { return columnGap; }
     QString DefinitionPath() const override { return path; }
     int StartupMode() const override { return 0; }
     bool Startup(QString &, bool &called, bool &) override
@@ -67,6 +71,9 @@ public:
     bool generations = false;
     QList<int> fonts;
     int headingLevels = 1;
+    int columnIndents = 0;
+    bool paragraphIndent = false;
+    bool columnGap = false;
     QString options;
     bool tabs[7] = {true, false, false, false, false, false, false};
     QStringList categories;
@@ -281,24 +288,72 @@ TEST_F(PluginPageTest, GenerationsLabelFitsBeforeItsField)
 
 namespace {
 
-// The Format page of a plugin report offers the text styles and heading
-// levels the script names.
+// The Format page of a plugin report offers the text styles the script
+// names, and from its heading-level count n the spacing of the levels whose
+// zero-based index is at most n (one level shows two rows); in the report's
+// own window it has no section headings.
 TEST_F(PluginPageTest, FormatPageOffersTheScriptsStylesAndLevels)
 {
     m_plugin.tabs[4] = true;
     m_plugin.fonts = {0, 7};
-    m_plugin.headingLevels = 2;
-    CRptOptsDlg dialog(nullptr, CRptSettings(), QStringLiteral("Mine"), 14, -1, &m_plugin);
-    CRptPageFormat *format = nullptr;
-    for (int i = 0; i < dialog.PageCount() && !format; ++i)
-        format = qobject_cast<CRptPageFormat *>(dialog.Page(i));
-    ASSERT_TRUE(format);
-    QStringList shown;
-    for (int i = 0; i < format->FontList()->topLevelItemCount(); ++i)
-        if (!format->FontList()->topLevelItem(i)->isHidden())
-            shown.append(format->FontList()->topLevelItem(i)->text(0));
-    EXPECT_EQ(shown, QStringList({QStringLiteral("Heading Level 1"), QStringLiteral("Caption")}));
-    EXPECT_EQ(format->StyleList()->topLevelItemCount(), 2);
+    const struct
+    {
+        int headingLevels;
+        QStringList rows;
+    } cases[] = {
+        {1, {"Hdg Level 1", "Hdg Level 2"}},
+        {0, {"Hdg Level 1", "Hdg Level 2"}},   // none given counts as one
+        {2, {"Hdg Level 1", "Hdg Level 2", "Hdg Level 3"}},
+        {3, {"Hdg Level 1", "Hdg Level 2", "Hdg Level 3"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.headingLevels);
+        m_plugin.headingLevels = c.headingLevels;
+        CRptOptsDlg dialog(nullptr, CRptSettings(), QStringLiteral("Mine"), 14, -1, &m_plugin);
+        CRptPageFormat *format = nullptr;
+        for (int i = 0; i < dialog.PageCount() && !format; ++i)
+            format = qobject_cast<CRptPageFormat *>(dialog.Page(i));
+        ASSERT_TRUE(format);
+        QStringList shown;
+        for (int i = 0; i < format->FontList()->topLevelItemCount(); ++i)
+            if (!format->FontList()->topLevelItem(i)->isHidden())
+                shown.append(format->FontList()->topLevelItem(i)->text(0));
+        EXPECT_EQ(shown, QStringList({QStringLiteral("Heading Level 1"), QStringLiteral("Caption")}));
+        QStringList rows;
+        for (int i = 0; i < format->StyleList()->topLevelItemCount(); ++i)
+            rows.append(format->StyleList()->topLevelItem(i)->text(0));
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_TRUE(format->HeadingList()->isHidden());
+    }
 }
 
 } // namespace
+
+// Page Layout of a plugin report offers the column indents, the paragraph
+// indent and the column gap its script asks for; the gap comes anyway with
+// two indents or more.
+TEST_F(PluginPageTest, PageLayoutOffersTheScriptsIndentsAndGap)
+{
+    const struct
+    {
+        int indents;
+        bool paragraph, gap;
+        bool gapShown;
+    } cases[] = {{0, false, false, false}, {1, false, true, true}, {1, true, false, false}, {3, true, false, true},
+                 {4, false, false, true}, {9, false, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.indents * 100 + c.paragraph * 10 + c.gap);
+        m_plugin.columnIndents = c.indents;
+        m_plugin.paragraphIndent = c.paragraph;
+        m_plugin.columnGap = c.gap;
+        CRptOptsDlg dialog(nullptr, CRptSettings(), QStringLiteral("Mine"), 14, -1, &m_plugin);
+        CRptPageLayout *layout = nullptr;
+        for (int i = 0; i < dialog.PageCount() && !layout; ++i)
+            layout = qobject_cast<CRptPageLayout *>(dialog.Page(i));
+        ASSERT_TRUE(layout);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(layout->ColumnStart(i)->isEnabled(), i < c.indents) << i;
+        EXPECT_EQ(layout->ColumnGap()->isEnabled(), c.gapShown);
+        EXPECT_EQ(layout->ParagraphIndent()->isEnabled(), c.paragraph);
+    }
+}

@@ -164,6 +164,28 @@ TEST(RtfWriter, CharacterFormattingClosesToTheValueBelow)
     }
 }
 
+// A heading's rules are drawn in the report's line colour ("Lines" of the
+// report colours), as the report's pages draw them, not in the heading's
+// text colour.
+TEST(RtfWriter, HeadingRulesInTheReportsLineColour)
+{
+    CWriterFixtureReport report({{QStringLiteral("Record"), QStringLiteral("Body."), {}}});
+    report.options.hdgStyles[0] = {1, 1, 24, 8, 100, 4};
+    report.options.fontColours[0] = Rgb(200, 0, 0);
+    report.options.colours[2].colour = Rgb(0, 160, 0);
+    ASSERT_TRUE(report.Generate());
+    CRptRtfWriter writer(&report.options);
+    const QString rtf = writer.BuildDocument(&report);
+    const QRegularExpressionMatch table = QRegularExpression(QStringLiteral("\\{\\\\colortbl;(.*?)\\}")).match(rtf);
+    ASSERT_TRUE(table.hasMatch()) << rtf.toStdString();
+    const QStringList colours = table.captured(1).split(u';', Qt::SkipEmptyParts);
+    const qsizetype green = colours.indexOf(QStringLiteral("\\red0\\green160\\blue0")) + 1;
+    ASSERT_GT(green, 0) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\brdrt\\brdrs\\brdrw20\\brdrcf%1\\brsp20\\brdrb\\brdrs\\brdrw20\\brdrcf%1")
+                                 .arg(green)))
+        << rtf.toStdString();
+}
+
 // A book's contents and index parts are TOC and INDEX fields whose result is
 // the given lines (escaped); an index mark of a report part is an \xe entry
 // whose colons are no sub-entry marks.
