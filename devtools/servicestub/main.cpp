@@ -211,6 +211,11 @@ bool Configure(const QString &base)
     const QString product = QString::fromLatin1(kRegProductKey);
     bool ok = SetString(product + QStringLiteral("\\Preferences\\Sundry"), QStringLiteral("WD-FMP Server Address"), base)
               && SetString(product + QStringLiteral("\\Preferences\\Sundry"), QStringLiteral("WD-MH Server Address"), base)
+              // The stub asks for no key, but the program sends none without one.
+              && SetString(product + QStringLiteral("\\Preferences\\Sundry"), QStringLiteral("WD-FMP API Key"),
+                           QStringLiteral("STUB-FMP-KEY"))
+              && SetString(product + QStringLiteral("\\Preferences\\Sundry"), QStringLiteral("WD-MH Client Key"),
+                           QStringLiteral("stubmhkey"))
               && SetString(product + QStringLiteral("\\Preferences\\Sundry"), QStringLiteral("Map-Geocoding Server"),
                            base.chopped(1))
               && SetString(product + QStringLiteral("\\Preferences"), QStringLiteral("WD-FS Token Address"),
