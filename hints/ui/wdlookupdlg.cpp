@@ -232,8 +232,13 @@ QString WdMatchDetailsMarkup(const CWdRec *e, const QString &name)
     auto findmypast = [&] {
         if (!WdIsFindmypastEnabled())
             return;
-        const bool link = !e->fmpLink.isEmpty();
         text += QStringLiteral("\n<b>Findmypast matches</b>");
+        if (!WdServiceOffReason(WdService::Findmypast).isEmpty()) {
+            // Never asked: no zeros, but why.
+            text += QStringLiteral("\n>") + WdHintsOffText(true) + QLatin1Char('\n');
+            return;
+        }
+        const bool link = !e->fmpLink.isEmpty();
         text += QStringLiteral("\n>New:      \t") + count(link, "FP-N", e->fmpNew);
         text += QStringLiteral("\n>Accepted: \t") + count(link, "FP-A", e->fmpAccepted);
         text += QStringLiteral("\n>Rejected: \t") + count(link, "FP-R", e->fmpRejected);
@@ -242,8 +247,12 @@ QString WdMatchDetailsMarkup(const CWdRec *e, const QString &name)
     auto myheritage = [&] {
         if (!WdIsMyHeritageEnabled())
             return;
-        const bool link = !e->mhLink.isEmpty();
         text += QStringLiteral("\n<b>MyHeritage matches</b>");
+        if (!WdServiceOffReason(WdService::MyHeritage).isEmpty()) {
+            text += QStringLiteral("\n>") + WdHintsOffText(false) + QLatin1Char('\n');
+            return;
+        }
+        const bool link = !e->mhLink.isEmpty();
         text += QStringLiteral("\n>Pending:   \t") + count(link, "MH-N", e->mhRecordPending + e->mhSmartPending);
         text += QStringLiteral("\n>Confirmed: \t") + count(link, "MH-A", e->mhRecordConfirmed + e->mhSmartConfirmed);
         text += QStringLiteral("\n>Rejected:  \t") + count(link, "MH-R", e->mhRecordRejected + e->mhSmartRejected);

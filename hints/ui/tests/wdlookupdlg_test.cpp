@@ -286,6 +286,23 @@ TEST_F(WdLookupDlgTest, DetailsMarkup)
                 < WdMatchDetailsMarkup(entry, QStringLiteral("A")).indexOf(QLatin1String("Findmypast")));
 }
 
+// A service that is never asked (no address, no key) shows in the details
+// why, not counts of zero.
+TEST_F(WdLookupDlgTest, DetailsMarkup_ServiceOffSaysWhy)
+{
+    Answer(4, 2);
+    WdSetServiceKey(WdService::MyHeritage, QString());
+    const QString text = WdMatchDetailsMarkup(entry, QStringLiteral("Ann Hint"));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\n<b>MyHeritage matches</b>\n>MyHeritage hints are off: no client key is "
+                                             "set (Tools > Preferences, page \"Online Services\")\n")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("Pending:")));
+    EXPECT_TRUE(text.contains(QLatin1String(">New:      \t")));
+    WdSetServiceAddress(WdService::Findmypast, QString());
+    EXPECT_TRUE(WdMatchDetailsMarkup(entry, QStringLiteral("Ann Hint"))
+                    .contains(QStringLiteral("\n<b>Findmypast matches</b>\n>Findmypast hints are off: no service address is set")));
+}
+
 // The record menu's View Match Details... (no badge) opens the details, not the callout.
 TEST_F(WdLookupDlgTest, ShowWithoutBadge_OpensDetails)
 {
