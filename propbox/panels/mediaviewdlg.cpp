@@ -25,8 +25,10 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "ui/cloudiconwnd.h"
+#include "ui/commandids.h"
 #include "ui/commandregistry.h"
 #include "ui/subviewkind.h"
+#include "ui/uiimages.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
 
@@ -113,6 +115,8 @@ CPdMediaViewDlg::CPdMediaViewDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::Tool);
     setWindowTitle(tr("Media Viewer"));
+    // The picture of the Facts tab's Show Media.
+    setWindowIcon(UiCommandIcon(CommandId::FactShowMedia));
     auto *grid = new QGridLayout(this);
     // The citation form: the source record's media or the citation's own.
     auto *radios = new QHBoxLayout;
@@ -374,10 +378,8 @@ void CPdMediaViewDlg::Arrange()
     }
     const bool fact = m_kind == ContextFact;
     const bool citation = m_kind == ContextCitation;
-    m_incCitations->setVisible(!citation);
-    m_incSources->setVisible(!citation);
-    m_incCitations->setEnabled(fact);
-    m_incSources->setEnabled(fact);
+    m_incCitations->setVisible(fact);
+    m_incSources->setVisible(fact);
     m_citSource->setVisible(citation);
     m_citOwn->setVisible(citation);
     m_viewer->viewport()->update();

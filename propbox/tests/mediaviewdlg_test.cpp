@@ -17,6 +17,8 @@
 
 #include "media/ui/mediainsert.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
 #include "recordlists/ui/recselexdlg.h"
 
 #include <QApplication>
@@ -159,6 +161,8 @@ TEST_F(MediaViewTest, ListByIncludes_EachMediaOnce)
     EXPECT_EQ(dlg->Owning(), nullptr);
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Media Viewer"));
     EXPECT_EQ(dlg->Viewer()->emptyText1, QStringLiteral("Select a fact or source citation to view media"));
+    EXPECT_TRUE(dlg->IncludeCitations()->isHidden()) << "the Include boxes are a fact's";
+    EXPECT_TRUE(dlg->IncludeSources()->isHidden());
     for (int id : {2426, 3, 1513, 1514, 1515, 4})
         EXPECT_FALSE(dlg->Button(id)->isEnabled()) << id;
     EXPECT_TRUE(dlg->Button(2)->isEnabled());
@@ -337,6 +341,11 @@ TEST_F(MediaViewTest, FactsTab_ShowMedia)
     page->OnCmdMsg(CQkPropPageFacts::CmdShowMedia);
     ASSERT_NE(box->MediaViewer(), nullptr);
     EXPECT_EQ(box->MediaViewer()->Owning(), birth);
+    // Its window bears the command's picture.
+    CPdMediaViewDlg *dlg = box->MediaViewer();
+    const QIcon icon = UiCommandIcon(CommandId::FactShowMedia, dlg->devicePixelRatioF());
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(dlg->windowIcon().pixmap(16).toImage(), icon.pixmap(16).toImage());
 }
 
 // The titles: the fact type's name, the date or the blank-date text, the
