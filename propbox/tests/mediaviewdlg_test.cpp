@@ -22,6 +22,8 @@
 #include "recordlists/ui/recselexdlg.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTest>
 #include <QCheckBox>
 #include <QColor>
 #include <QDragEnterEvent>
@@ -517,6 +519,24 @@ TEST_F(MediaViewTest, ViewerFocus_ActiveEditorUntilClosed)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(box->MediaViewer(), nullptr);
     EXPECT_NE(box->GetCommitEditor(), static_cast<CQkPropEditSink *>(dlg));
+}
+
+// Esc and the Close button end the window for good (it is made afresh on
+// the next Show Media), not merely hide it.
+TEST_F(MediaViewTest, EscAndClose_EndTheWindow)
+{
+    for (const bool esc : {true, false}) {
+        SCOPED_TRACE(esc ? "Esc" : "Close");
+        QPointer<CPdMediaViewDlg> dlg = box->ShowMediaViewer(birth);
+        ASSERT_NE(dlg, nullptr);
+        if (esc)
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        else
+            dlg->Button(2)->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dlg.isNull());
+        EXPECT_EQ(box->MediaViewer(), nullptr);
+    }
 }
 
 } // namespace
