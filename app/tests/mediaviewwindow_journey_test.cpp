@@ -100,6 +100,20 @@ protected:
         CMainFrame::SetPopupMenuPicker(nullptr);
         SpinIdle(10);
     }
+    // Small pictures in the tree's Media folder; the paths of those written.
+    QStringList WritePictures(const QStringList &names) const
+    {
+        QStringList paths;
+        for (const QString &name : names) {
+            const QString path = Home() + QStringLiteral("/trees/Media/") + name;
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QImage image(40, 30, QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            if (image.save(path))
+                paths << path;
+        }
+        return paths;
+    }
     CMeListPane *ActiveMediaList() const
     {
         CSubView *active = m_app->GetActiveSubView();
@@ -206,15 +220,8 @@ TEST_F(MediaViewWindowJourney, WindowReopensWhereItWasLeft)
 TEST_F(MediaViewWindowJourney, InsertFromFileTakesSeveralFilesAsOneStep)
 {
     ASSERT_NO_FATAL_FAILURE(OpenTree());
-    QStringList files;
-    for (const char *name : {"first.png", "second.png"}) {
-        const QString path = Home() + QStringLiteral("/trees/Media/") + QLatin1String(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QImage image(40, 30, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        ASSERT_TRUE(image.save(path));
-        files << path;
-    }
+    const QStringList files = WritePictures({QStringLiteral("first.png"), QStringLiteral("second.png")});
+    ASSERT_EQ(files.size(), 2);
     CPdMediaViewDlg *dlg = ShowFactMedia(TypeId::DEAT);
     ASSERT_NE(dlg, nullptr);
     ASSERT_TRUE(dlg->Listed().empty());
@@ -242,14 +249,9 @@ TEST_F(MediaViewWindowJourney, DroppedFilesBecomeTheFactsMediaAndAreSaved)
     ASSERT_NO_FATAL_FAILURE(
         StartAndOpenTree(*m_dialogs, kViewMediaTree, QStringLiteral("Fenwick.ged"), &m_frame, &treePath));
     QList<QUrl> urls;
-    for (const char *name : {"grave.png", "notice.png"}) {
-        const QString path = Home() + QStringLiteral("/trees/Media/") + QLatin1String(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QImage image(40, 30, QImage::Format_RGB32);
-        image.fill(Qt::darkGray);
-        ASSERT_TRUE(image.save(path));
+    for (const QString &path : WritePictures({QStringLiteral("grave.png"), QStringLiteral("notice.png")}))
         urls << QUrl::fromLocalFile(path);
-    }
+    ASSERT_EQ(urls.size(), 2);
     CPdMediaViewDlg *dlg = ShowFactMedia(TypeId::DEAT);
     ASSERT_NE(dlg, nullptr);
     SpinIdle(5);
