@@ -22,8 +22,8 @@
 
 namespace {
 
-// Fixed in the program; sent only in the request headers.
-const char kFmpApiKey[] = "E5D1A08B-3196-4F2D-B84E-D51C03B6A927";
+// The partner id names the program (no secret: the API key, a setting,
+// is what admits it); both are sent only in the request headers.
 const char kFmpPartnerId[] = "3A7C52D0-18E4-4B9F-A2C6-7F05E9B1D834";
 
 const char kFmpSettingsKey[] = "Software\\Brindlemoth\\Lindorel\\2.0\\Preferences\\Sundry";
@@ -284,7 +284,8 @@ int FmpPostMatchRequest(const WdWorkerContext &context, const QString &idSegment
             *log += text;
     };
     QString address = WdServiceAddress(WdService::Findmypast);
-    if (address.isEmpty()) {
+    const QString apiKey = WdServiceKey(WdService::Findmypast);
+    if (address.isEmpty() || apiKey.isEmpty()) {
         note(QStringLiteral(" -- Server: Error (connection failed)"));
         return 1;
     }
@@ -298,7 +299,7 @@ int FmpPostMatchRequest(const WdWorkerContext &context, const QString &idSegment
                     QUrl::StrictMode);
     }
     const WdHttpHeaders headers{{"Content-Type", "application/json"},
-                                {"Authorization", QByteArray("Apikey ") + kFmpApiKey},
+                                {"Authorization", QByteArray("Apikey ") + apiKey.toLatin1()},
                                 {"partnerId", QByteArray(kFmpPartnerId)}};
     WdHttpReply reply;
     const WdHttpOutcome outcome = WdHttpPost(context, url, headers, body.toUtf8(), &reply);
@@ -334,8 +335,9 @@ int FmpPostMatchRequest(const WdWorkerContext &context, const QString &idSegment
 
 bool CWdRequestFMP::Prepare(CIndRec *individual)
 {
-    // A service without a server address is not asked (nothing would answer).
-    if (!individual || WdServiceAddress(WdService::Findmypast).isEmpty())
+    // A service without a server address (nothing would answer) or without
+    // its API key is not asked.
+    if (!individual || !WdServiceOffReason(WdService::Findmypast).isEmpty())
         return false;
     recordId = individual->GetRecordId();
     body = FmpBuildRequestJson(individual);

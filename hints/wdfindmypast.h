@@ -5,8 +5,8 @@
 // ("hint-service/matches" under the "WD-FMP Server Address" setting), the
 // reading of its answer, and the cache of answers (wdcacherecords.h).
 //
-// The API key and the partner id travel only in the request headers; no log
-// line holds them.
+// The API key (the "WD-FMP API Key" setting; none is built in) and the
+// partner id travel only in the request headers; no log line holds them.
 
 #include "hints/wdrequest.h"
 

@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -24,6 +25,32 @@ QString WdAddressValueName(int service)
     case 1: return QStringLiteral("WD-MH Server Address");
     default: return QString();
     }
+}
+
+QString WdKeyValueName(int service)
+{
+    switch (service) {
+    case 0: return QStringLiteral("WD-FMP API Key");
+    case 1: return QStringLiteral("WD-MH Client Key");
+    default: return QString();
+    }
+}
+
+QString WdReadSetting(const QString &name)
+{
+    CRegKey key;
+    QString value;
+    if (name.isEmpty() || !key.Open(RegHive::CurrentUser, QString::fromLatin1(kWdSettingsKey), RegAccess::Read)
+        || !key.QueryStringValue(name, &value))
+        return QString();
+    return value.trimmed();
+}
+
+bool WdWriteSetting(const QString &name, const QString &value)
+{
+    CRegKey key;
+    return !name.isEmpty() && key.Create(RegHive::CurrentUser, QString::fromLatin1(kWdSettingsKey))
+           && key.SetStringValue(name, value);
 }
 
 } // namespace
@@ -57,27 +84,42 @@ bool WdAddressAllowed(const QUrl &url)
 
 QString WdServiceAddress(int service)
 {
-    const QString name = WdAddressValueName(service);
-    if (name.isEmpty())
-        return QString();
-    CRegKey key;
-    if (!key.Open(RegHive::CurrentUser, QString::fromLatin1(kWdSettingsKey), RegAccess::Read))
-        return QString();
-    QString value;
-    if (!key.QueryStringValue(name, &value))
-        return QString();
-    return value.trimmed();
+    return WdReadSetting(WdAddressValueName(service));
 }
 
 bool WdSetServiceAddress(int service, const QString &address)
 {
-    const QString name = WdAddressValueName(service);
-    if (name.isEmpty())
+    return WdWriteSetting(WdAddressValueName(service), address);
+}
+
+bool WdIsUsableServiceKey(const QString &key)
+{
+    if (key.isEmpty() || key.size() > 200)
         return false;
-    CRegKey key;
-    if (!key.Create(RegHive::CurrentUser, QString::fromLatin1(kWdSettingsKey)))
-        return false;
-    return key.SetStringValue(name, address);
+    return std::all_of(key.begin(), key.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-'
+               || c == u'_' || c == u'.';
+    });
+}
+
+QString WdServiceKey(int service)
+{
+    const QString key = WdReadSetting(WdKeyValueName(service));
+    return WdIsUsableServiceKey(key) ? key : QString();
+}
+
+bool WdSetServiceKey(int service, const QString &key)
+{
+    return WdWriteSetting(WdKeyValueName(service), key);
+}
+
+QString WdServiceOffReason(int service)
+{
+    if (WdServiceAddress(service).isEmpty())
+        return QStringLiteral("no service address is set");
+    if (WdServiceKey(service).isEmpty())
+        return service == 0 ? QStringLiteral("no API key is set") : QStringLiteral("no client key is set");
+    return QString();
 }
 
 WdHttpOutcome WdHttpPost(const WdWorkerContext &context, const QUrl &url, const WdHttpHeaders &headers,

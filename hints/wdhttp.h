@@ -10,7 +10,11 @@
 // The services' addresses are settings: the string values "WD-FMP Server
 // Address" and "WD-MH Server Address" of the user's "Preferences\Sundry" key
 // (for example "https://hints.example.org/"). An empty value leaves the
-// service without a server: no request is made for it. While the environment variable
+// service without a server: no request is made for it. The key each service
+// knows the program by is a setting too ("WD-FMP API Key", "WD-MH Client
+// Key" of the same key): no key is built into the program, and a service
+// without its key is not asked either. Keys are sent to their service only,
+// never written to a log. While the environment variable
 // LINDOREL_LOOPBACK_ONLY is set (the test programs set it), only hosts on this
 // machine are reached.
 
@@ -64,3 +68,14 @@ bool WdAddressAllowed(const QUrl &url);
 // The server address setting of a service (0, 1); empty when not set.
 QString WdServiceAddress(int service);
 bool WdSetServiceAddress(int service, const QString &address);
+
+// The key setting of a service (0, 1), trimmed; empty when not set or when
+// it is no usable key (WdIsUsableServiceKey), so that nothing else reaches a
+// request header or body.
+QString WdServiceKey(int service);
+bool WdSetServiceKey(int service, const QString &key);
+// A key is 1 to 200 letters, digits, '-', '_' or '.'.
+bool WdIsUsableServiceKey(const QString &key);
+// Why a service is not asked: "no service address is set", "no API key is
+// set" (Findmypast), "no client key is set" (MyHeritage); empty when it can be.
+QString WdServiceOffReason(int service);

@@ -27,9 +27,6 @@
 
 namespace {
 
-// The relay knows the program by this key.
-const char kMhClientKey[] = "7d04b9e1c62f5a38e90d1b7c4fa2635e";
-
 // The longest wait the relay may ask for (one hour).
 constexpr int kMhMaxDelayMs = 3600000;
 constexpr int kMhMaxAttempts = 10;
@@ -328,14 +325,15 @@ QString MhGetResidencePlace(const CDataNode *fact)
 }
 
 QString MhBuildRequestJson(const CIndRec *individual, int matchTypes, const QString &excludeEmails,
-                           const QString &projectUserId)
+                           const QString &projectUserId, const QString &clientKey)
 {
-    if (!individual || IsPrivateIndividual(individual) || matchTypes < 1 || matchTypes > 3)
+    if (!individual || IsPrivateIndividual(individual) || matchTypes < 1 || matchTypes > 3
+        || !WdIsUsableServiceKey(clientKey))
         return QString();
     const CNameNode *name = individual->GetPrimaryNameNode();
     if (!name || name->GetSurname().isEmpty())
         return QString();
-    QString out = QLatin1Char('{') + Member(QStringLiteral("client_key"), Quoted(QString::fromLatin1(kMhClientKey)));
+    QString out = QLatin1Char('{') + Member(QStringLiteral("client_key"), Quoted(clientKey));
     const QString emails = excludeEmails.trimmed();
     if ((matchTypes == 2 || matchTypes == 3) && !emails.isEmpty()) {
         QStringList items;
@@ -519,10 +517,12 @@ int MhRunRequest(const WdWorkerContext &context, const QString &body, int minCon
 
 bool CWdRequestMH::Prepare(CIndRec *individual)
 {
-    if (!individual || WdServiceAddress(WdService::MyHeritage).isEmpty())
+    // A service without its address or its client key is not asked.
+    if (!individual || !WdServiceOffReason(WdService::MyHeritage).isEmpty())
         return false;
     recordId = individual->GetRecordId();
-    body = MhBuildRequestJson(individual, Prefs::wdMhMatchTypes, Prefs::wdMhExcludeEmails, WdGetProjectUserId());
+    body = MhBuildRequestJson(individual, Prefs::wdMhMatchTypes, Prefs::wdMhExcludeEmails, WdGetProjectUserId(),
+                              WdServiceKey(WdService::MyHeritage));
     if (body.isEmpty())
         return false;
     return UtMd5HexOfText(body, &bodyMd5, false);

@@ -8,7 +8,7 @@
 // Answers are kept in the MyHeritage cache file (wdcacherecords.h).
 //
 // Outside answers are bounded (the HTTP layer's size limit, the JSON
-// reader's depth limit); no log line holds the user id.
+// reader's depth limit); no log line holds the user id or the client key.
 
 #include "hints/wdrequest.h"
 
@@ -20,11 +20,13 @@ class CDataNode;
 class CIndRec;
 class CJsonObject;
 
-// The body (one line; the spacing is part of the format); empty when no
-// request is to be made: no individual, a private one, one without surname,
-// or a match type other than 1-3.
+// The body (one line; the spacing is part of the format), beginning with
+// the client key (the "WD-MH Client Key" setting); empty when no request is
+// to be made: no individual, a private one, one without surname, a match
+// type other than 1-3, or no usable client key. The body is sent to the
+// relay only: it is never logged.
 QString MhBuildRequestJson(const CIndRec *individual, int matchTypes, const QString &excludeEmails,
-                           const QString &projectUserId);
+                           const QString &projectUserId, const QString &clientKey);
 
 // The residence address of a fact (address parts, else the address text,
 // else the place).

@@ -3,7 +3,9 @@
 // Window" (an item selected) list the fact's media in the workspace Media
 // Window, with the selected item selected there, and close the window; the
 // item is greyed while the fact has no media. The window reopens where it was
-// left, and its Insert From File... takes several files in one step.
+// left, and its Insert From File... takes several files in one step. Files
+// dropped on it become the fact's media (saved with the file), and the
+// thumbnail size chosen on Preferences > Property Box reaches it at once.
 
 #include "appfixture.h"
 #include "propboxjourney.h"
@@ -21,6 +23,8 @@
 #include "model/tree/undolog.h"
 #include "prefs/prefs.h"
 #include "prefs/prefswndlayout.h"
+#include "prefs/prefvalues.h"
+#include "prefsjourney.h"
 #include "propbox/panels/mediaviewdlg.h"
 #include "propbox/propertydlg.h"
 #include "ui/cloudiconwnd.h"
@@ -30,10 +34,14 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
+#include <QSlider>
+#include <QUrl>
 
 namespace {
 
@@ -91,6 +99,20 @@ protected:
         dlg->ShowViewMenu(QPoint(0, 0), false);
         CMainFrame::SetPopupMenuPicker(nullptr);
         SpinIdle(10);
+    }
+    // Small pictures in the tree's Media folder; the paths of those written.
+    QStringList WritePictures(const QStringList &names) const
+    {
+        QStringList paths;
+        for (const QString &name : names) {
+            const QString path = Home() + QStringLiteral("/trees/Media/") + name;
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QImage image(40, 30, QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            if (image.save(path))
+                paths << path;
+        }
+        return paths;
     }
     CMeListPane *ActiveMediaList() const
     {
@@ -198,15 +220,8 @@ TEST_F(MediaViewWindowJourney, WindowReopensWhereItWasLeft)
 TEST_F(MediaViewWindowJourney, InsertFromFileTakesSeveralFilesAsOneStep)
 {
     ASSERT_NO_FATAL_FAILURE(OpenTree());
-    QStringList files;
-    for (const char *name : {"first.png", "second.png"}) {
-        const QString path = Home() + QStringLiteral("/trees/Media/") + QLatin1String(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QImage image(40, 30, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        ASSERT_TRUE(image.save(path));
-        files << path;
-    }
+    const QStringList files = WritePictures({QStringLiteral("first.png"), QStringLiteral("second.png")});
+    ASSERT_EQ(files.size(), 2);
     CPdMediaViewDlg *dlg = ShowFactMedia(TypeId::DEAT);
     ASSERT_NE(dlg, nullptr);
     ASSERT_TRUE(dlg->Listed().empty());
@@ -223,4 +238,75 @@ TEST_F(MediaViewWindowJourney, InsertFromFileTakesSeveralFilesAsOneStep)
     SpinIdle(5);
     EXPECT_TRUE(dlg->Listed().empty());
     EXPECT_EQ(CDataNode::GetRecordCount(7), mediaBefore);
+}
+
+// Two pictures of the project's Media folder dropped on the death's window:
+// the program's drop road links them to the death, the window lists them at
+// once, and the saved file holds the links under the death.
+TEST_F(MediaViewWindowJourney, DroppedFilesBecomeTheFactsMediaAndAreSaved)
+{
+    QString treePath;
+    ASSERT_NO_FATAL_FAILURE(
+        StartAndOpenTree(*m_dialogs, kViewMediaTree, QStringLiteral("Fenwick.ged"), &m_frame, &treePath));
+    QList<QUrl> urls;
+    for (const QString &path : WritePictures({QStringLiteral("grave.png"), QStringLiteral("notice.png")}))
+        urls << QUrl::fromLocalFile(path);
+    ASSERT_EQ(urls.size(), 2);
+    CPdMediaViewDlg *dlg = ShowFactMedia(TypeId::DEAT);
+    ASSERT_NE(dlg, nullptr);
+    SpinIdle(5);
+    ASSERT_TRUE(dlg->Listed().empty());
+    QMimeData files;
+    files.setUrls(urls);
+    // The test's home lies in the system's temporary folder, whose files a
+    // drop takes as downloads; a user's own files lie elsewhere.
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    struct TempBack
+    {
+        QByteArray value;
+        ~TempBack() { value.isEmpty() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", value); }
+    } tempBack{savedTemp};
+    ASSERT_TRUE(QDir().mkpath(Home() + QStringLiteral("/system-temp")));
+    qputenv("TMPDIR", (Home() + QStringLiteral("/system-temp")).toLocal8Bit());
+    const QPoint at = dlg->Viewer()->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg, &drop);
+    SpinIdle(5);
+    ASSERT_EQ(dlg->Listed().size(), size_t(2));
+    EXPECT_EQ(dlg->CurrentIndex(), 0);
+    CDataNode *death = FindRecordById(0, 1)->FindChild(TypeId::DEAT);
+    ASSERT_NE(death, nullptr);
+    EXPECT_EQ(death->CountChildren(3088), 2);
+
+    ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::FileSave));
+    const QByteArray saved = AppTestReadFile(treePath).replace("\r\n", "\n");
+    const int at1 = saved.indexOf("1 DEAT\n");
+    ASSERT_GE(at1, 0) << saved.constData();
+    const int end = saved.indexOf("\n1 ", at1 + 1);
+    const QByteArray deathLines = saved.mid(at1, end < 0 ? -1 : end - at1);
+    EXPECT_EQ(deathLines.count("\n2 OBJE @"), 2) << deathLines.constData();
+    EXPECT_TRUE(saved.contains("grave.png")) << saved.constData();
+    EXPECT_TRUE(saved.contains("notice.png")) << saved.constData();
+}
+
+// Preferences > Property Box > Thumbnail Size: OK makes the open window's
+// thumbnails take the new size.
+TEST_F(MediaViewWindowJourney, ThumbnailSizeOfThePreferencesReachesTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTree());
+    CPdMediaViewDlg *dlg = ShowFactMedia(TypeId::BIRT);
+    ASSERT_NE(dlg, nullptr);
+    SpinIdle(5);
+    const int before = dlg->Viewer()->ThumbStep();
+    const int wanted = before >= 30 ? 1 : 4;   // the slider's steps 1-4 are sizes 10-40
+    ASSERT_TRUE(RunPreferencesPageThroughMenu(m_frame, CPrefsDlg::kPagePropertyBox, [&](CPrefsPage *page) {
+        auto *slider = qobject_cast<QSlider *>(page->Control(2424));
+        ASSERT_NE(slider, nullptr);
+        slider->setValue(wanted);
+    }));
+    EXPECT_EQ(Prefs::pdThumbsize, wanted * 10);
+    EXPECT_EQ(dlg->Viewer()->ThumbStep(), wanted * 10);
 }

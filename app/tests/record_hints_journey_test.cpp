@@ -71,6 +71,8 @@ protected:
         CPrefs::SetMyHeritageSearch(true);
         WdSetServiceAddress(0, m_server.BaseUrl() + QLatin1Char('/'));
         WdSetServiceAddress(1, m_server.BaseUrl() + QLatin1Char('/'));
+        WdSetServiceKey(0, QStringLiteral("JOURNEY-FMP-KEY"));
+        WdSetServiceKey(1, QStringLiteral("journeymhkey"));
         ApplyWebServiceSettings(-1, false);
         return true;
     }

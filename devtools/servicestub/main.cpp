@@ -6,8 +6,9 @@
 //   lindorel_servicestub [--port N] [--fixtures DIR] [--configure] [--throttle SECONDS]
 //
 // --configure points the program of this user (the same LINDOREL_HOME or
-// XDG_CONFIG_HOME) at the stub: both hint-service addresses, the FamilySearch
-// token and API addresses, and a record-hint user id when none is installed.
+// XDG_CONFIG_HOME) at the stub: both hint-service addresses and stand-in keys
+// (the program asks no service without its key), the FamilySearch token and
+// API addresses, and a record-hint user id when none is installed.
 // Answers:
 // - POST hint-service/matches[/id]: Findmypast counts made from the person's
 //   names (the same person always gets the same counts; about one in six
@@ -211,6 +212,11 @@ bool Configure(const QString &base)
     const QString product = QString::fromLatin1(kRegProductKey);
     bool ok = SetString(product + QStringLiteral("\\Preferences\\Sundry"), QStringLiteral("WD-FMP Server Address"), base)
               && SetString(product + QStringLiteral("\\Preferences\\Sundry"), QStringLiteral("WD-MH Server Address"), base)
+              // The stub asks for no key, but the program sends none without one.
+              && SetString(product + QStringLiteral("\\Preferences\\Sundry"), QStringLiteral("WD-FMP API Key"),
+                           QStringLiteral("STUB-FMP-KEY"))
+              && SetString(product + QStringLiteral("\\Preferences\\Sundry"), QStringLiteral("WD-MH Client Key"),
+                           QStringLiteral("stubmhkey"))
               && SetString(product + QStringLiteral("\\Preferences\\Sundry"), QStringLiteral("Map-Geocoding Server"),
                            base.chopped(1))
               && SetString(product + QStringLiteral("\\Preferences"), QStringLiteral("WD-FS Token Address"),

@@ -46,6 +46,9 @@ const QByteArray kFamily = "0 HEAD\n1 CHAR UTF-8\n"
                            "0 TRLR\n";
 
 const QString kUserId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+// The keys the services know this test by (settings: none is built in).
+const QString kFmpKey = QStringLiteral("C0FFEE00-TEST-4FMP-KEY0-000000000001");
+const QString kMhKey = QStringLiteral("feedc0de00112233445566778899aabb");
 
 class WdServicesTest : public WebTest::WebModelTest
 {
@@ -63,6 +66,8 @@ protected:
         WdSetCacheRetryIntervalMs(5);
         ASSERT_TRUE(WdSetServiceAddress(WdService::Findmypast, m_server.BaseUrl() + QLatin1Char('/')));
         ASSERT_TRUE(WdSetServiceAddress(WdService::MyHeritage, m_server.BaseUrl() + QLatin1Char('/')));
+        ASSERT_TRUE(WdSetServiceKey(WdService::Findmypast, kFmpKey));
+        ASSERT_TRUE(WdSetServiceKey(WdService::MyHeritage, kMhKey));
         m_context.storageName = kUserId.left(31);
         m_context.cachePath = m_dir.path() + QStringLiteral("/FindMyPastCache.dat");
         m_context.userId = kUserId;
@@ -346,12 +351,12 @@ TEST_F(WdServicesTest, FmpExchange_RepliesTable)
         EXPECT_EQ(sent.method, QByteArray("POST"));
         EXPECT_EQ(sent.path, QByteArray("/hint-service/matches"));
         EXPECT_EQ(sent.headers.value("content-type"), QByteArray("application/json"));
-        EXPECT_EQ(sent.headers.value("authorization"), QByteArray("Apikey E5D1A08B-3196-4F2D-B84E-D51C03B6A927"));
+        EXPECT_EQ(sent.headers.value("authorization"), "Apikey " + kFmpKey.toLatin1()) << "the key of the settings";
         EXPECT_EQ(sent.headers.value("partnerid"), QByteArray("3A7C52D0-18E4-4B9F-A2C6-7F05E9B1D834"));
         EXPECT_EQ(sent.body, request.body.toUtf8());
     }
     for (const QString &line : m_host.Log()) {
-        EXPECT_FALSE(line.contains(QLatin1String("E5D1A08B"))) << "the API key never reaches a log";
+        EXPECT_FALSE(line.contains(kFmpKey)) << "the API key never reaches a log";
         EXPECT_FALSE(line.contains(QLatin1String("3A7C52D0"))) << "nor the partner id";
         EXPECT_FALSE(line.contains(kUserId.left(31))) << "nor the user id";
     }
@@ -443,22 +448,27 @@ TEST_F(WdServicesTest, MhBody_FixtureFamily_ByteExact)
         R"({"individual_id": "P-7", "first_name": "Nobody", "last_name": "", "photos_count": 0, "gender": "U", "parent_ids": ["P-1", "P-5"], "relationship_type": "child"}])");
     const QString person = QStringLiteral(
         R"("individual_id": "P-1", "first_name": "John", "last_name": "Smith", "photos_count": 0, "gender": "M", "parent_ids": ["P-2"], "events": )");
-    const QString expected = QStringLiteral(R"({"client_key": "7d04b9e1c62f5a38e90d1b7c4fa2635e",)")
+    const QString expected = QStringLiteral(R"({"client_key": "feedc0de00112233445566778899aabb",)")
                              + QStringLiteral(R"("managers":[{"email":"a@x.test"},{"email":"b\"@y.test"}],)")
                              + QStringLiteral(R"("match_type": "all", )") + person + events
                              + QStringLiteral(R"(, "close_family": )") + family + QLatin1Char('}');
-    EXPECT_EQ(MhBuildRequestJson(WebTest::Individual(1), 3, QStringLiteral("  a@x.test\tb\"@y.test "), QStringLiteral("P"))
+    EXPECT_EQ(MhBuildRequestJson(WebTest::Individual(1), 3, QStringLiteral("  a@x.test\tb\"@y.test "), QStringLiteral("P"), kMhKey)
                   .toStdString(),
               expected.toStdString());
-    const QString recordsOnly = MhBuildRequestJson(WebTest::Individual(1), 1, QStringLiteral("a@x.test"), QStringLiteral("P"));
+    const QString recordsOnly = MhBuildRequestJson(WebTest::Individual(1), 1, QStringLiteral("a@x.test"), QStringLiteral("P"), kMhKey);
     EXPECT_FALSE(recordsOnly.contains(QLatin1String("managers"))) << "match type 1 never sends managers";
     EXPECT_TRUE(recordsOnly.contains(QLatin1String(R"(,"match_type": "record_matches", )")));
-    EXPECT_TRUE(MhBuildRequestJson(WebTest::Individual(1), 2, QString(), QStringLiteral("P"))
-                    .startsWith(QStringLiteral(R"({"client_key": "7d04b9e1c62f5a38e90d1b7c4fa2635e","match_type": "smart_matches", )")));
-    EXPECT_TRUE(MhBuildRequestJson(WebTest::Individual(1), 4, QString(), QStringLiteral("P")).isEmpty());
-    EXPECT_TRUE(MhBuildRequestJson(WebTest::Individual(7), 3, QString(), QStringLiteral("P")).isEmpty())
+    EXPECT_TRUE(MhBuildRequestJson(WebTest::Individual(1), 2, QString(), QStringLiteral("P"), kMhKey)
+                    .startsWith(QStringLiteral(R"({"client_key": "feedc0de00112233445566778899aabb","match_type": "smart_matches", )")));
+    EXPECT_TRUE(MhBuildRequestJson(WebTest::Individual(1), 4, QString(), QStringLiteral("P"), kMhKey).isEmpty());
+    EXPECT_TRUE(MhBuildRequestJson(WebTest::Individual(7), 3, QString(), QStringLiteral("P"), kMhKey).isEmpty())
         << "no surname: not asked; as a relative he is sent";
-    EXPECT_TRUE(MhBuildRequestJson(WebTest::Individual(3), 3, QString(), QStringLiteral("P")).isEmpty());
+    EXPECT_TRUE(MhBuildRequestJson(WebTest::Individual(3), 3, QString(), QStringLiteral("P"), kMhKey).isEmpty());
+    // Without a usable key there is no request: nothing is made up, and no
+    // setting can put its own members into the body.
+    for (const QString &key : {QString(), QStringLiteral("k\", \"x\": \"1"), QStringLiteral("two words")})
+        EXPECT_TRUE(MhBuildRequestJson(WebTest::Individual(1), 3, QString(), QStringLiteral("P"), key).isEmpty())
+            << key.toStdString();
 }
 
 // The relay's answers, call by call.
@@ -589,6 +599,11 @@ TEST_F(WdServicesTest, MhExecute_CacheUseAndBrokenRecord)
     EXPECT_EQ(run(0, &first), WdResult::Answered);
     EXPECT_EQ(first.recordPending, 2);
     EXPECT_EQ(calls, 2);
+    ASSERT_FALSE(m_server.requests.isEmpty());
+    EXPECT_TRUE(m_server.requests.first().body.startsWith("{\"client_key\": \"" + kMhKey.toLatin1() + "\","))
+        << "the client key of the settings";
+    for (const QString &line : m_host.Log())
+        EXPECT_FALSE(line.contains(kMhKey)) << "the client key never reaches a log";
     CWdRequestMH same;
     ASSERT_TRUE(same.Prepare(WebTest::Individual(1)));
     EXPECT_EQ(run(0, &same), WdResult::Answered);
@@ -640,6 +655,45 @@ TEST_F(WdServicesTest, NoServerAddress_NoRequest)
     EXPECT_FALSE(fmp.Prepare(WebTest::Individual(1)));
     CWdRequestMH mh;
     EXPECT_FALSE(mh.Prepare(WebTest::Individual(1)));
+}
+
+// No key is built in: with the address but without the service's key (or
+// with a value that is no key) nothing is asked, and the service says why.
+TEST_F(WdServicesTest, NoServiceKey_NoRequestAndTheReason)
+{
+    const struct
+    {
+        const char *what;
+        QString fmpKey, mhKey;
+        const char *fmpReason, *mhReason;
+    } cases[] = {
+        {"both keys", kFmpKey, kMhKey, "", ""},
+        {"none", QString(), QString(), "no API key is set", "no client key is set"},
+        {"header break", QStringLiteral("k\r\nX-Other: 1"), QStringLiteral("a b"), "no API key is set",
+         "no client key is set"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WdSetServiceKey(WdService::Findmypast, c.fmpKey));
+        ASSERT_TRUE(WdSetServiceKey(WdService::MyHeritage, c.mhKey));
+        EXPECT_EQ(WdServiceOffReason(WdService::Findmypast), QString::fromLatin1(c.fmpReason));
+        EXPECT_EQ(WdServiceOffReason(WdService::MyHeritage), QString::fromLatin1(c.mhReason));
+        const bool usable = !c.fmpKey.isEmpty() && c.fmpKey == kFmpKey;
+        CWdRequestFMP fmp;
+        EXPECT_EQ(fmp.Prepare(WebTest::Individual(1)), usable);
+        CWdRequestMH mh;
+        EXPECT_EQ(mh.Prepare(WebTest::Individual(1)), usable);
+    }
+    // A request made before the key went is not sent without it.
+    ASSERT_TRUE(WdSetServiceKey(WdService::Findmypast, kFmpKey));
+    CWdRequestFMP prepared;
+    ASSERT_TRUE(prepared.Prepare(WebTest::Individual(1)));
+    ASSERT_TRUE(WdSetServiceKey(WdService::Findmypast, QString()));
+    m_server.requests.clear();
+    EXPECT_EQ(RunFmp(prepared), 1);
+    EXPECT_TRUE(m_server.requests.isEmpty());
+    ASSERT_TRUE(WdSetServiceAddress(WdService::Findmypast, QString()));
+    EXPECT_EQ(WdServiceOffReason(WdService::Findmypast), QStringLiteral("no service address is set"));
 }
 
 // --- Pages and addresses -------------------------------------------------------------

@@ -100,9 +100,11 @@ bool MyHeritageFirst()
 
 QString WdHintsOffText(bool findmypast)
 {
-    return QStringLiteral("%1 hints are off: no service address is set (Tools > Preferences, page \"Online "
-                          "Services\")")
-        .arg(findmypast ? QStringLiteral("Findmypast") : QStringLiteral("MyHeritage"));
+    QString reason = WdServiceOffReason(findmypast ? WdService::Findmypast : WdService::MyHeritage);
+    if (reason.isEmpty())
+        reason = QStringLiteral("no service address is set");
+    return QStringLiteral("%1 hints are off: %2 (Tools > Preferences, page \"Online Services\")")
+        .arg(findmypast ? QStringLiteral("Findmypast") : QStringLiteral("MyHeritage"), reason);
 }
 
 void WdOpenHintPage(const QString &address, bool external)
@@ -230,8 +232,13 @@ QString WdMatchDetailsMarkup(const CWdRec *e, const QString &name)
     auto findmypast = [&] {
         if (!WdIsFindmypastEnabled())
             return;
-        const bool link = !e->fmpLink.isEmpty();
         text += QStringLiteral("\n<b>Findmypast matches</b>");
+        if (!WdServiceOffReason(WdService::Findmypast).isEmpty()) {
+            // Never asked: no zeros, but why.
+            text += QStringLiteral("\n>") + WdHintsOffText(true) + QLatin1Char('\n');
+            return;
+        }
+        const bool link = !e->fmpLink.isEmpty();
         text += QStringLiteral("\n>New:      \t") + count(link, "FP-N", e->fmpNew);
         text += QStringLiteral("\n>Accepted: \t") + count(link, "FP-A", e->fmpAccepted);
         text += QStringLiteral("\n>Rejected: \t") + count(link, "FP-R", e->fmpRejected);
@@ -240,8 +247,12 @@ QString WdMatchDetailsMarkup(const CWdRec *e, const QString &name)
     auto myheritage = [&] {
         if (!WdIsMyHeritageEnabled())
             return;
-        const bool link = !e->mhLink.isEmpty();
         text += QStringLiteral("\n<b>MyHeritage matches</b>");
+        if (!WdServiceOffReason(WdService::MyHeritage).isEmpty()) {
+            text += QStringLiteral("\n>") + WdHintsOffText(false) + QLatin1Char('\n');
+            return;
+        }
+        const bool link = !e->mhLink.isEmpty();
         text += QStringLiteral("\n>Pending:   \t") + count(link, "MH-N", e->mhRecordPending + e->mhSmartPending);
         text += QStringLiteral("\n>Confirmed: \t") + count(link, "MH-A", e->mhRecordConfirmed + e->mhSmartConfirmed);
         text += QStringLiteral("\n>Rejected:  \t") + count(link, "MH-R", e->mhRecordRejected + e->mhSmartRejected);
@@ -390,9 +401,9 @@ void CWdLookupDlg::ChooseLines()
 {
     const CWdRec *e = m_entry;
     m_lineCount = 0;
-    // A service switched on without an address shows its "off" line.
-    const bool fmpOff = WdServiceAddress(WdService::Findmypast).isEmpty();
-    const bool mhOff = WdServiceAddress(WdService::MyHeritage).isEmpty();
+    // A service switched on without its address or key shows its "off" line.
+    const bool fmpOff = !WdServiceOffReason(WdService::Findmypast).isEmpty();
+    const bool mhOff = !WdServiceOffReason(WdService::MyHeritage).isEmpty();
     const bool fmp = WdIsFindmypastEnabled()
                      && (fmpOff || e->state != CWdRec::kAnswered || FmpCountOfKind(e) > 0 || !e->fmpAnswered);
     const bool mh = WdIsMyHeritageEnabled()
@@ -420,9 +431,9 @@ void CWdLookupDlg::UpdateLines()
         const bool answered = e->state == CWdRec::kAnswered
                               && (m_lineKinds[i] == kFindmypast ? e->fmpAnswered : e->mhAnswered);
         const bool fmp = m_lineKinds[i] == kFindmypast;
-        // A service without an address is never asked: its zero would say
-        // nothing, so the line says why there are no hints.
-        const bool off = WdServiceAddress(fmp ? WdService::Findmypast : WdService::MyHeritage).isEmpty();
+        // A service without its address or key is never asked: its zero
+        // would say nothing, so the line says why there are no hints.
+        const bool off = !WdServiceOffReason(fmp ? WdService::Findmypast : WdService::MyHeritage).isEmpty();
         QString text;
         if (off)
             text = WdHintsOffText(fmp);

@@ -103,8 +103,8 @@ private:
     QRect m_frame;   // the rounded box, in window coordinates
 };
 
-// The callout's line for a service without an address (it is never asked):
-// "Findmypast hints are off: no service address is set (...)".
+// The callout's line for a service without its address or its key (it is
+// never asked): "Findmypast hints are off: no service address is set (...)".
 QString WdHintsOffText(bool findmypast);
 // Opens a record-hint page: in the desktop browser when asked (http and
 // https with a host only), else in the Web Search window.

@@ -2,7 +2,9 @@
 // to, kept as string values of the user's "Preferences\Sundry" key (where the
 // map, the geocoder and the record-hint workers read them): the geocoding
 // service and its key, with a button that tries the address; the tile server
-// of each map style the Map Window offers; the two record-hint services.
+// of each map style the Map Window offers; the two record-hint services and
+// the keys they know the program by. No key is built in; a key shows in the
+// clear only while it is edited.
 
 #include "core/registry.h"
 #include "core/ui/messageservice.h"
@@ -11,6 +13,7 @@
 #include "prefs/ui/prefsuisink.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -70,11 +73,18 @@ protected:
                                       QStringLiteral("Map-Tile Server NLS"), QString()));
 
         BeginGroup(QStringLiteral("Record Hints"));
-        AddNote(QStringLiteral("Without an address a service is not asked."));
+        AddNote(QStringLiteral("Without its address and its key a service is not asked. The keys come from the "
+                                       "services: none is built in."));
         m_hintServers.append(AddValue(3956, QStringLiteral("Findmypast Service Address:"),
                                       QStringLiteral("WD-FMP Server Address"), QString()));
+        m_hintKeys.append(AddValue(3958, QStringLiteral("Findmypast API Key:"), QStringLiteral("WD-FMP API Key"),
+                                   QString()));
         m_hintServers.append(AddValue(3957, QStringLiteral("MyHeritage Service Address:"),
                                       QStringLiteral("WD-MH Server Address"), QString()));
+        m_hintKeys.append(AddValue(3959, QStringLiteral("MyHeritage Client Key:"), QStringLiteral("WD-MH Client Key"),
+                                   QString()));
+        for (QLineEdit *key : m_hintKeys)
+            key->setEchoMode(QLineEdit::PasswordEchoOnEdit);
         EndGroup();
         AddRestoreButton();
     }
@@ -89,6 +99,14 @@ protected:
             if (!IsServiceAddress(edit->text()))
                 return Fail(edit, QStringLiteral("A service address starts with http:// or https:// and names a "
                                                  "host (or is left blank)."));
+        }
+        // What the hint services take as a key (anything else is not sent).
+        static const QRegularExpression keyPattern(QStringLiteral("^[A-Za-z0-9._-]{0,200}$"));
+        for (QLineEdit *edit : m_hintKeys) {
+            edit->setText(edit->text().trimmed());
+            if (!keyPattern.match(edit->text()).hasMatch())
+                return Fail(edit, QStringLiteral("A service key is letters, digits, dots, dashes and underscores "
+                                                 "(or is left blank)."));
         }
         return true;
     }
@@ -141,6 +159,7 @@ private:
     QLineEdit *m_geoKey = nullptr;     // page's child
     QList<QLineEdit *> m_tileServers;  // page's children
     QList<QLineEdit *> m_hintServers;  // page's children
+    QList<QLineEdit *> m_hintKeys;     // page's children
 };
 
 } // namespace

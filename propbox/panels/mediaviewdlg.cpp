@@ -8,6 +8,7 @@
 #include "media/ui/copytoprojdlg.h"
 #include "media/ui/mediacommands.h"
 #include "media/ui/mediainsert.h"
+#include "model/dates/datevalue.h"
 #include "model/records/filenode.h"
 #include "model/records/mediaobject.h"
 #include "model/records/objrec.h"
@@ -16,6 +17,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
+#include "model/ui/recordcaption.h"
 #include "prefs/prefvalues.h"
 #include "prefs/prefswndlayoutkeeper.h"
 #include "propbox/propboxhost.h"
@@ -23,15 +25,16 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "ui/cloudiconwnd.h"
+#include "ui/commandids.h"
 #include "ui/commandregistry.h"
 #include "ui/subviewkind.h"
+#include "ui/uiimages.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDragEnterEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -112,7 +115,8 @@ CPdMediaViewDlg::CPdMediaViewDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::Tool);
     setWindowTitle(tr("Media Viewer"));
-    setAcceptDrops(true);
+    // The picture of the Facts tab's Show Media.
+    setWindowIcon(UiCommandIcon(CommandId::FactShowMedia));
     auto *grid = new QGridLayout(this);
     // The citation form: the source record's media or the citation's own.
     auto *radios = new QHBoxLayout;
@@ -175,12 +179,16 @@ CPdMediaViewDlg::CPdMediaViewDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(
     resize(560, 360);
     // Its place and size are remembered with the preferences.
     new CPrefsWndLayoutKeeper(this, kMediaViewLayoutKind, 0);
+    m_dropTarget.Register(this, this);
     SetFact(nullptr, true);
 }
 
 CPdMediaViewDlg::~CPdMediaViewDlg()
 {
+    m_dropTarget.Revoke();
     m_viewer->SetSink(nullptr);
+    if (m_owner)
+        m_owner->RemoveEditor(this);
 }
 
 QPushButton *CPdMediaViewDlg::Button(int id) const
@@ -331,6 +339,10 @@ void CPdMediaViewDlg::Refresh(bool reset)
 
 void CPdMediaViewDlg::OnUpdate(BroadcastHint hint)
 {
+    if (hint == BroadcastHint::PropertyBoxThumbnailSizeChanged) {
+        m_viewer->SetThumbSize(Prefs::pdThumbsize, true);
+        return;
+    }
     if (hint != BroadcastHint::DataChanged && hint != BroadcastHint::Refresh)
         return;
     if (!m_owning || !m_context)
@@ -366,10 +378,8 @@ void CPdMediaViewDlg::Arrange()
     }
     const bool fact = m_kind == ContextFact;
     const bool citation = m_kind == ContextCitation;
-    m_incCitations->setVisible(!citation);
-    m_incSources->setVisible(!citation);
-    m_incCitations->setEnabled(fact);
-    m_incSources->setEnabled(fact);
+    m_incCitations->setVisible(fact);
+    m_incSources->setVisible(fact);
     m_citSource->setVisible(citation);
     m_citOwn->setVisible(citation);
     m_viewer->viewport()->update();
@@ -381,17 +391,29 @@ void CPdMediaViewDlg::UpdateTitle()
     if (m_kind == ContextCitation && m_context) {
         QString text;
         m_context->GetDisplayText(text);
+        // A citation of a record is for the record (its name); one of a
+        // field for the field.
         CDataNode *holder = m_context->GetParent();
-        title = tr("Media for Citation to %1 ... as Source for %2")
-                    .arg(text, holder ? holder->GetFieldLabel(250) : tr("<unknown>"));
+        QString holderText;
+        if (!holder)
+            holderText = tr("<unknown>");
+        else if (holder->IsRecord())
+            holder->GetDisplayText(holderText);
+        else
+            holderText = holder->GetFieldLabel(250);
+        title = tr("Media for Citation to %1 ... as Source for %2").arg(text, holderText);
     } else if (m_owning) {
+        // The fact type's name, the date (the blank-date text without one)
+        // and the record as the box's caption template names it.
+        const CTypeNode *type = m_owning->GetFieldType();
+        const QString label = type && type->FactType() ? type->FactType()->Label() : m_owning->GetFieldLabel();
         QString date;
-        if (CDataNode *d = m_owning->FindChild(TypeId::DATE))
+        if (const CDataNode *d = m_owning->FindChild(TypeId::DATE))
             d->GetDisplayText(date);
-        QString who;
-        if (CDataNode *record = m_owning->GetOwnerRecord())
-            record->GetDisplayText(who);
-        title = tr("Media for Fact - %1").arg(QStringLiteral("%1 (%2) - %3").arg(m_owning->GetFieldLabel(), date, who));
+        else
+            date = CDateValue::GetBlankText();
+        const QString who = RecordCaptionTitle(m_owning->GetOwnerRecord());
+        title = tr("Media for Fact - %1").arg(QStringLiteral("%1 (%2) - %3").arg(label, date, who));
     }
     if (title.isEmpty())
         title = tr("Media Viewer");
@@ -778,37 +800,66 @@ void CPdMediaViewDlg::OnBeforeRefresh(CMeThumbnailViewer *)
     m_list = BuildList(m_owning);
 }
 
-// ---------------------------------------------------------------- dropped files
+// ---------------------------------------------------------------- focus and drops
 
-void CPdMediaViewDlg::dragEnterEvent(QDragEnterEvent *event)
+void CPdMediaViewDlg::OnViewerFocus(CMeThumbnailViewer *, QWidget *)
 {
-    m_dropAccepted = m_owning && event->mimeData()->hasUrls();
-    if (m_dropAccepted) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    if (m_owner)
+        m_owner->SetActiveEditor(this, false, false, false);
 }
 
-void CPdMediaViewDlg::dragLeaveEvent(QDragLeaveEvent *)
+void CPdMediaViewDlg::GetEditContext(CDataNode **record, CDataNode **node, CDataRefPath **path)
+{
+    *record = nullptr;
+    *node = nullptr;
+    *path = nullptr;
+}
+
+QRect CPdMediaViewDlg::DropFrame() const
+{
+    return m_viewer->viewport()->rect().adjusted(2, 2, -2, -2);
+}
+
+int CPdMediaViewDlg::OnDragEnter(QWidget *, const QMimeData *data, int, const QPoint &)
+{
+    m_dropAccepted = m_owning && CanDropFileOrUrl(data);
+    return m_dropAccepted ? kDropEffectCopy : kDropEffectNone;
+}
+
+int CPdMediaViewDlg::OnDragOver(QWidget *, const QMimeData *, int, const QPoint &)
+{
+    if (!m_dropAccepted)
+        return kDropEffectNone;
+    m_viewer->viewport()->update();
+    const QRect frame = DropFrame();
+    DrawDropHighlight(m_viewer->viewport(), &frame, 5);
+    return kDropEffectCopy;
+}
+
+void CPdMediaViewDlg::OnDragLeave(QWidget *)
 {
     m_dropAccepted = false;
+    EraseDropHighlight(m_viewer->viewport());
 }
 
-void CPdMediaViewDlg::dropEvent(QDropEvent *event)
+bool CPdMediaViewDlg::OnDrop(QWidget *, const QMimeData *data, int, const QPoint &)
 {
     const bool accepted = m_dropAccepted;
     m_dropAccepted = false;
-    if (!accepted) {
-        event->ignore();
-        return;
+    EraseDropHighlight(m_viewer->viewport());
+    if (!accepted || !m_owning)
+        return false;
+    // The program's drop road: files (asked whether to copy them into the
+    // project), a picture path, a picture address (downloaded).
+    const int before = int(m_list.size());
+    std::vector<void *> created;
+    ProcessDroppedData(data, 2, this, m_owning, nullptr, &created);
+    if (!created.empty() || BuildList(m_owning) != m_list) {
+        Refresh(true);
+        if (int(m_list.size()) > before)
+            m_viewer->SetCurSel(before, false);
     }
-    QStringList files;
-    for (const QUrl &url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    InsertFiles(files);
+    UpdateButtons();
+    m_viewer->viewport()->update();
+    return true;
 }

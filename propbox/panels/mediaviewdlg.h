@@ -7,13 +7,19 @@
 // the media record in the box. A fact's list may include the media of its
 // citations and of their source records ("PDFM Inc Citations", "PDFM Inc
 // Sources"); a media record is listed once. The window follows the box's
-// current field and every change of the tree.
+// current field, every change of the tree and the box's thumbnail size
+// ("PD Thumbsize"). Files and picture addresses dropped on it become media
+// of the shown item (the program's drop road, ui/droptarget.h); a blue frame
+// inside the thumbnails shows where a drag would go. While its thumbnails
+// have the focus it is the box's active editor (with no edit of its own).
 //
 // Ownership: a child window of the box (closing deletes it); nodes are not
 // owned: the list is rebuilt from the tree on every refresh. UI thread only.
 
 #include "core/broadcasthint.h"
 #include "media/ui/methumbnailviewer.h"
+#include "propbox/propeditsink.h"
+#include "ui/droptarget.h"
 
 #include <QDialog>
 
@@ -27,7 +33,10 @@ class QCheckBox;
 class QPushButton;
 class QRadioButton;
 
-class CPdMediaViewDlg : public QDialog, public CMeThumbnailViewerSink
+class CPdMediaViewDlg : public QDialog,
+                        public CMeThumbnailViewerSink,
+                        public CUDropTargetSink,
+                        public CQkPropEditSink
 {
     Q_OBJECT
 public:
@@ -94,6 +103,21 @@ public:
     void OnMouseDown(CMeThumbnailViewer *) override {}
     void OnContextMenu(CMeThumbnailViewer *viewer, int flags, int x, int y) override;
     void OnBeforeRefresh(CMeThumbnailViewer *viewer) override;
+    void OnViewerFocus(CMeThumbnailViewer *viewer, QWidget *previous) override;
+
+    // CUDropTargetSink: files and picture addresses, while an item is shown.
+    int OnDragEnter(QWidget *window, const QMimeData *data, int keyState, const QPoint &point) override;
+    int OnDragOver(QWidget *window, const QMimeData *data, int keyState, const QPoint &point) override;
+    void OnDragLeave(QWidget *window) override;
+    bool OnDrop(QWidget *window, const QMimeData *data, int dropEffect, const QPoint &point) override;
+    // The frame drawn while a drag is over the window: 2 pixels inside the
+    // thumbnails' area, 5 wide.
+    QRect DropFrame() const;
+
+    // CQkPropEditSink: nothing is edited here.
+    void GetEditContext(CDataNode **record, CDataNode **node, CDataRefPath **path) override;
+    void EndEdit() override {}
+    bool IsCitationPanel() override { return false; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -101,9 +125,6 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
     void Refresh(bool reset);
@@ -127,5 +148,6 @@ private:
     int m_kind = ContextNone;
     bool m_switching = false;
     bool m_dropAccepted = false;
+    CUDropTarget m_dropTarget;
     std::unique_ptr<CCloudIconWnd> m_floatIcon;
 };

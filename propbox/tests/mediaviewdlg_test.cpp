@@ -11,16 +11,24 @@
 #include "core/startup.h"
 #include "model/tree/recordids.h"
 #include "model/schema/schematypeids.h"
+#include "model/ui/recordcaption.h"
 #include "prefs/prefvalues.h"
 #include "propbox/propeditsink.h"
 
+#include "media/ui/mediainsert.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
 #include "recordlists/ui/recselexdlg.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTest>
 #include <QCheckBox>
 #include <QColor>
+#include <QDragEnterEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -31,6 +39,7 @@ using PropBoxTest::DumpWholeTree;
 
 // I1's birth links O1 and O2 and cites S1 twice: the first citation links
 // O1 again and O3; S1 links O4. Her death has no media; her name takes none.
+// Her burial has no date and links O2; she cites S1 herself too.
 const char kFactMediaGedcom[] = R"(0 HEAD
 1 SOUR LINDOREL
 1 GEDC
@@ -52,6 +61,11 @@ const char kFactMediaGedcom[] = R"(0 HEAD
 3 PAGE 13
 1 DEAT
 2 DATE 1920
+1 BURI
+2 PLAC Hull
+2 OBJE @O2@
+1 SOUR @S1@
+2 PAGE 9
 0 @S1@ SOUR
 1 TITL Parish register
 1 OBJE @O4@
@@ -149,6 +163,8 @@ TEST_F(MediaViewTest, ListByIncludes_EachMediaOnce)
     EXPECT_EQ(dlg->Owning(), nullptr);
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Media Viewer"));
     EXPECT_EQ(dlg->Viewer()->emptyText1, QStringLiteral("Select a fact or source citation to view media"));
+    EXPECT_TRUE(dlg->IncludeCitations()->isHidden()) << "the Include boxes are a fact's";
+    EXPECT_TRUE(dlg->IncludeSources()->isHidden());
     for (int id : {2426, 3, 1513, 1514, 1515, 4})
         EXPECT_FALSE(dlg->Button(id)->isEnabled()) << id;
     EXPECT_TRUE(dlg->Button(2)->isEnabled());
@@ -327,6 +343,200 @@ TEST_F(MediaViewTest, FactsTab_ShowMedia)
     page->OnCmdMsg(CQkPropPageFacts::CmdShowMedia);
     ASSERT_NE(box->MediaViewer(), nullptr);
     EXPECT_EQ(box->MediaViewer()->Owning(), birth);
+    // Its window bears the command's picture.
+    CPdMediaViewDlg *dlg = box->MediaViewer();
+    const QIcon icon = UiCommandIcon(CommandId::FactShowMedia, dlg->devicePixelRatioF());
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(dlg->windowIcon().pixmap(16).toImage(), icon.pixmap(16).toImage());
+}
+
+// The titles: the fact type's name, the date or the blank-date text, the
+// record as the box's caption names it; a citation is for the field that
+// holds it, or for the record by its name.
+TEST_F(MediaViewTest, Titles_FactsAndCitations)
+{
+    CIndRec *ida = FindIndRecById(1);
+    const QString caption = RecordCaptionTitle(ida);
+    ASSERT_FALSE(caption.isEmpty());
+    QString name;
+    ida->GetDisplayText(name);
+    QString birthDate;
+    birth->FindChild(TypeId::DATE)->GetDisplayText(birthDate);
+    QString citationText;
+    birth->FindChild(3115)->GetDisplayText(citationText);
+    CDataNode *ownCitation = ida->FindChild(3115);
+    ASSERT_NE(ownCitation, nullptr);
+    Prefs::pdcmShowSourceRecMed = true;
+    const struct
+    {
+        CDataNode *node;
+        QString title;
+    } cases[] = {
+        {birth, QStringLiteral("Media for Fact - Birth (%1) - %2").arg(birthDate, caption)},
+        {ida->FindChild(TypeId::BURI), QStringLiteral("Media for Fact - Burial (____) - %1").arg(caption)},
+        {birth->FindChild(3115),
+         QStringLiteral("Media for Citation to %1 ... as Source for %2").arg(citationText, birth->GetFieldLabel(250))},
+        {ownCitation, QStringLiteral("Media for Citation to %1 ... as Source for %2").arg(citationText, name)},
+        {ida->FindChild(TypeId::NAME), QStringLiteral("Media Viewer")},
+    };
+    CPdMediaViewDlg *dlg = box->ShowMediaViewer(birth);
+    ASSERT_NE(dlg, nullptr);
+    for (const auto &c : cases) {
+        ASSERT_NE(c.node, nullptr);
+        SCOPED_TRACE(c.title.toStdString());
+        dlg->SetContextFromNode(c.node, true);
+        EXPECT_EQ(dlg->windowTitle().toStdString(), c.title.toStdString());
+    }
+}
+
+// Files dragged over the window: taken only while an item is shown, with a
+// 5-pixel blue frame 2 pixels inside the thumbnails while over it (gone when
+// the drag leaves); the drop goes the program's drop road for the shown
+// fact, and the new media show at once, the first of them current.
+TEST_F(MediaViewTest, DragAndDrop_FrameAndDropRoad)
+{
+    struct Inserter : CUMediaInsertSink
+    {
+        bool OnDropFiles(const UtMediaInsertRequest &r) override { return InsertMediaFiles(r) > 0; }
+        int InsertMediaFiles(const UtMediaInsertRequest &r) override
+        {
+            target = static_cast<CDataNode *>(r.context1);
+            std::vector<CDataNode *> made;
+            const int n = MeInsertMediaFiles(r.files, target, r.fromTemporary, r.suggestedName, &made);
+            for (CDataNode *m : made)
+                r.results->push_back(m);
+            return n;
+        }
+        CDataNode *target = nullptr;
+    } inserter;
+    SetMediaInsertSink(&inserter);
+    CIndRec *ida = FindIndRecById(1);
+    CDataNode *death = ida->FindChild(TypeId::DEAT);
+    CPdMediaViewDlg *dlg = box->ShowMediaViewer(ida->FindChild(TypeId::NAME));
+    ASSERT_NE(dlg, nullptr);
+    dlg->resize(600, 400);
+    QApplication::processEvents();
+    QTemporaryDir folder;
+    QList<QUrl> urls;
+    for (const char *name : {"Wake.png", "Stone.png"}) {
+        QImage image(12, 8, QImage::Format_RGB32);
+        image.fill(QColor(90, 60, 30));
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(image.save(path, "PNG"));
+        urls << QUrl::fromLocalFile(path);
+    }
+    QMimeData files;
+    files.setUrls(urls);
+    QMimeData text;
+    text.setText(QStringLiteral("Ida at the wake"));
+    const QPoint at = dlg->Viewer()->geometry().center();
+    auto enter = [&](QMimeData *data) {
+        QDragEnterEvent e(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(dlg, &e);
+        return e.isAccepted();
+    };
+    auto highlight = [&] {
+        return dlg->Viewer()->viewport()->findChild<QWidget *>(QStringLiteral("DropHighlight"));
+    };
+    EXPECT_FALSE(enter(&files)) << "nothing shown: nowhere to put them";
+
+    dlg->SetContextFromNode(death, false);
+    ASSERT_EQ(dlg->Owning(), death);
+    EXPECT_FALSE(enter(&text)) << "plain text is no media";
+    ASSERT_TRUE(enter(&files));
+    QDragMoveEvent move(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg, &move);
+    EXPECT_TRUE(move.isAccepted());
+    ASSERT_NE(highlight(), nullptr);
+    EXPECT_EQ(dlg->DropFrame(), dlg->Viewer()->viewport()->rect().adjusted(2, 2, -2, -2));
+    {
+        const QImage shot = dlg->Viewer()->viewport()->grab().toImage();
+        const int y = shot.height() / 2;
+        const QColor blue(0, 0, 255);
+        for (int x : {2, 4, 6})
+            EXPECT_EQ(shot.pixelColor(x, y), blue) << x;
+        for (int x : {1, 7})
+            EXPECT_NE(shot.pixelColor(x, y), blue) << x;
+        EXPECT_EQ(shot.pixelColor(shot.width() / 2, 4), blue);
+    }
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(dlg, &leave);
+    EXPECT_EQ(highlight(), nullptr);
+
+    const int steps = CUndoLog::GetStepCount();
+    ASSERT_TRUE(enter(&files));
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg, &drop);
+    SetMediaInsertSink(nullptr);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(highlight(), nullptr);
+    EXPECT_EQ(inserter.target, death);
+    EXPECT_EQ(death->CountChildren(3088), 2);
+    EXPECT_EQ(Titles(dlg), QStringLiteral("Wake|Stone"));
+    EXPECT_EQ(dlg->Viewer()->ItemCount(), 2);
+    EXPECT_EQ(dlg->CurrentIndex(), 0);
+    EXPECT_TRUE(dlg->Button(1513)->isEnabled());
+    EXPECT_GT(CUndoLog::GetStepCount(), steps);
+}
+
+// The box's thumbnail size reaches the window's thumbnails when the box is
+// told of its change, and only then.
+TEST_F(MediaViewTest, ThumbnailSize_FollowsTheBoxHint)
+{
+    const int saved = Prefs::pdThumbsize;
+    CPdMediaViewDlg *dlg = box->ShowMediaViewer(birth);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_EQ(dlg->Viewer()->ThumbStep(), saved);
+    const int width = dlg->Viewer()->BoxSize().cx;
+    Prefs::pdThumbsize = saved == 40 ? 10 : 40;
+    box->OnUpdate(nullptr, BroadcastHint::DataChanged, nullptr);
+    EXPECT_EQ(dlg->Viewer()->ThumbStep(), saved);
+    box->OnUpdate(nullptr, BroadcastHint::PropertyBoxThumbnailSizeChanged, nullptr);
+    EXPECT_EQ(dlg->Viewer()->ThumbStep(), Prefs::pdThumbsize);
+    EXPECT_NE(dlg->Viewer()->BoxSize().cx, width);
+    Prefs::pdThumbsize = saved;
+}
+
+// The thumbnails taking the focus make the window the box's active editor;
+// closing the window leaves the box no editor that is gone.
+TEST_F(MediaViewTest, ViewerFocus_ActiveEditorUntilClosed)
+{
+    CPdMediaViewDlg *dlg = box->ShowMediaViewer(birth);
+    ASSERT_NE(dlg, nullptr);
+    dlg->activateWindow();
+    dlg->Viewer()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    if (!dlg->Viewer()->hasFocus())
+        dlg->OnViewerFocus(dlg->Viewer(), nullptr);   // no window focus on this platform
+    EXPECT_EQ(box->GetCommitEditor(), static_cast<CQkPropEditSink *>(dlg));
+    CDataNode *record = birth, *node = birth;
+    CDataRefPath *path = nullptr;
+    dlg->GetEditContext(&record, &node, &path);
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(node, nullptr);
+    box->CommitEdits(true);   // nothing of its own to commit
+    box->CloseMediaViewer();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(box->MediaViewer(), nullptr);
+    EXPECT_NE(box->GetCommitEditor(), static_cast<CQkPropEditSink *>(dlg));
+}
+
+// Esc and the Close button end the window for good (it is made afresh on
+// the next Show Media), not merely hide it.
+TEST_F(MediaViewTest, EscAndClose_EndTheWindow)
+{
+    for (const bool esc : {true, false}) {
+        SCOPED_TRACE(esc ? "Esc" : "Close");
+        QPointer<CPdMediaViewDlg> dlg = box->ShowMediaViewer(birth);
+        ASSERT_NE(dlg, nullptr);
+        if (esc)
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        else
+            dlg->Button(2)->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dlg.isNull());
+        EXPECT_EQ(box->MediaViewer(), nullptr);
+    }
 }
 
 } // namespace

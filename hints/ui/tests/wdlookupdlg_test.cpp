@@ -42,9 +42,11 @@ protected:
         Prefs::wdLinksInExternalBrowser = true;
         CPrefs::SetFindmypastSearch(true);
         CPrefs::SetMyHeritageSearch(true);
-        // Both services have an address (never reached: nothing is queued here).
+        // Both services have an address and a key (never reached: nothing is queued here).
         WdSetServiceAddress(WdService::Findmypast, QStringLiteral("https://fmp.test"));
         WdSetServiceAddress(WdService::MyHeritage, QStringLiteral("https://mh.test"));
+        WdSetServiceKey(WdService::Findmypast, QStringLiteral("FMP-TEST-KEY"));
+        WdSetServiceKey(WdService::MyHeritage, QStringLiteral("mhtestkey"));
         CWdLookupDlg::SetPageOpener([this](const QString &a, bool external) { opened.append({a, external}); });
         CWdLookupDlg::SetDetailsOpener([this](CWdRec *e) { details.append(e); });
         entry = CWdRec::Acquire(WebTest::Individual(1));   // no request kinds: made answered
@@ -119,6 +121,36 @@ TEST_F(WdLookupDlgTest, ServiceWithoutAddressSaysHintsAreOff)
     CWdLookupDlg &again = Open();
     EXPECT_EQ(again.LineTexts(), QStringList({WdHintsOffText(true), WdHintsOffText(false)}));
     EXPECT_FALSE(again.IsMenuEnabled());
+}
+
+// No key is built in: a service with its address but without its key (or
+// with one that is no key) is off too, and its line says which is missing.
+TEST_F(WdLookupDlgTest, ServiceWithoutKeySaysWhichIsMissing)
+{
+    const struct
+    {
+        const char *fmpKey, *mhKey;
+        const char *fmpLine, *mhLine;
+    } cases[] = {
+        {"", "mhtestkey", "Findmypast hints are off: no API key is set", "MyHeritage matches (pending): 2"},
+        {"FMP-TEST-KEY", "", "Findmypast matches (new): 3", "MyHeritage hints are off: no client key is set"},
+        {"FMP-TEST-KEY", "key\r\nX-Injected: 1", "Findmypast matches (new): 3",
+         "MyHeritage hints are off: no client key is set"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mhKey);
+        WdSetServiceKey(WdService::Findmypast, QString::fromLatin1(c.fmpKey));
+        WdSetServiceKey(WdService::MyHeritage, QString::fromLatin1(c.mhKey));
+        Answer(3, 2);
+        popup.reset();
+        CWdLookupDlg &dlg = Open();
+        const QStringList lines = dlg.LineTexts();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.join(u'|').contains(QString::fromLatin1(c.fmpLine))) << lines.join(u'|').toStdString();
+        EXPECT_TRUE(lines.join(u'|').contains(QString::fromLatin1(c.mhLine))) << lines.join(u'|').toStdString();
+        for (int i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(dlg.IsLineClickable(i), !lines[i].contains(QLatin1String("hints are off")));
+    }
 }
 
 // Which lines show, in which order, with what wording.
@@ -252,6 +284,23 @@ TEST_F(WdLookupDlgTest, DetailsMarkup)
     Prefs::wdProviderRankings[1] = 500;
     EXPECT_TRUE(WdMatchDetailsMarkup(entry, QStringLiteral("A")).indexOf(QLatin1String("MyHeritage"))
                 < WdMatchDetailsMarkup(entry, QStringLiteral("A")).indexOf(QLatin1String("Findmypast")));
+}
+
+// A service that is never asked (no address, no key) shows in the details
+// why, not counts of zero.
+TEST_F(WdLookupDlgTest, DetailsMarkup_ServiceOffSaysWhy)
+{
+    Answer(4, 2);
+    WdSetServiceKey(WdService::MyHeritage, QString());
+    const QString text = WdMatchDetailsMarkup(entry, QStringLiteral("Ann Hint"));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\n<b>MyHeritage matches</b>\n>MyHeritage hints are off: no client key is "
+                                             "set (Tools > Preferences, page \"Online Services\")\n")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("Pending:")));
+    EXPECT_TRUE(text.contains(QLatin1String(">New:      \t")));
+    WdSetServiceAddress(WdService::Findmypast, QString());
+    EXPECT_TRUE(WdMatchDetailsMarkup(entry, QStringLiteral("Ann Hint"))
+                    .contains(QStringLiteral("\n<b>Findmypast matches</b>\n>Findmypast hints are off: no service address is set")));
 }
 
 // The record menu's View Match Details... (no badge) opens the details, not the callout.

@@ -602,3 +602,40 @@ TEST_F(PrefsUiTest, Services_AddressesAreTheValuesTheServicesRead)
     EXPECT_EQ(Ctl<QLineEdit>(page, 3954)->text(), QStringLiteral("https://tile.openstreetmap.org"));
     EXPECT_TRUE(Ctl<QLineEdit>(page, 3951)->text().isEmpty());
 }
+
+// The record-hint services' keys: none is built in; what OK stores is the
+// value the hint requests read; a key shows in the clear only while edited;
+// a value that is no key is refused without being repeated in the message.
+TEST_F(PrefsUiTest, Services_HintKeysAreSettingsWithoutDefault)
+{
+    CUtMessageScript script;
+    {
+        CPrefsDlg dlg(CPrefsDlg::kPageServices, nullptr, false);
+        CPrefsPage *page = dlg.GetCurrentPage();
+        ASSERT_NE(page, nullptr);
+        for (int id : {3958, 3959}) {
+            SCOPED_TRACE(id);
+            EXPECT_TRUE(Ctl<QLineEdit>(page, id)->text().isEmpty()) << "no key is built in";
+            EXPECT_EQ(Ctl<QLineEdit>(page, id)->echoMode(), QLineEdit::PasswordEchoOnEdit);
+        }
+        Ctl<QLineEdit>(page, 3959)->setText(QStringLiteral("my key\r\nX: 1"));
+        EXPECT_FALSE(page->Validate());
+        ASSERT_EQ(script.Count(), 1);
+        EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("A service key is letters")));
+        EXPECT_FALSE(script.Texts()[0].contains(QStringLiteral("my key")));
+        Ctl<QLineEdit>(page, 3958)->setText(QStringLiteral(" FMP-KEY-0001 "));
+        Ctl<QLineEdit>(page, 3959)->setText(QStringLiteral("0a1b2c3d"));
+        dlg.accept();
+    }
+    EXPECT_EQ(SundryValue(QStringLiteral("WD-FMP API Key")), QStringLiteral("FMP-KEY-0001"));
+    EXPECT_EQ(SundryValue(QStringLiteral("WD-MH Client Key")), QStringLiteral("0a1b2c3d"));
+
+    RestartStore();
+    CPrefsDlg dlg(CPrefsDlg::kPageServices, nullptr, false);
+    CPrefsPage *page = dlg.GetCurrentPage();
+    EXPECT_EQ(Ctl<QLineEdit>(page, 3959)->text(), QStringLiteral("0a1b2c3d"));
+    EXPECT_NE(Ctl<QLineEdit>(page, 3959)->displayText(), QStringLiteral("0a1b2c3d")) << "masked when not edited";
+    page->RestoreDefaults();
+    EXPECT_TRUE(Ctl<QLineEdit>(page, 3958)->text().isEmpty());
+    EXPECT_TRUE(Ctl<QLineEdit>(page, 3959)->text().isEmpty());
+}
