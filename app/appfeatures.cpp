@@ -34,6 +34,8 @@
 #include "recordlists/ui/selectordlg.h"
 #include "records/ui/datatoolsui.h"
 #include "records/ui/recordtoolsui.h"
+#include "report/engine/reportfactory.h"
+#include "report/engine/rptopen.h"
 #include "report/ui/reportui.h"
 #include "richtext/edit/richtextui.h"
 #include "sources/ui/pluginstoredealistdlg.h"
@@ -196,6 +198,12 @@ public:
     {
         RunValidationAndShow(m_app, m_app->GetMainFrame(), flags);
     }
+    bool CanFollowUp(int) const override { return true; }
+    void ShowRecordInPropertyBox(CRecordNode *record) override { m_app->ShowRecordInPropertyBoxEx(record, 1); }
+    // Mode 1: the locations of the Place records given.
+    void ShowPlaceOnMap(CRecordNode *place) override { m_app->OpenMapWindow(1, place); }
+    void OpenReport(const QString &name) override { OpenReportFile(name, kRptStandard); }
+    void ShowInMediaWindow(CRecordNode *media) override { m_app->ShowInMediaWindow(media); }
 
 private:
     CQkApp *m_app;   // not owned

@@ -5,7 +5,7 @@
 #include "model/values/atommgr.h"
 #include "model/values/atomnode.h"
 #include "propbox/controls/atomeditdlgs.h"
-#include "propbox/controls/atomlistdlg.h"
+#include "records/ui/workwithdatadlg.h"
 #include "ui/plaintextdlg.h"
 
 #include <QHBoxLayout>
@@ -245,27 +245,41 @@ void CDataCtlAtom::SelectValue()
 {
     if (IsReadOnly() || !m_mgr || m_dialogOpen)
         return;
+    const int list = CAtomMgr::IndexOf(m_mgr);
+    if (list < 0 && !g_atomSelectHook)
+        return;
     QString value = m_edit->toPlainText().trimmed();
     if (SpansLines())
         value = PilcrowsToLines(value);
     QPointer<CDataCtlAtom> self(this);
     bool ok = false;
+    CWorkWithDataFollowUp followUp;
     m_dialogOpen = true;
     try {
         if (g_atomSelectHook) {
             ok = g_atomSelectHook(m_mgr, value);
         } else {
-            CAtomListDlg dlg(m_mgr, value, window());
-            ok = dlg.DoModal() == QDialog::Accepted;
+            // The work-with-data list in its pick mode; it may also end with
+            // a follow-up (a record, Where Used, the map, a report, a
+            // picture), carried out once it is gone.
+            CWorkWithDataDlg dlg(list, window());
+            dlg.SetPickMode(value);
+            ok = dlg.Run() == QDialog::Accepted;
             value = dlg.Value();
+            followUp = dlg.TakeFollowUp();
         }
     } catch (...) {
         ok = false;
+        followUp = CWorkWithDataFollowUp();
     }
     if (!self)
         return;
     m_dialogOpen = false;
     m_edit->setFocus(Qt::OtherFocusReason);
+    if (followUp.command) {
+        CWorkWithDataDlg::CarryOutFollowUp(followUp);
+        return;
+    }
     if (!ok)
         return;
     m_edit->SetTextQuiet(SpansLines() ? LinesToPilcrows(value) : value);

@@ -4,6 +4,8 @@
 #include "ui/cloudiconwnd.h"
 #include "core/geometry.h"
 #include "model/schema/typenode.h"
+#include "model/tree/datanode.h"
+#include "model/tree/datarefpath.h"
 #include "ui/plaintextdlg.h"
 
 #include <QDropEvent>
@@ -108,6 +110,14 @@ bool CDataCtlEdit::Create(bool owned, const Rect &rect, QWidget *parent, CDataNo
             GetSink()->OnCtlEditChange(this);
     });
     CDataCtl::Create(owned, rect, parent, node, id, font, sink, GetRefPath(), style);
+    // A type marked not editable by the user stays read-only (a source-data
+    // field's type is the template's, never such a mark).
+    const CTypeNode *type = node ? node->GetFieldType() : nullptr;
+    if (!type && GetRefPath())
+        type = GetRefPath()->GetLastFieldType();
+    m_typeReadOnly = type && type->IsReadOnly() && type->ValueType() != kVtSdField;
+    if (m_typeReadOnly)
+        SetReadOnly(true);
     return true;
 }
 
@@ -118,6 +128,7 @@ void CDataCtlEdit::Clear()
 
 void CDataCtlEdit::SetReadOnly(bool readOnly)
 {
+    readOnly = readOnly || m_typeReadOnly;
     CDataCtl::SetReadOnly(readOnly);
     if (m_edit)
         m_edit->setReadOnly(readOnly);

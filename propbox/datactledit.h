@@ -49,12 +49,16 @@ public:
     // left modified, to be stored when it is left.
     bool DropReplaces(const QPoint &at) const;
     void DropText(const QString &dropped, bool replace);
+    // The field's type is marked not editable by the user (a header's file
+    // name): the control stays read-only whatever its host asks.
+    bool IsTypeReadOnly() const { return m_typeReadOnly; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLineEdit *m_edit = nullptr;   // child window
+    bool m_typeReadOnly = false;
 };
 
 class CDataCtlEditMulti : public CDataCtl, public CUSubEditMultiOwner

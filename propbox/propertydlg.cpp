@@ -44,6 +44,8 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "ui/commandids.h"
 #include "ui/uiimages.h"
+#include "ui/picturestrips.h"
+#include "recordlists/ui/nodeimages.h"
 
 #include <QScreen>
 #include <QAction>
@@ -128,8 +130,8 @@ private:
 
 // The standard tabs of the record kinds, in order (record kind, tab number,
 // page kind, caption, image). Tabs whose pages are not built yet are left out
-// of the row; the individual's and the source's main pages are the generic
-// page until theirs come.
+// of the row. Images below 100 are record pictures (1 + the record kind, as
+// in the record lists), 100 and above the box's own tab pictures.
 struct PropStdTab
 {
     int recordKind;
@@ -139,21 +141,38 @@ struct PropStdTab
     int image;
 };
 const PropStdTab kPropStdTabs[] = {
-    {0, 1, kPropPageIndMain, "Main", 3},   {0, 2, kPropPageFacts, "Facts", 102},
+    {0, 1, kPropPageIndMain, "Main", 1},   {0, 2, kPropPageFacts, "Facts", 102},
     {0, 3, kPropPageNotes, "Notes", 103},  {0, 4, kPropPageMedia, "Media", 104},
     {1, 1, kPropPageGeneric, "Main", 2},   {1, 2, kPropPageFacts, "Facts", 102},
     {1, 3, kPropPageNotes, "Notes", 103},  {1, 4, kPropPageMedia, "Media", 104},
-    {2, 1, kPropPageGeneric, "Main", 5},   {3, 1, kPropPageSrcMain, "Main", 7},
+    {2, 1, kPropPageGeneric, "Main", 3},   {3, 1, kPropPageSrcMain, "Main", 4},
     {3, 3, kPropPageSrcText, "Text from Source", 112},
     {3, 4, kPropPageNotes, "Notes", 103},  {3, 5, kPropPageMedia, "Media", 104},
-    {4, 1, kPropPageGeneric, "Main", 6},   {4, 2, kPropPageNotes, "Notes", 103},
-    {5, 1, kPropPageGeneric, "Main", 8},   {6, 1, kPropPageGeneric, "Main", 9},
-    {7, 1, kPropPageObjMain, "Main", 4},   {7, 2, kPropPageObjLinks, "Links", 105},
-    {7, 3, kPropPageNotes, "Notes", 103},  {8, 1, kPropPageGeneric, "Main", 10},
+    {4, 1, kPropPageGeneric, "Main", 5},   {4, 2, kPropPageNotes, "Notes", 103},
+    {5, 1, kPropPageGeneric, "Main", 6},   {6, 1, kPropPageGeneric, "Main", 7},
+    {7, 1, kPropPageObjMain, "Main", 8},   {7, 2, kPropPageObjLinks, "Links", 105},
+    {7, 3, kPropPageNotes, "Notes", 103},  {8, 1, kPropPageGeneric, "Main", 9},
     {8, 2, kPropPageNotes, "Notes", 103},  {8, 3, kPropPageMedia, "Media", 104},
-    {9, 1, kPropPageGeneric, "Main", 11},  {10, 1, kPropPageGeneric, "Main", 12},
-    {11, 1, kPropPageGeneric, "Main", 1},
+    {9, 1, kPropPageGeneric, "Main", 10},  {10, 1, kPropPageGeneric, "Main", 11},
+    {11, 1, kPropPageGeneric, "Main", 12},
 };
+
+// The box's tab pictures by image number (propbox-tabs.svg).
+int PropTabPictureCell(int image)
+{
+    switch (image) {
+    case CPropertyDlg::kTabImageFacts: return PropboxTabsPicture::Facts;
+    case CPropertyDlg::kTabImageNotes: return PropboxTabsPicture::Notes;
+    case CPropertyDlg::kTabImageMedia: return PropboxTabsPicture::Media;
+    case CPropertyDlg::kTabImageLinks: return PropboxTabsPicture::Links;
+    case CPropertyDlg::kTabImageAll: return PropboxTabsPicture::All;
+    case CPropertyDlg::kTabImageCustom: return PropboxTabsPicture::CustomTab;
+    case CPropertyDlg::kTabImageCitation: return PropboxTabsPicture::Citation;
+    case CPropertyDlg::kTabImagePrepared: return PropboxTabsPicture::PreparedCitation;
+    case CPropertyDlg::kTabImageSourceText: return PropboxTabsPicture::TextFromSource;
+    default: return -1;
+    }
+}
 
 // Page kinds whose pages exist.
 bool PropPageKindBuilt(int pageKind)
@@ -403,6 +422,8 @@ bool CPropertyDlg::Create()
         return false;   // the kit's pictures are missing
     m_tabs->setObjectName(QStringLiteral("tabs"));
     m_tabs->installEventFilter(this);
+    // The tabs' pictures come from DrawTabImage.
+    m_tabs->SetImageMode(true);
 
     // The toolbar at the top right; docked, the caption band below it
     // (a large title font would not fit beside the buttons).
@@ -989,7 +1010,7 @@ std::vector<CPropertyDlg::TabEntry> CPropertyDlg::LoadCustomTabList(int recordKi
             continue;
         const int position = std::max(def.position, last + 1);
         last = position;
-        tabs.push_back({def.name, def.id, kPropPageGeneric, position});
+        tabs.push_back({def.name, def.id, kPropPageGeneric, position, kTabImageCustom});
     }
     return tabs;
 }
@@ -1007,12 +1028,15 @@ std::vector<CPropertyDlg::TabEntry> CPropertyDlg::GetTabLayout(int recordKind) c
                 continue;
         }
         QString caption = tr(t.caption);
-        if (m_citationMode && t.tabNumber == 1)
+        int image = t.image;
+        if (m_citationMode && t.tabNumber == 1) {
             caption = m_prepared ? tr("Prepared Citation") : tr("Citation");
-        tabs.push_back({caption, t.tabNumber, t.pageKind, 0});
+            image = kTabImageCitation;
+        }
+        tabs.push_back({caption, t.tabNumber, t.pageKind, 0, image});
     }
     if (!m_citationMode)
-        tabs.push_back({tr("All"), kPropAllTabNumber, kPropPageAll, 0});
+        tabs.push_back({tr("All"), kPropAllTabNumber, kPropPageAll, 0, kTabImageAll});
     for (const TabEntry &custom : LoadCustomTabList(recordKind)) {
         const size_t at = size_t(std::clamp(custom.position - 1, 1, int(tabs.size())));
         tabs.insert(tabs.begin() + std::ptrdiff_t(std::min(at, tabs.size())), custom);
@@ -1046,7 +1070,7 @@ void CPropertyDlg::BuildTabs(int tabIndex)
     if (m_pagesKind < 0)
         return;   // a record kind without tabs
     for (const TabEntry &tab : GetTabLayout(m_pagesKind))
-        m_tabs->AddTab(tab.name, PropTabValue(tab.id, tab.pageKind));
+        m_tabs->AddTab(tab.name, PropTabValue(tab.id, tab.pageKind), nullptr, 0, false, tab.image);
     if (m_tabs->Count() == 0)
         return;
     const int select = (tabIndex >= 0 && tabIndex < m_tabs->Count()) ? tabIndex : 0;
@@ -1069,6 +1093,32 @@ void CPropertyDlg::FitTabFont()
         m_tabs->SetTabFont(font);
     }
     m_tabs->EnsureVisible(m_tabs->GetCurSel());
+}
+
+QPixmap CPropertyDlg::TabPicture(int image, qreal devicePixelRatio) const
+{
+    // In the Citation Window the citation's tab shows whether the prepared
+    // citation is shown.
+    if (m_citationMode && m_prepared && image == kTabImageCitation)
+        image = kTabImagePrepared;
+    if (image >= 1 && image < 100) {
+        const QList<QPixmap> &records = RecordImageList();
+        return image <= records.size() ? records.at(image - 1) : QPixmap();
+    }
+    const int cell = PropTabPictureCell(image);
+    return cell < 0 ? QPixmap()
+                    : UiLoadStripCell(QString::fromLatin1(PropboxTabsPicture::kFile), cell, QSize(16, 16),
+                                      devicePixelRatio);
+}
+
+bool CPropertyDlg::DrawTabImage(CUTabCtl *strip, QPainter *painter, const QRect &textRect, const CUTabCtlItem &tab)
+{
+    const QPixmap picture = TabPicture(tab.image, strip ? strip->devicePixelRatioF() : devicePixelRatioF());
+    if (picture.isNull())
+        return false;
+    // 16 by 16, centred on the text's height.
+    painter->drawPixmap(QRect(textRect.x(), textRect.y() + (textRect.height() - 16) / 2, 16, 16), picture);
+    return true;
 }
 
 CQkPropPage *CPropertyDlg::CreatePage(int tabNumber, int pageKind)

@@ -329,7 +329,17 @@ public:
         int id = 0;          // tab number
         int pageKind = kPropPageGeneric;
         int position = 0;    // user tabs: where they go (1-based)
+        int image = 0;       // below 100 a record picture (1 + kind), else kTabImage...
     };
+    // The box's own tab pictures.
+    enum TabImage : int {
+        kTabImageFacts = 102, kTabImageNotes = 103, kTabImageMedia = 104, kTabImageLinks = 105, kTabImageAll = 106,
+        kTabImageCustom = 107, kTabImageCitation = 109, kTabImagePrepared = 111, kTabImageSourceText = 112
+    };
+    // The picture a tab of that image shows (16 by 16 at the scale): record
+    // pictures below 100, the box's own above; the citation's becomes the
+    // prepared citation's while that is shown. Null for an unknown image.
+    QPixmap TabPicture(int image, qreal devicePixelRatio = 1.0) const;
     // The tabs of the row for a record kind, in order.
     std::vector<TabEntry> GetTabLayout(int recordKind) const;
     // The kind's enabled user tabs that have items, with their positions.
@@ -425,6 +435,7 @@ public:
     // CUTabCtlSink
     void TabSelected(CUTabCtl *strip, int index, int value) override;
     void TabLeaving(CUTabCtl *strip, int index) override;
+    bool DrawTabImage(CUTabCtl *strip, QPainter *painter, const QRect &textRect, const CUTabCtlItem &tab) override;
     void BackClicked(CUTabCtl *strip) override { Navigate(true); }
     void ForwardClicked(CUTabCtl *strip) override { Navigate(false); }
     ColorRef SelectedFill() override;

@@ -85,6 +85,7 @@ inline constexpr UiPictureStrip kUiMeaningStrips[] = {
     {"toolbar-870.svg", 16, nullptr, 10},
     {"toolbar-883.svg", 16, nullptr, 5},
     {"shared-marks.svg", 16, nullptr, 17},
+    {"propbox-tabs.svg", 16, nullptr, 9},
     {"type-tree.svg", 16, nullptr, 3},
 };
 
@@ -132,6 +133,11 @@ namespace SharedMarksPicture {
 enum : int { Spare0 = 0, Spare1 = 1, Spare2 = 2, Timeline = 3, Witness = 4, Media = 5, Note = 6, Source = 7, Spare8 = 8, Spare9 = 9, Spare10 = 10, Spare11 = 11, Spare12 = 12, Private = 13, Preferred = 14, Tentative = 15, Rejected = 16 };
 inline constexpr const char *kFile = "shared-marks.svg";
 } // namespace SharedMarksPicture
+
+namespace PropboxTabsPicture {
+enum : int { Facts = 0, Notes = 1, Media = 2, Links = 3, All = 4, CustomTab = 5, Citation = 6, PreparedCitation = 7, TextFromSource = 8 };
+inline constexpr const char *kFile = "propbox-tabs.svg";
+} // namespace PropboxTabsPicture
 
 namespace TypeTreePicture {
 enum : int { FolderClosed = 0, FolderOpen = 1, Root = 2 };

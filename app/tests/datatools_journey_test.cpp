@@ -7,6 +7,10 @@
 #include "appfixture.h"
 
 #include "app/mainframe.h"
+#include "app/propertyboxhost.h"
+#include "model/records/plarec.h"
+#include "propbox/datactlatom.h"
+#include "propbox/propertydlg.h"
 #include "workspace/subview.h"
 #include "core/registry.h"
 #include "core/startup.h"
@@ -15,6 +19,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
 #include "query/qkresultset.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
@@ -23,6 +28,7 @@
 #include "model/values/atommgr.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 #include "ui/commandids.h"
 #include "ui/subviewkind.h"
@@ -267,4 +273,60 @@ TEST_F(DataToolsJourney, WorkWithDataPlacesRenamesEverywhereAndUndoRestores)
     CWorkWithDataDlg::SetTestHooks(nullptr, nullptr);
     ASSERT_NE(m_app->GetActiveSubView(), nullptr);
     EXPECT_EQ(m_app->GetActiveSubView()->GetViewKind(), int(SubViewKind::Query));
+}
+
+// The list's follow-ups reach the windows: from Tools > Work with Data >
+// Places, Show on Map opens the Map Window and Place Record shows the place
+// in the Property Box; from a place field's button in the Property Box (the
+// same list, picking), Where Used opens the Query Window and the field keeps
+// its value.
+TEST_F(DataToolsJourney, WorkWithDataFollowUpsReachTheMapThePropertyBoxAndTheQueryWindow)
+{
+    Open();
+    // The place gets its Place record, as a place typed into a field does.
+    CRecordNode *springfield = nullptr;
+    {
+        CUndoStep step(CUndoLog::kAutoStep, 0);
+        springfield = EnsurePlaceRecord(QStringLiteral("Springfield"));
+    }
+    CDataNode::BroadcastAndCommit();
+    ASSERT_NE(springfield, nullptr);
+    auto press = [](const char *button) {
+        CWorkWithDataDlg::SetTestHooks(
+            [button](CWorkWithDataDlg &dialog) {
+                ASSERT_TRUE(dialog.SelectValue(QStringLiteral("Springfield")));
+                auto *b = dialog.findChild<QPushButton *>(QString::fromLatin1(button));
+                ASSERT_NE(b, nullptr);
+                ASSERT_TRUE(b->isEnabled()) << button;
+                b->click();
+            },
+            nullptr);
+    };
+    press("showOnMap");
+    ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::DataPlaces));
+    Settle();
+    ASSERT_NE(m_app->GetActiveSubView(), nullptr);
+    EXPECT_EQ(m_app->GetActiveSubView()->GetViewKind(), int(SubViewKind::Map));
+
+    press("showRecord");
+    ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::DataPlaces));
+    Settle();
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetRecord(), springfield);
+
+    CRecordNode *ann = Record(0, 1);
+    m_app->ShowRecordInPropertyBoxEx(ann, 1);
+    Settle();
+    ASSERT_EQ(box->GetRecord(), ann);
+    auto *place = box->findChild<CDataCtlAtom *>(QStringLiteral("INDI.BIRT[preferred].PLAC"));
+    ASSERT_NE(place, nullptr);
+    press("whereUsed");
+    place->SelectValue();
+    CWorkWithDataDlg::SetTestHooks(nullptr, nullptr);
+    Settle();
+    ASSERT_NE(m_app->GetActiveSubView(), nullptr);
+    EXPECT_EQ(m_app->GetActiveSubView()->GetViewKind(), int(SubViewKind::Query));
+    ASSERT_TRUE(ChooseCommand(m_frame, CommandId::FileSave));
+    EXPECT_TRUE(AppTestReadFile(m_path).contains("PLAC Springfield"));
 }

@@ -425,7 +425,8 @@ bool FieldEditorsScene()
                 date->SetDateNode(nullptr);
         }
     }
-    CAtomListDlg list(CAtomMgr::Get(CAtomMgr::Places), QStringLiteral("L"), box->window());
+    CWorkWithDataDlg list(CAtomMgr::Places, box->window());
+    list.SetPickMode(QStringLiteral("L"));
     Save(&list, QStringLiteral("propbox-place-list"));
     // A source's title and its template link (one that follows a template
     // when the sample has one).

@@ -449,6 +449,14 @@ LISTS = [
         ('Private', 'private fact', 'private'), ('Preferred', 'preferred fact', 'preferred'),
         ('Tentative', 'tentative fact', 'tentative'), ('Rejected', 'rejected fact', 'rejected'),
     ]),
+    ('propbox-tabs', 16, 'Property Box tab images 102-112 (a main tab shows its record kind\'s picture)', [
+        ('Facts', 'Facts tab (102)', 'fact-types'), ('Notes', 'Notes tab (103)', 'note'),
+        ('Media', 'Media tab (104)', 'media'), ('Links', 'a media record\'s Links tab (105)', 'hyperlink'),
+        ('All', 'All tab (106)', 'table'), ('CustomTab', 'a tab of the user\'s (107)', 'property-box-tab'),
+        ('Citation', 'Citation Window: Citation tab (109)', 'citation'),
+        ('PreparedCitation', 'Citation Window: Prepared Citation tab (111)', 'prepared-citation'),
+        ('TextFromSource', 'a source\'s Text from Source tab (112)', 'document'),
+    ]),
     ('type-tree', 16, 'Type tree rows: closed folder (197), open folder (198), root (349)', [
         ('FolderClosed', 'group row', 'folder-closed'), ('FolderOpen', 'selected group row', 'folder-open'),
         ('Root', 'shortcut and context-root rows', 'root'),

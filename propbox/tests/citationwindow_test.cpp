@@ -534,6 +534,10 @@ TEST_F(CitationTest, PreparedCitationHasItsCaptionsAndMenuStates)
     EXPECT_TRUE(window->IsPreparedCitation());
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Prepared Citation: ")));
     EXPECT_EQ(window->TabText(0), QStringLiteral("Prepared Citation"));
+    // The tab's picture is the prepared citation's while it is shown.
+    EXPECT_EQ(window->Tabs()->Tab(0).image, int(CPropertyDlg::kTabImageCitation));
+    EXPECT_EQ(window->TabPicture(CPropertyDlg::kTabImageCitation).toImage(),
+              window->TabPicture(CPropertyDlg::kTabImagePrepared).toImage());
     auto *page = dynamic_cast<CQkPropPageSrcMain *>(window->GetCurrentPage());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->CitationFrameText(), QStringLiteral("Prepared Citation Details"));
@@ -545,6 +549,8 @@ TEST_F(CitationTest, PreparedCitationHasItsCaptionsAndMenuStates)
     // Showing the prepared citation writes nothing to the history: going
     // back and on never lands on it.
     window->ShowCitation(Ind(5)->FindChild(kCitation));
+    EXPECT_NE(window->TabPicture(CPropertyDlg::kTabImageCitation).toImage(),
+              window->TabPicture(CPropertyDlg::kTabImagePrepared).toImage());
     window->RecordHistory(false, true);
     for (int i = 0; i < window->History().GetCount(); ++i) {
         CPropGoBackRec *entry = nullptr;

@@ -17,8 +17,12 @@
 #include "model/values/atomnode.h"
 #include "model/values/datenode.h"
 #include "prefs/prefvalues.h"
+#include "query/qkresultset.h"
+#include "records/ui/recordtoolsui.h"
+#include "records/ui/workwithdatadlg.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -324,6 +328,77 @@ TEST_F(AtomCtlTest, ButtonPicksFromList_StoresAtOnce)
     EXPECT_EQ(g_selectCalls, 1);
     EXPECT_EQ(BirthPlaceOf(Ind(1)), QStringLiteral("Holmfirth, Yorkshire"));
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+}
+
+// What the list's follow-ups ask of the application, and whether the list
+// was still open then.
+class FollowUpHost : public CRecordToolsHost
+{
+public:
+    void OpenResultSet(CQkResultSet *resultSet) override { delete resultSet; }
+    void ShowNamedList(const QString &) override {}
+    void CommitAllEdits() override {}
+    void ListenToBroadcasts(QObject *, std::function<void(BroadcastHint)>) override {}
+    bool IsProjectOpen() const override { return false; }
+    void RunValidation(int) override {}
+    bool CanFollowUp(int) const override { return true; }
+    void ShowRecordInPropertyBox(CRecordNode *r) override
+    {
+        shown = r;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            listStillThere = listStillThere || w->objectName() == QLatin1String("workWithData");
+    }
+    CRecordNode *shown = nullptr;
+    bool listStillThere = false;
+};
+
+// The button opens the work-with-data list in its pick mode on the field's
+// value; OK stores the value picked in one step. A follow-up (the place's
+// Place record) leaves the field as it was and is carried out once the list
+// is gone.
+TEST_F(AtomCtlTest, ButtonOpensTheListOnTheValue_PickStores_FollowUpAfterwards)
+{
+    FollowUpHost host;
+    SetRecordToolsHost(&host);
+    box->ShowRecord(Ind(1), true);
+    CDataCtlAtom *place = BirthPlace();
+    ASSERT_NE(place, nullptr);
+    QApplication::setActiveWindow(box.get());
+    place->Edit()->setFocus();
+    QString startedOn;
+    CWorkWithDataDlg::SetTestHooks(
+        [&](CWorkWithDataDlg &list) {
+            EXPECT_TRUE(list.IsPickMode());
+            startedOn = list.SelectedValue();
+            ASSERT_TRUE(list.SelectValue(QStringLiteral("Leeds, England")));
+            list.accept();
+        },
+        nullptr);
+    int steps = CUndoLog::GetStepCount();
+    QTest::mouseClick(place->Button(), Qt::LeftButton);
+    EXPECT_EQ(startedOn, QStringLiteral("London, England"));
+    EXPECT_EQ(BirthPlaceOf(Ind(1)), QStringLiteral("Leeds, England"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
+
+    CRecordNode *leeds = FindPlaceRecordByText(QStringLiteral("Leeds, England"));
+    ASSERT_NE(leeds, nullptr);
+    CWorkWithDataDlg::SetTestHooks(
+        [&](CWorkWithDataDlg &list) {
+            QPushButton *record = list.findChild<QPushButton *>(QStringLiteral("showRecord"));
+            ASSERT_NE(record, nullptr);
+            ASSERT_TRUE(record->isEnabled());
+            record->click();
+            EXPECT_EQ(host.shown, nullptr);
+        },
+        nullptr);
+    steps = CUndoLog::GetStepCount();
+    place->SelectValue();
+    CWorkWithDataDlg::SetTestHooks(nullptr, nullptr);
+    SetRecordToolsHost(nullptr);
+    EXPECT_EQ(host.shown, leeds);
+    EXPECT_FALSE(host.listStillThere);
+    EXPECT_EQ(BirthPlaceOf(Ind(1)), QStringLiteral("Leeds, England"));
+    EXPECT_EQ(CUndoLog::GetStepCount(), steps);
 }
 
 // A control without a list ignores its button; an address of two lines shows

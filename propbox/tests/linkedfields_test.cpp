@@ -86,6 +86,35 @@ TEST_F(LinkedFieldsTest, FathersBirthDate_StaysReadOnlyAndRefusesTyping)
     EXPECT_TRUE(father->IsReadOnly());
 }
 
+// A field whose type the user may not edit (the header's file name) is
+// read-only on its tab, whatever the page's load asks, and refuses typing;
+// its neighbours are editable.
+TEST_F(LinkedFieldsTest, HeaderFileName_TypeNotEditable_StaysReadOnly)
+{
+    CDataNode *headers = CDataNode::GetRecordRoot(11);
+    CRecordNode *header = headers ? dynamic_cast<CRecordNode *>(headers->GetFirstChild()) : nullptr;
+    ASSERT_NE(header, nullptr);
+    box->ShowRecord(header);
+    CDataCtl *file = Control("HEAD.FILE");
+    CDataCtl *copyright = Control("HEAD.COPR");
+    ASSERT_TRUE(file && copyright);
+    EXPECT_TRUE(file->IsReadOnly());
+    EXPECT_FALSE(copyright->IsReadOnly());
+    auto *edit = qobject_cast<QLineEdit *>(file->GetEditWnd());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isReadOnly());
+    box->activateWindow();
+    QApplication::setActiveWindow(box.get());
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("other.ged"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(header->FindChild(3060), nullptr);
+    // Asked to be editable (a reload), it stays read-only.
+    file->SetReadOnly(false);
+    EXPECT_TRUE(file->IsReadOnly());
+    EXPECT_TRUE(edit->isReadOnly());
+}
+
 // The spouse's name row: no "more..." link (that opens the names of the
 // person shown), a button that shows the spouse.
 TEST_F(BoxFixture, SpouseNameRow_ButtonShowsTheSpouse)

@@ -22,6 +22,8 @@
 #include "ui/treebox.h"
 
 #include <QHelpEvent>
+#include <QImage>
+#include <QSet>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
@@ -112,6 +114,74 @@ TEST_F(PropTabsTest, CustomTabPlacement)
                                        QStringLiteral("Media"), QStringLiteral("All"), QStringLiteral("Far")}));
     EXPECT_EQ(box->TabNumber(1), 101);
     EXPECT_EQ(box->TabNumber(8), 105);   // the disabled tab's number is not reused
+}
+
+// Whether the strip shows the picture somewhere: its opaque pixels found
+// together in the grab (the transparent ones take the tab's fill).
+bool StripShows(const QImage &grab, const QPixmap &picture)
+{
+    const QImage p = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage g = grab.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y + p.height() <= g.height(); ++y)
+        for (int x = 0; x + p.width() <= g.width(); ++x) {
+            bool same = true;
+            for (int py = 0; py < p.height() && same; ++py)
+                for (int px = 0; px < p.width() && same; ++px) {
+                    const QRgb want = p.pixel(px, py);
+                    same = qAlpha(want) < 255 || g.pixel(x + px, y + py) == want;
+                }
+            if (same)
+                return true;
+        }
+    return false;
+}
+
+// Every tab has its picture: a main tab its record kind's, the others the
+// box's own (a user tab's for the user's tabs), and the row draws them.
+TEST_F(PropTabsTest, TabImages_PerTabAndDrawnInTheRow)
+{
+    const struct {
+        CDataNode *record;
+        QList<int> images;
+        bool userTabs;
+    } cases[] = {
+        {Ind(1), {1, 102, 103, 104, 106}, false},
+        {Family(), {2, 102, 103, 104, 106}, false},
+        {FindRecordById(3, 1), {4, 112, 103, 104, 106}, false},
+        {Ind(1), {1, 107, 107, 107, 102, 103, 104, 106, 107}, true},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(c.record, nullptr);
+        if (c.userTabs)
+            UseCustomLayout();
+        box->ShowRecord(c.record);
+        QList<int> images;
+        for (int i = 0; i < box->TabCount(); ++i) {
+            const int image = box->Tabs()->Tab(i).image;
+            images << image;
+            const QPixmap picture = box->TabPicture(image);
+            ASSERT_FALSE(picture.isNull()) << "image " << image;
+            EXPECT_EQ(picture.size(), QSize(16, 16));
+        }
+        EXPECT_EQ(images, c.images);
+    }
+    box->SetLayoutFolder(QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Property Box"));
+    CPropertyDlg::FreeTabCaches();
+    // The pictures differ from one another.
+    QSet<QByteArray> looks;
+    for (int image : {1, 2, 4, 102, 103, 104, 106, 107, 112}) {
+        const QImage look = box->TabPicture(image).toImage().convertToFormat(QImage::Format_ARGB32);
+        looks.insert(QByteArray(reinterpret_cast<const char *>(look.constBits()), int(look.sizeInBytes())));
+    }
+    EXPECT_EQ(looks.size(), 9);
+    EXPECT_TRUE(box->TabPicture(0).isNull());
+    EXPECT_TRUE(box->TabPicture(108).isNull());
+    // The family's row shows the Facts and All pictures.
+    box->ShowRecord(Family());
+    box->Tabs()->resize(std::max(box->Tabs()->width(), box->Tabs()->NeededWidth() + 40), box->Tabs()->height());
+    const QImage grab = box->Tabs()->grab().toImage();
+    EXPECT_TRUE(StripShows(grab, box->TabPicture(CPropertyDlg::kTabImageFacts, box->Tabs()->devicePixelRatioF())));
+    EXPECT_TRUE(StripShows(grab, box->TabPicture(CPropertyDlg::kTabImageAll, box->Tabs()->devicePixelRatioF())));
 }
 
 // F1: each tab asks for its own help page; the main tab of a kind laid out

@@ -215,11 +215,13 @@ void RunRecoverUncategorisedData(QWidget *parent)
 
 void RunWorkWithData(QWidget *parent, int list)
 {
-    CWorkWithDataDlg dialog(
-        list,
-        [](CQkResultSet *set) { GetRecordToolsHost().OpenResultSet(set); },
-        parent);
-    dialog.Run();
+    CWorkWithDataFollowUp followUp;
+    {
+        CWorkWithDataDlg dialog(list, parent);
+        dialog.Run();
+        followUp = dialog.TakeFollowUp();
+    }
+    CWorkWithDataDlg::CarryOutFollowUp(followUp);
 }
 
 void RegisterDataToolsUi(CCommandRegistry &registry)

@@ -23,5 +23,6 @@ std::unique_ptr<CQkResultSet> BuildFactSentenceResultSet();
 void RunRecoverUncategorisedData(QWidget *parent);
 
 // Tools > Work with Data > (a list): the value list dialog of a shared list
-// (CAtomMgr::List); Where Used goes to the Query Window.
+// (CAtomMgr::List); the follow-up it ends with (Where Used to the Query
+// Window, ...) is carried out once it is gone.
 void RunWorkWithData(QWidget *parent, int list);

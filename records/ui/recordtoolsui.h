@@ -14,6 +14,7 @@
 
 class CCommandRegistry;
 class CQkResultSet;
+class CRecordNode;
 class QObject;
 class QWidget;
 
@@ -37,6 +38,16 @@ public:
     // Validates the open tree and shows the report; flags: 1 correct general
     // errors, 2 correct media issues.
     virtual void RunValidation(int flags) = 0;
+    // The follow-ups of the work-with-data list (its result codes: 1561 show
+    // a record in the Property Box, 1562 a result set, 1705 a Place record on
+    // the map, 1717 a report, 33630 a media record in the Media Window):
+    // whether this host carries the command out (false in the default host,
+    // which carries none out), and the doing.
+    virtual bool CanFollowUp(int command) const { return false; }
+    virtual void ShowRecordInPropertyBox(CRecordNode *record) {}
+    virtual void ShowPlaceOnMap(CRecordNode *place) {}
+    virtual void OpenReport(const QString &name) {}
+    virtual void ShowInMediaWindow(CRecordNode *media) {}
 };
 
 void SetRecordToolsHost(CRecordToolsHost *host);   // not owned; null resets to the default

@@ -1,5 +1,6 @@
 #include "records/ui/workwithdatadlg.h"
 
+#include "records/ui/recordtoolsui.h"
 #include "records/ui/textsearch.h"
 
 #include "core/startup.h"
@@ -7,6 +8,9 @@
 #include "core/ui/messageservice.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
+#include "model/records/medialinknode.h"
+#include "model/records/objrec.h"
+#include "model/records/plarec.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
@@ -72,8 +76,12 @@ bool SameValue(const QString &a, const QString &b)
 
 } // namespace
 
-CWorkWithDataDlg::CWorkWithDataDlg(int list, std::function<void(CQkResultSet *)> whereUsed, QWidget *parent)
-    : QDialog(parent), m_list(list), m_whereUsed(std::move(whereUsed))
+CWorkWithDataFollowUp::CWorkWithDataFollowUp() = default;
+CWorkWithDataFollowUp::~CWorkWithDataFollowUp() = default;
+CWorkWithDataFollowUp::CWorkWithDataFollowUp(CWorkWithDataFollowUp &&other) noexcept = default;
+CWorkWithDataFollowUp &CWorkWithDataFollowUp::operator=(CWorkWithDataFollowUp &&other) noexcept = default;
+
+CWorkWithDataDlg::CWorkWithDataDlg(int list, QWidget *parent) : QDialog(parent), m_list(list)
 {
     setObjectName(QStringLiteral("workWithData"));
     setWindowTitle(QStringLiteral("Work with Data - ") + ListTitle(list));
@@ -98,25 +106,210 @@ CWorkWithDataDlg::CWorkWithDataDlg(int list, std::function<void(CQkResultSet *)>
     m_values->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_values->setMinimumSize(520, 360);
     layout->addWidget(m_values, 1);
-    auto *buttons = new QHBoxLayout;
-    m_rename = new QPushButton(QStringLiteral("&Rename..."), this);
-    m_rename->setObjectName(QStringLiteral("rename"));
-    m_where = new QPushButton(QStringLiteral("&Where Used"), this);
-    m_where->setObjectName(QStringLiteral("whereUsed"));
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("close"));
-    buttons->addWidget(m_rename);
-    buttons->addWidget(m_where);
-    buttons->addStretch();
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    auto button = [this](const char *name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    // The tools on the selected value, then what ends the dialog.
+    auto *tools = new QHBoxLayout;
+    m_rename = button("rename", QStringLiteral("&Rename..."));
+    m_where = button("whereUsed", QStringLiteral("&Where Used"));
+    m_showRecord = button("showRecord", QStringLiteral("Place Re&cord"));
+    m_showOnMap = button("showOnMap", QStringLiteral("Show on &Map"));
+    m_showMedia = button("showMedia", QStringLiteral("View Me&dia"));
+    m_report = button("report", QStringLiteral("Re&port"));
+    for (QPushButton *b : {m_rename, m_where, m_showRecord, m_showOnMap, m_showMedia, m_report})
+        tools->addWidget(b);
+    tools->addStretch();
+    layout->addLayout(tools);
+    // The place buttons belong to the places list.
+    const bool places = list == CAtomMgr::Places;
+    m_showRecord->setVisible(places);
+    m_showOnMap->setVisible(places);
+    m_showMedia->setVisible(places);
+    m_report->setVisible(!ListReport(list).isEmpty());
+    auto *ends = new QHBoxLayout;
+    ends->addStretch();
+    m_ok = button("ok", QStringLiteral("OK"));
+    m_cancel = button("cancel", QStringLiteral("Cancel"));
+    m_close = button("close", QStringLiteral("Close"));
+    m_ok->hide();
+    m_cancel->hide();
+    ends->addWidget(m_ok);
+    ends->addWidget(m_cancel);
+    ends->addWidget(m_close);
+    layout->addLayout(ends);
     connect(m_filter, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
     connect(m_values, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
-    connect(m_values, &QTreeWidget::itemDoubleClicked, this, [this] { OnWhereUsed(); });
+    connect(m_values, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (m_pick)
+            accept();
+        else
+            OnWhereUsed();
+    });
     connect(m_rename, &QPushButton::clicked, this, [this] { OnRename(); });
     connect(m_where, &QPushButton::clicked, this, [this] { OnWhereUsed(); });
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_showRecord, &QPushButton::clicked, this, [this] { OnShowRecord(); });
+    connect(m_showOnMap, &QPushButton::clicked, this, [this] { OnShowOnMap(); });
+    connect(m_showMedia, &QPushButton::clicked, this, [this] { OnShowMedia(); });
+    connect(m_report, &QPushButton::clicked, this, [this] { OnReport(); });
+    connect(m_ok, &QPushButton::clicked, this, &CWorkWithDataDlg::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
     Reload();
+}
+
+CWorkWithDataDlg::~CWorkWithDataDlg() = default;
+
+void CWorkWithDataDlg::SetPickMode(const QString &start)
+{
+    m_pick = true;
+    m_close->hide();
+    m_ok->show();
+    m_cancel->show();
+    m_ok->setDefault(true);
+    // The list starts on the field's value; the filter stays open so that
+    // the whole list can be seen.
+    const QString text = start.trimmed();
+    QTreeWidgetItem *best = nullptr;
+    QTreeWidgetItem *containing = nullptr;
+    for (int i = 0; i < m_values->topLevelItemCount() && !text.isEmpty(); ++i) {
+        QTreeWidgetItem *item = m_values->topLevelItem(i);
+        const QString value = item->data(0, Qt::UserRole).toString();
+        if (value.startsWith(text, Qt::CaseInsensitive)) {
+            best = item;
+            break;
+        }
+        if (!containing && value.contains(text, Qt::CaseInsensitive))
+            containing = item;
+    }
+    if (!best)
+        best = containing;
+    if (best) {
+        m_values->setCurrentItem(best);
+        best->setSelected(true);
+        m_values->scrollToItem(best);
+    }
+    m_value = text;
+    UpdateButtons();
+}
+
+QString CWorkWithDataDlg::ListReport(int list)
+{
+    switch (list) {
+    case CAtomMgr::Places: return QStringLiteral("Place List");
+    case CAtomMgr::Occupations: return QStringLiteral("Occupation List");
+    case CAtomMgr::Religions: return QStringLiteral("Religion List");
+    case CAtomMgr::Groups: return QStringLiteral("Caste List");
+    case CAtomMgr::Origins: return QStringLiteral("Origin List");
+    case CAtomMgr::SourceTypes: return QStringLiteral("Source Type List");
+    case CAtomMgr::Addresses: return QStringLiteral("Address List");
+    default: return QString();
+    }
+}
+
+CRecordNode *CWorkWithDataDlg::PlaceRecordOf(const QString &place)
+{
+    return place.trimmed().isEmpty() ? nullptr : FindPlaceRecordByText(place);
+}
+
+CRecordNode *CWorkWithDataDlg::FirstMediaOf(CRecordNode *record)
+{
+    if (!record)
+        return nullptr;
+    for (CDataNode *child = record->GetFirstChild(); child; child = child->GetNextSibling())
+        if (auto *link = dynamic_cast<CMediaAnnotLinkNode *>(child))
+            if (CObjRec *media = link->GetMediaRecord())
+                return media;
+    return nullptr;
+}
+
+CWorkWithDataFollowUp CWorkWithDataDlg::TakeFollowUp()
+{
+    CWorkWithDataFollowUp followUp = std::move(m_followUp);
+    m_followUp = CWorkWithDataFollowUp();
+    return followUp;
+}
+
+bool CWorkWithDataDlg::CarryOutFollowUp(CWorkWithDataFollowUp &followUp)
+{
+    CRecordToolsHost &host = GetRecordToolsHost();
+    switch (followUp.command) {
+    case kShowRecord:
+        if (!followUp.record)
+            return false;
+        host.ShowRecordInPropertyBox(followUp.record);
+        return true;
+    case kWhereUsed:
+        if (!followUp.resultSet)
+            return false;
+        host.OpenResultSet(followUp.resultSet.release());
+        return true;
+    case kShowOnMap:
+        if (!followUp.record)
+            return false;
+        host.ShowPlaceOnMap(followUp.record);
+        return true;
+    case kOpenReport:
+        if (followUp.report.isEmpty())
+            return false;
+        host.OpenReport(followUp.report);
+        return true;
+    case kShowMedia:
+        if (!followUp.record)
+            return false;
+        host.ShowInMediaWindow(followUp.record);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CWorkWithDataDlg::EndWith(int command, CRecordNode *record)
+{
+    m_followUp.command = command;
+    m_followUp.record = record;
+    done(command);
+}
+
+void CWorkWithDataDlg::OnShowRecord()
+{
+    if (CRecordNode *place = PlaceRecordOf(SelectedValue()); place && GetRecordToolsHost().CanFollowUp(kShowRecord))
+        EndWith(kShowRecord, place);
+}
+
+void CWorkWithDataDlg::OnShowOnMap()
+{
+    if (CRecordNode *place = PlaceRecordOf(SelectedValue()); place && GetRecordToolsHost().CanFollowUp(kShowOnMap))
+        EndWith(kShowOnMap, place);
+}
+
+void CWorkWithDataDlg::OnShowMedia()
+{
+    if (CRecordNode *media = FirstMediaOf(PlaceRecordOf(SelectedValue()));
+        media && GetRecordToolsHost().CanFollowUp(kShowMedia))
+        EndWith(kShowMedia, media);
+}
+
+void CWorkWithDataDlg::OnReport()
+{
+    const QString report = ListReport(m_list);
+    if (report.isEmpty() || !GetRecordToolsHost().CanFollowUp(kOpenReport))
+        return;
+    m_followUp.report = report;
+    EndWith(kOpenReport, nullptr);
+}
+
+void CWorkWithDataDlg::accept()
+{
+    if (m_pick) {
+        const QString selected = SelectedValue();
+        // Nothing in the list chosen: the typed text is the value.
+        m_value = !selected.isEmpty() ? selected : Stored(m_filter->text().trimmed());
+    }
+    QDialog::accept();
 }
 
 QString CWorkWithDataDlg::ListTitle(int list)
@@ -183,8 +376,11 @@ std::unique_ptr<CQkResultSet> CWorkWithDataDlg::WhereUsedResultSet(int list, con
 
 QString CWorkWithDataDlg::SelectedValue() const
 {
-    const QList<QTreeWidgetItem *> items = m_values->selectedItems();
-    return items.isEmpty() ? QString() : items.first()->data(0, Qt::UserRole).toString();
+    // A value the filter hides is not chosen.
+    for (QTreeWidgetItem *item : m_values->selectedItems())
+        if (!item->isHidden())
+            return item->data(0, Qt::UserRole).toString();
+    return QString();
 }
 
 bool CWorkWithDataDlg::SelectValue(const QString &value)
@@ -232,9 +428,18 @@ void CWorkWithDataDlg::ApplyFilter()
 
 void CWorkWithDataDlg::UpdateButtons()
 {
-    const bool any = !SelectedValue().isEmpty();
+    const QString value = SelectedValue();
+    const bool any = !value.isEmpty();
+    const CRecordToolsHost &host = GetRecordToolsHost();
     m_rename->setEnabled(any);
-    m_where->setEnabled(any && bool(m_whereUsed));
+    m_where->setEnabled(any && host.CanFollowUp(kWhereUsed));
+    if (m_list == CAtomMgr::Places) {
+        CRecordNode *place = any ? PlaceRecordOf(value) : nullptr;
+        m_showRecord->setEnabled(place && host.CanFollowUp(kShowRecord));
+        m_showOnMap->setEnabled(place && host.CanFollowUp(kShowOnMap));
+        m_showMedia->setEnabled(FirstMediaOf(place) && host.CanFollowUp(kShowMedia));
+    }
+    m_report->setEnabled(host.CanFollowUp(kOpenReport));
 }
 
 bool CWorkWithDataDlg::AskNewValue(const QString &from, QString *to)
@@ -318,7 +523,7 @@ void CWorkWithDataDlg::OnRename()
 void CWorkWithDataDlg::OnWhereUsed()
 {
     const QString value = SelectedValue();
-    if (value.isEmpty() || !m_whereUsed)
+    if (value.isEmpty() || !GetRecordToolsHost().CanFollowUp(kWhereUsed))
         return;
     std::unique_ptr<CQkResultSet> set = WhereUsedResultSet(m_list, value);
     if (set->GetRowCount() == 0) {
@@ -326,6 +531,6 @@ void CWorkWithDataDlg::OnWhereUsed()
         Reload();
         return;
     }
-    m_whereUsed(set.release());
-    accept();
+    m_followUp.resultSet = std::move(set);
+    EndWith(kWhereUsed, nullptr);
 }

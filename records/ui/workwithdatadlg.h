@@ -8,6 +8,15 @@
 // that gives the count; Where Used hands the fields that hold the value to
 // the Query Window as a result set.
 //
+// The shared-value fields of the Property Box open the same list in its pick
+// mode (SetPickMode): it starts from the field's text and OK gives the chosen
+// value. In both modes the dialog can end with a follow-up that its opener
+// carries out once the dialog is gone (TakeFollowUp, CarryOutFollowUp): the
+// place's Place record in the Property Box, Where Used in the Query Window,
+// the place on the map, the list's report, the Place record's picture in the
+// Media Window. A follow-up the application cannot carry out
+// (CRecordToolsHost::CanFollowUp) has its button disabled.
+//
 // Threads: user-interface thread only.
 
 #include <QDialog>
@@ -17,17 +26,66 @@
 
 class CDataNode;
 class CQkResultSet;
+class CRecordNode;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+
+// What the dialog ended with besides OK and Cancel: the command (0: none)
+// and the value it carries.
+struct CWorkWithDataFollowUp
+{
+    CWorkWithDataFollowUp();
+    ~CWorkWithDataFollowUp();
+    CWorkWithDataFollowUp(CWorkWithDataFollowUp &&other) noexcept;
+    CWorkWithDataFollowUp &operator=(CWorkWithDataFollowUp &&other) noexcept;
+
+    int command = 0;
+    CRecordNode *record = nullptr;              // show record, map, media
+    std::unique_ptr<CQkResultSet> resultSet;    // Where Used
+    QString report;                             // the report's name
+};
 
 class CWorkWithDataDlg : public QDialog
 {
     Q_OBJECT
 public:
-    // list: CAtomMgr::List; whereUsed receives the result set of Where Used
-    // (and takes it over).
-    CWorkWithDataDlg(int list, std::function<void(CQkResultSet *)> whereUsed, QWidget *parent = nullptr);
+    // The follow-ups, by the dialog's result codes.
+    enum FollowUpCommand : int {
+        kShowRecord = 1561, kWhereUsed = 1562, kShowOnMap = 1705, kOpenReport = 1717, kShowMedia = 33630
+    };
+
+    // list: CAtomMgr::List.
+    explicit CWorkWithDataDlg(int list, QWidget *parent = nullptr);
+    ~CWorkWithDataDlg() override;
+
+    // A field's list: OK and Cancel in place of Close; the value starting
+    // with the text (else the first value containing it) is selected, and a
+    // double-click picks.
+    void SetPickMode(const QString &start);
+    bool IsPickMode() const { return m_pick; }
+    // After OK in pick mode: the value chosen (the filter's text when the
+    // list shows none).
+    QString Value() const { return m_value; }
+    // The report of each list ("Place List", ...).
+    static QString ListReport(int list);
+    // The Place record of a place value, and its first picture (null when
+    // none).
+    static CRecordNode *PlaceRecordOf(const QString &place);
+    static CRecordNode *FirstMediaOf(CRecordNode *record);
+
+    // The follow-up the dialog ended with (command 0 when it ended with OK,
+    // Cancel or Close); taken once.
+    CWorkWithDataFollowUp TakeFollowUp();
+    // Carries a follow-up out through the record tools' host; false when
+    // there was none.
+    static bool CarryOutFollowUp(CWorkWithDataFollowUp &followUp);
+    // The follow-up buttons: "showRecord", "whereUsed", "showOnMap",
+    // "report", "showMedia".
+    void OnShowRecord();
+    void OnShowOnMap();
+    void OnReport();
+    void OnShowMedia();
 
     // The list's title ("Places", ...) of a list index.
     static QString ListTitle(int list);
@@ -53,6 +111,8 @@ public:
     void OnRename();
     void OnWhereUsed();
 
+    void accept() override;
+
     // Runs the dialog modally (AppExecDialog), or hands it to the test hook.
     int Run();
     // Tests: while set, Run hands the dialog to run instead of showing it,
@@ -64,11 +124,22 @@ private:
     bool AskNewValue(const QString &from, QString *to);
     void ApplyFilter();
     void UpdateButtons();
+    // Ends the dialog with a follow-up.
+    void EndWith(int command, CRecordNode *record);
 
     int m_list;
-    std::function<void(CQkResultSet *)> m_whereUsed;
+    bool m_pick = false;
+    QString m_value;
+    CWorkWithDataFollowUp m_followUp;
     QLineEdit *m_filter = nullptr;      // child
     QTreeWidget *m_values = nullptr;    // child
     QPushButton *m_rename = nullptr;    // child
     QPushButton *m_where = nullptr;     // child
+    QPushButton *m_showRecord = nullptr;   // child
+    QPushButton *m_showOnMap = nullptr;    // child
+    QPushButton *m_report = nullptr;       // child
+    QPushButton *m_showMedia = nullptr;    // child
+    QPushButton *m_close = nullptr;        // child
+    QPushButton *m_ok = nullptr;           // child, pick mode
+    QPushButton *m_cancel = nullptr;       // child, pick mode
 };
