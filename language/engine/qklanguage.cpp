@@ -7,6 +7,7 @@
 #include "core/profile.h"
 #include "core/startup.h"
 #include "core/utformat.h"
+#include "model/facts/factsentence.h"
 #include "model/facts/facttype.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
@@ -99,6 +100,7 @@ void CQkLanguage::LoadScript(bool showError)
     } catch (...) {
         m_script.reset();
     }
+    m_scriptFailed = !m_script;
     if (!m_script && showError)
         UtCoreMessageBox(QStringLiteral("Error: language pack plugin failed to load"), QString(), kMbOk);
 }
@@ -825,6 +827,12 @@ public:
         m_language->GetAndWord(&out, true, true);
         return out;
     }
+    bool PartnerAges(const CDataNode &fact, QString *out) override
+    {
+        CLangModeGuard unmarked(m_language, 1);   // "when" and "and" are never marked
+        LangPartnerAgesPhrase(out, fact, true, m_language);
+        return true;
+    }
     bool WrapValue(const QString &inner, QString *before, QString *after, const QString &value) override
     {
         const QString oldBefore = *before;
@@ -845,6 +853,29 @@ public:
 private:
     CQkLanguage *m_language;
 };
+
+}   // namespace
+
+std::unique_ptr<CSentenceLanguage> LangSentenceLanguage(CQkLanguage *language)
+{
+    if (!language)
+        return nullptr;
+    return std::make_unique<CLangSentence>(language);
+}
+
+bool LangCurrentFactSentence(const CDataNode *factOrLink, const CIndRec *person, QString *out)
+{
+    out->clear();
+    CQkLanguage *current = LangGetCurrent();
+    if (current && current->ScriptFailed())
+        return false;
+    CLangModeGuard building(current, 7);
+    const std::unique_ptr<CSentenceLanguage> words = LangSentenceLanguage(current);
+    *out = FactSentence(factOrLink, person, words.get());
+    return true;
+}
+
+namespace {
 
 class CLangReportSink : public CRptLanguageSink
 {
@@ -888,7 +919,7 @@ public:
     }
     std::unique_ptr<CSentenceLanguage> SentenceLanguage(CQkLanguage *language) override
     {
-        return language ? std::make_unique<CLangSentence>(language) : nullptr;
+        return LangSentenceLanguage(language);
     }
     CQkLanguage *CreateForReport(const CRptSettings &options) override { return LangCreateForOptions(options); }
     void ReleaseLanguage(CQkLanguage *language) override

@@ -6,9 +6,13 @@
 
 #include "plugins/host/pluginlanguage.h"
 
+#include "language/engine/langphrases.h"
 #include "language/engine/qklanguage.h"
 #include "language/packs/langfiles.h"
+#include "model/facts/factsentence.h"
 #include "model/facts/facttype.h"
+#include "model/records/famrec.h"
+#include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/records/indrec.h"
 #include "model/values/agevalue.h"
@@ -704,6 +708,62 @@ TEST_F(LanguagePackTest, PackScriptsRunWithoutWhatStartsProgramsOrWritesFiles)
     engine->TranslateMiscText(text);
     EXPECT_EQ(text, QStringLiteral("nil,nil,nil,nil,nil,nil,nil,true,true,7,5"));
     EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(written)));
+    engine->LangPackEnd();
+}
+
+
+// Catches a family fact's {their ages} staying English (or empty) in a pack's
+// language: each side worded by the pack's age text with its he/she flag, or
+// the name of partners linked the same way, joined by the pack's "when" and
+// "and"; a side the pack does not word keeps the program's English.
+TEST_F(LanguagePackTest, PartnerAgesAtAFamilyFactInThePackLanguage)
+{
+    QFile script(m_langHost.packs + QStringLiteral("/FRA/lang.qk_lua"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("--[[\n@title: Ages\n@type: language\n]]\n"
+                 "local words = { when = 'quand', ['and'] = 'et' }\n"
+                 "function QK_GetMiscellaneousText(s, flags) return words[s] end\n"
+                 "function QK_GetAgeText(kind, age, flag, name)\n"
+                 "  if name == 'Max HART' then return nil end\n"
+                 "  return (name ~= '' and name or (flag and 'il' or 'elle')) .. ' avait ' .. age:GetYears()\n"
+                 "end\n");
+    script.close();
+    ClearRecordTree();
+    GedcomReadOptions options;
+    options.reportFolder = m_dir.path();
+    GedcomReadResult result;
+    ReadGedcomBytes("0 HEAD\n1 CHAR UTF-8\n"
+                    "0 @I1@ INDI\n1 NAME Tom /Reed/\n1 SEX M\n1 FAMS @F1@\n"
+                    "0 @I2@ INDI\n1 NAME Ann /Lee/\n1 SEX F\n1 FAMS @F1@\n"
+                    "0 @I3@ INDI\n1 NAME Sam /Cole/\n1 SEX M\n1 FAMS @F2@\n"
+                    "0 @I4@ INDI\n1 NAME Max /Hart/\n1 SEX M\n1 BIRT\n2 DATE 1 MAR 1875\n1 FAMS @F2@\n"
+                    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1 JUN 1880\n2 HUSB\n3 AGE 30y\n2 WIFE\n3 AGE 25y\n"
+                    "0 @F2@ FAM\n1 HUSB @I3@\n1 HUSB @I4@\n1 MARR\n2 DATE 1 JUN 1900\n2 HUSB\n3 AGE 40y\n"
+                    "0 TRLR\n",
+                    QStringLiteral("ages.ged"), options, &result);
+    CDataNode *first = CDataNode::GetRecordRoot(1)->GetFirstChild();
+    ASSERT_TRUE(first && first->GetNextSibling());
+    const CDataNode *couple = first->FindChild(RecTypeId::Marr);
+    const CDataNode *husbands = first->GetNextSibling()->FindChild(RecTypeId::Marr);
+    ASSERT_TRUE(couple && husbands);
+
+    std::unique_ptr<CQkLanguage> engine(CQkLanguage::Create(QStringLiteral("FRA"), CQkLanguage::Marks(), true));
+    ASSERT_TRUE(engine);
+    QString out;
+    LangPartnerAgesPhrase(&out, *couple, true, engine.get());
+    EXPECT_EQ(out, QStringLiteral("quand il avait 30 et elle avait 25"));
+    // Two husbands are named; the second's age, computed from his birth, is
+    // one the pack does not word.
+    LangPartnerAgesPhrase(&out, *husbands, true, engine.get());
+    EXPECT_EQ(out, QStringLiteral("quand Sam COLE avait 40 et Max HART was 25"));
+    LangPartnerAgesPhrase(&out, *husbands, false, engine.get());
+    EXPECT_EQ(out, QStringLiteral("quand Sam COLE avait 40"));
+    LangPartnerAgesPhrase(&out, *couple, true, nullptr);
+    EXPECT_EQ(out, QStringLiteral("when he was 30 and she was 25"));
+    // The sentence builder asks for them through the engine.
+    const std::unique_ptr<CSentenceLanguage> words = LangSentenceLanguage(engine.get());
+    EXPECT_TRUE(FactSentence(couple, nullptr, words.get()).endsWith(QStringLiteral(" quand il avait 30 et elle avait 25.")))
+        << FactSentence(couple, nullptr, words.get()).toStdString();
     engine->LangPackEnd();
 }
 
