@@ -6,6 +6,7 @@
 #include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
 #include "language/packs/langpackops.h"
+#include "ui/accentpopup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -415,6 +416,9 @@ CQkLangTransItemDlg::CQkLangTransItemDlg(CQkLangPackTablesDlg *tables, int item)
     m_to = new QLineEdit(this);
     m_to->setObjectName(QStringLiteral("3105"));
     form->addRow(QStringLiteral("Translate &To:"), m_to);
+    // Both texts take accented letters from the accent popup, as sub-edits do.
+    InstallAccentPopup(m_from);
+    InstallAccentPopup(m_to);
     auto *specialRow = new QHBoxLayout;
     m_special = new QComboBox(this);
     m_special->setObjectName(QStringLiteral("3106"));
