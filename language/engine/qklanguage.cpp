@@ -14,6 +14,7 @@
 #include "model/tree/recordnode.h"
 #include "model/values/datenode.h"
 #include "model/records/indrec.h"
+#include "model/records/recordlanguage.h"
 #include "model/records/witnesslinknode.h"
 #include "model/values/agevalue.h"
 #include "model/values/enumnode.h"
@@ -1027,12 +1028,44 @@ public:
 
 CLangQueryTextSink g_langQueryTextSink;
 
+// The record classes' texts (family names, "and", role phrases) through the
+// engine their caller passes, unmarked.
+class CLangRecordSink final : public CRecordLanguageSink
+{
+public:
+    bool FamilyText(const CQkLanguage *language, bool hasFirst, const QString &first, bool hasSecond,
+                    const QString &second, bool lowerFirst, bool shortForm, QString *out) override
+    {
+        CQkLanguage *engine = const_cast<CQkLanguage *>(language);
+        CLangModeGuard unmarked(engine, 1);
+        return engine->GetFamilyText(out, hasFirst, first, hasSecond, second, lowerFirst, shortForm);
+    }
+    bool TranslateText(const CQkLanguage *language, QString &text) override
+    {
+        CQkLanguage *engine = const_cast<CQkLanguage *>(language);
+        CLangModeGuard unmarked(engine, 1);
+        const QString english = text;
+        return engine->TranslateMiscText(text, 0, false) && text != english;
+    }
+    QString AndWord(const CQkLanguage *language) override
+    {
+        CQkLanguage *engine = const_cast<CQkLanguage *>(language);
+        CLangModeGuard unmarked(engine, 1);
+        QString out;
+        engine->GetAndWord(&out, true, true);
+        return out;
+    }
+};
+
+CLangRecordSink g_langRecordSink;
+
 } // namespace
 
 void RegisterReportLanguages()
 {
     SetRptLanguageSink(&g_langReportSink);
     SetQkLanguageTextSink(&g_langQueryTextSink);
+    SetRecordLanguageSink(&g_langRecordSink);
 }
 
 void UnregisterReportLanguages()
@@ -1041,4 +1074,6 @@ void UnregisterReportLanguages()
         SetRptLanguageSink(nullptr);
     if (&GetQkLanguageTextSink() == &g_langQueryTextSink)
         SetQkLanguageTextSink(nullptr);
+    if (&GetRecordLanguageSink() == &g_langRecordSink)
+        SetRecordLanguageSink(nullptr);
 }

@@ -267,7 +267,8 @@ QString LangGetTranslationLabel(const QString &targetCode = QString());
 QString LangTextSchemesFolder(const QString &code, bool trailingSeparator);
 
 // Engines of reports: registers the report engine's language sink (report
-// headings marked for translation go through the report's engine) and the
-// expression functions' (FactText's dates, places and values).
+// headings marked for translation go through the report's engine), the
+// expression functions' (FactText's dates, places and values) and the record
+// classes' (family names, "and", role phrases).
 void RegisterReportLanguages();
 void UnregisterReportLanguages();

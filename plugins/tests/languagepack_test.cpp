@@ -767,4 +767,66 @@ TEST_F(LanguagePackTest, PartnerAgesAtAFamilyFactInThePackLanguage)
     engine->LangPackEnd();
 }
 
+// Catches family names and couple texts staying English with a report's
+// engine: the pack's family text (QK_GetFamilyText, "Family of" asked as the
+// long form), and, for the couple, the pack's "and" and role phrase; a pack
+// without a family text keeps the program's English name.
+TEST_F(LanguagePackTest, FamilyNamesAndCouplesInThePackLanguage)
+{
+    auto *family = dynamic_cast<CFamRec *>(CDataNode::GetRecordRoot(1)->GetFirstChild());
+    ASSERT_TRUE(family);
+    std::unique_ptr<CQkLanguage> fixture(CQkLanguage::Create(QStringLiteral("FRA"), CQkLanguage::Marks(), true));
+    ASSERT_TRUE(fixture);
+    QString out;
+    family->GetDisplayName(out, false, false, false, false, true, fixture.get());
+    EXPECT_EQ(out, QStringLiteral("Family of John SMITH and Mary JONES"));
+    family->GetCoupleText(out, false, nullptr, fixture.get());
+    EXPECT_EQ(out, QStringLiteral("John SMITH et Mary JONES"));
+    fixture->LangPackEnd();
+
+    QFile script(m_langHost.packs + QStringLiteral("/FRA/lang.qk_lua"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("--[[\n@title: Families\n@type: language\n]]\n"
+                 "local words = { ['and'] = 'et', ['his partner'] = 'son partenaire' }\n"
+                 "function QK_GetMiscellaneousText(s, flags) return words[s] end\n"
+                 "function QK_GetFamilyText(hasFirst, first, hasSecond, second, shortForm)\n"
+                 "  local names = (hasFirst and first or '?') .. ' et ' .. (hasSecond and second or '?')\n"
+                 "  return shortForm and names or ('Famille de ' .. names)\n"
+                 "end\n");
+    script.close();
+    std::unique_ptr<CQkLanguage> engine(CQkLanguage::Create(QStringLiteral("FRA"), CQkLanguage::Marks(), true));
+    ASSERT_TRUE(engine);
+    const struct
+    {
+        bool excludeSecond, lowerCase, familyOf;
+        const char *text;
+    } cases[] = {
+        {false, false, true, "Famille de John SMITH et Mary JONES"},
+        {false, true, true, "famille de John SMITH et Mary JONES"},
+        {true, false, false, "John SMITH et ?"},
+    };
+    for (const auto &c : cases) {
+        family->GetDisplayName(out, false, c.excludeSecond, c.lowerCase, false, c.familyOf, engine.get());
+        EXPECT_EQ(out, QString::fromUtf8(c.text));
+    }
+    // Without an engine: English.
+    family->GetDisplayName(out, false, false, false, false, true, nullptr);
+    EXPECT_EQ(out, QStringLiteral("Family of John SMITH and Mary JONES"));
+    // A lone partner with the role phrase.
+    ClearRecordTree();
+    GedcomReadOptions options;
+    options.reportFolder = m_dir.path();
+    GedcomReadResult result;
+    ReadGedcomBytes("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Tom /Reed/\n1 SEX M\n1 FAMS @F1@\n"
+                    "0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n",
+                    QStringLiteral("lone.ged"), options, &result);
+    auto *lone = dynamic_cast<CFamRec *>(CDataNode::GetRecordRoot(1)->GetFirstChild());
+    ASSERT_TRUE(lone);
+    lone->GetCoupleText(out, true, nullptr, engine.get());
+    EXPECT_EQ(out, QStringLiteral("Tom REED et son partenaire"));
+    lone->GetCoupleText(out, true, nullptr, nullptr);
+    EXPECT_EQ(out, QStringLiteral("Tom REED and his partner"));
+    engine->LangPackEnd();
+}
+
 } // namespace PluginTest
