@@ -1055,6 +1055,35 @@ public:
         engine->GetAndWord(&out, true, true);
         return out;
     }
+    QString FormatTranslated(const CQkLanguage *language, const QString &format, const QStringList &args,
+                             int context) override
+    {
+        if (!language)
+            return CRecordLanguageSink::FormatTranslated(language, format, args, context);
+        QVariantList values;
+        for (const QString &arg : args)
+            values.append(arg);
+        QString out;
+        LangFormatTranslatedArgs(format, QString(args.size(), u's'), values, &out, context,
+                                 const_cast<CQkLanguage *>(language), false);
+        return out;
+    }
+    bool LifeDatesText(const CQkLanguage *language, const CDateNode *first, int firstKind, const CDateNode *second,
+                       int secondKind, bool female, bool emptyDash, QString *out) override
+    {
+        out->clear();
+        return const_cast<CQkLanguage *>(language)->GetLifeDatesText(out, first, firstKind, second, secondKind, female,
+                                                                     emptyDash, false) &&
+               !out->isEmpty();
+    }
+    bool AgeText(const CQkLanguage *language, const CDataNode *age, const CDateNode *date, const CIndRec &person,
+                 bool notFemale, bool recordedOnly, QString *out) override
+    {
+        out->clear();
+        return const_cast<CQkLanguage *>(language)->GetAgeText(2, age, date, &person, notFemale, false, recordedOnly,
+                                                               out) &&
+               !out->trimmed().isEmpty();
+    }
 };
 
 CLangRecordSink g_langRecordSink;

@@ -1,5 +1,26 @@
 #include "model/records/recordlanguage.h"
 
+QString CRecordLanguageSink::FormatTranslated(const CQkLanguage *language, const QString &format,
+                                              const QStringList &args, int context)
+{
+    Q_UNUSED(language);
+    Q_UNUSED(context);
+    QString out;
+    int next = 0;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] == u's') {
+            out += args.value(next++);
+            ++i;
+        } else if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] == u'%') {
+            out += u'%';
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
 namespace {
 
 CRecordLanguageSink g_englishRecords;

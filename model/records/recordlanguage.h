@@ -9,7 +9,11 @@
 // carry the marks. UI thread only.
 
 #include <QString>
+#include <QStringList>
 
+class CDataNode;
+class CDateNode;
+class CIndRec;
 class CQkLanguage;
 
 class CRecordLanguageSink
@@ -29,6 +33,27 @@ public:
     virtual bool TranslateText(const CQkLanguage *language, QString &text) { return false; }
     // "and" between two names, with a blank on each side.
     virtual QString AndWord(const CQkLanguage *language) { return QStringLiteral(" and "); }
+    // A format of "%s" conversions filled with args in order, the language's
+    // translation of the format taken when it keeps the same conversions.
+    // context: 16 the feminine form. The default fills the English format.
+    virtual QString FormatTranslated(const CQkLanguage *language, const QString &format, const QStringList &args,
+                                     int context);
+    // Life dates by the pack: the birth-like and death-like dates (null for
+    // none) with their kinds (1 estimated, 2 birth, 3 baptism, 4 christening,
+    // 5 death, 6 burial, 7 cremation); false when it words none.
+    virtual bool LifeDatesText(const CQkLanguage *language, const CDateNode *first, int firstKind,
+                               const CDateNode *second, int secondKind, bool female, bool emptyDash, QString *out)
+    {
+        return false;
+    }
+    // The person's age at a fact by the pack (as an adjective): the recorded
+    // age field or, unless recordedOnly, the age computed at the date; false
+    // when it words none.
+    virtual bool AgeText(const CQkLanguage *language, const CDataNode *age, const CDateNode *date,
+                         const CIndRec &person, bool notFemale, bool recordedOnly, QString *out)
+    {
+        return false;
+    }
 };
 void SetRecordLanguageSink(CRecordLanguageSink *sink);   // not owned; null resets to the default
 CRecordLanguageSink &GetRecordLanguageSink();             // never null

@@ -829,4 +829,81 @@ TEST_F(LanguagePackTest, FamilyNamesAndCouplesInThePackLanguage)
     engine->LangPackEnd();
 }
 
+// Catches a person's texts staying English with a report's engine: the life
+// dates, the age at a fact and the known-as formats worded by the pack (a
+// woman's in the feminine), "[unnamed person]" and the "and" between other
+// names translated; and a report in the pack's language showing the pack's
+// ages in its fact rows.
+TEST_F(LanguagePackTest, PersonTextsInThePackLanguage)
+{
+    RegisterStandardReportKinds();
+    QFile script(m_langHost.packs + QStringLiteral("/FRA/lang.qk_lua"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("\xEF\xBB\xBF--[[\n@title: Persons\n@type: language\n]]\n"
+                 "local words = { ['and'] = 'et', ['[unnamed person]'] = '[sans nom]',\n"
+                 "  ['(known as %s)'] = '(dit %s)', ['(also known as %s)'] = '(aussi %s)' }\n"
+                 "function QK_GetMiscellaneousText(s, flags)\n"
+                 "  if s == '(known as %s)' and flags and flags.bFemale then return '(dite %s)' end\n"
+                 "  return words[s]\n"
+                 "end\n"
+                 "function QK_GetLifeDatesText(d1, k1, d2, k2, female, emptyDash)\n"
+                 "  return (d1 and ('n\xC3\xA9 ' .. d1:GetDisplayText()) or '') .. (d2 and (' mort ' .. d2:GetDisplayText()) or '')\n"
+                 "end\n"
+                 "function QK_GetAgeRangeText(kind, lo, hi, flag, name) return '\xC3\xA2g\xC3\xA9 de ' .. lo .. '-' .. hi .. ' ans' end\n");
+    script.close();
+    std::unique_ptr<CQkLanguage> engine(CQkLanguage::Create(QStringLiteral("FRA"), CQkLanguage::Marks(), true));
+    ASSERT_TRUE(engine && engine->HasScript());
+    auto *john = dynamic_cast<CIndRec *>(CDataNode::GetRecordRoot(0)->GetFirstChild());
+    ASSERT_TRUE(john);
+    EXPECT_EQ(john->GetLifeDatesText(true, false, 512, engine.get()), QStringLiteral("n\u00e9 1850 mort 12 January 1910"));
+    EXPECT_EQ(john->GetLifeDatesText(true, false, 512, nullptr), QStringLiteral("1850-1910"));
+    QString age;
+    john->GetAgeText(age, john->FindChild(RecTypeId::Deat), 0, false, false, true, false, engine.get());
+    EXPECT_EQ(age, QStringLiteral(" (\u00e2g\u00e9 de 59-60 ans)"));
+    // A report in the pack's language: the ages in its fact rows.
+    QString error;
+    std::unique_ptr<CNewReport> report(CreateReport(0, QStringLiteral("Lang"), kRptCustom, 0, 0, error));
+    ASSERT_TRUE(report) << error.toStdString();
+    report->options.languageId = QStringLiteral("FRA");
+    report->options.flags[RptFlag::AgesIfKnown] = true;
+    report->SetSingleSubject(john);
+    ASSERT_TRUE(report->Generate(nullptr, true));
+    QString text;
+    RptCollectSectionText(report->Entry(0)->Sections(), text);
+    EXPECT_TRUE(text.contains(QStringLiteral("(\u00e2g\u00e9 de 59-60 ans)"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("(age 59-60)")));
+
+    ClearRecordTree();
+    GedcomReadOptions options;
+    options.reportFolder = m_dir.path();
+    GedcomReadResult result;
+    ReadGedcomBytes("0 HEAD\n1 CHAR UTF-8\n"
+                    "0 @I1@ INDI\n1 NAME Tom /Reed/\n2 _USED Tommy\n1 NAME Thomas /Reed/\n1 NAME Tam /Reid/\n1 SEX M\n"
+                    "0 @I2@ INDI\n1 NAME Ann /Lee/\n2 _USED Nan\n1 SEX F\n"
+                    "0 @I3@ INDI\n1 SEX F\n0 TRLR\n",
+                    QStringLiteral("names.ged"), options, &result);
+    CDataNode *tom = CDataNode::GetRecordRoot(0)->GetFirstChild();
+    ASSERT_TRUE(tom && tom->GetNextSibling() && tom->GetNextSibling()->GetNextSibling());
+    DisplayNameOptions o;
+    o.alsoKnownAs = true;
+    QString name;
+    static_cast<CIndRec *>(tom)->GetDisplayName(name, o, engine.get());
+    EXPECT_EQ(name, QStringLiteral("Tom REED (aussi Thomas REED et Tam REID)"));
+    static_cast<CIndRec *>(tom)->GetDisplayName(name, o, nullptr);
+    EXPECT_EQ(name, QStringLiteral("Tom REED (also known as Thomas REED and Tam REID)"));
+    o.alsoKnownAs = false;
+    o.knownAs = true;
+    const struct
+    {
+        CDataNode *person;
+        const char *text;
+    } cases[] = {{tom, "Tom REED (dit Tommy)"}, {tom->GetNextSibling(), "Ann LEE (dite Nan)"},
+                 {tom->GetNextSibling()->GetNextSibling(), "[sans nom]"}};
+    for (const auto &c : cases) {
+        static_cast<CIndRec *>(c.person)->GetDisplayName(name, o, engine.get());
+        EXPECT_EQ(name, QString::fromUtf8(c.text));
+    }
+    engine->LangPackEnd();
+}
+
 } // namespace PluginTest
