@@ -1076,6 +1076,13 @@ public:
                                                                      emptyDash, false) &&
                !out->isEmpty();
     }
+    bool DateText(const CQkLanguage *language, const CDateNode &date, int code, QString *out) override
+    {
+        CQkLanguage *engine = const_cast<CQkLanguage *>(language);
+        CLangModeGuard unmarked(engine, 1);
+        engine->GetDateText(date, code, false, out);
+        return !out->isEmpty();
+    }
     bool AgeText(const CQkLanguage *language, const CDataNode *age, const CDateNode *date, const CIndRec &person,
                  bool notFemale, bool recordedOnly, QString *out) override
     {

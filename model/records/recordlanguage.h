@@ -46,6 +46,12 @@ public:
     {
         return false;
     }
+    // A date field's display text in the language (code: the date format, 0
+    // or 7 the long form); false when the language words none.
+    virtual bool DateText(const CQkLanguage *language, const CDateNode &date, int code, QString *out)
+    {
+        return false;
+    }
     // The person's age at a fact by the pack (as an adjective): the recorded
     // age field or, unless recordedOnly, the age computed at the date; false
     // when it words none.

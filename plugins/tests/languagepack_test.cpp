@@ -17,6 +17,7 @@
 #include "model/records/indrec.h"
 #include "model/values/agevalue.h"
 #include "model/values/datenode.h"
+#include "model/dates/datedisplay.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
 #include "report/kinds/rptkind.h"
@@ -849,7 +850,8 @@ TEST_F(LanguagePackTest, PersonTextsInThePackLanguage)
                  "function QK_GetLifeDatesText(d1, k1, d2, k2, female, emptyDash)\n"
                  "  return (d1 and ('n\xC3\xA9 ' .. d1:GetDisplayText()) or '') .. (d2 and (' mort ' .. d2:GetDisplayText()) or '')\n"
                  "end\n"
-                 "function QK_GetAgeRangeText(kind, lo, hi, flag, name) return '\xC3\xA2g\xC3\xA9 de ' .. lo .. '-' .. hi .. ' ans' end\n");
+                 "function QK_GetAgeRangeText(kind, lo, hi, flag, name) return '\xC3\xA2g\xC3\xA9 de ' .. lo .. '-' .. hi .. ' ans' end\n"
+                 "function QK_GetDateText(kind, date, format) return kind .. ' le ' .. date:GetDisplayText() end\n");
     script.close();
     std::unique_ptr<CQkLanguage> engine(CQkLanguage::Create(QStringLiteral("FRA"), CQkLanguage::Marks(), true));
     ASSERT_TRUE(engine && engine->HasScript());
@@ -860,7 +862,14 @@ TEST_F(LanguagePackTest, PersonTextsInThePackLanguage)
     QString age;
     john->GetAgeText(age, john->FindChild(RecTypeId::Deat), 0, false, false, true, false, engine.get());
     EXPECT_EQ(age, QStringLiteral(" (\u00e2g\u00e9 de 59-60 ans)"));
-    // A report in the pack's language: the ages in its fact rows.
+    // A date field's display text, and a date-time value's.
+    const auto *death = dynamic_cast<const CDateNode *>(john->FindChild(RecTypeId::Deat)->FindDate());
+    ASSERT_TRUE(death);
+    QString date;
+    EXPECT_EQ(death->GetDisplayText(date, false, 7, engine.get()), QStringLiteral("PREDICATE le 12 January 1910"));
+    EXPECT_EQ(death->GetDisplayText(date, false, 7, nullptr), QStringLiteral("12 January 1910"));
+    EXPECT_EQ(FormatDateForDisplay(date, -18526.0, -1, engine.get()), QStringLiteral("PREDICATE le 10 April 1849"));
+    // A report in the pack's language: the dates and ages in its fact rows.
     QString error;
     std::unique_ptr<CNewReport> report(CreateReport(0, QStringLiteral("Lang"), kRptCustom, 0, 0, error));
     ASSERT_TRUE(report) << error.toStdString();
@@ -872,6 +881,7 @@ TEST_F(LanguagePackTest, PersonTextsInThePackLanguage)
     RptCollectSectionText(report->Entry(0)->Sections(), text);
     EXPECT_TRUE(text.contains(QStringLiteral("(\u00e2g\u00e9 de 59-60 ans)"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("(age 59-60)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("PREDICATE le 12 January 1910"))) << text.toStdString();
 
     ClearRecordTree();
     GedcomReadOptions options;

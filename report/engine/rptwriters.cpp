@@ -490,7 +490,7 @@ QString CNewReport::FactDate(const CDataNode *fact, const CIndRec *person) const
         return QString();
     QString text;
     if (const auto *date = dynamic_cast<const CDateNode *>(owner->FindDate()); date && !date->IsEmpty())
-        date->GetDisplayText(text, false, options.dateFormat);
+        date->GetDisplayText(text, false, options.dateFormat, Language());
     // A witness's age at someone else's fact is not the fact's.
     if (person && !witnessed && options.flags[RptFlag::AgesIfKnown]) {
         QString age;
