@@ -117,6 +117,23 @@ protected:
         PluginFixture::TearDown();
     }
 
+    // Replaces the pack's script by one of the given functions (UTF-8).
+    void WritePackScript(const QByteArray &functions)
+    {
+        QFile script(m_langHost.packs + QStringLiteral("/FRA/lang.qk_lua"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("\xEF\xBB\xBF--[[\n@title: Test\n@type: language\n]]\n" + functions);
+    }
+    // Replaces the records by those of a GEDCOM text.
+    void ReadRecords(const QByteArray &gedcom)
+    {
+        ClearRecordTree();
+        GedcomReadOptions options;
+        options.reportFolder = m_dir.path();
+        GedcomReadResult result;
+        ReadGedcomBytes(gedcom, QStringLiteral("test.ged"), options, &result);
+    }
+
     PackHostSink m_langHost;
 };
 
@@ -719,29 +736,20 @@ TEST_F(LanguagePackTest, PackScriptsRunWithoutWhatStartsProgramsOrWritesFiles)
 // "and"; a side the pack does not word keeps the program's English.
 TEST_F(LanguagePackTest, PartnerAgesAtAFamilyFactInThePackLanguage)
 {
-    QFile script(m_langHost.packs + QStringLiteral("/FRA/lang.qk_lua"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    script.write("--[[\n@title: Ages\n@type: language\n]]\n"
-                 "local words = { when = 'quand', ['and'] = 'et' }\n"
-                 "function QK_GetMiscellaneousText(s, flags) return words[s] end\n"
-                 "function QK_GetAgeText(kind, age, flag, name)\n"
-                 "  if name == 'Max HART' then return nil end\n"
-                 "  return (name ~= '' and name or (flag and 'il' or 'elle')) .. ' avait ' .. age:GetYears()\n"
-                 "end\n");
-    script.close();
-    ClearRecordTree();
-    GedcomReadOptions options;
-    options.reportFolder = m_dir.path();
-    GedcomReadResult result;
-    ReadGedcomBytes("0 HEAD\n1 CHAR UTF-8\n"
-                    "0 @I1@ INDI\n1 NAME Tom /Reed/\n1 SEX M\n1 FAMS @F1@\n"
-                    "0 @I2@ INDI\n1 NAME Ann /Lee/\n1 SEX F\n1 FAMS @F1@\n"
-                    "0 @I3@ INDI\n1 NAME Sam /Cole/\n1 SEX M\n1 FAMS @F2@\n"
-                    "0 @I4@ INDI\n1 NAME Max /Hart/\n1 SEX M\n1 BIRT\n2 DATE 1 MAR 1875\n1 FAMS @F2@\n"
-                    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1 JUN 1880\n2 HUSB\n3 AGE 30y\n2 WIFE\n3 AGE 25y\n"
-                    "0 @F2@ FAM\n1 HUSB @I3@\n1 HUSB @I4@\n1 MARR\n2 DATE 1 JUN 1900\n2 HUSB\n3 AGE 40y\n"
-                    "0 TRLR\n",
-                    QStringLiteral("ages.ged"), options, &result);
+    WritePackScript("local words = { when = 'quand', ['and'] = 'et' }\n"
+                    "function QK_GetMiscellaneousText(s, flags) return words[s] end\n"
+                    "function QK_GetAgeText(kind, age, flag, name)\n"
+                    "  if name == 'Max HART' then return nil end\n"
+                    "  return (name ~= '' and name or (flag and 'il' or 'elle')) .. ' avait ' .. age:GetYears()\n"
+                    "end\n");
+    ReadRecords("0 HEAD\n1 CHAR UTF-8\n"
+                "0 @I1@ INDI\n1 NAME Tom /Reed/\n1 SEX M\n1 FAMS @F1@\n"
+                "0 @I2@ INDI\n1 NAME Ann /Lee/\n1 SEX F\n1 FAMS @F1@\n"
+                "0 @I3@ INDI\n1 NAME Sam /Cole/\n1 SEX M\n1 FAMS @F2@\n"
+                "0 @I4@ INDI\n1 NAME Max /Hart/\n1 SEX M\n1 BIRT\n2 DATE 1 MAR 1875\n1 FAMS @F2@\n"
+                "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1 JUN 1880\n2 HUSB\n3 AGE 30y\n2 WIFE\n3 AGE 25y\n"
+                "0 @F2@ FAM\n1 HUSB @I3@\n1 HUSB @I4@\n1 MARR\n2 DATE 1 JUN 1900\n2 HUSB\n3 AGE 40y\n"
+                "0 TRLR\n");
     CDataNode *first = CDataNode::GetRecordRoot(1)->GetFirstChild();
     ASSERT_TRUE(first && first->GetNextSibling());
     const CDataNode *couple = first->FindChild(RecTypeId::Marr);
@@ -785,16 +793,12 @@ TEST_F(LanguagePackTest, FamilyNamesAndCouplesInThePackLanguage)
     EXPECT_EQ(out, QStringLiteral("John SMITH et Mary JONES"));
     fixture->LangPackEnd();
 
-    QFile script(m_langHost.packs + QStringLiteral("/FRA/lang.qk_lua"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    script.write("--[[\n@title: Families\n@type: language\n]]\n"
-                 "local words = { ['and'] = 'et', ['his partner'] = 'son partenaire' }\n"
-                 "function QK_GetMiscellaneousText(s, flags) return words[s] end\n"
-                 "function QK_GetFamilyText(hasFirst, first, hasSecond, second, shortForm)\n"
-                 "  local names = (hasFirst and first or '?') .. ' et ' .. (hasSecond and second or '?')\n"
-                 "  return shortForm and names or ('Famille de ' .. names)\n"
-                 "end\n");
-    script.close();
+    WritePackScript("local words = { ['and'] = 'et', ['his partner'] = 'son partenaire' }\n"
+                    "function QK_GetMiscellaneousText(s, flags) return words[s] end\n"
+                    "function QK_GetFamilyText(hasFirst, first, hasSecond, second, shortForm)\n"
+                    "  local names = (hasFirst and first or '?') .. ' et ' .. (hasSecond and second or '?')\n"
+                    "  return shortForm and names or ('Famille de ' .. names)\n"
+                    "end\n");
     std::unique_ptr<CQkLanguage> engine(CQkLanguage::Create(QStringLiteral("FRA"), CQkLanguage::Marks(), true));
     ASSERT_TRUE(engine);
     const struct
@@ -814,13 +818,8 @@ TEST_F(LanguagePackTest, FamilyNamesAndCouplesInThePackLanguage)
     family->GetDisplayName(out, false, false, false, false, true, nullptr);
     EXPECT_EQ(out, QStringLiteral("Family of John SMITH and Mary JONES"));
     // A lone partner with the role phrase.
-    ClearRecordTree();
-    GedcomReadOptions options;
-    options.reportFolder = m_dir.path();
-    GedcomReadResult result;
-    ReadGedcomBytes("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Tom /Reed/\n1 SEX M\n1 FAMS @F1@\n"
-                    "0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n",
-                    QStringLiteral("lone.ged"), options, &result);
+    ReadRecords("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Tom /Reed/\n1 SEX M\n1 FAMS @F1@\n"
+                "0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n");
     auto *lone = dynamic_cast<CFamRec *>(CDataNode::GetRecordRoot(1)->GetFirstChild());
     ASSERT_TRUE(lone);
     lone->GetCoupleText(out, true, nullptr, engine.get());
@@ -838,21 +837,17 @@ TEST_F(LanguagePackTest, FamilyNamesAndCouplesInThePackLanguage)
 TEST_F(LanguagePackTest, PersonTextsInThePackLanguage)
 {
     RegisterStandardReportKinds();
-    QFile script(m_langHost.packs + QStringLiteral("/FRA/lang.qk_lua"));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    script.write("\xEF\xBB\xBF--[[\n@title: Persons\n@type: language\n]]\n"
-                 "local words = { ['and'] = 'et', ['[unnamed person]'] = '[sans nom]',\n"
-                 "  ['(known as %s)'] = '(dit %s)', ['(also known as %s)'] = '(aussi %s)' }\n"
-                 "function QK_GetMiscellaneousText(s, flags)\n"
-                 "  if s == '(known as %s)' and flags and flags.bFemale then return '(dite %s)' end\n"
-                 "  return words[s]\n"
-                 "end\n"
-                 "function QK_GetLifeDatesText(d1, k1, d2, k2, female, emptyDash)\n"
-                 "  return (d1 and ('n\xC3\xA9 ' .. d1:GetDisplayText()) or '') .. (d2 and (' mort ' .. d2:GetDisplayText()) or '')\n"
-                 "end\n"
-                 "function QK_GetAgeRangeText(kind, lo, hi, flag, name) return '\xC3\xA2g\xC3\xA9 de ' .. lo .. '-' .. hi .. ' ans' end\n"
-                 "function QK_GetDateText(kind, date, format) return kind .. ' le ' .. date:GetDisplayText() end\n");
-    script.close();
+    WritePackScript("local words = { ['and'] = 'et', ['[unnamed person]'] = '[sans nom]',\n"
+                    "  ['(known as %s)'] = '(dit %s)', ['(also known as %s)'] = '(aussi %s)' }\n"
+                    "function QK_GetMiscellaneousText(s, flags)\n"
+                    "  if s == '(known as %s)' and flags and flags.bFemale then return '(dite %s)' end\n"
+                    "  return words[s]\n"
+                    "end\n"
+                    "function QK_GetLifeDatesText(d1, k1, d2, k2, female, emptyDash)\n"
+                    "  return (d1 and ('n\xC3\xA9 ' .. d1:GetDisplayText()) or '') .. (d2 and (' mort ' .. d2:GetDisplayText()) or '')\n"
+                    "end\n"
+                    "function QK_GetAgeRangeText(kind, lo, hi, flag, name) return '\xC3\xA2g\xC3\xA9 de ' .. lo .. '-' .. hi .. ' ans' end\n"
+                    "function QK_GetDateText(kind, date, format) return kind .. ' le ' .. date:GetDisplayText() end\n");
     std::unique_ptr<CQkLanguage> engine(CQkLanguage::Create(QStringLiteral("FRA"), CQkLanguage::Marks(), true));
     ASSERT_TRUE(engine && engine->HasScript());
     auto *john = dynamic_cast<CIndRec *>(CDataNode::GetRecordRoot(0)->GetFirstChild());
@@ -883,15 +878,10 @@ TEST_F(LanguagePackTest, PersonTextsInThePackLanguage)
     EXPECT_FALSE(text.contains(QStringLiteral("(age 59-60)")));
     EXPECT_TRUE(text.contains(QStringLiteral("PREDICATE le 12 January 1910"))) << text.toStdString();
 
-    ClearRecordTree();
-    GedcomReadOptions options;
-    options.reportFolder = m_dir.path();
-    GedcomReadResult result;
-    ReadGedcomBytes("0 HEAD\n1 CHAR UTF-8\n"
-                    "0 @I1@ INDI\n1 NAME Tom /Reed/\n2 _USED Tommy\n1 NAME Thomas /Reed/\n1 NAME Tam /Reid/\n1 SEX M\n"
-                    "0 @I2@ INDI\n1 NAME Ann /Lee/\n2 _USED Nan\n1 SEX F\n"
-                    "0 @I3@ INDI\n1 SEX F\n0 TRLR\n",
-                    QStringLiteral("names.ged"), options, &result);
+    ReadRecords("0 HEAD\n1 CHAR UTF-8\n"
+                "0 @I1@ INDI\n1 NAME Tom /Reed/\n2 _USED Tommy\n1 NAME Thomas /Reed/\n1 NAME Tam /Reid/\n1 SEX M\n"
+                "0 @I2@ INDI\n1 NAME Ann /Lee/\n2 _USED Nan\n1 SEX F\n"
+                "0 @I3@ INDI\n1 SEX F\n0 TRLR\n");
     CDataNode *tom = CDataNode::GetRecordRoot(0)->GetFirstChild();
     ASSERT_TRUE(tom && tom->GetNextSibling() && tom->GetNextSibling()->GetNextSibling());
     DisplayNameOptions o;
