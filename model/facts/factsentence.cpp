@@ -474,15 +474,20 @@ namespace {
 
 // The parts joined, people by their display names, without the sentence's
 // capital letter and full stop.
-QString SentencePartsJoined(const QList<CSentencePart> &parts)
+QString SentencePartsJoined(const QList<CSentencePart> &parts, CSentenceLanguage *language = nullptr)
 {
     using namespace SentencePartKind;
+    const QString andWord = language ? language->AndWord() : QStringLiteral(" and ");
     QString out;
-    auto name = [](const CRecordNode *record) {
+    auto name = [&](const CRecordNode *record) {
         if (auto *person = dynamic_cast<const CIndRec *>(record))
             return person->GetDisplayName(DisplayNameOptions());
         if (auto *family = dynamic_cast<const CFamRec *>(record)) {
             QString text;
+            CIndRec *first = nullptr, *second = nullptr;
+            family->GetPartners(&first, &second);
+            if (language && first && second)
+                return first->GetDisplayName(DisplayNameOptions()) + andWord + second->GetDisplayName(DisplayNameOptions());
             family->GetDisplayName(text, false, false, false, false, false);
             return text;
         }
@@ -511,8 +516,7 @@ QString SentencePartsJoined(const QList<CSentencePart> &parts)
             QStringList names;
             for (int i = 0; i < p.records.size(); ++i)
                 names.append(p.records[i] ? name(p.records[i]) : p.names.value(i));
-            out += names.size() > 1 ? names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
-                                          names.back()
+            out += names.size() > 1 ? names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + andWord + names.back()
                                     : names.join(QString());
             break;
         }
@@ -526,9 +530,9 @@ QString SentencePartsJoined(const QList<CSentencePart> &parts)
 
 }   // namespace
 
-QString SentencePartsText(const QList<CSentencePart> &parts)
+QString SentencePartsText(const QList<CSentencePart> &parts, CSentenceLanguage *language)
 {
-    QString out = SentencePartsJoined(parts);
+    QString out = SentencePartsJoined(parts, language);
     if (!out.isEmpty()) {
         out[0] = out[0].toUpper();
         if (!QStringLiteral(".!?").contains(out.back()))
@@ -600,7 +604,7 @@ QString FactSentence(const CDataNode *fact, const CIndRec *person, CSentenceLang
     QList<CSentencePart> parts;
     if (!BuildSentence(fact, person, parts, language))
         return QString();
-    return SentencePartsText(parts);
+    return SentencePartsText(parts, language);
 }
 
 QString SentenceCodeText(const CDataNode *fact, const CDataNode *roleLink, const QString &code,

@@ -158,7 +158,8 @@ bool BuildSentence(const CDataNode *fact, const CIndRec *person, QList<CSentence
                    CSentenceLanguage *language = nullptr, int *wording = nullptr);
 // Joins the parts: people named by their display names; a first letter
 // capitalised and a full stop appended unless the text ends with punctuation.
-QString SentencePartsText(const QList<CSentencePart> &parts);
+// With a language the couple's and the role holders' "and" is its word.
+QString SentencePartsText(const QList<CSentencePart> &parts, CSentenceLanguage *language = nullptr);
 // One template code ("individual", "his/her", "role name", ...) of the fact
 // as plain text, told about subject (may be null). sex 0 male, 1 female,
 // anything else unknown: it words the pronouns; with an unknown sex the

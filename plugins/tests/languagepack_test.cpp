@@ -769,10 +769,12 @@ TEST_F(LanguagePackTest, PartnerAgesAtAFamilyFactInThePackLanguage)
     EXPECT_EQ(out, QStringLiteral("quand Sam COLE avait 40"));
     LangPartnerAgesPhrase(&out, *couple, true, nullptr);
     EXPECT_EQ(out, QStringLiteral("when he was 30 and she was 25"));
-    // The sentence builder asks for them through the engine.
+    // The sentence builder asks for them through the engine; the couple is
+    // joined by the pack's "and".
     const std::unique_ptr<CSentenceLanguage> words = LangSentenceLanguage(engine.get());
-    EXPECT_TRUE(FactSentence(couple, nullptr, words.get()).endsWith(QStringLiteral(" quand il avait 30 et elle avait 25.")))
-        << FactSentence(couple, nullptr, words.get()).toStdString();
+    const QString sentence = FactSentence(couple, nullptr, words.get());
+    EXPECT_TRUE(sentence.startsWith(QStringLiteral("Tom REED et Ann LEE "))) << sentence.toStdString();
+    EXPECT_TRUE(sentence.endsWith(QStringLiteral(" quand il avait 30 et elle avait 25."))) << sentence.toStdString();
     engine->LangPackEnd();
 }
 
