@@ -430,7 +430,11 @@ CQkLangTransItemDlg::CQkLangTransItemDlg(CQkLangPackTablesDlg *tables, int item)
     m_custom->setObjectName(QStringLiteral("1537"));
     specialRow->addWidget(m_special);
     specialRow->addWidget(m_custom, 1);
-    form->addRow(QStringLiteral("&Special Case:"), specialRow);
+    // A row holding a layout gets no buddy of its own: without one the
+    // label showed its "&".
+    auto *specialLabel = new QLabel(QStringLiteral("&Special Case:"), this);
+    specialLabel->setBuddy(m_special);
+    form->addRow(specialLabel, specialRow);
     layout->addLayout(form);
 
     auto *buttons = new QHBoxLayout;

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -290,6 +291,12 @@ TEST_F(LangPacksDlgTest, TranslationItemTextsTakeTheAccentPopup)
         EXPECT_EQ(edit->text(), QStringLiteral("n\u00e9")) << edit->objectName().toStdString();
     }
     EXPECT_EQ(popup.asked, (QStringList{QStringLiteral("3104:e"), QStringLiteral("3105:e")}));
+    // The special case's label leads to its list (it showed its "&" as text).
+    auto *form = item.findChild<QFormLayout *>();
+    ASSERT_TRUE(form);
+    auto *specialLabel = qobject_cast<QLabel *>(form->labelForField(form->itemAt(2, QFormLayout::FieldRole)->layout()));
+    ASSERT_TRUE(specialLabel);
+    EXPECT_EQ(specialLabel->buddy(), item.Special());
     Prefs::accentPopup = savedMode;
     SetAccentPopupSink(nullptr);
 }
