@@ -3,6 +3,7 @@
 #include "language/engine/langpackscript.h"
 #include "language/engine/qklanguage.h"
 
+#include "model/facts/factsentence.h"
 #include "richtext/kwtwriters.h"
 
 namespace {
@@ -265,6 +266,24 @@ void LangPartnerAgesPhrase(QString *out, const QString &husbandAge, const QStrin
         *out += andWord;
     }
     *out += wifeAge;
+}
+
+void LangPartnerAgesPhrase(QString *out, const CDataNode &fact, bool compute, CQkLanguage *language)
+{
+    QString sides[2];
+    for (int i = 0; i < 2; ++i) {
+        const bool husbandSide = i == 0;
+        CPartnerAgeSide side;
+        if (language && GetPartnerAgeSide(fact, husbandSide, &side) &&
+            language->GetAgeText(0, side.age, side.date, side.partner, side.husband, side.partner != nullptr,
+                                 !compute, &sides[i]))
+            sides[i] = sides[i].trimmed();
+        else
+            sides[i].clear();
+        if (sides[i].isEmpty())
+            sides[i] = PartnerAgeText(fact, husbandSide, compute);
+    }
+    LangPartnerAgesPhrase(out, sides[0], sides[1], language);
 }
 
 // ---- the engine's cached phrases ----

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 
+class CDataNode;
 class CQkLanguage;
 
 // Formats a printf-style format: %s takes a text, %d %i %u an integer (flags
@@ -65,3 +66,10 @@ void LangChildrenIntro(QString *out, int sex, const QString &partnerText, CQkLan
 // second; one age alone without "and"; empty when neither is known.
 void LangPartnerAgesPhrase(QString *out, const QString &husbandAge, const QString &wifeAge,
                            CQkLanguage *language);
+// The partners' ages at a family fact in the pack's language: each side's
+// age worded by the pack (QK_GetAgeText, "SENTENCE": the AGE recorded under
+// the fact's HUSB or WIFE part or, with compute, the age of a partner linked
+// the same way as the other computed at the fact's date), the program's
+// English side (PartnerAgeText) where the pack words none, joined by the
+// pack's "when" and "and". Without an engine the English phrase.
+void LangPartnerAgesPhrase(QString *out, const CDataNode &fact, bool compute, CQkLanguage *language);

@@ -7,12 +7,14 @@
 #include "core/profile.h"
 #include "core/startup.h"
 #include "core/utformat.h"
+#include "model/facts/factsentence.h"
 #include "model/facts/facttype.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "model/values/datenode.h"
 #include "model/records/indrec.h"
+#include "model/records/recordlanguage.h"
 #include "model/records/witnesslinknode.h"
 #include "model/values/agevalue.h"
 #include "model/values/enumnode.h"
@@ -99,6 +101,7 @@ void CQkLanguage::LoadScript(bool showError)
     } catch (...) {
         m_script.reset();
     }
+    m_scriptFailed = !m_script;
     if (!m_script && showError)
         UtCoreMessageBox(QStringLiteral("Error: language pack plugin failed to load"), QString(), kMbOk);
 }
@@ -825,6 +828,12 @@ public:
         m_language->GetAndWord(&out, true, true);
         return out;
     }
+    bool PartnerAges(const CDataNode &fact, QString *out) override
+    {
+        CLangModeGuard unmarked(m_language, 1);   // "when" and "and" are never marked
+        LangPartnerAgesPhrase(out, fact, true, m_language);
+        return true;
+    }
     bool WrapValue(const QString &inner, QString *before, QString *after, const QString &value) override
     {
         const QString oldBefore = *before;
@@ -845,6 +854,29 @@ public:
 private:
     CQkLanguage *m_language;
 };
+
+}   // namespace
+
+std::unique_ptr<CSentenceLanguage> LangSentenceLanguage(CQkLanguage *language)
+{
+    if (!language)
+        return nullptr;
+    return std::make_unique<CLangSentence>(language);
+}
+
+bool LangCurrentFactSentence(const CDataNode *factOrLink, const CIndRec *person, QString *out)
+{
+    out->clear();
+    CQkLanguage *current = LangGetCurrent();
+    if (current && current->ScriptFailed())
+        return false;
+    CLangModeGuard building(current, 7);
+    const std::unique_ptr<CSentenceLanguage> words = LangSentenceLanguage(current);
+    *out = FactSentence(factOrLink, person, words.get());
+    return true;
+}
+
+namespace {
 
 class CLangReportSink : public CRptLanguageSink
 {
@@ -888,7 +920,7 @@ public:
     }
     std::unique_ptr<CSentenceLanguage> SentenceLanguage(CQkLanguage *language) override
     {
-        return language ? std::make_unique<CLangSentence>(language) : nullptr;
+        return LangSentenceLanguage(language);
     }
     CQkLanguage *CreateForReport(const CRptSettings &options) override { return LangCreateForOptions(options); }
     void ReleaseLanguage(CQkLanguage *language) override
@@ -996,12 +1028,80 @@ public:
 
 CLangQueryTextSink g_langQueryTextSink;
 
+// The record classes' texts (family names, "and", role phrases) through the
+// engine their caller passes, unmarked.
+class CLangRecordSink final : public CRecordLanguageSink
+{
+public:
+    bool FamilyText(const CQkLanguage *language, bool hasFirst, const QString &first, bool hasSecond,
+                    const QString &second, bool lowerFirst, bool shortForm, QString *out) override
+    {
+        CQkLanguage *engine = const_cast<CQkLanguage *>(language);
+        CLangModeGuard unmarked(engine, 1);
+        return engine->GetFamilyText(out, hasFirst, first, hasSecond, second, lowerFirst, shortForm);
+    }
+    bool TranslateText(const CQkLanguage *language, QString &text) override
+    {
+        CQkLanguage *engine = const_cast<CQkLanguage *>(language);
+        CLangModeGuard unmarked(engine, 1);
+        const QString english = text;
+        return engine->TranslateMiscText(text, 0, false) && text != english;
+    }
+    QString AndWord(const CQkLanguage *language) override
+    {
+        CQkLanguage *engine = const_cast<CQkLanguage *>(language);
+        CLangModeGuard unmarked(engine, 1);
+        QString out;
+        engine->GetAndWord(&out, true, true);
+        return out;
+    }
+    QString FormatTranslated(const CQkLanguage *language, const QString &format, const QStringList &args,
+                             int context) override
+    {
+        if (!language)
+            return CRecordLanguageSink::FormatTranslated(language, format, args, context);
+        QVariantList values;
+        for (const QString &arg : args)
+            values.append(arg);
+        QString out;
+        LangFormatTranslatedArgs(format, QString(args.size(), u's'), values, &out, context,
+                                 const_cast<CQkLanguage *>(language), false);
+        return out;
+    }
+    bool LifeDatesText(const CQkLanguage *language, const CDateNode *first, int firstKind, const CDateNode *second,
+                       int secondKind, bool female, bool emptyDash, QString *out) override
+    {
+        out->clear();
+        return const_cast<CQkLanguage *>(language)->GetLifeDatesText(out, first, firstKind, second, secondKind, female,
+                                                                     emptyDash, false) &&
+               !out->isEmpty();
+    }
+    bool DateText(const CQkLanguage *language, const CDateNode &date, int code, QString *out) override
+    {
+        CQkLanguage *engine = const_cast<CQkLanguage *>(language);
+        CLangModeGuard unmarked(engine, 1);
+        engine->GetDateText(date, code, false, out);
+        return !out->isEmpty();
+    }
+    bool AgeText(const CQkLanguage *language, const CDataNode *age, const CDateNode *date, const CIndRec &person,
+                 bool notFemale, bool recordedOnly, QString *out) override
+    {
+        out->clear();
+        return const_cast<CQkLanguage *>(language)->GetAgeText(2, age, date, &person, notFemale, false, recordedOnly,
+                                                               out) &&
+               !out->trimmed().isEmpty();
+    }
+};
+
+CLangRecordSink g_langRecordSink;
+
 } // namespace
 
 void RegisterReportLanguages()
 {
     SetRptLanguageSink(&g_langReportSink);
     SetQkLanguageTextSink(&g_langQueryTextSink);
+    SetRecordLanguageSink(&g_langRecordSink);
 }
 
 void UnregisterReportLanguages()
@@ -1010,4 +1110,6 @@ void UnregisterReportLanguages()
         SetRptLanguageSink(nullptr);
     if (&GetQkLanguageTextSink() == &g_langQueryTextSink)
         SetQkLanguageTextSink(nullptr);
+    if (&GetRecordLanguageSink() == &g_langRecordSink)
+        SetRecordLanguageSink(nullptr);
 }

@@ -21,6 +21,7 @@ class CDataNode;
 class CDateNode;
 class CIndRec;
 class CLangPackScript;
+class CSentenceLanguage;
 class CTypeNode;
 class CRptSettings;
 
@@ -85,6 +86,9 @@ public:
     const Marks &GetMarks() const { return m_marks; }
     bool IsInactive() const { return m_inactive; }
     bool HasScript() const { return m_script != nullptr; }
+    // The pack has a script that did not load: the engine cannot word what
+    // the script should (the Property Box says "(language pack error)").
+    bool ScriptFailed() const { return m_scriptFailed; }
     const QString &FactsPath() const { return m_langFactsPath; }
 
     // Kinds 1 notes etc, 2 sentence override, 3 attribute (only while active), 4 fact variant.
@@ -195,6 +199,7 @@ private:
     QString m_cachedPhrases[kCachedPhraseCount];
 
     bool m_inactive = false;
+    bool m_scriptFailed = false;
     QString m_code;
     QString m_folder;
     QString m_langMainPath;
@@ -243,6 +248,13 @@ CQkLanguage *LangCreateForDiagram(const QString &languageId, bool markNotesEtc);
 // Language Id"); null when that is empty or the pack is missing.
 CQkLanguage *LangGetCurrent();
 void LangUnloadCurrent();
+// The sentence builder's words and values through an engine (null: none, the
+// sentences stay English). Not owned by the engine; the engine outlives it.
+std::unique_ptr<CSentenceLanguage> LangSentenceLanguage(CQkLanguage *language);
+// A fact's (or witness link's) sentence about the person in the program's
+// display language: the current engine's, built in mode 7; English without
+// one. False, out empty, when the current pack's script failed to load.
+bool LangCurrentFactSentence(const CDataNode *factOrLink, const CIndRec *person, QString *out);
 // A field's value text for expressions and queries: its own text, then (with
 // an engine) translated as an attribute value without marking.
 QString LangFieldValueText(const CDataNode &field, CQkLanguage *language);
@@ -255,7 +267,8 @@ QString LangGetTranslationLabel(const QString &targetCode = QString());
 QString LangTextSchemesFolder(const QString &code, bool trailingSeparator);
 
 // Engines of reports: registers the report engine's language sink (report
-// headings marked for translation go through the report's engine) and the
-// expression functions' (FactText's dates, places and values).
+// headings marked for translation go through the report's engine), the
+// expression functions' (FactText's dates, places and values) and the record
+// classes' (family names, "and", role phrases).
 void RegisterReportLanguages();
 void UnregisterReportLanguages();

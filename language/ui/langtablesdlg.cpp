@@ -6,6 +6,7 @@
 #include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
 #include "language/packs/langpackops.h"
+#include "ui/accentpopup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -415,6 +416,9 @@ CQkLangTransItemDlg::CQkLangTransItemDlg(CQkLangPackTablesDlg *tables, int item)
     m_to = new QLineEdit(this);
     m_to->setObjectName(QStringLiteral("3105"));
     form->addRow(QStringLiteral("Translate &To:"), m_to);
+    // Both texts take accented letters from the accent popup, as sub-edits do.
+    InstallAccentPopup(m_from);
+    InstallAccentPopup(m_to);
     auto *specialRow = new QHBoxLayout;
     m_special = new QComboBox(this);
     m_special->setObjectName(QStringLiteral("3106"));
@@ -426,7 +430,11 @@ CQkLangTransItemDlg::CQkLangTransItemDlg(CQkLangPackTablesDlg *tables, int item)
     m_custom->setObjectName(QStringLiteral("1537"));
     specialRow->addWidget(m_special);
     specialRow->addWidget(m_custom, 1);
-    form->addRow(QStringLiteral("&Special Case:"), specialRow);
+    // A row holding a layout gets no buddy of its own: without one the
+    // label showed its "&".
+    auto *specialLabel = new QLabel(QStringLiteral("&Special Case:"), this);
+    specialLabel->setBuddy(m_special);
+    form->addRow(specialLabel, specialRow);
     layout->addLayout(form);
 
     auto *buttons = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "model/dates/datedisplay.h"
+#include "model/values/datenode.h"
 
 #include "model/dates/datevalue.h"
 
@@ -401,6 +402,11 @@ QString &FormatDateForDisplay(QString &out, double value, int code, const CQkLan
     }
     if (code == -1)
         code = 7;
+    if (context) {
+        CDateNode node;
+        node.SetFromDateTime(value, valid);
+        return node.GetDisplayText(out, false, code, context);
+    }
     CDateValue v;
     v.SetFromDateTime(value, valid);
     return v.GetDisplayText(out, code);

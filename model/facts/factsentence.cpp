@@ -11,6 +11,7 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
+#include "model/values/agenode.h"
 #include "model/values/datenode.h"
 
 namespace {
@@ -146,6 +147,12 @@ bool SentenceCodePart(const SentenceContext &c, const QString &code, CSentencePa
         QString text;
         if (c.person && !c.principal && (!c.language || !c.language->AgeText(*c.fact, *c.person, &text)))
             c.person->GetAgeText(text, c.fact, 0, false, false, true, false);
+        return value(Age, text.trimmed());
+    }
+    if (lower == u"their ages") {
+        QString text;
+        if (c.family && (!c.language || !c.language->PartnerAges(*c.fact, &text)))
+            text = PartnerAgesPhrase(*c.fact, true);
         return value(Age, text.trimmed());
     }
     if (lower == u"value") {
@@ -467,15 +474,20 @@ namespace {
 
 // The parts joined, people by their display names, without the sentence's
 // capital letter and full stop.
-QString SentencePartsJoined(const QList<CSentencePart> &parts)
+QString SentencePartsJoined(const QList<CSentencePart> &parts, CSentenceLanguage *language = nullptr)
 {
     using namespace SentencePartKind;
+    const QString andWord = language ? language->AndWord() : QStringLiteral(" and ");
     QString out;
-    auto name = [](const CRecordNode *record) {
+    auto name = [&](const CRecordNode *record) {
         if (auto *person = dynamic_cast<const CIndRec *>(record))
             return person->GetDisplayName(DisplayNameOptions());
         if (auto *family = dynamic_cast<const CFamRec *>(record)) {
             QString text;
+            CIndRec *first = nullptr, *second = nullptr;
+            family->GetPartners(&first, &second);
+            if (language && first && second)
+                return first->GetDisplayName(DisplayNameOptions()) + andWord + second->GetDisplayName(DisplayNameOptions());
             family->GetDisplayName(text, false, false, false, false, false);
             return text;
         }
@@ -504,8 +516,7 @@ QString SentencePartsJoined(const QList<CSentencePart> &parts)
             QStringList names;
             for (int i = 0; i < p.records.size(); ++i)
                 names.append(p.records[i] ? name(p.records[i]) : p.names.value(i));
-            out += names.size() > 1 ? names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
-                                          names.back()
+            out += names.size() > 1 ? names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + andWord + names.back()
                                     : names.join(QString());
             break;
         }
@@ -519,9 +530,9 @@ QString SentencePartsJoined(const QList<CSentencePart> &parts)
 
 }   // namespace
 
-QString SentencePartsText(const QList<CSentencePart> &parts)
+QString SentencePartsText(const QList<CSentencePart> &parts, CSentenceLanguage *language)
 {
-    QString out = SentencePartsJoined(parts);
+    QString out = SentencePartsJoined(parts, language);
     if (!out.isEmpty()) {
         out[0] = out[0].toUpper();
         if (!QStringLiteral(".!?").contains(out.back()))
@@ -530,12 +541,70 @@ QString SentencePartsText(const QList<CSentencePart> &parts)
     return out;
 }
 
-QString FactSentence(const CDataNode *fact, const CIndRec *person)
+bool GetPartnerAgeSide(const CDataNode &fact, bool husbandSide, CPartnerAgeSide *out)
+{
+    *out = CPartnerAgeSide();
+    auto *family = dynamic_cast<const CFamRec *>(fact.GetOwnerRecord());
+    if (!family)
+        return false;
+    CIndRec *first = nullptr, *second = nullptr;
+    bool firstIsHusband = true, secondIsHusband = false;
+    family->GetPartners(&first, &second, &firstIsHusband, &secondIsHusband);
+    const bool sameLink = first && second && firstIsHusband == secondIsHusband;
+    out->partner = sameLink ? (husbandSide ? first : second) : nullptr;
+    out->husband = husbandSide ? firstIsHusband : secondIsHusband;
+    const CDataNode *part = fact.FindChild(husbandSide ? RecTypeId::Husb : RecTypeId::Wife);
+    out->age = part ? part->FindChild(RecTypeId::Age) : nullptr;
+    if (out->age && out->age->IsEmpty())
+        out->age = nullptr;
+    out->date = dynamic_cast<const CDateNode *>(fact.FindChild(RecTypeId::Date));
+    return true;
+}
+
+QString PartnerAgeText(const CDataNode &fact, bool husbandSide, bool compute)
+{
+    CPartnerAgeSide side;
+    if (!GetPartnerAgeSide(fact, husbandSide, &side))
+        return QString();
+    if (side.age) {
+        QString wording;
+        CAgeValue value;
+        if (GetFieldAgeValue(*side.age, &value) && !value.IsEmpty()) {
+            wording = value.kind == CAgeValue::KindInfant  ? QStringLiteral("an infant")
+                      : value.kind == CAgeValue::KindChild ? QStringLiteral("a child")
+                                                           : AgeSentenceText(value, false);
+        } else {
+            side.age->GetText(wording);
+            wording = wording.trimmed();
+        }
+        if (!wording.isEmpty()) {
+            const QString subject = side.partner ? side.partner->CopyName(100)
+                                    : side.husband ? QStringLiteral("he")
+                                                   : QStringLiteral("she");
+            return subject + QStringLiteral(" was ") + wording;
+        }
+    }
+    if (!compute || !side.partner || !side.date || side.date->IsEmpty())
+        return QString();
+    return side.partner->GetAgePhrase(200, husbandSide ? 33 : 34, side.date, side.husband, true);
+}
+
+QString PartnerAgesPhrase(const CDataNode &fact, bool compute)
+{
+    const QString husband = PartnerAgeText(fact, true, compute);
+    const QString wife = PartnerAgeText(fact, false, compute);
+    if (husband.isEmpty() && wife.isEmpty())
+        return QString();
+    return QStringLiteral("when ") + husband + (husband.isEmpty() || wife.isEmpty() ? QString() : QStringLiteral(" and ")) +
+           wife;
+}
+
+QString FactSentence(const CDataNode *fact, const CIndRec *person, CSentenceLanguage *language)
 {
     QList<CSentencePart> parts;
-    if (!BuildSentence(fact, person, parts))
+    if (!BuildSentence(fact, person, parts, language))
         return QString();
-    return SentencePartsText(parts);
+    return SentencePartsText(parts, language);
 }
 
 QString SentenceCodeText(const CDataNode *fact, const CDataNode *roleLink, const QString &code,

@@ -96,6 +96,14 @@ public:
     // age of {age}>": before "at the age of ", after empty), given the
     // part's inner text and the value; true when the language replaced them.
     virtual bool WrapValue(const QString &inner, QString *before, QString *after, const QString &value) = 0;
+    // The partners' ages at a family fact ("when he was 30 and she was 28",
+    // {their ages}); false keeps the program's English phrase.
+    virtual bool PartnerAges(const CDataNode &fact, QString *out)
+    {
+        (void)fact;
+        (void)out;
+        return false;
+    }
     // Highlights a whole sentence of report markup: wording 1 (the English
     // template stood in for a missing one), 2 (the fact's own sentence), as
     // the language's options ask.
@@ -150,7 +158,8 @@ bool BuildSentence(const CDataNode *fact, const CIndRec *person, QList<CSentence
                    CSentenceLanguage *language = nullptr, int *wording = nullptr);
 // Joins the parts: people named by their display names; a first letter
 // capitalised and a full stop appended unless the text ends with punctuation.
-QString SentencePartsText(const QList<CSentencePart> &parts);
+// With a language the couple's and the role holders' "and" is its word.
+QString SentencePartsText(const QList<CSentencePart> &parts, CSentenceLanguage *language = nullptr);
 // One template code ("individual", "his/her", "role name", ...) of the fact
 // as plain text, told about subject (may be null). sex 0 male, 1 female,
 // anything else unknown: it words the pronouns; with an unknown sex the
@@ -159,6 +168,29 @@ QString SentencePartsText(const QList<CSentencePart> &parts);
 // code without a value or one the builder does not know.
 QString SentenceCodeText(const CDataNode *fact, const CDataNode *roleLink, const QString &code,
                          const CIndRec *subject, int sex);
+// One partner's age at a family fact as a sentence tells it ("he was 30",
+// "she was under 5"): the AGE recorded under the fact's HUSB part
+// (husbandSide) or WIFE part. A partner linked the same way as the other one
+// (two HUSB links) is named, since he/she cannot tell them apart; only such a
+// partner's age is also computed from the birth at the fact's date when
+// nothing is recorded and compute is set. Empty when no age is known.
+QString PartnerAgeText(const CDataNode &fact, bool husbandSide, bool compute);
+// What one side's age at a family fact is made of: the partner to name (only
+// when linked the same way as the other, else null), whether the side is
+// linked as husband, the AGE recorded under its part (null when none or
+// empty) and the fact's DATE. False when the fact is no family's.
+struct CPartnerAgeSide
+{
+    const CIndRec *partner = nullptr;
+    bool husband = true;
+    const CDataNode *age = nullptr;
+    const CDateNode *date = nullptr;
+};
+bool GetPartnerAgeSide(const CDataNode &fact, bool husbandSide, CPartnerAgeSide *out);
+// Both partners' ages at a family fact: "when " + the first + " and " + the
+// second, one alone without "and"; empty when neither is known.
+QString PartnerAgesPhrase(const CDataNode &fact, bool compute);
 // The fact's sentence about the person as plain text; empty when the fact
 // has no template.
-QString FactSentence(const CDataNode *fact, const CIndRec *person);
+// With a language the sentence is the language's (BuildSentence).
+QString FactSentence(const CDataNode *fact, const CIndRec *person, CSentenceLanguage *language = nullptr);

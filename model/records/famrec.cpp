@@ -1,4 +1,5 @@
 #include "model/records/famrec.h"
+#include "model/records/recordlanguage.h"
 #include "model/records/recordhelpers_p.h"
 
 #include "model/tree/datanode.h"
@@ -498,7 +499,6 @@ void CFamRec::GetParentDateLimits(DTDate *motherBirth, DTDate *fatherBirth, DTDa
 void CFamRec::GetDisplayName(QString &out, bool excludePartner1, bool excludePartner2, bool lowerCase,
                              bool ellipsis, bool familyOf, const CQkLanguage *language) const
 {
-    Q_UNUSED(language);   // language packs are not loaded by the model
     CIndRec *a = nullptr;
     CIndRec *b = nullptr;
     GetPartners(&a, &b);
@@ -506,6 +506,12 @@ void CFamRec::GetDisplayName(QString &out, bool excludePartner1, bool excludePar
         a = nullptr;
     if (excludePartner2)
         b = nullptr;
+    out.clear();
+    // The pack words the family from the partners' texts.
+    if (language && GetRecordLanguageSink().FamilyText(language, a != nullptr, DisplayOf(a), b != nullptr,
+                                                       DisplayOf(b), lowerCase, !familyOf, &out) &&
+        !out.isEmpty())
+        return;
     out.clear();
     if (ellipsis)
         out = QStringLiteral("...of ");
@@ -533,31 +539,38 @@ int CFamRec::GetDisplayText(QString &out, int mode) const
 void CFamRec::GetCoupleText(QString &out, bool withRole, const CIndRec *viewpoint,
                             const CQkLanguage *language) const
 {
-    Q_UNUSED(language);
     CIndRec *a = nullptr;
     CIndRec *b = nullptr;
     bool firstHusb = true;
     bool secondHusb = true;
     GetPartners(&a, &b, &firstHusb, &secondHusb);
     const bool sameRole = firstHusb == secondHusb;
+    // The role phrase ("his wife") and the unnamed couple in the language.
+    auto words = [language](const QString &english) {
+        QString text = english;
+        if (language)
+            GetRecordLanguageSink().TranslateText(language, text);
+        return text;
+    };
+    const QString andWord = language ? GetRecordLanguageSink().AndWord(language) : QStringLiteral(" and ");
     out.clear();
     if (a && b) {
         if (viewpoint == b)
-            out = DisplayOf(b) + QStringLiteral(" and ") + DisplayOf(a);
+            out = DisplayOf(b) + andWord + DisplayOf(a);
         else
-            out = DisplayOf(a) + QStringLiteral(" and ") + DisplayOf(b);
+            out = DisplayOf(a) + andWord + DisplayOf(b);
     } else if (a) {
         out = DisplayOf(a);
         if (withRole)
-            out += QStringLiteral(" and ") + (firstHusb ? QStringLiteral("his ") : QStringLiteral("her "))
-                + (sameRole ? QStringLiteral("partner") : QStringLiteral("wife"));
+            out += andWord + words((firstHusb ? QStringLiteral("his ") : QStringLiteral("her ")) +
+                                   (sameRole ? QStringLiteral("partner") : QStringLiteral("wife")));
     } else if (b) {
         out = DisplayOf(b);
         if (withRole)
-            out += QStringLiteral(" and ") + (secondHusb ? QStringLiteral("his ") : QStringLiteral("her "))
-                + (sameRole ? QStringLiteral("partner") : QStringLiteral("husband"));
+            out += andWord + words((secondHusb ? QStringLiteral("his ") : QStringLiteral("her ")) +
+                                   (sameRole ? QStringLiteral("partner") : QStringLiteral("husband")));
     } else {
-        out = QStringLiteral("[unnamed couple]");
+        out = words(QStringLiteral("[unnamed couple]"));
     }
 }
 

@@ -2,6 +2,7 @@
 // (CIndRec, declared in indrec.h), and the settings they read.
 
 #include "model/records/lifedatesettings.h"
+#include "model/records/recordlanguage.h"
 #include "model/records/recordhelpers_p.h"
 
 #include "core/utstring.h"
@@ -96,7 +97,6 @@ const CDataNode *RecordedAgeNode(const CIndRec *ind, const CDataNode *fact, bool
 
 QString CIndRec::GetLifeDatesText(bool emptyDash, bool estimate, int size, const CQkLanguage *language) const
 {
-    Q_UNUSED(language);
     if (size < 45)
         return QString();
     enum Part { None, Real, Substitute, Estimate };
@@ -137,6 +137,24 @@ QString CIndRec::GetLifeDatesText(bool emptyDash, bool estimate, int size, const
         && GetEffectiveDeathDate(&deathEst, false, 2, LifeDateSettings::estFutureDeathDates))
         deathPart = Estimate;
 
+    if (language) {
+        // The pack words the two dates with their kinds (an estimate as a
+        // date of its year alone).
+        CDateNode birthYear, deathYear;
+        if (birthPart == Estimate)
+            birthYear.SetFromGedcomValue(QString::number(birthEst.year));
+        if (deathPart == Estimate)
+            deathYear.SetFromGedcomValue(QString::number(deathEst.year));
+        const int birthKind = birthPart == Estimate ? 1 : birthPart == Real ? 2 : birthLabel == u"bap." ? 3 : 4;
+        const int deathKind = deathPart == Estimate ? 1 : deathPart == Real ? 5 : deathLabel == u"bur." ? 6 : 7;
+        QString worded;
+        if (GetRecordLanguageSink().LifeDatesText(
+                language, birthPart == None ? nullptr : birthPart == Estimate ? &birthYear : birthNode,
+                birthPart == None ? 0 : birthKind, deathPart == None ? nullptr : deathPart == Estimate ? &deathYear : deathNode,
+                deathPart == None ? 0 : deathKind, GetSex() == 1, emptyDash, &worded) &&
+            worded.size() < size)
+            return worded;
+    }
     auto yBirth = [&] {
         QString s;
         birthNode->GetYearMarkText(s, birthNode->GetFirstDate(), true);
@@ -212,7 +230,6 @@ QString AgeYearsText(int minimum, int maximum, bool openAbove)
 void CIndRec::GetAgeText(QString &out, const CDataNode *node, int mode, bool recordedOnly, bool bracketed,
                          bool ageWord, bool markProblems, const CQkLanguage *language) const
 {
-    Q_UNUSED(language);
     out.clear();
     if (!node)
         return;
@@ -238,6 +255,18 @@ void CIndRec::GetAgeText(QString &out, const CDataNode *node, int mode, bool rec
     if (recorded && recorded->IsEmpty())
         recorded = nullptr;
     const CDateNode *factDate = dynamic_cast<const CDateNode *>(node->FindChild(RecTypeId::Date));
+    if (language) {
+        // The pack words the recorded age, or the one the dates give.
+        if (!recorded && !factDate)
+            return;
+        if (GetRecordLanguageSink().AgeText(language, recorded, factDate, *this, GetSex() != 1, recordedOnly, &out) &&
+            !out.isEmpty()) {
+            if (ageWord)
+                out = QStringLiteral(" (") + out + QLatin1Char(')');
+            return;
+        }
+        out.clear();
+    }
     const CDateNode *birth = GetBirthDate();
     bool fromDates = true;
     CAgeValue value;

@@ -2,6 +2,7 @@
 // primary name, name forms, display names fitted to a width, other names.
 
 #include "model/records/indrec.h"
+#include "model/records/recordlanguage.h"
 
 #include "core/utstring.h"
 #include "model/values/namenode.h"
@@ -88,7 +89,6 @@ int CIndRec::CompareText(const CDataNode *other, int flags) const
 
 void CIndRec::GetOtherNames(QString &out, const CQkLanguage *language) const
 {
-    Q_UNUSED(language);
     out.clear();
     CDataNode *first = FindChild(RecTypeId::Name);
     if (!first)
@@ -100,9 +100,11 @@ void CIndRec::GetOtherNames(QString &out, const CQkLanguage *language) const
         if (!s.isEmpty())
             names << s;
     }
+    const QString andWord =
+        language && names.size() > 1 ? GetRecordLanguageSink().AndWord(language) : QStringLiteral(" and ");
     for (int i = 0; i < names.size(); ++i) {
         if (i > 0)
-            out += (i == names.size() - 1) ? QStringLiteral(" and ") : QStringLiteral(", ");
+            out += (i == names.size() - 1) ? andWord : QStringLiteral(", ");
         out += names[i];
     }
 }
@@ -114,8 +116,11 @@ void CIndRec::GetDisplayName(QString &out, const DisplayNameOptions &o, const CQ
     if (!o.noName) {
         if (primary)
             text = primary->GetForm(o.nameForm, 513);
-        if (text.isEmpty())
+        if (text.isEmpty()) {
             text = Unnamed();
+            if (language)
+                GetRecordLanguageSink().TranslateText(language, text);
+        }
         if (o.possessive && !language)
             text += QStringLiteral("'s");
     }
@@ -136,14 +141,15 @@ void CIndRec::GetDisplayName(QString &out, const DisplayNameOptions &o, const CQ
         }
         if (o.alsoKnownAs)
             GetOtherNames(other, language);
-        QString extra;
+        // In a language, its wording of the formats (the feminine form for a woman).
+        const int context = language && GetSex() == 1 ? 16 : 0;
+        CRecordLanguageSink &words = GetRecordLanguageSink();
         if (!k.isEmpty() && !other.isEmpty())
-            extra = QStringLiteral(" (known as %1, and also as %2)").arg(k, other);
+            out += words.FormatTranslated(language, QStringLiteral(" (known as %s, and also as %s)"), {k, other}, context);
         else if (!k.isEmpty())
-            extra = QStringLiteral(" (known as %1)").arg(k);
+            out += words.FormatTranslated(language, QStringLiteral(" (known as %s)"), {k}, context);
         else if (!other.isEmpty())
-            extra = QStringLiteral(" (also known as %1)").arg(other);
-        out += extra;
+            out += words.FormatTranslated(language, QStringLiteral(" (also known as %s)"), {other}, context);
     }
     if (o.fullStop)
         UtAppendUnlessPunctuated(out, true, QLatin1Char('.'));

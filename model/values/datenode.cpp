@@ -1,4 +1,5 @@
 #include "model/values/datenode.h"
+#include "model/records/recordlanguage.h"
 
 #include <algorithm>
 
@@ -70,6 +71,13 @@ int CDateNode::GetDisplayText(QString &out, int mode) const
 QString &CDateNode::GetDisplayText(QString &out, bool withLabel, int code,
                                    const CQkLanguage *context) const
 {
+    // In a language the engine words the date, and that is all.
+    if (context) {
+        out.clear();
+        if (GetRecordLanguageSink().DateText(context, *this, code, &out))
+            return out;
+        out.clear();
+    }
     QString text;
     CDateValue::GetDisplayText(text, code);
     out.clear();

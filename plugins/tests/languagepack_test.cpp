@@ -6,13 +6,18 @@
 
 #include "plugins/host/pluginlanguage.h"
 
+#include "language/engine/langphrases.h"
 #include "language/engine/qklanguage.h"
 #include "language/packs/langfiles.h"
+#include "model/facts/factsentence.h"
 #include "model/facts/facttype.h"
+#include "model/records/famrec.h"
+#include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/records/indrec.h"
 #include "model/values/agevalue.h"
 #include "model/values/datenode.h"
+#include "model/dates/datedisplay.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
 #include "report/kinds/rptkind.h"
@@ -110,6 +115,23 @@ protected:
         UnregisterPluginServices();
         SetLangHostSink(nullptr);
         PluginFixture::TearDown();
+    }
+
+    // Replaces the pack's script by one of the given functions (UTF-8).
+    void WritePackScript(const QByteArray &functions)
+    {
+        QFile script(m_langHost.packs + QStringLiteral("/FRA/lang.qk_lua"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("\xEF\xBB\xBF--[[\n@title: Test\n@type: language\n]]\n" + functions);
+    }
+    // Replaces the records by those of a GEDCOM text.
+    void ReadRecords(const QByteArray &gedcom)
+    {
+        ClearRecordTree();
+        GedcomReadOptions options;
+        options.reportFolder = m_dir.path();
+        GedcomReadResult result;
+        ReadGedcomBytes(gedcom, QStringLiteral("test.ged"), options, &result);
     }
 
     PackHostSink m_langHost;
@@ -704,6 +726,185 @@ TEST_F(LanguagePackTest, PackScriptsRunWithoutWhatStartsProgramsOrWritesFiles)
     engine->TranslateMiscText(text);
     EXPECT_EQ(text, QStringLiteral("nil,nil,nil,nil,nil,nil,nil,true,true,7,5"));
     EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(written)));
+    engine->LangPackEnd();
+}
+
+
+// Catches a family fact's {their ages} staying English (or empty) in a pack's
+// language: each side worded by the pack's age text with its he/she flag, or
+// the name of partners linked the same way, joined by the pack's "when" and
+// "and"; a side the pack does not word keeps the program's English.
+TEST_F(LanguagePackTest, PartnerAgesAtAFamilyFactInThePackLanguage)
+{
+    WritePackScript("local words = { when = 'quand', ['and'] = 'et' }\n"
+                    "function QK_GetMiscellaneousText(s, flags) return words[s] end\n"
+                    "function QK_GetAgeText(kind, age, flag, name)\n"
+                    "  if name == 'Max HART' then return nil end\n"
+                    "  return (name ~= '' and name or (flag and 'il' or 'elle')) .. ' avait ' .. age:GetYears()\n"
+                    "end\n");
+    ReadRecords("0 HEAD\n1 CHAR UTF-8\n"
+                "0 @I1@ INDI\n1 NAME Tom /Reed/\n1 SEX M\n1 FAMS @F1@\n"
+                "0 @I2@ INDI\n1 NAME Ann /Lee/\n1 SEX F\n1 FAMS @F1@\n"
+                "0 @I3@ INDI\n1 NAME Sam /Cole/\n1 SEX M\n1 FAMS @F2@\n"
+                "0 @I4@ INDI\n1 NAME Max /Hart/\n1 SEX M\n1 BIRT\n2 DATE 1 MAR 1875\n1 FAMS @F2@\n"
+                "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1 JUN 1880\n2 HUSB\n3 AGE 30y\n2 WIFE\n3 AGE 25y\n"
+                "0 @F2@ FAM\n1 HUSB @I3@\n1 HUSB @I4@\n1 MARR\n2 DATE 1 JUN 1900\n2 HUSB\n3 AGE 40y\n"
+                "0 TRLR\n");
+    CDataNode *first = CDataNode::GetRecordRoot(1)->GetFirstChild();
+    ASSERT_TRUE(first && first->GetNextSibling());
+    const CDataNode *couple = first->FindChild(RecTypeId::Marr);
+    const CDataNode *husbands = first->GetNextSibling()->FindChild(RecTypeId::Marr);
+    ASSERT_TRUE(couple && husbands);
+
+    std::unique_ptr<CQkLanguage> engine(CQkLanguage::Create(QStringLiteral("FRA"), CQkLanguage::Marks(), true));
+    ASSERT_TRUE(engine);
+    QString out;
+    LangPartnerAgesPhrase(&out, *couple, true, engine.get());
+    EXPECT_EQ(out, QStringLiteral("quand il avait 30 et elle avait 25"));
+    // Two husbands are named; the second's age, computed from his birth, is
+    // one the pack does not word.
+    LangPartnerAgesPhrase(&out, *husbands, true, engine.get());
+    EXPECT_EQ(out, QStringLiteral("quand Sam COLE avait 40 et Max HART was 25"));
+    LangPartnerAgesPhrase(&out, *husbands, false, engine.get());
+    EXPECT_EQ(out, QStringLiteral("quand Sam COLE avait 40"));
+    LangPartnerAgesPhrase(&out, *couple, true, nullptr);
+    EXPECT_EQ(out, QStringLiteral("when he was 30 and she was 25"));
+    // The sentence builder asks for them through the engine; the couple is
+    // joined by the pack's "and".
+    const std::unique_ptr<CSentenceLanguage> words = LangSentenceLanguage(engine.get());
+    const QString sentence = FactSentence(couple, nullptr, words.get());
+    EXPECT_TRUE(sentence.startsWith(QStringLiteral("Tom REED et Ann LEE "))) << sentence.toStdString();
+    EXPECT_TRUE(sentence.endsWith(QStringLiteral(" quand il avait 30 et elle avait 25."))) << sentence.toStdString();
+    engine->LangPackEnd();
+}
+
+// Catches family names and couple texts staying English with a report's
+// engine: the pack's family text (QK_GetFamilyText, "Family of" asked as the
+// long form), and, for the couple, the pack's "and" and role phrase; a pack
+// without a family text keeps the program's English name.
+TEST_F(LanguagePackTest, FamilyNamesAndCouplesInThePackLanguage)
+{
+    auto *family = dynamic_cast<CFamRec *>(CDataNode::GetRecordRoot(1)->GetFirstChild());
+    ASSERT_TRUE(family);
+    std::unique_ptr<CQkLanguage> fixture(CQkLanguage::Create(QStringLiteral("FRA"), CQkLanguage::Marks(), true));
+    ASSERT_TRUE(fixture);
+    QString out;
+    family->GetDisplayName(out, false, false, false, false, true, fixture.get());
+    EXPECT_EQ(out, QStringLiteral("Family of John SMITH and Mary JONES"));
+    family->GetCoupleText(out, false, nullptr, fixture.get());
+    EXPECT_EQ(out, QStringLiteral("John SMITH et Mary JONES"));
+    fixture->LangPackEnd();
+
+    WritePackScript("local words = { ['and'] = 'et', ['his partner'] = 'son partenaire' }\n"
+                    "function QK_GetMiscellaneousText(s, flags) return words[s] end\n"
+                    "function QK_GetFamilyText(hasFirst, first, hasSecond, second, shortForm)\n"
+                    "  local names = (hasFirst and first or '?') .. ' et ' .. (hasSecond and second or '?')\n"
+                    "  return shortForm and names or ('Famille de ' .. names)\n"
+                    "end\n");
+    std::unique_ptr<CQkLanguage> engine(CQkLanguage::Create(QStringLiteral("FRA"), CQkLanguage::Marks(), true));
+    ASSERT_TRUE(engine);
+    const struct
+    {
+        bool excludeSecond, lowerCase, familyOf;
+        const char *text;
+    } cases[] = {
+        {false, false, true, "Famille de John SMITH et Mary JONES"},
+        {false, true, true, "famille de John SMITH et Mary JONES"},
+        {true, false, false, "John SMITH et ?"},
+    };
+    for (const auto &c : cases) {
+        family->GetDisplayName(out, false, c.excludeSecond, c.lowerCase, false, c.familyOf, engine.get());
+        EXPECT_EQ(out, QString::fromUtf8(c.text));
+    }
+    // Without an engine: English.
+    family->GetDisplayName(out, false, false, false, false, true, nullptr);
+    EXPECT_EQ(out, QStringLiteral("Family of John SMITH and Mary JONES"));
+    // A lone partner with the role phrase.
+    ReadRecords("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Tom /Reed/\n1 SEX M\n1 FAMS @F1@\n"
+                "0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n");
+    auto *lone = dynamic_cast<CFamRec *>(CDataNode::GetRecordRoot(1)->GetFirstChild());
+    ASSERT_TRUE(lone);
+    lone->GetCoupleText(out, true, nullptr, engine.get());
+    EXPECT_EQ(out, QStringLiteral("Tom REED et son partenaire"));
+    lone->GetCoupleText(out, true, nullptr, nullptr);
+    EXPECT_EQ(out, QStringLiteral("Tom REED and his partner"));
+    engine->LangPackEnd();
+}
+
+// Catches a person's texts staying English with a report's engine: the life
+// dates, the age at a fact and the known-as formats worded by the pack (a
+// woman's in the feminine), "[unnamed person]" and the "and" between other
+// names translated; and a report in the pack's language showing the pack's
+// ages in its fact rows.
+TEST_F(LanguagePackTest, PersonTextsInThePackLanguage)
+{
+    RegisterStandardReportKinds();
+    WritePackScript("local words = { ['and'] = 'et', ['[unnamed person]'] = '[sans nom]',\n"
+                    "  ['(known as %s)'] = '(dit %s)', ['(also known as %s)'] = '(aussi %s)' }\n"
+                    "function QK_GetMiscellaneousText(s, flags)\n"
+                    "  if s == '(known as %s)' and flags and flags.bFemale then return '(dite %s)' end\n"
+                    "  return words[s]\n"
+                    "end\n"
+                    "function QK_GetLifeDatesText(d1, k1, d2, k2, female, emptyDash)\n"
+                    "  return (d1 and ('n\xC3\xA9 ' .. d1:GetDisplayText()) or '') .. (d2 and (' mort ' .. d2:GetDisplayText()) or '')\n"
+                    "end\n"
+                    "function QK_GetAgeRangeText(kind, lo, hi, flag, name) return '\xC3\xA2g\xC3\xA9 de ' .. lo .. '-' .. hi .. ' ans' end\n"
+                    "function QK_GetDateText(kind, date, format) return kind .. ' le ' .. date:GetDisplayText() end\n");
+    std::unique_ptr<CQkLanguage> engine(CQkLanguage::Create(QStringLiteral("FRA"), CQkLanguage::Marks(), true));
+    ASSERT_TRUE(engine && engine->HasScript());
+    auto *john = dynamic_cast<CIndRec *>(CDataNode::GetRecordRoot(0)->GetFirstChild());
+    ASSERT_TRUE(john);
+    EXPECT_EQ(john->GetLifeDatesText(true, false, 512, engine.get()), QStringLiteral("n\u00e9 1850 mort 12 January 1910"));
+    EXPECT_EQ(john->GetLifeDatesText(true, false, 512, nullptr), QStringLiteral("1850-1910"));
+    QString age;
+    john->GetAgeText(age, john->FindChild(RecTypeId::Deat), 0, false, false, true, false, engine.get());
+    EXPECT_EQ(age, QStringLiteral(" (\u00e2g\u00e9 de 59-60 ans)"));
+    // A date field's display text, and a date-time value's.
+    const auto *death = dynamic_cast<const CDateNode *>(john->FindChild(RecTypeId::Deat)->FindDate());
+    ASSERT_TRUE(death);
+    QString date;
+    EXPECT_EQ(death->GetDisplayText(date, false, 7, engine.get()), QStringLiteral("PREDICATE le 12 January 1910"));
+    EXPECT_EQ(death->GetDisplayText(date, false, 7, nullptr), QStringLiteral("12 January 1910"));
+    EXPECT_EQ(FormatDateForDisplay(date, -18526.0, -1, engine.get()), QStringLiteral("PREDICATE le 10 April 1849"));
+    // A report in the pack's language: the dates and ages in its fact rows.
+    QString error;
+    std::unique_ptr<CNewReport> report(CreateReport(0, QStringLiteral("Lang"), kRptCustom, 0, 0, error));
+    ASSERT_TRUE(report) << error.toStdString();
+    report->options.languageId = QStringLiteral("FRA");
+    report->options.flags[RptFlag::AgesIfKnown] = true;
+    report->SetSingleSubject(john);
+    ASSERT_TRUE(report->Generate(nullptr, true));
+    QString text;
+    RptCollectSectionText(report->Entry(0)->Sections(), text);
+    EXPECT_TRUE(text.contains(QStringLiteral("(\u00e2g\u00e9 de 59-60 ans)"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("(age 59-60)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("PREDICATE le 12 January 1910"))) << text.toStdString();
+
+    ReadRecords("0 HEAD\n1 CHAR UTF-8\n"
+                "0 @I1@ INDI\n1 NAME Tom /Reed/\n2 _USED Tommy\n1 NAME Thomas /Reed/\n1 NAME Tam /Reid/\n1 SEX M\n"
+                "0 @I2@ INDI\n1 NAME Ann /Lee/\n2 _USED Nan\n1 SEX F\n"
+                "0 @I3@ INDI\n1 SEX F\n0 TRLR\n");
+    CDataNode *tom = CDataNode::GetRecordRoot(0)->GetFirstChild();
+    ASSERT_TRUE(tom && tom->GetNextSibling() && tom->GetNextSibling()->GetNextSibling());
+    DisplayNameOptions o;
+    o.alsoKnownAs = true;
+    QString name;
+    static_cast<CIndRec *>(tom)->GetDisplayName(name, o, engine.get());
+    EXPECT_EQ(name, QStringLiteral("Tom REED (aussi Thomas REED et Tam REID)"));
+    static_cast<CIndRec *>(tom)->GetDisplayName(name, o, nullptr);
+    EXPECT_EQ(name, QStringLiteral("Tom REED (also known as Thomas REED and Tam REID)"));
+    o.alsoKnownAs = false;
+    o.knownAs = true;
+    const struct
+    {
+        CDataNode *person;
+        const char *text;
+    } cases[] = {{tom, "Tom REED (dit Tommy)"}, {tom->GetNextSibling(), "Ann LEE (dite Nan)"},
+                 {tom->GetNextSibling()->GetNextSibling(), "[sans nom]"}};
+    for (const auto &c : cases) {
+        static_cast<CIndRec *>(c.person)->GetDisplayName(name, o, engine.get());
+        EXPECT_EQ(name, QString::fromUtf8(c.text));
+    }
     engine->LangPackEnd();
 }
 

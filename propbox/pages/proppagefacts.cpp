@@ -7,6 +7,7 @@
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utdraw.h"
+#include "language/engine/qklanguage.h"
 #include "model/facts/factsentence.h"
 #include "model/facts/facttype.h"
 #include "model/records/famrec.h"
@@ -2262,7 +2263,16 @@ void CQkPropPageFacts::UpdateSentence()
         text = tr("Sentence Excluded from Narrative Reports");
         enable = false;
     } else if (subject) {
-        text = FactSentence(roleLink ? roleLink : fact, subject);
+        // In the program's display language; a pack whose script does not
+        // load cannot word it.
+        if (!LangCurrentFactSentence(roleLink ? roleLink : fact, subject, &text)) {
+            text = tr("(language pack error)");
+            m_sentence->EnableAll(false);
+            m_sentence->SetText(text);
+            if (m_sentenceLabel)
+                m_sentenceLabel->setEnabled(true);
+            return;
+        }
     } else {
         text = FactSentenceTemplate(roleLink ? roleLink : fact, true);
     }

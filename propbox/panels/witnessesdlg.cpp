@@ -1,6 +1,7 @@
 #include "propbox/panels/witnessesdlg.h"
 
 #include "core/ui/messageservice.h"
+#include "language/engine/qklanguage.h"
 #include "model/facts/factsentence.h"
 #include "model/facts/facttype.h"
 #include "model/schema/schematypeids.h"
@@ -543,7 +544,13 @@ void CWitnessesDlg::UpdateSentence()
         m_sentence->Edit()->setEnabled(false);
         return;
     }
-    QString text = FactSentence(m_current, witness);
+    QString text;
+    if (!LangCurrentFactSentence(m_current, witness, &text)) {
+        // The display language's pack script does not load.
+        m_sentence->SetText(tr("(language pack error)"));
+        m_sentence->EnableAll(false);
+        return;
+    }
     // Line breaks show as pilcrows on the one-paragraph line.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').replace(u'\n', QChar(0x00B6));
     m_sentence->SetText(text);

@@ -11,6 +11,8 @@
 #include "recordlists/ui/recdlgbase.h"
 
 #include "core/startup.h"
+#include "model/facts/facttype.h"
+#include "propbox/tests/displaylanguage.h"
 #include "model/facts/factsentence.h"
 #include "model/records/famrec.h"
 #include "model/schema/schema.h"
@@ -698,6 +700,37 @@ TEST_F(FactsSentenceTest, ShowsTheSentenceAndEditsTheTemplate)
     page->LoadDetails();
     EXPECT_TRUE(line->Text().isEmpty());
     EXPECT_FALSE(line->isEnabled());
+}
+
+// Catches the sentence line staying English while a display language is
+// set: the line takes the current language's template for the fact, and a
+// pack whose script does not load says so on a disabled line.
+TEST_F(FactsSentenceTest, WordedInTheDisplayLanguage)
+{
+    CDataNode *birth = Ind(1)->FindChild(RecTypeId::Birt);
+    ASSERT_TRUE(birth && birth->GetFieldType() && birth->GetFieldType()->FactType());
+    QString name;
+    static_cast<CIndRec *>(Ind(1))->GetDisplayName(name, DisplayNameOptions());
+    CQkPropPageFacts *page = ShowFacts(Ind(1));
+    ASSERT_NE(page, nullptr);
+    CQkEditSentence *line = page->SentenceEditor();
+    {
+        PropBoxTest::DisplayLanguagePack pack(QStringLiteral("FRA"));
+        ASSERT_TRUE(pack.Write(QStringLiteral("lang_facts.qkf"), "[" + birth->GetFieldType()->FactType()->GetKey().toUtf8() +
+                                                                  "]\nTemplate={individual} est n\xC3\xA9\n"));
+        SelectRow(page, 0);
+        ASSERT_EQ(page->GetSelectedFact(), birth);
+        EXPECT_EQ(line->Text(), name + QStringLiteral(" est n\u00e9."));
+        EXPECT_TRUE(line->Edit()->isEnabled());
+
+        ASSERT_TRUE(pack.Write(QStringLiteral("lang.qk_lua"), "this script does not load"));
+        SelectRow(page, 0);
+        EXPECT_EQ(line->Text(), QStringLiteral("(language pack error)"));
+        EXPECT_FALSE(line->Edit()->isEnabled());
+    }
+    SelectRow(page, 0);
+    EXPECT_EQ(line->Text(), FactSentence(birth, static_cast<CIndRec *>(Ind(1))));
+    EXPECT_TRUE(line->Edit()->isEnabled());
 }
 
 // A sentence of two lines (a birth with its place in a docked box) shows

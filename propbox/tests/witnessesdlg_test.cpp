@@ -13,6 +13,10 @@
 
 #include "core/startup.h"
 #include "model/facts/factsentence.h"
+#include "model/facts/facttype.h"
+#include "model/records/witnesslinknode.h"
+#include "model/schema/typenode.h"
+#include "propbox/tests/displaylanguage.h"
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
 #include "model/tree/recordids.h"
@@ -542,6 +546,34 @@ TEST_F(WitnessesTest, Sentence_OwnExcludeReset)
 // Catches the witness's name cut at half the list while the Note column stood
 // empty beside it, and the sentence's second line cut at its foot; a column
 // the user narrowed stays narrow when the list is filled again.
+// Catches the witness's sentence staying English while a display language
+// is set: the role's sentence of the current language's pack, and a pack
+// whose script does not load said on a disabled line.
+TEST_F(WitnessesTest, Sentence_InTheDisplayLanguage)
+{
+    CWitnessesDlg *dlg = OpenOnBirth();
+    ASSERT_TRUE(dlg);
+    ASSERT_EQ(dlg->AddIndividuals({Person(5)}, false), 1);
+    auto *link = dynamic_cast<CWitnessLinkNode *>(dlg->RowFields().front());
+    ASSERT_TRUE(link && birth->GetFieldType() && birth->GetFieldType()->FactType());
+    QString role;
+    link->GetRoleLabel(role);
+    ASSERT_FALSE(role.isEmpty());
+    const QByteArray key = birth->GetFieldType()->FactType()->GetKey().toUtf8();
+    CQkEditSentence *line = dlg->SentenceLine();
+    PropBoxTest::DisplayLanguagePack pack(QStringLiteral("FRA"));
+    ASSERT_TRUE(pack.Write(QStringLiteral("lang_facts.qkf"),
+                           "[" + key + "-ROLE]\nRoles=1\nRole1=" + role.toUtf8() + "\nRole1-Sentence={individual} assistait\n"));
+    dlg->SelectRows(0, 0);
+    QString name;
+    Person(5)->GetDisplayName(name, DisplayNameOptions());
+    EXPECT_EQ(line->Text(), name + QStringLiteral(" assistait."));
+    ASSERT_TRUE(pack.Write(QStringLiteral("lang.qk_lua"), "this script does not load"));
+    dlg->SelectRows(0, 0);
+    EXPECT_EQ(line->Text(), QStringLiteral("(language pack error)"));
+    EXPECT_FALSE(line->Edit()->isEnabled());
+}
+
 TEST_F(WitnessesTest, Layout_NamesAndSentenceWhole)
 {
     CWitnessesDlg *dlg = OpenOnBirth();

@@ -139,7 +139,9 @@ QString CNewReport::PersonName(const CIndRec *person, bool forceDates) const
         return Tr(QStringLiteral("(unknown)"));
     DisplayNameOptions o;
     o.lifeDates = (forceDates || options.flags[RptFlag::DatesWithNames]) && !IsWithheld(person);
-    return person->GetDisplayName(o);
+    QString out;
+    person->GetDisplayName(out, o, Language());
+    return out;
 }
 
 void CNewReport::IndexMarkForPerson(QString &out, const CDataNode *record) const
@@ -488,11 +490,11 @@ QString CNewReport::FactDate(const CDataNode *fact, const CIndRec *person) const
         return QString();
     QString text;
     if (const auto *date = dynamic_cast<const CDateNode *>(owner->FindDate()); date && !date->IsEmpty())
-        date->GetDisplayText(text, false, options.dateFormat);
+        date->GetDisplayText(text, false, options.dateFormat, Language());
     // A witness's age at someone else's fact is not the fact's.
     if (person && !witnessed && options.flags[RptFlag::AgesIfKnown]) {
         QString age;
-        person->GetAgeText(age, owner, 0, !options.flags[RptFlag::AgesOrCalc], false, true, false);
+        person->GetAgeText(age, owner, 0, !options.flags[RptFlag::AgesOrCalc], false, true, false, Language());
         text += age;
     }
     return text.trimmed();

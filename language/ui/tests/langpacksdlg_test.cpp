@@ -15,6 +15,8 @@
 #include "core/startup.h"
 #include "core/utzip.h"
 #include "core/ui/messageservice.h"
+#include "prefs/prefvalues.h"
+#include "ui/accentpopup.h"
 #include "testing/localhttpserver.h"
 
 #include <QLabel>
@@ -22,10 +24,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -253,6 +257,48 @@ TEST_F(LangPacksDlgTest, ExportAndImportThroughTheWindow)
     EXPECT_EQ(messages.Texts()[0], QStringLiteral("Language pack import failed"));
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("escaped.txt"))));
     EXPECT_FALSE(QFileInfo::exists(PackPath(QStringLiteral("EVL"))));
+}
+
+// Catches the item dialog's texts typed without the accent popup: a held key
+// in Translate From or Translate To opens it, and the chosen character takes
+// the typed one's place.
+TEST_F(LangPacksDlgTest, TranslationItemTextsTakeTheAccentPopup)
+{
+    ASSERT_TRUE(LangCreatePack(QStringLiteral("FRA"), {QStringLiteral("FRA"), QStringLiteral("French"),
+                                                       QStringLiteral("Fran\u00e7ais"), QString(), QString()},
+                               QString(), QStringList()));
+    CQkLangPackTablesDlg tables(nullptr, QStringLiteral("FRA"));
+    CQkLangTransItemDlg item(&tables, -1);
+    struct Popup final : CAccentPopupSink
+    {
+        bool ShowAccentPopup(QWidget *edit, const QPoint &, QChar typed, QChar *chosen) override
+        {
+            asked.append(edit->objectName() + u':' + typed);
+            *chosen = QChar(0x00E9);
+            return true;
+        }
+        QStringList asked;
+    } popup;
+    SetAccentPopupSink(&popup);
+    const int savedMode = Prefs::accentPopup;
+    Prefs::accentPopup = 0;   // a held key
+    for (QLineEdit *edit : {item.From(), item.To()}) {
+        edit->setText(QStringLiteral("n"));
+        QKeyEvent first(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"));
+        QApplication::sendEvent(edit, &first);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"), true);
+        QApplication::sendEvent(edit, &repeat);
+        EXPECT_EQ(edit->text(), QStringLiteral("n\u00e9")) << edit->objectName().toStdString();
+    }
+    EXPECT_EQ(popup.asked, (QStringList{QStringLiteral("3104:e"), QStringLiteral("3105:e")}));
+    // The special case's label leads to its list (it showed its "&" as text).
+    auto *form = item.findChild<QFormLayout *>();
+    ASSERT_TRUE(form);
+    auto *specialLabel = qobject_cast<QLabel *>(form->labelForField(form->itemAt(2, QFormLayout::FieldRole)->layout()));
+    ASSERT_TRUE(specialLabel);
+    EXPECT_EQ(specialLabel->buddy(), item.Special());
+    Prefs::accentPopup = savedMode;
+    SetAccentPopupSink(nullptr);
 }
 
 TEST_F(LangPacksDlgTest, TranslationItemRules)
