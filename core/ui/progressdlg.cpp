@@ -18,6 +18,12 @@ namespace {
 
 // Longest time StepIt lets go by without serving events.
 constexpr qint64 kPumpIntervalMs = 50;
+// Counter mode: the count line changes every kCountSteps steps; events are
+// served about every kPacePumpMs (never fewer steps apart than kCountSteps,
+// never more than kMaxPumpSteps).
+constexpr int kCountSteps = 30;
+constexpr qint64 kPacePumpMs = 10;
+constexpr int kMaxPumpSteps = 1 << 24;
 
 int g_shownCount = 0;   // progress windows shown (UI thread)
 
@@ -142,6 +148,8 @@ void CUtProgressDlg::SetTotal(int total)
     m_total = total;
     if (total == INT_MAX) {
         m_counterMode = true;
+        m_pumpSteps = kCountSteps;
+        m_nextPump = kCountSteps;
         m_bar->setRange(0, 0);
     } else {
         m_counterMode = false;
@@ -157,10 +165,23 @@ void CUtProgressDlg::StepIt()
     ++m_count;
     const bool due = m_sincePump.isValid() && m_sincePump.hasExpired(kPumpIntervalMs);
     if (m_counterMode) {
-        if (m_count % 30 == 0 || due) {
+        if (m_count % kCountSteps == 0)
             m_countLine->setText(QString::number(m_count));
-            PumpMessages();
-        }
+        if (m_count < m_nextPump && !due)
+            return;
+        // Events are served first at the 30th step (a short task hears an
+        // early Cancel), then the steps between two servings double while
+        // they come quicker than kPacePumpMs apart and halve when slower: a
+        // build of millions of short steps spent two thirds of its time
+        // laying out and painting this window when it was served every 30.
+        const qint64 gap = m_sincePump.isValid() ? m_sincePump.elapsed() : kPacePumpMs;
+        if (gap < kPacePumpMs)
+            m_pumpSteps = std::min(m_pumpSteps * 2, kMaxPumpSteps);
+        else if (gap > 2 * kPacePumpMs)
+            m_pumpSteps = std::max(m_pumpSteps / 2, kCountSteps);
+        m_nextPump = m_count + m_pumpSteps;
+        m_countLine->setText(QString::number(m_count));
+        PumpMessages();
         return;
     }
     if (m_count > m_total) {
