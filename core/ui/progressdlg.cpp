@@ -129,6 +129,7 @@ void CUtProgressDlg::SetStepText(const QString &text, bool resetBar, int step, i
     else
         m_title->setText(text);
     FitTexts();
+    m_countDue = -1;
     m_countLine->clear();
     if (resetBar) {
         m_counterMode = false;
@@ -143,6 +144,7 @@ void CUtProgressDlg::SetStepText(const QString &text, bool resetBar, int step, i
 
 void CUtProgressDlg::SetTotal(int total)
 {
+    m_countDue = -1;
     m_countLine->clear();
     m_count = 0;
     m_total = total;
@@ -165,8 +167,10 @@ void CUtProgressDlg::StepIt()
     ++m_count;
     const bool due = m_sincePump.isValid() && m_sincePump.hasExpired(kPumpIntervalMs);
     if (m_counterMode) {
+        // Nothing is painted between two servings: the count line takes
+        // the count of the last 30 steps when they are served.
         if (m_count % kCountSteps == 0)
-            m_countLine->setText(QString::number(m_count));
+            m_countDue = m_count;
         if (m_count < m_nextPump && !due)
             return;
         // Events are served first at the 30th step (a short task hears an
@@ -180,6 +184,7 @@ void CUtProgressDlg::StepIt()
         else if (gap > 2 * kPacePumpMs)
             m_pumpSteps = std::max(m_pumpSteps / 2, kCountSteps);
         m_nextPump = m_count + m_pumpSteps;
+        m_countDue = -1;
         m_countLine->setText(QString::number(m_count));
         PumpMessages();
         return;
@@ -206,6 +211,7 @@ void CUtProgressDlg::AdvanceTo(int count)
 
 void CUtProgressDlg::SetCountText(const QString &text)
 {
+    m_countDue = -1;
     m_countLine->setText(text);
     FitTexts();
     PumpMessages();
@@ -268,7 +274,7 @@ QString CUtProgressDlg::TitleText() const
 
 QString CUtProgressDlg::CountText() const
 {
-    return m_countLine->text();
+    return m_countDue >= 0 ? QString::number(m_countDue) : m_countLine->text();
 }
 
 void CUtProgressDlg::reject()

@@ -80,6 +80,8 @@ public:
     int Count() const { return m_count; }
     int Total() const { return m_total; }
     QString TitleText() const;
+    // The count line's text; in counter mode the count it shows when next
+    // painted (it changes every 30 steps, and is painted when events are served).
     QString CountText() const;
 
 protected:
@@ -116,5 +118,6 @@ private:
     int m_granularity = 1;
     int m_pumpSteps = 30;        // counter mode: steps between two servings
     int m_nextPump = 30;         // counter mode: the count of the next serving
+    int m_countDue = -1;         // counter mode: the count the line shows when next served (-1: its text)
     QElapsedTimer m_sincePump;   // since events were last served
 };
