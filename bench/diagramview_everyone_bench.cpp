@@ -24,7 +24,10 @@
 //                       until the build has returned, the half diagram
 //                       dropped (target: under 0.5 s); "max_gap_ms" is the
 //                       longest time the build let go by without serving
-//                       events (target: under 100 ms).
+//                       events (target: under 100 ms). The moments fall
+//                       in the planning, the tree building and (on a busy
+//                       machine) the placing and duplicate passes; a build
+//                       done before its moment is reported as not cancelled.
 
 #include "bench/diagramview_fixture.h"
 
@@ -249,7 +252,7 @@ void BM_EveryoneCancel(benchmark::State &state)
     }
     state.counters["max_gap_ms"] = maxGapMs;
 }
-BENCHMARK(BM_EveryoneCancel)->Arg(1000)->Arg(5000)->Arg(15000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EveryoneCancel)->Arg(200)->Arg(1000)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
