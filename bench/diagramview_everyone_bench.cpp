@@ -14,14 +14,20 @@
 //
 //   BM_EveryoneBuild/0: the build timed (a new view, boxes measured with their
 //                       texts); /1 the same under a progress window in
-//                       counter mode, as the Diagram Window builds it
+//                       counter mode, as the Diagram Window builds it (the
+//                       view made and dropped outside the timing; the anchor
+//                       is diagram_bench's BM_Everyone/100000, plan, build
+//                       and place without box texts)
 //
 //   BM_EveryoneCancel/N: the build under its progress window, Cancel pressed
 //                       after N ms of building: the time from the press
 //                       until the build has returned, the half diagram
 //                       dropped (target: under 0.5 s); "max_gap_ms" is the
 //                       longest time the build let go by without serving
-//                       events (target: under 100 ms).
+//                       events (target: under 100 ms). The moments fall
+//                       in the planning, the tree building and (on a busy
+//                       machine) the placing and duplicate passes; a build
+//                       done before its moment is reported as not cancelled.
 
 #include "bench/diagramview_fixture.h"
 
@@ -128,6 +134,24 @@ void BM_EveryonePaint(benchmark::State &state)
 }
 BENCHMARK(BM_EveryonePaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The painted view of the whole diagram is hidden while builds are timed:
+// the events a build serves would otherwise paint it (half a second a
+// build), which no build in the Diagram Window does.
+struct HiddenWhileBuilding
+{
+    QWidget &view;
+    explicit HiddenWhileBuilding(QWidget &v) : view(v)
+    {
+        view.hide();
+        QCoreApplication::processEvents();
+    }
+    ~HiddenWhileBuilding()
+    {
+        view.show();
+        QCoreApplication::processEvents();
+    }
+};
+
 // A new window-sized view, building under the progress window when one is
 // given (in counter mode, as the Diagram Window builds).
 void PrepareBuild(CRelTreeView &view, CUtProgressDlg *progress)
@@ -155,20 +179,29 @@ void BM_EveryoneBuild(benchmark::State &state)
     }
     CIndRec *root = e->view->RootIndividual();
     int boxes = 0;
+    HiddenWhileBuilding hidden(*e->view);
     for (auto _ : state) {
-        CRelTreeView view;
+        // Made and dropped outside the timing (as diagram_bench drops its
+        // groups), with events served before the build.
+        state.PauseTiming();
+        auto view = std::make_unique<CRelTreeView>();
         CUtProgressDlg progress;
-        PrepareBuild(view, state.range(0) ? &progress : nullptr);
-        if (!view.BuildMultiTreeDiagram(1, root, nullptr)) {
+        view->resize(1200, 900);
+        view->show();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        PrepareBuild(*view, state.range(0) ? &progress : nullptr);
+        if (!view->BuildMultiTreeDiagram(1, root, nullptr)) {
             state.SkipWithError("the diagram was not built");
             return;
         }
         state.PauseTiming();
         boxes = 0;
-        for (int i = 0; i < view.CountLayers(); ++i)
-            if (auto *g = dynamic_cast<CRtTreeGroup *>(view.GetLayerAt(i)))
+        for (int i = 0; i < view->CountLayers(); ++i)
+            if (auto *g = dynamic_cast<CRtTreeGroup *>(view->GetLayerAt(i)))
                 boxes += g->BoxCount();
         progress.Close();
+        view.reset();
         state.ResumeTiming();
     }
     state.counters["boxes"] = boxes;
@@ -184,6 +217,7 @@ void BM_EveryoneCancel(benchmark::State &state)
     }
     CIndRec *root = e->view->RootIndividual();
     double maxGapMs = 0;
+    HiddenWhileBuilding hidden(*e->view);
     for (auto _ : state) {
         CRelTreeView view;
         CUtProgressDlg progress;
@@ -218,7 +252,7 @@ void BM_EveryoneCancel(benchmark::State &state)
     }
     state.counters["max_gap_ms"] = maxGapMs;
 }
-BENCHMARK(BM_EveryoneCancel)->Arg(1000)->Arg(5000)->Arg(15000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EveryoneCancel)->Arg(200)->Arg(1000)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -18,6 +18,12 @@ namespace {
 
 // Longest time StepIt lets go by without serving events.
 constexpr qint64 kPumpIntervalMs = 50;
+// Counter mode: the count line changes every kCountSteps steps; events are
+// served about every kPacePumpMs (never fewer steps apart than kCountSteps,
+// never more than kMaxPumpSteps).
+constexpr int kCountSteps = 30;
+constexpr qint64 kPacePumpMs = 10;
+constexpr int kMaxPumpSteps = 1 << 24;
 
 int g_shownCount = 0;   // progress windows shown (UI thread)
 
@@ -123,6 +129,7 @@ void CUtProgressDlg::SetStepText(const QString &text, bool resetBar, int step, i
     else
         m_title->setText(text);
     FitTexts();
+    m_countDue = -1;
     m_countLine->clear();
     if (resetBar) {
         m_counterMode = false;
@@ -137,11 +144,14 @@ void CUtProgressDlg::SetStepText(const QString &text, bool resetBar, int step, i
 
 void CUtProgressDlg::SetTotal(int total)
 {
+    m_countDue = -1;
     m_countLine->clear();
     m_count = 0;
     m_total = total;
     if (total == INT_MAX) {
         m_counterMode = true;
+        m_pumpSteps = kCountSteps;
+        m_nextPump = kCountSteps;
         m_bar->setRange(0, 0);
     } else {
         m_counterMode = false;
@@ -157,10 +167,26 @@ void CUtProgressDlg::StepIt()
     ++m_count;
     const bool due = m_sincePump.isValid() && m_sincePump.hasExpired(kPumpIntervalMs);
     if (m_counterMode) {
-        if (m_count % 30 == 0 || due) {
-            m_countLine->setText(QString::number(m_count));
-            PumpMessages();
-        }
+        // Nothing is painted between two servings: the count line takes
+        // the count of the last 30 steps when they are served.
+        if (m_count % kCountSteps == 0)
+            m_countDue = m_count;
+        if (m_count < m_nextPump && !due)
+            return;
+        // Events are served first at the 30th step (a short task hears an
+        // early Cancel), then the steps between two servings double while
+        // they come quicker than kPacePumpMs apart and halve when slower: a
+        // build of millions of short steps spent two thirds of its time
+        // laying out and painting this window when it was served every 30.
+        const qint64 gap = m_sincePump.isValid() ? m_sincePump.elapsed() : kPacePumpMs;
+        if (gap < kPacePumpMs)
+            m_pumpSteps = std::min(m_pumpSteps * 2, kMaxPumpSteps);
+        else if (gap > 2 * kPacePumpMs)
+            m_pumpSteps = std::max(m_pumpSteps / 2, kCountSteps);
+        m_nextPump = m_count + m_pumpSteps;
+        m_countDue = -1;
+        m_countLine->setText(QString::number(m_count));
+        PumpMessages();
         return;
     }
     if (m_count > m_total) {
@@ -185,6 +211,7 @@ void CUtProgressDlg::AdvanceTo(int count)
 
 void CUtProgressDlg::SetCountText(const QString &text)
 {
+    m_countDue = -1;
     m_countLine->setText(text);
     FitTexts();
     PumpMessages();
@@ -247,7 +274,7 @@ QString CUtProgressDlg::TitleText() const
 
 QString CUtProgressDlg::CountText() const
 {
-    return m_countLine->text();
+    return m_countDue >= 0 ? QString::number(m_countDue) : m_countLine->text();
 }
 
 void CUtProgressDlg::reject()

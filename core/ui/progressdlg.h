@@ -43,7 +43,8 @@ public:
     void SetStepText(const QString &text, bool resetBar = false, int step = 0, int steps = 0);
     // Clears the count line; a total other than INT_MAX sets the bar to
     // 0..total with a granularity of one per cent (at least 1) and count 0;
-    // INT_MAX switches to counter mode (the count shown every 30 steps).
+    // INT_MAX switches to counter mode (the count shown every 30 steps,
+    // events served at the 30th step, then about every 10 ms).
     void SetTotal(int total) override;
     // Adds one to the count; the bar moves (and events are served) at each
     // per cent of the total; nothing more once the count passed the total.
@@ -79,6 +80,8 @@ public:
     int Count() const { return m_count; }
     int Total() const { return m_total; }
     QString TitleText() const;
+    // The count line's text; in counter mode the count it shows when next
+    // painted (it changes every 30 steps, and is painted when events are served).
     QString CountText() const;
 
 protected:
@@ -113,5 +116,8 @@ private:
     int m_total = 0;
     int m_count = 0;
     int m_granularity = 1;
+    int m_pumpSteps = 30;        // counter mode: steps between two servings
+    int m_nextPump = 30;         // counter mode: the count of the next serving
+    int m_countDue = -1;         // counter mode: the count the line shows when next served (-1: its text)
     QElapsedTimer m_sincePump;   // since events were last served
 };

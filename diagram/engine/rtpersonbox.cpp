@@ -602,12 +602,12 @@ void CRtPersonBoxes::WriteNoRecordText(const CRtNode &box, const CTextTemplateLi
 
 namespace {
 
-// What a measuring layout of a box's text depends on: the paragraphs (text,
-// font, indents, gaps, picture markers; not the alignment or colour, which
-// only move or paint lines), the area and the room left for a picture. A
-// large diagram shows a person in several boxes (duplicates, spouse and
-// family boxes) with the same text, and shaping the text is the dearest part
-// of measuring a box.
+// What a measuring layout of a box's text beside a side picture depends on:
+// the paragraphs (text, font, indents, gaps, picture markers; not the
+// alignment or colour, which only move or paint lines), the area and the
+// room left for the picture. A large diagram shows a person in several
+// boxes (duplicates, spouse and family boxes) with the same text, and
+// shaping the text is the dearest part of measuring a box.
 struct MeasureKey
 {
     struct Para
@@ -642,6 +642,37 @@ size_t qHash(const MeasureKey &k, size_t seed = 0)
     return h;
 }
 
+// What measuring one paragraph depends on when no side picture shortens its
+// lines: its text, font, indents and the width of the area. Boxes of
+// different people share most of their lines ("b. 1850", a place, a common
+// name), so a paragraph is shaped once however many boxes show it.
+struct ParaKey
+{
+    QString text;
+    QFont font;
+    int width, indentFirst, indentBreak, indentWrapped;
+    bool operator==(const ParaKey &o) const
+    {
+        return width == o.width && indentFirst == o.indentFirst && indentBreak == o.indentBreak
+               && indentWrapped == o.indentWrapped && text == o.text && font == o.font;
+    }
+};
+
+size_t qHash(const ParaKey &k, size_t seed = 0)
+{
+    return ::qHash(k.text, seed) ^ (size_t(k.width) * 1000003u) ^ ::qHash(k.font, seed)
+           ^ (size_t(k.indentFirst) << 5) ^ (size_t(k.indentBreak) << 11) ^ (size_t(k.indentWrapped) << 17);
+}
+
+struct ParaSize
+{
+    int height, widest;
+};
+
+// Per thread, like the box cache below; emptied when it grows past its bound.
+constexpr int kParaCacheMax = 200000;
+thread_local QHash<ParaKey, ParaSize> t_paraCache;
+
 // Lays the paragraphs out in the area (drawing them with a painter).
 QSize LayoutTextUncached(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
                          const QColor *colour, RtTextWrap *wrap, bool everyFont)
@@ -663,6 +694,21 @@ QSize LayoutTextUncached(const std::vector<RtBoxTextPara> &paras, const QRect &a
             continue;
         }
         const QFont font = p.font ? p.font->font : QFont();
+        // Measured alone, a paragraph that no side picture shortens is laid
+        // out once per text, font, indents and width.
+        const bool cacheable = !painter && !(wrap && wrap->side);
+        ParaKey paraKey;
+        if (cacheable) {
+            paraKey = ParaKey{p.text, font, maxWidth, p.indentFirst, p.indentBreak, p.indentWrapped};
+            const auto it = t_paraCache.constFind(paraKey);
+            if (it != t_paraCache.constEnd()) {
+                y += it->height;
+                widest = std::max(widest, it->widest);
+                continue;
+            }
+        }
+        const int paraTop = y;
+        int paraWidest = 0;
         // A character that no font can show is drawn as a mark; the length
         // stays, so positions into p.text still hold.
         const QString text = UtShowMissingGlyphs(p.text, font);
@@ -704,10 +750,16 @@ QSize LayoutTextUncached(const std::vector<RtBoxTextPara> &paras, const QRect &a
             l.setPosition(QPointF(0, y - area.top()));
             y += int(std::ceil(l.height()));
             const int natural = int(std::ceil(l.naturalTextWidth()));
-            widest = std::max(widest, natural + indent + (besidePicture ? wrap->width : 0));
+            paraWidest = std::max(paraWidest, natural + indent + (besidePicture ? wrap->width : 0));
             placed.push_back(Placed{l, x, width});
         }
         layout.endLayout();
+        widest = std::max(widest, paraWidest);
+        if (cacheable) {
+            if (t_paraCache.size() >= kParaCacheMax)
+                t_paraCache.clear();
+            t_paraCache.insert(std::move(paraKey), ParaSize{y - paraTop, paraWidest});
+        }
         if (painter) {
             painter->setFont(font);
             // The box's colour only where the font lets the box decide.
@@ -768,7 +820,10 @@ thread_local QHash<MeasureKey, MeasureResult> t_measureCache;
 QSize CRtPersonBoxes::LayoutText(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
                                  const QColor *colour, RtTextWrap *wrap, bool everyFont) const
 {
-    if (!painter) {
+    // Without a side picture each paragraph is measured once per text (the
+    // paragraph cache in LayoutTextUncached): a second table keyed by all of
+    // them would only hash the texts again.
+    if (!painter && wrap && wrap->side) {
         MeasureKey key;
         key.paras.reserve(paras.size());
         for (const RtBoxTextPara &p : paras)

@@ -111,7 +111,10 @@ public:
     quint8 Marks(const void *record) const;
     void SetMarks(const void *record, quint8 bits);
     void ClearMarks(const void *record, quint8 bits);
-    std::unordered_map<const void *, quint8> marks;
+    // An open table of (record, marks), twice the records' count at least:
+    // a walk over every box of a large diagram asks several times per box.
+    std::vector<std::pair<const void *, quint8>> marks;
+    size_t marksUsed = 0;
     int routeCounter = 0;
     CRtNode *waitingBox = nullptr;
     // The route whose off-route boxes a walk collects (operation 13): its id,

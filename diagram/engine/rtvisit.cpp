@@ -13,23 +13,66 @@
 #include <algorithm>
 #include <climits>
 
+namespace {
+
+size_t MarkSlot(const void *record, size_t mask)
+{
+    return size_t((quintptr(record) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+}
+
+} // namespace
+
 quint8 CRtVisitHost::Marks(const void *record) const
 {
-    auto it = marks.find(record);
-    return it == marks.end() ? 0 : it->second;
+    if (!record || marks.empty())
+        return 0;
+    const size_t mask = marks.size() - 1;
+    for (size_t at = MarkSlot(record, mask);; at = (at + 1) & mask) {
+        if (marks[at].first == record)
+            return marks[at].second;
+        if (!marks[at].first)
+            return 0;
+    }
 }
 
 void CRtVisitHost::SetMarks(const void *record, quint8 bits)
 {
-    if (record)
-        marks[record] |= bits;
+    if (!record)
+        return;
+    if (2 * (marksUsed + 1) > marks.size()) {
+        std::vector<std::pair<const void *, quint8>> old(std::max<size_t>(1024, 2 * marks.size()));
+        old.swap(marks);
+        const size_t mask = marks.size() - 1;
+        for (const auto &m : old) {
+            if (!m.first)
+                continue;
+            size_t at = MarkSlot(m.first, mask);
+            while (marks[at].first)
+                at = (at + 1) & mask;
+            marks[at] = m;
+        }
+    }
+    const size_t mask = marks.size() - 1;
+    size_t at = MarkSlot(record, mask);
+    while (marks[at].first && marks[at].first != record)
+        at = (at + 1) & mask;
+    if (!marks[at].first) {
+        marks[at].first = record;
+        ++marksUsed;
+    }
+    marks[at].second |= bits;
 }
 
 void CRtVisitHost::ClearMarks(const void *record, quint8 bits)
 {
-    auto it = marks.find(record);
-    if (it != marks.end())
-        it->second &= quint8(~bits);
+    if (!record || marks.empty())
+        return;
+    const size_t mask = marks.size() - 1;
+    for (size_t at = MarkSlot(record, mask); marks[at].first; at = (at + 1) & mask)
+        if (marks[at].first == record) {
+            marks[at].second &= quint8(~bits);
+            return;
+        }
 }
 
 namespace {

@@ -87,6 +87,53 @@ TEST_F(BoxLongTextFixture, LongWordIsBrokenInsideTheWidth)
     EXPECT_GT(inside, 0);
 }
 
+// Measuring (no painter) keeps what it laid out per paragraph: the same text
+// measured again at another width, with other indents, in another font or
+// after a gap gives what laying it out afresh (as drawing does) gives.
+TEST_F(BoxLongTextFixture, MeasuredAgainEachWayAsLaidOutAfresh)
+{
+    const QString text = QStringLiteral("Johann Sebastian Bach\nb. 21 Mar 1685, Eisenach");
+    const QSize natural = m_boxes->LayoutText({Para(text)}, QRect(0, 0, 100000, 100000), nullptr);
+    ASSERT_GT(natural.width(), 0);
+    CTextFont big(*m_scheme.initialFont);
+    big.font.setPixelSize(3 * std::max(1, QFontMetrics(m_scheme.initialFont->font).height()));
+    struct Case
+    {
+        const char *name;
+        int width, indentFirst, indentBreak, indentWrapped, gapBefore;
+        bool bigFont;
+    };
+    const int w = natural.width();
+    const Case cases[] = {
+        {"wide", w + 50, 0, 0, 0, 0, false},
+        {"narrow", w / 3, 0, 0, 0, 0, false},
+        {"wide again", w + 50, 0, 0, 0, 0, false},
+        {"first line indented", w / 3, w / 10, 0, 0, 0, false},
+        {"broken lines indented", w / 3, 0, w / 10, 0, 0, false},
+        {"wrapped lines indented", w / 3, 0, 0, w / 10, 0, false},
+        {"after a gap", w / 3, 0, 0, 0, 40, false},
+        {"bigger font", w / 3, 0, 0, 0, 0, true},
+    };
+    QImage image(10, 10, QImage::Format_RGB32);
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (pass ? " (again)" : ""));
+            RtBoxTextPara p = Para(text);
+            p.indentFirst = c.indentFirst;
+            p.indentBreak = c.indentBreak;
+            p.indentWrapped = c.indentWrapped;
+            p.gapBefore = c.gapBefore;
+            if (c.bigFont)
+                p.font = &big;
+            const std::vector<RtBoxTextPara> paras = {p, Para(QStringLiteral("d. 28 Jul 1750"))};
+            const QRect area(0, 0, c.width, 100000);
+            const QSize measured = m_boxes->LayoutText(paras, area, nullptr);
+            QPainter painter(&image);
+            const QSize drawn = m_boxes->LayoutText(paras, area, &painter);
+            EXPECT_EQ(measured, drawn);
+        }
+}
+
 // Laid out in a diagram, the box with the long name is no wider than the
 // widest box the options allow and grows downwards instead.
 TEST_F(BoxLongTextFixture, BoxWithLongNameKeepsTheMaximumWidth)

@@ -232,3 +232,31 @@ TEST_F(DiagramFixture, Visit_LinkPoints)
     EXPECT_EQ(p, QPoint(150, 140));
     EXPECT_FALSE(father.GetLinkPoint(ctx, 5, &p));
 }
+
+// The walk's record marks: bits set and cleared per record, kept apart for
+// thousands of records (the table grows as they come), none for a record
+// never marked or a null one.
+TEST(VisitMarks, KeptPerRecordAsTheTableGrows)
+{
+    VisitRecorder host;
+    std::vector<int> records(5000);
+    EXPECT_EQ(host.Marks(&records[0]), 0);
+    host.ClearMarks(&records[0], 0xff);   // nothing to clear
+    for (size_t i = 0; i < records.size(); ++i)
+        host.SetMarks(&records[i], quint8(1u << (i % 6)));
+    for (size_t i = 0; i < records.size(); i += 2)
+        host.SetMarks(&records[i], 0x40);
+    for (size_t i = 0; i < records.size(); i += 3)
+        host.ClearMarks(&records[i], quint8(1u << (i % 6)));
+    for (size_t i = 0; i < records.size(); ++i) {
+        quint8 want = i % 3 == 0 ? 0 : quint8(1u << (i % 6));
+        if (i % 2 == 0)
+            want |= 0x40;
+        ASSERT_EQ(host.Marks(&records[i]), want) << i;
+    }
+    int other = 0;
+    EXPECT_EQ(host.Marks(&other), 0);
+    EXPECT_EQ(host.Marks(nullptr), 0);
+    host.SetMarks(nullptr, 0x20);
+    EXPECT_EQ(host.Marks(nullptr), 0);
+}

@@ -383,10 +383,8 @@ void CRelTreeView::RelayoutTrees(bool layOut)
         }
     } columns{this};
     // The page-boundary pass moves trees from where a layout puts them.
-    if (layOut || (m_avoidPageBoundaries && m_pageLogW > 0 && m_pageLogH > 0))
-        for (const auto &l : m_layers)
-            if (l->Kind() == kLayerTreeGroup)
-                static_cast<CRtTreeGroup *>(l.get())->Relayout();
+    if (layOut || AvoidsPageEdges())
+        RelayoutGroups();
     // With the boxes placed, the pictures asked for meanwhile go to the
     // loader, those in sight first.
     struct Release
@@ -398,7 +396,24 @@ void CRelTreeView::RelayoutTrees(bool layOut)
                 view->ReleaseHeldPictures(false);
         }
     } release{this};
-    if (!m_avoidPageBoundaries || m_pageLogW <= 0 || m_pageLogH <= 0)
+    AvoidPageEdges();
+}
+
+void CRelTreeView::RelayoutGroups()
+{
+    for (const auto &l : m_layers)
+        if (l->Kind() == kLayerTreeGroup)
+            static_cast<CRtTreeGroup *>(l.get())->Relayout();
+}
+
+bool CRelTreeView::AvoidsPageEdges() const
+{
+    return m_avoidPageBoundaries && m_pageLogW > 0 && m_pageLogH > 0;
+}
+
+void CRelTreeView::AvoidPageEdges()
+{
+    if (!AvoidsPageEdges())
         return;
     // Off the page edges: across first, then down, each pass on the grid of
     // the diagram as it then stands.
@@ -708,13 +723,25 @@ bool CRelTreeView::BuildLinkedTrees(int type, CIndRec *person, CFamRec *family)
         // in rows below the root's. A tree moves laid out (its boxes go
         // where a layout at its new place puts them), so none is laid out
         // again: a layout of 100,000 people's trees costs about as much as
-        // their build.
-        RelayoutTrees(false);
+        // their build. Off the page edges first when they are avoided; the
+        // duplicates, pictures and relationship columns once all are placed.
+        if (AvoidsPageEdges()) {
+            RelayoutGroups();
+            AvoidPageEdges();
+        }
         const int gapX = m_opts.Dim(kDimTreeGapX), gapY = m_opts.Dim(kDimTreeGapY);
         plan.LayoutChildren(gapX, gapY);
         if (type == CRtMultiTreePlan::kEveryone)
             plan.PlaceRoots(gapX, gapY);
-        RelayoutTrees(false);
+        // The duplicates registered in planning order, which deals the
+        // colours of their links; FinishBuild registers them again (in the
+        // order of the layers, the root's tree first) with the rest of the
+        // pass over the placed trees. (A registration of 342,000 boxes takes
+        // about 0.7 s.)
+        {
+            RelTreeMeasurerScope measuring(m_boxes.get());
+            RefreshDuplicates(false);
+        }
     } catch (...) {
         plan.Free();
         if (UtProgressCancelled())

@@ -209,6 +209,12 @@ public:
     // known to be laid out where they stand (just built, or moved laid out)
     // and are laid out again only for the page-boundary pass.
     void RelayoutTrees(bool layOut = true);
+    // Whether the trees are kept off the page edges (the option, with a page
+    // size), and the pass that moves them off (across, then down).
+    bool AvoidsPageEdges() const;
+    void AvoidPageEdges();
+    // Every tree group laid out again where it stands.
+    void RelayoutGroups();
     // Pictures the background loader brought since the last call go into
     // their boxes: drawn again, or measured and laid out again when a size
     // changed (a timer calls it shortly after pictures arrive). Returns what

@@ -17,6 +17,23 @@ void appendPadded(QString &out, int value, int width)
     out += QString::number(value).rightJustified(width, QLatin1Char('0'));
 }
 
+// Decimal digits appended without a temporary string (a save writes a
+// date for most facts).
+void appendNumber(QString &out, int value)
+{
+    char16_t buf[12];
+    int k = 12;
+    const bool negative = value < 0;
+    unsigned n = negative ? 0u - unsigned(value) : unsigned(value);
+    do {
+        buf[--k] = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n);
+    if (negative)
+        buf[--k] = u'-';
+    out.append(reinterpret_cast<const QChar *>(buf + k), 12 - k);
+}
+
 void appendTwoDigits(QString &out, int value)
 {
     out += QChar(u'0' + (value / 10) % 10);
@@ -77,7 +94,7 @@ void DTDate::ToGedcom(QString &out) const
         out += QLatin1Char(' ');
     }
     if (day) {
-        out += QString::number(day);
+        appendNumber(out, day);
         out += QLatin1Char(' ');
     }
     const DTMonthTable *table = DateTables::forCalendar(cal > 3 ? 0 : cal);
@@ -90,11 +107,11 @@ void DTDate::ToGedcom(QString &out) const
     // have neither.
     const bool yearMarks = cal != 2 && cal != 3;
     if (yearMarks && dual && year > 0) {
-        out += QString::number(year - 1);
+        appendNumber(out, year - 1);
         out += QLatin1Char('/');
         appendTwoDigits(out, year % 100);
     } else {
-        out += QString::number(year);
+        appendNumber(out, year);
     }
     if (yearMarks && bc)
         out += QLatin1String(" B.C.");

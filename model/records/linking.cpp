@@ -529,19 +529,34 @@ int DeleteLinksTo(CRecordNode *record)
     return deleted;
 }
 
-QString RecordXref(const CRecordNode *record)
+namespace {
+
+// The letter of a record's cross-reference; false when it has none (no
+// type, no record table, no id).
+bool RecordXrefLetter(const CRecordNode *record, char16_t *letter)
 {
     const CTypeNode *type = record ? record->GetFieldType() : nullptr;
     const int row = type ? type->GetRecordTableIndex() : -1;
     if (!record || record->GetRecordId() <= 0 || row < 0)
-        return QString();
+        return false;
     const CSchema *schema = type->Schema() ? type->Schema() : &CSchema::Global();
+    *letter = schema->Row(row).letter;
+    return true;
+}
+
+} // namespace
+
+QString RecordXref(const CRecordNode *record)
+{
+    char16_t letter = 0;
+    if (!RecordXrefLetter(record, &letter))
+        return QString();
     // Made in one piece: the load report names a record so for every link it
     // repairs or sets aside.
     char16_t text[16];
     qsizetype length = 0;
     text[length++] = u'@';
-    text[length++] = schema->Row(row).letter;
+    text[length++] = letter;
     char digits[12];
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, record->GetRecordId());
     for (const char *d = digits; d < end; ++d)
@@ -556,12 +571,11 @@ bool WriteRecordHead(const CRecordNode *record, GedcomStream &stream, int level,
     *typed = type != nullptr;
     if (!type)
         return true;
-    QString head = QString::number(level);
-    const QString xref = RecordXref(record);
-    if (!xref.isEmpty())
-        head += u' ' + xref;
-    head += u' ' + type->GetGedcomTag();
-    return stream.WriteLine(head);
+    // "level @Xn@ TAG" (without a cross-reference "level TAG") in the
+    // stream's own line buffer.
+    char16_t letter = 0;
+    const bool xref = RecordXrefLetter(record, &letter);
+    return stream.writeRecordLine(level, QChar(letter), xref ? record->GetRecordId() : 0, type->GetGedcomTag());
 }
 
 bool WriteRecordGedcom(const CRecordNode *record, GedcomStream &stream, int level)

@@ -278,8 +278,19 @@ bool CDateNode::WriteGedcom(GedcomStream &stream, int level) const
 {
     if (GetKind() == KindEmpty && !GetFirstChild())
         return true;
-    const QString tag = GetFieldType() ? GetFieldType()->Tag() : QStringLiteral("DATE");
-    QString line = QString::number(level) + QLatin1Char(' ') + tag + QLatin1Char(' ');
+    // One buffer for the line, long enough for nearly every date.
+    QString line;
+    line.reserve(64);
+    if (level >= 0 && level < 10)
+        line += QChar(u'0' + level);
+    else
+        line += QString::number(level);
+    line += QLatin1Char(' ');
+    if (const CTypeNode *type = GetFieldType())
+        line += type->Tag();
+    else
+        line += QLatin1String("DATE");
+    line += QLatin1Char(' ');
     bool ok;
     if (GetKind() == KindInterpreted || GetKind() == KindPhrase) {
         // The phrase is a long text of its own: its at-signs are doubled and it is

@@ -640,7 +640,10 @@ bool CEditNode::WriteGedcom(GedcomStream &stream, int level) const
     // name was one line of 5,011 characters).
     const QString value = GetValue();
     const QString tag = ValueNode::GedcomTag(type);
-    const int line = int(QString::number(level).size() + tag.size()) + 2 + int(value.size() + value.count(u'@'));
+    int digits = 1;
+    for (int rest = level; rest >= 10 || rest <= -10; rest /= 10)
+        ++digits;
+    const int line = digits + (level < 0 ? 1 : 0) + int(tag.size()) + 2 + int(value.size() + value.count(u'@'));
     if (line > kGedcomLineBudget) {
         GedcomLineSplit split;
         split.first = 1;

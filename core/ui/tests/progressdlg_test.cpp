@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 
 #include <climits>
 
@@ -180,6 +182,50 @@ TEST(ProgressDlg, AdvanceTo_OneMoveServesEventsOnce)
     dlg.AdvanceTo(500);
     EXPECT_EQ(dlg.Count(), 100);
     EXPECT_EQ(bar(dlg)->value(), 100);
+}
+
+// Counter mode: events are served at the 30th step (a short task hears an
+// early Cancel), and the count line follows every 30 steps; a long run of
+// quick steps then serves them by time, not every 30 steps (a build of 5.8
+// million steps spent two thirds of its time laying out and painting the
+// window). Each serving either doubles the steps to the next one (at most
+// 20 can, from 30 steps to the most, 2^24) or comes at least 10 ms after the
+// one before (and halves them only when 20 ms went by).
+TEST(ProgressDlg, CounterMode_ServesEarlyThenByTime)
+{
+    CountingProgressDlg dlg;
+    ASSERT_TRUE(dlg.CreateModeless(nullptr, false, false));
+    dlg.SetTotal(INT_MAX);
+    dlg.pumps = 0;
+    for (int i = 0; i < 30; ++i)
+        dlg.StepIt();
+    EXPECT_GE(dlg.pumps, 1);
+    EXPECT_EQ(dlg.CountText(), QString("30"));
+
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 600000; ++i)
+        dlg.StepIt();
+    const qint64 elapsed = t.elapsed();
+    EXPECT_EQ(dlg.CountText(), QString("600030"));
+    EXPECT_LE(dlg.pumps, 21 + int(elapsed / 10) + int(elapsed / 20)) << elapsed << " ms";
+    EXPECT_GE(dlg.pumps, 2);
+
+    // Steps slower than the longest wait between servings serve each one.
+    const int before = dlg.pumps;
+    for (int i = 0; i < 3; ++i) {
+        QThread::msleep(60);
+        dlg.StepIt();
+    }
+    EXPECT_EQ(dlg.pumps, before + 3);
+
+    // Back in counter mode, the first serving is again at the 30th step.
+    dlg.SetTotal(INT_MAX);
+    dlg.pumps = 0;
+    for (int i = 0; i < 30; ++i)
+        dlg.StepIt();
+    EXPECT_GE(dlg.pumps, 1);
+    dlg.Close();
 }
 
 // Cancel only sets the flag and disables itself; the window stays; Escape does the same.
