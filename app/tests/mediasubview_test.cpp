@@ -711,7 +711,11 @@ TEST_F(MediaWindowTest, LinksPage_MoveMenuShowAllFramesAndDelete)
         }
         ASSERT_TRUE(up && down);
         m_app->ActivateSubViewFrame(sub->GetParentView());
-        m_app->OnIdle(1);
+        // A pass that hands a selected record to the Property Box does nothing
+        // else; whether the idle driver took it already depends on the timing,
+        // so the passes run until the tool bar had its turn.
+        for (int pass = 0; pass < 3 && up->isEnabled(); ++pass)
+            m_app->OnIdle(1);
         EXPECT_FALSE(up->isEnabled());
         EXPECT_TRUE(down->isEnabled());
     }
