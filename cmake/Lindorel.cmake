@@ -165,11 +165,13 @@ function(lindorel_add_library name)
     endif()
 endfunction()
 
-# lindorel_add_tests(<name> DIR <tests folder> LIBS <libs...> [GUI])
-# One test binary per library: lindorel_<name>_tests, one CTest entry.
+# lindorel_add_tests(<name> DIR <tests folder> LIBS <libs...> [GUI] [SHARDS <n>])
+# One test binary per library: lindorel_<name>_tests, one CTest entry; with
+# SHARDS, n entries (<name>_shard0 ...), each running its share of the tests
+# through GoogleTest's sharding, so that CTest runs them side by side.
 # GUI binaries start a QApplication (offscreen), the others a QCoreApplication.
 function(lindorel_add_tests name)
-    cmake_parse_arguments(ARG "GUI" "DIR" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "DIR;SHARDS" "LIBS" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     endif()
@@ -197,6 +199,15 @@ function(lindorel_add_tests name)
         set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LINDOREL_UNITY_BATCH_SIZE})
         target_compile_options(${_target} PRIVATE -Wno-subobject-linkage)
     endif()
-    add_test(NAME ${name} COMMAND ${_target})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
+        math(EXPR _last "${ARG_SHARDS} - 1")
+        foreach(_i RANGE ${_last})
+            add_test(NAME ${name}_shard${_i} COMMAND ${_target})
+            set_tests_properties(${name}_shard${_i} PROPERTIES ENVIRONMENT
+                "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${_i}")
+        endforeach()
+    else()
+        add_test(NAME ${name} COMMAND ${_target})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
 endfunction()
