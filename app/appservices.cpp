@@ -1,4 +1,5 @@
 #include "app/appservices.h"
+#include "core/appids.h"
 #include "prefs/ui/prefspages.h"
 
 #include "app/addrelatives.h"
@@ -172,7 +173,7 @@ public:
         CQkApp *app = App();
         if (!app || !app->IsProjectMode() || !app->GetDocument() || app->GetDocument()->GetPathName().isEmpty())
             return QString();
-        return app->AppFolder(66, false);
+        return app->AppFolder(AppFolder::ProjectFactTypes, false);
     }
 };
 
@@ -606,7 +607,7 @@ void RegisterAppModelServices(CQkApp *app)
     RegisterAppRichEditServices(app);
     // The record pickers' New... makes research notes from the templates
     // of the research-note folder, as the main menu does.
-    SetRecSelExResearchNotes({[app] { return app ? app->AppFolder(45) : QString(); },
+    SetRecSelExResearchNotes({[app] { return app ? app->AppFolder(AppFolder::AutotextResearch) : QString(); },
                               [app](const QString &path) -> CDataNode * {
                                   return app ? app->AddResearchNote(path) : nullptr;
                               }});
@@ -979,8 +980,8 @@ private:
 class CAppLangHostSink : public CLangHostSink
 {
 public:
-    QString LanguagePacksFolder() override { return g_pluginApp ? g_pluginApp->AppFolder(52, false) : QString(); }
-    QString ProgramLanguageFolder() override { return g_pluginApp ? g_pluginApp->AppFolder(53, false) : QString(); }
+    QString LanguagePacksFolder() override { return g_pluginApp ? g_pluginApp->AppFolder(AppFolder::Lang, false) : QString(); }
+    QString ProgramLanguageFolder() override { return g_pluginApp ? g_pluginApp->AppFolder(AppFolder::ProgramLang, false) : QString(); }
     // The open project's (or GEDCOM file's) language: its header's LANG field.
     QString ProjectLanguageCode() override
     {

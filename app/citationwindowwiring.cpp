@@ -4,6 +4,7 @@
 // Box's library through its finder.
 
 #include "app/broadcastsink.h"
+#include "core/appids.h"
 #include "app/mainframe.h"
 #include "model/tree/datanode.h"
 #include "app/propertyboxhost.h"
@@ -94,7 +95,7 @@ static void RegisterSourceTabServices()
         };
         store.isAssistant = &IsSourceEntryPlugin;
         if (app)
-            app->GetAppFolder(35, store.pluginsFolder, true);
+            app->GetAppFolder(AppFolder::Plugins, store.pluginsFolder, true);
         store.pluginsChanged = [] {
             if (QkApp())
                 QkApp()->PostInstanceBroadcast(2);

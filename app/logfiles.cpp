@@ -1,4 +1,5 @@
 #include "app/logfiles.h"
+#include "core/appids.h"
 
 #include "app/qkapp.h"
 #include "core/registry.h"
@@ -114,7 +115,7 @@ QString LogFilesFolder(const CQkApp *app)
         if (!project.isEmpty())
             return project;
     }
-    return app->AppFolder(68);
+    return app->AppFolder(AppFolder::LogFiles);
 }
 
 QString KeepReportInLogFiles(const QString &report, const QString &folder, const QString &title)

@@ -4,6 +4,7 @@
 // ranges, the tool-bar drop-downs, printing and the frame's own commands.
 
 #include "app/mainframe.h"
+#include "core/appids.h"
 #include "model/schema/schematypeids.h"
 
 #include "plugins/host/pluginfiles.h"
@@ -655,7 +656,7 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
     menu->clear();
     if (firstId == kStandardDiagrams.first || firstId == kCustomDiagrams.first) {
         const bool custom = firstId == kCustomDiagrams.first;
-        const QStringList files = listFiles(custom ? m_app->AppFolder(17) : StandardDiagramFolder(), QStringLiteral("qkdx"));
+        const QStringList files = listFiles(custom ? m_app->AppFolder(AppFolder::DiagramsCustom) : StandardDiagramFolder(), QStringLiteral("qkdx"));
         QString previousGroup;
         bool any = false;
         for (int i = 0; i < files.size() && firstId + i <= (custom ? kCustomDiagrams.last : kStandardDiagrams.last);
@@ -721,7 +722,7 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
         return;
     }
     if (firstId == kCustomReports.first) {
-        const auto files = customReportEntries(m_app->AppFolder(21));
+        const auto files = customReportEntries(m_app->AppFolder(AppFolder::ReportsCustom));
         for (int i = 0; i < files.size() && firstId + i <= kCustomReports.last; ++i)
             addItem(firstId + i, doubleAmp(files[i].first));
         if (files.isEmpty())
@@ -747,7 +748,7 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
     if (firstId == kResearchNotes.first) {
         int next = kResearchNotes.first;
         int counter = 0;
-        const bool any = UtAddFolderFilesToMenu(menu, &next, CommandId::ResearchNotesLastTemplate, m_app->AppFolder(45),
+        const bool any = UtAddFolderFilesToMenu(menu, &next, CommandId::ResearchNotesLastTemplate, m_app->AppFolder(AppFolder::AutotextResearch),
                                                 QStringLiteral("kwt"), &counter, -1, nullptr);
         for (QAction *action : menu->actions())
             if (!action->menu())
@@ -768,7 +769,7 @@ bool CMainFrame::RunDynamicCommand(int id)
         if (noProject)
             return true;
         const bool custom = in(kCustomDiagrams, id);
-        const QStringList files = listFiles(custom ? m_app->AppFolder(17) : StandardDiagramFolder(), QStringLiteral("qkdx"));
+        const QStringList files = listFiles(custom ? m_app->AppFolder(AppFolder::DiagramsCustom) : StandardDiagramFolder(), QStringLiteral("qkdx"));
         const int index = id - (custom ? kCustomDiagrams.first : kStandardDiagrams.first);
         if (index < files.size())
             m_app->OpenDiagramType(files[index], custom);
@@ -778,7 +779,7 @@ bool CMainFrame::RunDynamicCommand(int id)
         QString path;
         if (id != CommandId::ResearchNotesEmpty) {
             int next = kResearchNotes.first, counter = 0;
-            if (!UtAddFolderFilesToMenu(nullptr, &next, CommandId::ResearchNotesLastTemplate, m_app->AppFolder(45),
+            if (!UtAddFolderFilesToMenu(nullptr, &next, CommandId::ResearchNotesLastTemplate, m_app->AppFolder(AppFolder::AutotextResearch),
                                         QStringLiteral("kwt"), &counter, id - kResearchNotes.first, &path))
                 return true;
         }
@@ -816,7 +817,7 @@ bool CMainFrame::RunDynamicCommand(int id)
         return true;
     }
     if (in(kCustomReports, id)) {
-        const auto files = customReportEntries(m_app->AppFolder(21));
+        const auto files = customReportEntries(m_app->AppFolder(AppFolder::ReportsCustom));
         const int index = id - kCustomReports.first;
         if (index < files.size())
             OpenReportFile(files[index].first, files[index].second);

@@ -1,4 +1,5 @@
 #include "app/qkapp.h"
+#include "core/appids.h"
 #include "app/startupprobe.h"
 
 #include "map/geocoder.h"
@@ -208,7 +209,7 @@ bool CQkApp::BuildModel()
     CUndoLog::Reset();
     // The queries' folders (the template strings' evaluators came with the
     // Model stage).
-    SetQueryFolders(StandardQueryFolder(), AppFolder(19));
+    SetQueryFolders(StandardQueryFolder(), AppFolder(AppFolder::QueriesCustom));
     // New diagrams start from the default diagram options kept in the profile
     // (read once the schema is there: their condition sets hold expressions).
     LoadDefaultTreeOptions();
@@ -242,13 +243,13 @@ bool CQkApp::BuildModel()
 QString CQkApp::StandardQueryFolder() const
 {
     // The common folder's copy wins; the installed queries stand in for it.
-    const QString common = AppFolder(18);
+    const QString common = AppFolder(AppFolder::QueriesStandard);
     QStringList files;
     if (!common.isEmpty())
         UtListFiles(&files, common + QStringLiteral("/*.qkq"), QString(), true);
     if (!files.isEmpty())
         return common;
-    return AppFolder(2) + QStringLiteral("/Standard");
+    return AppFolder(AppFolder::ProgramQueries) + QStringLiteral("/Standard");
 }
 
 bool CQkApp::InitInstance(const QStringList &arguments)

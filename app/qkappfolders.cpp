@@ -7,6 +7,7 @@
 // LINDOREL_HOME, when set, roots every per-user and shared folder.
 
 #include "app/qkapp.h"
+#include "core/appids.h"
 #include "app/qkapp_p.h"
 
 #include "app/qkdoc.h"
@@ -193,7 +194,7 @@ void CQkApp::ResetFolderCache()
 void CQkApp::EnsureSharedAutotext() const
 {
     // Folder 43 (the library) from folder 48 (the installed standard copy).
-    EnsureAutotextLibrary(AppFolder(43, false), AppFolder(48, false));
+    EnsureAutotextLibrary(AppFolder(AppFolder::Autotext, false), AppFolder(AppFolder::ProgramAutotext, false));
 }
 
 bool CQkApp::GetAppFolder(int id, QString &out, bool trailingSeparator) const

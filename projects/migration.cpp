@@ -151,7 +151,7 @@ void MigrateFromPreviousVersion(CProjectHost *app, int previousMajor)
         return;
     PreviousVersion version = previous;
     version.major = previousMajor;
-    MigrateOldDiagrams(app->AppFolder(17));
-    DisableOldPlugins(app->AppFolder(35));
-    MigrateLayoutFiles(app->AppFolder(30), app->AppFolder(8), app->AppFolder(31), version.Text());
+    MigrateOldDiagrams(app->AppFolder(AppFolder::DiagramsCustom));
+    DisableOldPlugins(app->AppFolder(AppFolder::Plugins));
+    MigrateLayoutFiles(app->AppFolder(AppFolder::PropertyBox), app->AppFolder(AppFolder::ProgramPropertyBox), app->AppFolder(AppFolder::PropertyBoxOldVersions), version.Text());
 }

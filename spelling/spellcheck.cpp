@@ -87,8 +87,8 @@ QString SpellDictionaryFolder(CSpellingHost *app)
     if (!app)
         return QString();
     if (!Prefs::spellcheckLangId.isEmpty())
-        return app->AppFolder(52) + QLatin1Char('/') + Prefs::spellcheckLangId + QStringLiteral("/spellcheck");
-    return app->AppFolder(42);
+        return app->AppFolder(AppFolder::Lang) + QLatin1Char('/') + Prefs::spellcheckLangId + QStringLiteral("/spellcheck");
+    return app->AppFolder(AppFolder::Spellcheck);
 }
 
 QString SpellDictionaryBaseName()
@@ -119,7 +119,7 @@ bool FindSpellDictionary(CSpellingHost *app, QString *affPath, QString *dicPath)
 QString SpellUserDictionaryPath(CSpellingHost *app)
 {
     const QString name = Prefs::spellcheckCustomDic.isEmpty() ? QStringLiteral("Custom") : Prefs::spellcheckCustomDic;
-    return (app ? app->AppFolder(42) : QString()) + QLatin1Char('/') + name + QStringLiteral(".qkdic");
+    return (app ? app->AppFolder(AppFolder::Spellcheck) : QString()) + QLatin1Char('/') + name + QStringLiteral(".qkdic");
 }
 
 void ReleaseSpellChecker(CSpellingHost *app)

@@ -1,4 +1,5 @@
 #include "books/ui/bookchart.h"
+#include "core/appids.h"
 
 #include "books/bookgen.h"
 #include "books/bookmodel.h"
@@ -823,7 +824,7 @@ CQkBookItem *AddOtherDiagramItem(CQkBook &book, CIndRec *person, CFamRec *family
     CSelectDgmTypeDlg setup(owner);
     if (CWorkspaceHost *host = WorkspaceHost()) {
         setup.standardFolder = StandardDiagramFolder();
-        setup.customFolder = host->AppFolder(17);
+        setup.customFolder = host->AppFolder(AppFolder::DiagramsCustom);
     }
     setup.rootIndividual = person;
     setup.rootFamily = person ? nullptr : family;

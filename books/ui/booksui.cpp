@@ -179,7 +179,7 @@ void RegisterBooksUi(CCommandRegistry &registry, CProjectHost *app)
         return app->ProjectFolderPath(ProjectFolder::Books);
     });
     if (app)
-        CQkBook::SetDefaultOptionsPath(app->AppFolder(4) + QStringLiteral("/book.qkb"));
+        CQkBook::SetDefaultOptionsPath(app->AppFolder(AppFolder::ProgramBooks) + QStringLiteral("/book.qkb"));
     SetBookChartsFolderFunction([app]() -> QString {
         if (!app || !app->IsProjectMode() || !app->IsProjectOpen())
             return QString();

@@ -226,7 +226,7 @@ QStringList DiagramTypeNames(const QString &folder)
 QString CustomDiagramFolder()
 {
     CWorkspaceHost *host = WorkspaceHost();
-    return host ? host->AppFolder(17) : QString();
+    return host ? host->AppFolder(AppFolder::DiagramsCustom) : QString();
 }
 
 bool LessNoCase(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; }

@@ -7,6 +7,7 @@
 // dialogs. Pictures are named "book-...", "web-..." and "plugin-...".
 
 #include "devtools/shots/dialogexplorer.h"
+#include "core/appids.h"
 
 #include "books/bookmodel.h"
 #include "books/ui/booklistdlg.h"
@@ -176,7 +177,7 @@ bool PluginDialogsScene()
     CMainFrame *frame = s.StartShown();
     if (!frame)
         return false;
-    const QString folder = s.App()->AppFolder(35);
+    const QString folder = s.App()->AppFolder(AppFolder::Plugins);
     QDir().mkpath(folder);
     WriteFile(folder + QStringLiteral("/Birthdays and Anniversaries.qk_lua"),
               QByteArrayLiteral("--[[\n@title: Birthdays and Anniversaries\n@author: Ann Ashworth\n@version: 2\n"

@@ -6,6 +6,7 @@
 // load report and the first-run choices. Pictures are named "file-<name>.png".
 
 #include "devtools/shots/shots.h"
+#include "core/appids.h"
 
 #include "app/commandtable.h"
 #include "app/logfiles.h"
@@ -216,7 +217,7 @@ bool FileBackupScene()
     }
     {
         QString projects;
-        s.App()->GetAppFolder(58, projects, false);
+        s.App()->GetAppFolder(AppFolder::Projects, projects, false);
         CRestoreLocationDlg where(frame, QStringLiteral("Lindorel Sample Project with a long name from 2019"),
                                   projects);
         Shoot(&where, QStringLiteral("restore-location-long"));
@@ -262,7 +263,7 @@ bool FileImportExportScene()
     }
     {
         QString projects;
-        s.App()->GetAppFolder(58, projects, false);
+        s.App()->GetAppFolder(AppFolder::Projects, projects, false);
         CNewProjectDlg wizard(projects, frame);
         if (auto *other = wizard.findChild<QRadioButton *>(QStringLiteral("2517")))
             other->setChecked(true);
@@ -333,7 +334,7 @@ bool FileProjectScene()
     if (!s.Start())
         return false;
     QString projects;
-    s.App()->GetAppFolder(58, projects, false);
+    s.App()->GetAppFolder(AppFolder::Projects, projects, false);
     if (projects.isEmpty())
         return false;
     MakeProject(projects, QStringLiteral("Smith Tree"), QStringLiteral("Smith"));

@@ -2,6 +2,7 @@
 // the format bar and tables.
 
 #include "devtools/shots/shots.h"
+#include "core/appids.h"
 
 #include "app/apptexts.h"
 #include "prefs/ui/prefsdialogs.h"
@@ -200,7 +201,7 @@ bool AutotextScene()
     window->RichEdit()->setFocus();
     window->RichEdit()->insertPlainText(QStringLiteral("Baptism of Ann Pike still not found "));
     QString hashtags;
-    EnsureHashtagsFile(hashtags, s.App()->AppFolder(36, false), s.App()->AppFolder(37, false));
+    EnsureHashtagsFile(hashtags, s.App()->AppFolder(AppFolder::General, false), s.App()->AppFolder(AppFolder::ProgramGeneral, false));
     window->InsertHashtag(hashtags, 2);
     window->RichEdit()->insertPlainText(QStringLiteral("in the 1851 census; "));
     window->InsertHashtag(hashtags, 6);

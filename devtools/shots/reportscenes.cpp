@@ -2,6 +2,7 @@
 // exports, printing.
 
 #include "devtools/shots/shots.h"
+#include "core/appids.h"
 
 // The Query Window with the results of "All Individuals" and the Report
 // Window on the sample project.
@@ -204,7 +205,7 @@ bool ReportOptionPagesScene()
     }
     frame->resize(1200, 800);
     // A plugin report from the plugins folder, and its options sheet's Main page.
-    const QString plugins = s.App()->AppFolder(35);
+    const QString plugins = s.App()->AppFolder(AppFolder::Plugins);
     QDir().mkpath(plugins);
     QFile script(plugins + QStringLiteral("/Shots Overview.qk_lua"));
     if (script.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

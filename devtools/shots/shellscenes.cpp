@@ -3,6 +3,7 @@
 // data reference assistant and the program's pictures.
 
 #include "devtools/shots/shots.h"
+#include "core/appids.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ bool ProjectWindowScene()
     if (!s.Start())
         return false;
     QString projects;
-    s.App()->GetAppFolder(58, projects, false);
+    s.App()->GetAppFolder(AppFolder::Projects, projects, false);
     if (projects.isEmpty())
         return false;
     MakeProject(projects, QStringLiteral("Smith Tree"), QStringLiteral("Smith"));

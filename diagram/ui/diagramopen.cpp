@@ -1,4 +1,5 @@
 #include "diagram/ui/diagramopen.h"
+#include "core/appids.h"
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
@@ -68,10 +69,10 @@ QString StandardDiagramFolder()
     CWorkspaceHost *host = WorkspaceHost();
     if (!host)
         return QString();
-    const QString common = host->AppFolder(16);
+    const QString common = host->AppFolder(AppFolder::DiagramsStandard);
     if (!common.isEmpty() && !QDir(common).entryList({QStringLiteral("*.qkdx")}, QDir::Files).isEmpty())
         return common;
-    return host->AppFolder(5) + QStringLiteral("/Standard");
+    return host->AppFolder(AppFolder::ProgramDiagrams) + QStringLiteral("/Standard");
 }
 
 void RegisterFindInDiagram(CCommandRegistry &registry)
@@ -186,7 +187,7 @@ CSubView *OpenDiagramTypeWindow(const QString &typeName, bool custom, bool *foun
     CWorkspaceHost *host = WorkspaceHost();
     if (!host)
         return nullptr;
-    const QString folder = custom ? host->AppFolder(17) : StandardDiagramFolder();
+    const QString folder = custom ? host->AppFolder(AppFolder::DiagramsCustom) : StandardDiagramFolder();
     if (folder.isEmpty())
         return nullptr;
     const QString path = folder + QLatin1Char('/') + typeName + QStringLiteral(".qkdx");

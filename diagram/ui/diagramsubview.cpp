@@ -351,7 +351,7 @@ bool CSubViewRelTree::OpenRequest(const CSubViewOpenRequest &request)
     QString typeFolder;
     CWorkspaceHost *host = WorkspaceHost();
     if (!request.name.isEmpty() && (request.kind == 1 || request.kind == 4) && host) {
-        typeFolder = request.kind == 4 ? host->AppFolder(17) : StandardDiagramFolder();
+        typeFolder = request.kind == 4 ? host->AppFolder(AppFolder::DiagramsCustom) : StandardDiagramFolder();
         if (!typeFolder.isEmpty())
             typeFolder += QLatin1Char('/');
         // A diagram type: its options and items around a tree of this root.
@@ -1168,7 +1168,7 @@ bool CSubViewRelTree::SaveChartAs()
 bool CSubViewRelTree::SaveCustomDiagramType()
 {
     CWorkspaceHost *host = WorkspaceHost();
-    const QString folder = host ? host->AppFolder(17) : QString();
+    const QString folder = host ? host->AppFolder(AppFolder::DiagramsCustom) : QString();
     if (folder.isEmpty())
         return false;
     CRtChartDlg dlg(this, m_view->CustomTypeName(), folder, QString::fromLatin1(RtDiagramFile::kExtension), false);

@@ -1,4 +1,5 @@
 #include "language/ui/accentdlg.h"
+#include "core/appids.h"
 
 #include "language/ui/accentoptsdlg.h"
 #include "language/ui/languagepacksui.h"
@@ -46,10 +47,10 @@ QString AccentKeyName(QChar held)
 QString AccentListFile()
 {
     CLanguageUiHost &host = GetLanguageUiHost();
-    const QString user = host.AppFolder(56);
+    const QString user = host.AppFolder(AppFolder::UserPreferences);
     if (!user.isEmpty() && QFileInfo::exists(user + QStringLiteral("/accent.dat")))
         return user + QStringLiteral("/accent.dat");
-    const QString program = host.AppFolder(1);
+    const QString program = host.AppFolder(AppFolder::Program);
     return program.isEmpty() ? QString() : program + QStringLiteral("/accent.dat");
 }
 

@@ -1,4 +1,5 @@
 #include "language/ui/accentoptsdlg.h"
+#include "core/appids.h"
 
 #include "language/ui/accentdlg.h"
 #include "language/ui/languagepacksui.h"
@@ -342,13 +343,13 @@ bool CUtAccentOptsDlg::AllListsEmpty() const
 
 QString CUtAccentOptsDlg::UserListFile()
 {
-    const QString folder = GetLanguageUiHost().AppFolder(56);
+    const QString folder = GetLanguageUiHost().AppFolder(AppFolder::UserPreferences);
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/accent.dat");
 }
 
 QString CUtAccentOptsDlg::SetsFolder()
 {
-    return GetLanguageUiHost().AppFolder(32);
+    return GetLanguageUiHost().AppFolder(AppFolder::International);
 }
 
 QStringList CUtAccentOptsDlg::SetNames()
@@ -366,7 +367,7 @@ void CUtAccentOptsDlg::LoadLists(bool defaults)
         l.clear();
     QString file;
     if (defaults) {
-        const QString program = GetLanguageUiHost().AppFolder(1);
+        const QString program = GetLanguageUiHost().AppFolder(AppFolder::Program);
         file = program.isEmpty() ? QString() : program + QStringLiteral("/accent.dat");
     } else {
         file = AccentListFile();
@@ -547,7 +548,7 @@ void CUtAccentOptsDlg::accept()
     if (user.isEmpty())
         return;
     if (!QFileInfo::exists(user)) {
-        const QString program = GetLanguageUiHost().AppFolder(1);
+        const QString program = GetLanguageUiHost().AppFolder(AppFolder::Program);
         QDir().mkpath(QFileInfo(user).absolutePath());
         if (program.isEmpty() || !UtCopyFile(program + QStringLiteral("/accent.dat"), user, false) ||
             !QFileInfo::exists(user))

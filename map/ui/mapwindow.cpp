@@ -1,4 +1,5 @@
 #include "map/ui/mapwindow.h"
+#include "core/appids.h"
 
 #include "map/geocoder.h"
 #include "map/tiledownloader.h"
@@ -921,7 +922,7 @@ bool CMapDlg::SelectMapType(int type, bool providerFirst)
     // style shows instead.
     if (!m_providers[type]->HasServer())
         type = 0;
-    const QString base = GetUiAppSink().AppFolder(33);
+    const QString base = GetUiAppSink().AppFolder(AppFolder::Map);
     const QString folder = base.isEmpty() ? QString() : base + QStringLiteral("/Cache/") + QLatin1String(kSubfolders[type]);
     m_map->SetTileBackground(type == 4);
     m_map->SetAttributionKind(type == 4 ? 3 : 1);

@@ -3,6 +3,7 @@
 // and the shared value lists.
 
 #include "plugins/api/scriptapi.h"
+#include "core/appids.h"
 #include "plugins/api/scriptfunctions_p.h"
 #include "plugins/host/pluginfiles.h"
 #include "plugins/host/pluginhost.h"
@@ -286,7 +287,7 @@ int qk_GetContextInfo(lua_State *L)
         const QString path = RunningPluginPath();
         PushScriptString(L, path.isEmpty() ? QString() : QFileInfo(path).completeBaseName());
     } else if (key == QLatin1String("CI_APP_DATA_FOLDER")) {
-        PushScriptString(L, host.AppFolder(15));
+        PushScriptString(L, host.AppFolder(AppFolder::CommonProduct));
     } else if (key == QLatin1String("CI_STRING_ENCODING")) {
         if (plugin.encoding != CQkPlugin::kAnsi && plugin.encoding != CQkPlugin::kUtf8)
             RaiseScriptError(qk_GetContextInfo, kScriptErrFailed);
@@ -334,9 +335,9 @@ int qk_GetPluginDataFileName(lua_State *L)
     QString folder;
     if (!running.isEmpty()) {
         if (scope == QLatin1String("CURRENT_USER"))
-            folder = host.AppFolder(57);
+            folder = host.AppFolder(AppFolder::UserPluginData);
         else if (scope == QLatin1String("LOCAL_MACHINE"))
-            folder = host.AppFolder(40);
+            folder = host.AppFolder(AppFolder::PluginData);
         else
             folder = host.ContextInfo(QStringLiteral("CI_PROJECT_PLUGIN_DATA_FOLDER"));
     }

@@ -1,4 +1,5 @@
 #include "plugins/host/pluginfiles.h"
+#include "core/appids.h"
 
 #include "plugins/host/pluginhost.h"
 
@@ -197,7 +198,7 @@ bool SourceEntryPluginMatches(const QString &path, bool checkTemplates, const QS
 
 QStringList ListPluginNames()
 {
-    const QString folder = GetPluginHostSink().AppFolder(35);
+    const QString folder = GetPluginHostSink().AppFolder(AppFolder::Plugins);
     if (folder.isEmpty())
         return {};
     QStringList names;
@@ -236,7 +237,7 @@ QStringList ListReportPlugins()
 
 bool GetPluginFilePath(const QString &name, QString &path)
 {
-    const QString folder = GetPluginHostSink().AppFolder(35);
+    const QString folder = GetPluginHostSink().AppFolder(AppFolder::Plugins);
     if (folder.isEmpty()) {
         path.clear();
         return false;
@@ -269,7 +270,7 @@ void LangReadPackAuthorVersion(const QString &packId, QString *author, QString *
 
 QString PluginListFilePath()
 {
-    const QString folder = GetPluginHostSink().AppFolder(36);
+    const QString folder = GetPluginHostSink().AppFolder(AppFolder::General);
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/Plugins.qkdata");
 }
 

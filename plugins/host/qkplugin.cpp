@@ -1,4 +1,5 @@
 #include "plugins/host/qkplugin.h"
+#include "core/appids.h"
 
 #include "plugins/api/scriptapi.h"
 #include "plugins/host/pluginhost.h"
@@ -59,7 +60,7 @@ CRichText *ScriptRichTextValue(CScriptRichText *object) { return object ? &objec
 
 bool GetClipboardRichText(CRichText &out, bool flag)
 {
-    const QString folder = GetPluginHostSink().AppFolder(13);
+    const QString folder = GetPluginHostSink().AppFolder(AppFolder::ProgramPlugins);
     const QString path = folder + QStringLiteral("/Misc/clipboard_html.qk_lua");
     if (folder.isEmpty() || !QFileInfo(path).isFile())
         return false;

@@ -2,6 +2,7 @@
 // of one state per plugin object.
 
 #include "plugins/host/pluginhost.h"
+#include "core/appids.h"
 #include "plugins/host/qkluadebug.h"
 #include "plugins/host/qkplugin.h"
 
@@ -142,8 +143,8 @@ bool IsScriptLibraryLoaded() { return g_scriptLibraryLoaded; }
 void GetScriptSearchPaths(QString &path, QString &cpath)
 {
     CPluginHostSink &host = GetPluginHostSink();
-    const QString lua = host.AppFolder(14) + QLatin1Char('/');
-    const QString plugins = host.AppFolder(35) + QLatin1Char('/');
+    const QString lua = host.AppFolder(AppFolder::ProgramLua) + QLatin1Char('/');
+    const QString plugins = host.AppFolder(AppFolder::Plugins) + QLatin1Char('/');
     cpath = lua + QStringLiteral("?53.so;") + lua + QStringLiteral("?.so;") + plugins + QStringLiteral("?.so;");
     path = plugins + QStringLiteral("?.qk_lua;") + plugins + QStringLiteral("?.lua;") + lua +
            QStringLiteral("?.lua;") + lua + QStringLiteral("?.qk_lua;");

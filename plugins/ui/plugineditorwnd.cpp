@@ -2,6 +2,7 @@
 // the run under the debugger.
 
 #include "plugins/ui/plugineditorwnd.h"
+#include "core/appids.h"
 
 #include "plugins/ui/plugineditordlgs.h"
 #include "plugins/ui/pluginmanagerdlg.h"
@@ -1005,7 +1006,7 @@ bool CPluginEditorWnd::SaveFile(bool toTemp, bool askName)
                 list->PluginSaved(newName.isEmpty() ? QFileInfo(target).completeBaseName() : newName,
                                   !newName.isEmpty());
         }
-        const QString packs = GetPluginHostSink().AppFolder(52);
+        const QString packs = GetPluginHostSink().AppFolder(AppFolder::Lang);
         if (!packs.isEmpty() && target.startsWith(packs, Qt::CaseInsensitive)) {
             LangUnloadCurrent();
             if (g_host.languageFilesChanged)
@@ -1188,7 +1189,7 @@ void CPluginEditorWnd::OnOpen()
         return;
     m_modalBox = true;
     const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Select Lindorel Plugin File"), GetPluginHostSink().AppFolder(35),
+        this, QStringLiteral("Select Lindorel Plugin File"), GetPluginHostSink().AppFolder(AppFolder::Plugins),
         QStringLiteral("Plugin files (*.qk_lua);;Module files (*.lua);;All script files (*.qk_lua *.lua)"));
     m_modalBox = false;
     if (path.isEmpty())
@@ -1220,7 +1221,7 @@ void CPluginEditorWnd::OnRun()
         return;
     }
     const QString folder = QFileInfo(m_path).absolutePath();
-    const QString plugins = GetPluginHostSink().AppFolder(35);
+    const QString plugins = GetPluginHostSink().AppFolder(AppFolder::Plugins);
     // The script's message boxes and dialogs belong to the editor, as in a
     // run under the debugger.
     RunPlugin(this, m_path, folder.compare(plugins, Qt::CaseInsensitive) != 0 ? folder : QString(), this);
@@ -1240,7 +1241,7 @@ void CPluginEditorWnd::OnInsertHeader()
 
 void CPluginEditorWnd::OnInsertOutline()
 {
-    const QString folder = GetPluginHostSink().AppFolder(37);
+    const QString folder = GetPluginHostSink().AppFolder(AppFolder::ProgramGeneral);
     QFile file(folder + QStringLiteral("/plugin_outline.qk_lua"));
     if (folder.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > 30000) {
         UtCoreMessageBox(QLatin1String(kEditorProblemText), QString(), kMbOk, this);
@@ -1463,7 +1464,7 @@ void CPluginEditorWnd::DebugRun()
         auto plugin = std::make_unique<CQkPlugin>();
         plugin->ownerWindow = this;
         plugin->debug = m_debugMode;
-        const QString plugins = GetPluginHostSink().AppFolder(35);
+        const QString plugins = GetPluginHostSink().AppFolder(AppFolder::Plugins);
         if (!m_path.isEmpty()) {
             const QString folder = QFileInfo(m_path).absolutePath();
             if (!folder.isEmpty() && folder.compare(plugins, Qt::CaseInsensitive) != 0)

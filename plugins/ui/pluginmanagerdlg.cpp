@@ -1,4 +1,5 @@
 #include "plugins/ui/pluginmanagerdlg.h"
+#include "core/appids.h"
 
 #include "plugins/ui/plugineditorwnd.h"
 
@@ -63,7 +64,7 @@ QRect g_rect;   // always with the expanded width
 // The narrow window's first size.
 constexpr QSize kInitialSize(480, 480);
 
-QString PluginsFolder() { return GetPluginHostSink().AppFolder(35); }
+QString PluginsFolder() { return GetPluginHostSink().AppFolder(AppFolder::Plugins); }
 
 QString PluginPath(const QString &name, bool enabled)
 {

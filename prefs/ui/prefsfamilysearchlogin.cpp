@@ -1,4 +1,5 @@
 #include "prefs/ui/prefsfamilysearchlogin.h"
+#include "core/appids.h"
 
 #include "core/json.h"
 #include "core/ui/messageservice.h"
@@ -74,7 +75,7 @@ CPrefsPageInternetFsDlg::CPrefsPageInternetFsDlg(QWidget *parent) : QDialog(pare
     licence->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(licence, &QLabel::linkActivated, this, [this] {
         QString text;
-        const QString folder = GetPrefsUiSink().AppFolder(1);
+        const QString folder = GetPrefsUiSink().AppFolder(AppFolder::Program);
         if (!folder.isEmpty())
             UtLoadTextFile(QDir(folder).filePath(QStringLiteral("Licence.txt")), &text, 1);
         GetPrefsUiSink().RunTool(CPrefsTool::LicenceText, this, 0, &text,

@@ -1,4 +1,5 @@
 #include "prefs/ui/prefsdialogs.h"
+#include "core/appids.h"
 
 #include "core/ui/messageservice.h"
 #include "core/ui/utdialog.h"
@@ -29,7 +30,7 @@ const char kDataMatchingPage[] = "https://www.lindorel.example/aidm";
 QStringList PrefsColourSchemeNames(bool sorted)
 {
     QStringList names;
-    const QString folder = GetPrefsUiSink().AppFolder(41);
+    const QString folder = GetPrefsUiSink().AppFolder(AppFolder::Themes);
     if (!folder.isEmpty()) {
         const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.qkcol")}, QDir::Files,
                                                                sorted ? QDir::Name | QDir::IgnoreCase : QDir::NoSort);

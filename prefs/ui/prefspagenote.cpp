@@ -2,6 +2,7 @@
 // font shared with the Property Box, and the engineer mode.
 
 #include "core/textfile.h"
+#include "core/appids.h"
 #include "core/utstring.h"
 #include "prefs/prefs.h"
 #include "prefs/ui/prefsdialogs.h"
@@ -163,14 +164,14 @@ private:
         CPrefsUiSink &app = GetPrefsUiSink();
         m_dictionary->clear();
         m_dictionary->addItems({QStringLiteral("Default"), QStringLiteral("English (U.K.)"), QStringLiteral("English (U.S.)")});
-        for (const QString &name : DictionaryPairs(app.AppFolder(42))) {
+        for (const QString &name : DictionaryPairs(app.AppFolder(AppFolder::Spellcheck))) {
             if (name.compare(QLatin1String("en_GB-large"), Qt::CaseInsensitive) != 0 &&
                 name.compare(QLatin1String("en_US"), Qt::CaseInsensitive) != 0)
                 m_dictionary->addItem(name);
         }
         m_packs = app.LanguagePacks();
         m_packDictionaries.clear();
-        const QString packsFolder = app.AppFolder(52);
+        const QString packsFolder = app.AppFolder(AppFolder::Lang);
         for (int p = 0; p < m_packs.size() && !packsFolder.isEmpty(); ++p) {
             const QStringList names =
                 DictionaryPairs(QDir(packsFolder).filePath(m_packs[p].folder + QStringLiteral("/spellcheck")));
@@ -226,7 +227,7 @@ private:
     {
         m_custom->clear();
         m_custom->addItem(QStringLiteral("Custom"));
-        const QString folder = GetPrefsUiSink().AppFolder(42);
+        const QString folder = GetPrefsUiSink().AppFolder(AppFolder::Spellcheck);
         if (!folder.isEmpty()) {
             for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("*.qkdic")}, QDir::Files, QDir::Name)) {
                 if (f.completeBaseName().compare(QLatin1String("Custom"), Qt::CaseInsensitive) != 0)
@@ -245,7 +246,7 @@ private:
     void onEditWords()
     {
         const QString name = m_custom->currentText().trimmed();
-        const QString folder = GetPrefsUiSink().AppFolder(42);
+        const QString folder = GetPrefsUiSink().AppFolder(AppFolder::Spellcheck);
         if (name.isEmpty() || folder.isEmpty())
             return;
         const QString path = QDir(folder).filePath(name + QStringLiteral(".qkdic"));

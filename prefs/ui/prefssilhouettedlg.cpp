@@ -1,4 +1,5 @@
 #include "prefs/ui/prefsdialogs.h"
+#include "core/appids.h"
 
 #include "core/ui/messageservice.h"
 #include "prefs/ui/prefspage.h"
@@ -101,7 +102,7 @@ void CPrefsSilhouetteDlg::RestoreDefaults()
         m_image[sex].load(m_path[sex]);
         m_changed[sex] = true;
     }
-    m_lastFolder = GetPrefsUiSink().AppFolder(55);
+    m_lastFolder = GetPrefsUiSink().AppFolder(AppFolder::MyDocuments);
     update();
 }
 

@@ -130,7 +130,7 @@ void copyFileIdSettings(CProjectHost *app, const QString &dataFolder)
 {
     const QString fileId = GetFileIdText();
     QString settings;
-    if (fileId.isEmpty() || !app->GetAppFolder(38, settings, true))
+    if (fileId.isEmpty() || !app->GetAppFolder(AppFolder::Settings, settings, true))
         return;
     const QString source = settings + fileId + QLatin1Char('/');
     const QString target = dataFolder + QStringLiteral("/Settings/");

@@ -200,8 +200,8 @@ void CProjectDlg::ReadProjectsFolder()
 {
     m_projectsFolder.clear();
     m_projectsDisplay.clear();
-    m_app->GetAppFolder(58, m_projectsFolder, false);
-    m_app->GetAppFolder(59, m_projectsDisplay, false);
+    m_app->GetAppFolder(AppFolder::Projects, m_projectsFolder, false);
+    m_app->GetAppFolder(AppFolder::ProjectsDefault, m_projectsDisplay, false);
 }
 
 void CProjectDlg::SetLocationLinkText()

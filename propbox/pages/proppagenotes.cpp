@@ -1,4 +1,5 @@
 #include "propbox/pages/proppagenotes.h"
+#include "core/appids.h"
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
@@ -1076,7 +1077,7 @@ void CQkPropPageNotes::AppendAutotextMenu(QMenu *menu, const QString &caption, b
     } else {
         int nextId = citation ? MenuFirstCitationAutotext : MenuFirstAutotext;
         int counter = 0;
-        const QString folder = GetUiAppSink().AppFolder(46);
+        const QString folder = GetUiAppSink().AppFolder(AppFolder::AutotextTextFromSource);
         const bool any =
             !folder.isEmpty()
             && UtAddFolderFilesToMenu(sub, &nextId, citation ? MenuLastCitationAutotext : MenuLastAutotext, folder,
@@ -1391,7 +1392,7 @@ void CQkPropPageNotes::AddAutotextNote(int index, bool citation)
 {
     if (index < 0)
         return;
-    const QString folder = GetUiAppSink().AppFolder(46);
+    const QString folder = GetUiAppSink().AppFolder(AppFolder::AutotextTextFromSource);
     QString path;
     int counter = 0;
     int nextId = citation ? MenuFirstCitationAutotext : MenuFirstAutotext;

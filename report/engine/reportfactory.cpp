@@ -1,4 +1,5 @@
 #include "report/engine/reportfactory.h"
+#include "core/appids.h"
 #include "report/engine/rptplugin.h"
 
 #include "core/profile.h"
@@ -124,7 +125,7 @@ void GetReportLocationFolder(bool trailingSlash, int location, QString &out)
     else if (location == kRptCustom)
         GetReportFolder(21, trailingSlash, out);
     else if (location == kRptPlugin)
-        out = Strip(GetRptFolderSink().AppFolder(35), trailingSlash);
+        out = Strip(GetRptFolderSink().AppFolder(AppFolder::Plugins), trailingSlash);
 }
 
 void GetReportFilePath(const QString &name, int location, QString &out)

@@ -1,4 +1,5 @@
 #include "report/options/rptsettings.h"
+#include "core/appids.h"
 
 #include "core/fieldtable.h"
 #include "core/profile.h"
@@ -872,7 +873,7 @@ void CRptSettings::RestoreStandardGroup(int group)
 {
     QString path;
     if (cls.compare(QLatin1String("book"), Qt::CaseInsensitive) == 0) {
-        const QString books = GetRptFolderSink().AppFolder(4);
+        const QString books = GetRptFolderSink().AppFolder(AppFolder::ProgramBooks);
         if (!books.isEmpty())
             path = books + QStringLiteral("/book.qkb");
     } else {

@@ -3,6 +3,7 @@
 // link to a research note when the hashtag asks for one).
 
 #include "richtext/edit/qkricheditdlg.h"
+#include "core/appids.h"
 
 #include "core/ui/messageservice.h"
 #include "model/tree/recordnode.h"
@@ -36,7 +37,7 @@ QMenu *CQkRichEditCtrl::CreateHashtagMenu(const QString &path, QWidget *parent)
 void CQkRichEditDlg::RunHashtagMenu(const QPoint &at)
 {
     QString path;
-    if (!EnsureHashtagsFile(path, GetUiAppSink().AppFolder(36), GetUiAppSink().AppFolder(37))) {
+    if (!EnsureHashtagsFile(path, GetUiAppSink().AppFolder(AppFolder::General), GetUiAppSink().AppFolder(AppFolder::ProgramGeneral))) {
         UtMessageBox(this, QString::fromLatin1(kHashtagProblemText));
         return;
     }
