@@ -148,7 +148,7 @@ QStringList namedListNames()
     QStringList names;
     CRecordNode *header = GetHeaderRecord(false);
     for (CDataNode *n = header ? header->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
-        if (n->GetTypeId() == 3141) {
+        if (n->GetTypeId() == TypeId::NamedList) {
             QString name;
             n->GetDisplayText(name, 0);
             if (!name.isEmpty())
@@ -1001,7 +1001,7 @@ bool CMainFrame::FillDropDownMenu(QMenu *menu, int buttonId)
                    : name.isEmpty() ? QStringLiteral("Map Places for Selected Individual")
                                     : QStringLiteral("Map Places for ") + name,
                    3);
-        else if (record && record->GetTypeId() == 3148)
+        else if (record && record->GetTypeId() == TypeId::PlaceRec)
             addMap(several          ? QStringLiteral("Map Locations of Selected Place Records")
                    : name.isEmpty() ? QStringLiteral("Map Location of Selected Place Record")
                                     : QStringLiteral("Map Location of ") + name,

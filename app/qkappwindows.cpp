@@ -2,6 +2,7 @@
 // records, result sets, file reload, diagram openers, tool windows and help.
 
 #include "app/appcommandregistry.h"
+#include "model/schema/schematypeids.h"
 #include "app/childframe.h"
 #include "app/commandtable.h"
 #include "focus/ui/focussubview.h"
@@ -384,7 +385,7 @@ CRecordNode *CQkApp::AddRecord(int recordKind)
         record = static_cast<CRecordNode *>(root->AddChild());
         CDataNode::BroadcastAndCommit();
         if (record) {
-            if (record->GetTypeId() == 3069)
+            if (record->GetTypeId() == TypeId::INDI)
                 ShowInFocusWindow(record, 0, nullptr);
             else
                 ShowInRecordsWindow(record);
@@ -392,7 +393,7 @@ CRecordNode *CQkApp::AddRecord(int recordKind)
             // record's first field, so that what the user types next goes
             // there (whichever tab the box showed before); a new
             // individual's name field is framed as well in a docked box.
-            ShowRecordInPropertyBoxEx(record, 1, record->GetTypeId() == 3069, true);
+            ShowRecordInPropertyBoxEx(record, 1, record->GetTypeId() == TypeId::INDI, true);
         }
     } catch (...) {
         record = nullptr;
@@ -724,7 +725,7 @@ void CQkApp::ShowRecordInPropertyBoxEx(CRecordNode *record, int mode, bool highl
         return;
     }
     // Without a Property Box the record is shown where it can be seen.
-    if (record->GetTypeId() == 3069)
+    if (record->GetTypeId() == TypeId::INDI)
         ShowInFocusWindow(record, 0, nullptr);
     else
         ShowInRecordsWindow(record);

@@ -1,4 +1,5 @@
 #include "language/engine/qklanguage.h"
+#include "model/schema/schematypeids.h"
 
 #include "language/engine/langpackscript.h"
 #include "language/engine/langphrases.h"
@@ -388,9 +389,9 @@ bool CQkLanguage::GetFactLabel(const CTypeNode &type, QString *out, bool abbrevi
     const CFactType *factType = type.FactType();
     const CQkLangFact *fact = factType ? GetLangFact(factType->GetKey()) : nullptr;
     int defaultKind = -1;
-    if (type.IsAttribute() && (type.TypeId() == 3203 || type.TypeId() == 3137))
+    if (type.IsAttribute() && (type.TypeId() == TypeId::FACT || type.TypeId() == TypeId::FamGenericAttr))
         defaultKind = 6;
-    else if (!type.IsAttribute() && type.TypeId() == 3054)
+    else if (!type.IsAttribute() && type.TypeId() == TypeId::EVEN)
         defaultKind = 5;
     if (defaultKind >= 0) {
         QString text = GetDefaultSentence(defaultKind);

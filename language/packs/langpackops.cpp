@@ -1,4 +1,5 @@
 #include "language/packs/langpackops.h"
+#include "model/schema/schematypeids.h"
 
 #include "language/packs/langfiles.h"
 
@@ -488,13 +489,13 @@ int LangAddMissingAttributeValues(QList<CLangTransItem> &items)
             const bool female = person && person->GetSex() == 1;
             for (CDataNode *field = record->GetFirstChild(); field; field = field->GetNextSibling()) {
                 const CTypeNode *type = field->GetFieldType();
-                if (!type || !type->IsAttribute() || field->GetTypeId() == 3106)
+                if (!type || !type->IsAttribute() || field->GetTypeId() == TypeId::RESI)
                     continue;
                 QString from;
                 field->GetDisplayText(from);
                 if (from.isEmpty())
                     continue;
-                const QString special = female && field->GetTypeId() == 3090 ? QStringLiteral("FEMALE") : QString();
+                const QString special = female && field->GetTypeId() == TypeId::OCCU ? QStringLiteral("FEMALE") : QString();
                 const QString k = key(from, special);
                 if (known.contains(k))
                     continue;

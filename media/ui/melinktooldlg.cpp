@@ -1,4 +1,5 @@
 #include "media/ui/melinktooldlg.h"
+#include "model/schema/schematypeids.h"
 
 #include "core/ui/messageservice.h"
 #include "media/ui/medisplaypane.h"
@@ -170,7 +171,7 @@ void CMeLinkToolDlg::CanLink(CDataNode *object, bool *simple, bool *frame) const
     CMediaObject *media = list ? list->GetSelectedMedia(&index, true) : nullptr;
     CDataNode *mediaNode = list ? list->GetSelectedMediaNode() : nullptr;
     const bool single = media && mediaNode && mediaNode->IsRecord();
-    if (!single || object->GetTypeId() == 3088 || !CMediaWnd::CanHoldMediaLinks(object))
+    if (!single || object->GetTypeId() == TypeId::OBJE || !CMediaWnd::CanHoldMediaLinks(object))
         return;
     *simple = true;
     *frame = object->IsRecord();

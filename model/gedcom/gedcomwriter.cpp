@@ -121,12 +121,12 @@ bool WriteHeaderAsItStands(GedcomStream &s, const GedcomWriteSettings &settings,
         const CTypeNode *type = n->GetFieldType();
         if (n->IsDeleted() || !type || type->Tag() == QLatin1String("_ROOT"))
             continue;
-        if (type->TypeId() == 3028) {   // CHAR
+        if (type->TypeId() == TypeId::CHAR) {
             hasCharset = true;
             ok = s.writeLine(1, {}, u"CHAR", gedcomCharsetName(settings.charset));
             continue;
         }
-        if (type->TypeId() == 3062)     // GEDC
+        if (type->TypeId() == TypeId::GEDC)
             hasForm = true;
         ok = n->WriteGedcom(s, 1);
     }

@@ -1,4 +1,5 @@
 #include "model/records/famrec.h"
+#include "model/schema/schematypeids.h"
 #include "model/records/recordlanguage.h"
 #include "model/records/recordhelpers_p.h"
 
@@ -191,7 +192,7 @@ bool CFamRec::WriteGedcom(GedcomStream &stream, int level) const
     // relationships written under the first link only.
     QSet<const CRecordNode *> childrenMet;
     for (const CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
-        if (n->GetTypeId() == 3027) {   // CHAN: written last as the change stamp
+        if (n->GetTypeId() == TypeId::CHAN) {   // written last as the change stamp
             if (!stamp)
                 stamp = n;
             continue;

@@ -2,6 +2,7 @@
 // (CIndRec, declared in indrec.h), and the settings they read.
 
 #include "model/records/lifedatesettings.h"
+#include "model/schema/schematypeids.h"
 #include "model/records/recordlanguage.h"
 #include "model/records/recordhelpers_p.h"
 
@@ -682,7 +683,7 @@ bool CIndRec::GetEffectiveDeathDate(DTDate *out, bool E, int generations, bool k
             for (CDataNode *n = rec->GetFirstChild(); n; n = n->GetNextSibling()) {
                 if (!IsFact(n) || IsRejected(n))
                     continue;
-                if (own && (n->GetTypeId() == 3098 || n->GetTypeId() == 3131))
+                if (own && (n->GetTypeId() == TypeId::PROB || n->GetTypeId() == TypeId::WILL))
                     continue;
                 DTDate e;
                 if (Edge(DateOf(n), true, &e) && Later(e, r))

@@ -587,7 +587,7 @@ bool WriteRecordGedcom(const CRecordNode *record, GedcomStream &stream, int leve
         return true;
     const CDataNode *stamp = nullptr;
     for (const CDataNode *n = record->GetFirstChild(); n; n = n->GetNextSibling()) {
-        if (n->GetTypeId() == 3027) {   // CHAN: written last as the change stamp
+        if (n->GetTypeId() == TypeId::CHAN) {   // written last as the change stamp
             if (!stamp)
                 stamp = n;
             continue;

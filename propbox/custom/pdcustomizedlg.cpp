@@ -1,4 +1,5 @@
 #include "propbox/custom/pdcustomizedlg.h"
+#include "model/schema/schematypeids.h"
 #include "propbox/custom/pdcustomitemdlg.h"
 
 #include "core/ui/messageservice.h"
@@ -66,7 +67,7 @@ QPushButton *MakeButton(QWidget *parent, const QString &text, int id)
 // its links to other records).
 bool SkippedFactType(int typeId)
 {
-    return typeId == 3054 || typeId == 3137 || typeId == 3203;
+    return typeId == TypeId::EVEN || typeId == TypeId::FamGenericAttr || typeId == TypeId::FACT;
 }
 
 } // namespace

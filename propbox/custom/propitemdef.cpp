@@ -1,4 +1,5 @@
 #include "propbox/custom/propitemdef.h"
+#include "model/schema/schematypeids.h"
 
 #include "core/utstring.h"
 #include "model/facts/facttype.h"
@@ -471,7 +472,7 @@ bool CQkPropItemDef::MakeAttributeItem(const CTypeNode *factType, bool individua
     part1.absent = false;
     part1.label = name + QLatin1Char(':');
     part1.dataRef = (individual ? QStringLiteral("INDI.") : QStringLiteral("FAM.")) + factType->Tag()
-                    + QStringLiteral("[preferred]") + (factType->TypeId() == 3106 ? QStringLiteral(".PLAC") : QString());
+                    + QStringLiteral("[preferred]") + (factType->TypeId() == TypeId::RESI ? QStringLiteral(".PLAC") : QString());
     part1.minWidth = kItemDefaultMinWidth;
     part1.percent = 100;
     return true;
@@ -495,7 +496,7 @@ bool CQkPropItemDef::MakeFieldItem(const CTypeNode *contextType, const QString &
     part1.dataRef = dataRef;
     part1.minWidth = kItemDefaultMinWidth;
     part1.percent = 100;
-    if (last->TypeId() == 3125) {
+    if (last->TypeId() == TypeId::TEXT) {
         // A note text: four lines with the label above.
         part1.height = CQkPropPartDef::MultiLine;
         part1.weight = 4;

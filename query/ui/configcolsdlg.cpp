@@ -1,4 +1,5 @@
 #include "query/ui/configcolsdlg.h"
+#include "model/schema/schematypeids.h"
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
@@ -467,7 +468,7 @@ void CConfigColsDlg::AddFacts(const CTypeNode *recordType)
     const CTypeNode *family = individual ? GetRecordTypeNode(1) : nullptr;
     auto events = [&](const CTypeNode *type, const QString &prefix) {
         for (const CTypeNode *t = type->FirstChildType(); t; t = t->NextSibling())
-            if (t->IsEvent() && !t->IsHidden() && t->TypeId() != 3054) {
+            if (t->IsEvent() && !t->IsHidden() && t->TypeId() != TypeId::EVEN) {
                 const QString name = t->GetDisplayName();
                 AddOffered(QStringLiteral("%1 Date").arg(name), prefix + t->Tag() + QStringLiteral(".DATE:ABBREV2"),
                            false, QStringLiteral("Event"));
@@ -477,7 +478,7 @@ void CConfigColsDlg::AddFacts(const CTypeNode *recordType)
     };
     auto attributes = [&](const CTypeNode *type, const QString &prefix, int skipId) {
         for (const CTypeNode *t = type->FirstChildType(); t; t = t->NextSibling())
-            if (t->IsAttribute() && !t->IsHidden() && t->TypeId() != skipId && t->TypeId() != 3137)
+            if (t->IsAttribute() && !t->IsHidden() && t->TypeId() != skipId && t->TypeId() != TypeId::FamGenericAttr)
                 AddOffered(t->GetDisplayName(), prefix + t->Tag(), true, QStringLiteral("Attribute"));
     };
     events(owner, tag + u'.');

@@ -3,6 +3,7 @@
 // record's citations.
 
 #include "query/ui/queryui.h"
+#include "model/schema/schematypeids.h"
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
@@ -51,7 +52,7 @@ std::unique_ptr<CQkResultSet> sourceCitations(CWorkspaceHost &host, CRecordNode 
     QList<CDataNode *> citations;
     for (int kind = 0; kind < 12; ++kind)
         walkTree(CDataNode::GetRecordRoot(kind), [&](CDataNode *node) {
-            if (node->GetTypeId() == 3115 && node->GetLinkedRecord() == source &&
+            if (node->GetTypeId() == TypeId::SOUR && node->GetLinkedRecord() == source &&
                 node != CDataNode::GetAutoCitation())
                 citations.append(node);
         });
