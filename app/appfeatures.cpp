@@ -201,7 +201,7 @@ public:
     bool CanFollowUp(int) const override { return true; }
     void ShowRecordInPropertyBox(CRecordNode *record) override { m_app->ShowRecordInPropertyBoxEx(record, 1); }
     // Mode 1: the locations of the Place records given.
-    void ShowPlaceOnMap(CRecordNode *place) override { m_app->OpenMapWindow(1, place); }
+    void ShowPlaceOnMap(CRecordNode *place) override { m_app->OpenMapWindow(MapMode::Places, place); }
     void OpenReport(const QString &name) override { OpenReportFile(name, kRptStandard); }
     void ShowInMediaWindow(CRecordNode *media) override { m_app->ShowInMediaWindow(media); }
 

@@ -987,7 +987,7 @@ bool CMainFrame::FillDropDownMenu(QMenu *menu, int buttonId)
                 m_app->OpenMapWindow(mode, m_app->GetCurrentRecord());
             });
         };
-        addMap(QStringLiteral("Map All Places"), 0);
+        addMap(QStringLiteral("Map All Places"), MapMode::AllPlaces);
         // The window's first selected record names the entry; a second
         // selected record makes it the selection's.
         const QList<CRecordNode *> selected = m_app->GetSelectedRecords();
@@ -1000,17 +1000,17 @@ bool CMainFrame::FillDropDownMenu(QMenu *menu, int buttonId)
             addMap(several          ? QStringLiteral("Map Places for Selected Individuals")
                    : name.isEmpty() ? QStringLiteral("Map Places for Selected Individual")
                                     : QStringLiteral("Map Places for ") + name,
-                   3);
+                   MapMode::Individuals);
         else if (record && record->GetTypeId() == TypeId::PlaceRec)
             addMap(several          ? QStringLiteral("Map Locations of Selected Place Records")
                    : name.isEmpty() ? QStringLiteral("Map Location of Selected Place Record")
                                     : QStringLiteral("Map Location of ") + name,
-                   1);
+                   MapMode::Places);
         else
-            addMap(QStringLiteral("Map Places for Selected Individuals"), 3, false);
-        addMap(QStringLiteral("Map Places for All Individuals"), 2);
+            addMap(QStringLiteral("Map Places for Selected Individuals"), MapMode::Individuals, false);
+        addMap(QStringLiteral("Map Places for All Individuals"), MapMode::AllIndividuals);
         menu->addSeparator();
-        addMap(QStringLiteral("View Map Window"), 4);
+        addMap(QStringLiteral("View Map Window"), MapMode::AsItIs);
         break;
     }
     case CommandId::ViewWebSearchWindow:

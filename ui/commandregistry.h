@@ -75,7 +75,7 @@ enum : int {
     DiagramType,        // Diagram: the saved diagram type called name (number 1: a custom one)
     ShowQuery,          // Query: the query called name (number 1: a custom one), run: after asking its values
     ShowReport,         // Report: the report called name straight in a window (number: its source)
-    ShowMarkers,        // Map: the markers of mode number (0 all places, 2 all individuals, 4 as it is) about record
+    ShowMarkers,        // Map: the markers of MapMode number about record
     Search,             // Web Search: the address name (empty: as it is), for record
     ShowPage,           // Web Search: the page at address name in the program's own browser
                         //   (no window, and request.window null, when the program has none)
@@ -86,6 +86,17 @@ enum : int {
     ExportFile,         // Definition files: the item at path name written out as kind number
 };
 } // namespace WindowVerb
+
+// What the Map Window shows for a ShowMarkers request (its number).
+namespace MapMode {
+enum : int {
+    AllPlaces = 0,        // every place record
+    Places = 1,           // the place record (or records) given
+    AllIndividuals = 2,   // the places of every individual
+    Individuals = 3,      // the places of the individual (or individuals) given
+    AsItIs = 4,           // the window as it is
+};
+} // namespace MapMode
 
 // Windows that are not workspace windows but are asked for in the same way,
 // numbered above the workspace kinds (SubViewKind::). Whoever makes the

@@ -62,7 +62,7 @@ struct CSubViewOpenRequest
         Query = 4,           // name (custom flag in page), run; or query
         Report = 5,          // name, page = 0 standard, 1 custom, 2 plugin
         ResultSet = 6,       // resultSet (the window takes it)
-        MapMarkers = 7,      // kind = mode, record
+        MapMarkers = 7,      // kind = MapMode (ui/commandregistry.h), record
         WebSearch = 8,       // name = text, record
         MediaList = 9,       // kind = list mode, records
     };

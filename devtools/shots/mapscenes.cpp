@@ -5,6 +5,7 @@
 // Pictures: map-window-<size>-<map>, map-window-bar-left-<size>.
 
 #include "devtools/shots/shots.h"
+#include "ui/commandregistry.h"
 
 #include "map/ui/mapwindow.h"
 
@@ -30,7 +31,7 @@ bool MapWindowSizesScene()
     Spin();
     CUtDialogScript cancelAll;
     // Mode 2: the markers of all individuals, in a set of that name.
-    if (!app->OpenMapWindow(2, nullptr)) {
+    if (!app->OpenMapWindow(MapMode::AllIndividuals, nullptr)) {
         std::fprintf(stderr, "shots: the map window did not open\n");
         return false;
     }

@@ -124,16 +124,16 @@ bool CSubViewMap::OpenRequest(const CSubViewOpenRequest &request)
     if (request.action != CSubViewOpenRequest::MapMarkers)
         return true;
     switch (request.kind) {
-    case 0: m_window->ShowAllPlaces(); break;
-    case 2: m_window->ShowAllIndividuals(); break;
-    case 1:
-    case 3: {
+    case MapMode::AllPlaces: m_window->ShowAllPlaces(); break;
+    case MapMode::AllIndividuals: m_window->ShowAllIndividuals(); break;
+    case MapMode::Places:
+    case MapMode::Individuals: {
         QList<CRecordNode *> records = request.records;
         if (records.isEmpty() && request.record)
             records.append(request.record);
         if (records.isEmpty())
             break;
-        const bool places = request.kind == 1;
+        const bool places = request.kind == MapMode::Places;
         QString name = places ? QStringLiteral("Selected Places") : QStringLiteral("Selected Individuals");
         if (records.size() == 1) {
             QString own;

@@ -24,8 +24,7 @@ public:
     int GetPlacementIndex() const override;
     void *GetCurrentObject(const char *className, bool *askFocused) override;
     void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
-    // MapMarkers requests: kind 0 all places, 1 the place record, 2 all
-    // individuals, 3 the individual, 4 just the window.
+    // MapMarkers requests: kind is the MapMode (ui/commandregistry.h).
     bool OpenRequest(const CSubViewOpenRequest &request) override;
     // The current set's name and " - Map Window".
     void GetLongTitle(QString &out) const override;

@@ -16,8 +16,8 @@ void RegisterMapWindowService(CCommandRegistry &registry)
         CWorkspaceHost *host = WorkspaceHost();
         if (!host || (request.verb != WindowVerb::Open && request.verb != WindowVerb::ShowMarkers))
             return;
-        // Open: the window as it is (mode 4).
-        const int mode = request.verb == WindowVerb::Open ? 4 : request.number;
+        // Open: the window as it is.
+        const int mode = request.verb == WindowVerb::Open ? int(MapMode::AsItIs) : request.number;
         CSubView *window = host->OpenWindow(SubViewKind::Map, host->ReusesWindows(SubViewKind::Map), false);
         request.window = window;
         if (!window)
@@ -27,8 +27,8 @@ void RegisterMapWindowService(CCommandRegistry &registry)
         open.kind = mode;
         open.record = request.verb == WindowVerb::Open ? nullptr : request.record;
         switch (mode) {
-        case 0: open.name = QStringLiteral("All Places"); break;
-        case 2: open.name = QStringLiteral("All Individuals"); break;
+        case MapMode::AllPlaces: open.name = QStringLiteral("All Places"); break;
+        case MapMode::AllIndividuals: open.name = QStringLiteral("All Individuals"); break;
         default: break;
         }
         window->OpenRequest(open);
