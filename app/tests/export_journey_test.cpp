@@ -123,7 +123,7 @@ protected:
 // Catches a file for another program without the submitter GEDCOM 5.5.1 asks
 // for, with every source template of the tree, or with this program's markup
 // and private markers in its notes: the first export is for other programs,
-// with notes in plain text.
+// with notes in plain text, and without the named lists of this program.
 TEST_F(ExportJourney, FirstExport_IsAPlainFileForOtherPrograms)
 {
     ASSERT_NO_FATAL_FAILURE(OpenTree());
@@ -144,10 +144,7 @@ TEST_F(ExportJourney, FirstExport_IsAPlainFileForOtherPrograms)
         QStringLiteral("2 VERS 5.5.1"),
         QStringLiteral("2 FORM LINEAGE-LINKED"),
         QStringLiteral("1 CHAR UTF-8"),
-        // The program's named lists (empty).
-        QStringLiteral("1 _LIST Key Individuals"),
-        QStringLiteral("1 _LIST Work in Progress"),
-        QStringLiteral("1 _LIST Bookmarks"),
+        // No named lists: they are this program's own.
         QStringLiteral("0 @I1@ INDI"),
         QStringLiteral("1 NAME Ann /Lee/"),
         QStringLiteral("1 SEX F"),
@@ -234,7 +231,7 @@ TEST_F(ExportJourney, OptionsChosen_ReachTheFileAndAreKept)
 TEST_F(ExportJourney, ForOtherPrograms_StandardCoordinatesReachableMediaNoPrivatePath)
 {
     const QByteArray tree = "0 HEAD\n1 SOUR LINDOREL\n2 VERS 7.0\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n"
-                            "1 CHAR UTF-8\n1 _ROOT @I1@\n"
+                            "1 CHAR UTF-8\n1 _ROOT @I1@\n1 _LIST Key Individuals\n2 _IDS I1\n"
                             "0 @I1@ INDI\n1 NAME Anna /Meier/\n1 BIRT\n2 DATE 1921\n2 PLAC Zürich\n1 OBJE @O1@\n"
                             "0 @O1@ OBJE\n1 FILE Media/p1.jpg\n2 FORM jpg\n1 TITL Anna\n"
                             "0 @P1@ _PLAC\n1 TEXT Zürich\n1 LATLONG N47.376900 E8.541700\n"
@@ -258,6 +255,7 @@ TEST_F(ExportJourney, ForOtherPrograms_StandardCoordinatesReachableMediaNoPrivat
     EXPECT_TRUE(text.contains(QStringLiteral("\n1 FILE gx-export Media/p1.jpg\n"))) << text.toStdString();
     EXPECT_FALSE(text.contains(Home())) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("_ROOT"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("_LIST"))) << "the named lists are this program's own";
     QFile copy(Home() + QStringLiteral("/export/gx-export Media/p1.jpg"));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), QByteArray("a photo"));

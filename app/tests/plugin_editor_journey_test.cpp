@@ -10,6 +10,7 @@
 
 #include "app/mainframe.h"
 #include "core/startup.h"
+#include "core/ui/utshell.h"
 #include "model/tree/datanode.h"
 #include "plugins/ui/plugineditorwnd.h"
 #include "plugins/ui/pluginmanagerdlg.h"
@@ -172,6 +173,29 @@ TEST_F(PluginEditorJourney, WriteSaveBreakStepAndStopWithRollback)
         ASSERT_EQ(files.urls.size(), 1);
         EXPECT_TRUE(files.urls.first().endsWith(QStringLiteral("Help/plugins/api/Functions/qkGetItemText.htm")))
             << files.urls.first().toStdString();
+        // No browser starts: F1 and Help > Lindorel API say why and where
+        // the page is, instead of doing nothing.
+        UtSetDesktopOpener([](const QUrl &, QString *reason) {
+            *reason = QStringLiteral("no browser here");
+            return false;
+        });
+        const struct
+        {
+            int command;
+            const char *page;
+        } failing[] = {{PluginEditorCmd::FunctionHelp, "qkGetItemText.htm"}, {PluginEditorCmd::ApiHelp, ".htm"}};
+        for (const auto &c : failing) {
+            SCOPED_TRACE(c.command);
+            const int told = Script().Count();
+            ASSERT_TRUE(editor->ExecuteCommand(c.command));
+            ASSERT_EQ(Script().Count(), told + 1);
+            const QString text = Script().Texts().last();
+            EXPECT_TRUE(text.startsWith(QStringLiteral("No web browser opened the help page (no browser here)")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("Help/plugins/")) && text.contains(QLatin1String(c.page)))
+                << text.toStdString();
+        }
+        UtSetDesktopOpener({});
         editor->CodeEdit()->setPlainText(before);
         ASSERT_TRUE(editor->SaveFile(false, false));
     }

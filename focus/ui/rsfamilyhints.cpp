@@ -508,15 +508,27 @@ QRect CRsFamilyWnd::PictureRect(int slot) const
     // sits inside it, whole, instead of being drawn over its edge.
     if (slot == m_rootSlot)
         r.adjust(0, kFocusFrameWidth, -kFocusFrameWidth, -kFocusFrameWidth);
-    const auto narrowed = [box](int width, int height) {
-        if (ThumbReady(box->thumb))
-            return qMin(width, int(qint64(box->thumb->thumbnail->width()) * height / box->thumb->thumbnail->height()));
-        return qMin(width, 3 * height / 4);
+    // The picture at the right of its room, at most maxWidth wide, in its
+    // own proportion: as high as the room when that fits, else narrowed to
+    // maxWidth and lowered to match, centred on the room's height (drawn
+    // squeezed it would look broken). A placeholder is 3:4.
+    const auto placed = [box](int right, int top, int height, int maxWidth) {
+        int w = qMin(maxWidth, 3 * height / 4);
+        int h = height;
+        if (ThumbReady(box->thumb) && box->thumb->thumbnail->width() > 0 && box->thumb->thumbnail->height() > 0) {
+            const qint64 tw = box->thumb->thumbnail->width(), th = box->thumb->thumbnail->height();
+            w = int(tw * height / th);
+            if (w > maxWidth) {
+                w = maxWidth;
+                h = int((th * maxWidth + tw / 2) / tw);
+            }
+        }
+        w = qMax(1, w);
+        h = qBound(1, h, height);
+        return QRect(right + 1 - w, top + (height - h) / 2, w, h);
     };
-    if (slot == kSlotPartner1 || slot == kSlotPartner2) {
-        const int w = qMax(1, narrowed(m_couplePicWidth, r.height()));
-        return QRect(r.right() + 1 - w, r.top(), w, r.height());
-    }
+    if (slot == kSlotPartner1 || slot == kSlotPartner2)
+        return placed(r.right(), r.top(), r.height(), m_couplePicWidth);
     if (slot >= kSlotFirstChild && Prefs::fwPicsChild) {
         int nameW = 0, birthW = 0, deathW = 0;
         bool extra = false;
@@ -526,10 +538,10 @@ QRect CRsFamilyWnd::PictureRect(int slot) const
         const int small = m_metrics->smallGap;
         const int extraLeft = r.left() + m_buttonColumn + nameW + m_sexColumn + birthW + deathW + 5 * small;
         const int extraRight = qMin(r.right() + 1, extraLeft + m_extraColumn);
-        const int w = qMax(1, narrowed(m_childPicWidth, r.height()));
-        if (extraRight - w < extraLeft)
+        const int room = qMin(m_childPicWidth, extraRight - extraLeft);
+        if (room < 1)
             return QRect();
-        return QRect(extraRight - w, r.top(), w, r.height());
+        return placed(extraRight - 1, r.top(), r.height(), room);
     }
     return QRect();
 }

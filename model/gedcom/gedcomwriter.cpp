@@ -95,12 +95,15 @@ QString HeaderFileText(const QString &realPath, const CDataNode *header)
     return QFileInfo(realPath).fileName();
 }
 
-// The end of the header: the named lists, then the root person's line.
+// The end of the header: the named lists, then the root person's line; a
+// file for another program has neither (they are this program's own).
 bool WriteHeaderTail(GedcomStream &s, const GedcomWriteSettings &settings)
 {
+    if (!settings.programHeaderFields)
+        return true;
     if (!GetGedcomHeaderWriteSink().WriteNamedLists(s))
         return false;
-    if (!settings.roots && settings.programHeaderFields) {
+    if (!settings.roots) {
         if (CRecordNode *root = GetStoredRootIndividual()) {
             const QString xref = GedcomXrefOf(root);
             if (!xref.isEmpty())

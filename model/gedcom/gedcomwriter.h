@@ -86,8 +86,8 @@ struct GedcomWriteSettings
     // copied. Empty (the save): the header's fields as they stand.
     QString headerSubmitter;
     // False (an export for another program): the header's fields of this
-    // program's own (tags beginning with "_", such as "_FILEID" and "_ACIT")
-    // and its "_ROOT" line are not written.
+    // program's own (tags beginning with "_", such as "_FILEID" and "_ACIT"),
+    // the named lists ("_LIST") and its "_ROOT" line are not written.
     bool programHeaderFields = true;
     // The header record's own fields as they stand (GedcomReoutputHeader).
     bool reoutputHeader = false;

@@ -9,6 +9,8 @@
 
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomexport.h"
+#include "model/gedcom/gedcomwriter.h"
+#include "model/stream/gedcomstream.h"
 #include "model/records/mediaobject.h"
 
 #include <QDir>
@@ -182,8 +184,24 @@ TEST_F(GedcomExportOthers, MediaAreReachableFromTheExport)
 // Catches this computer's path in the header's FILE line and this program's
 // header fields (_FILEID, _ACIT, _ROOT) in a file for another program; this
 // program's own export keeps them and the full path.
+// The named lists a project keeps in the header (a new project has three).
+class NamedListsHeader final : public CGedcomHeaderWriteSink
+{
+public:
+    bool WriteNamedLists(GedcomStream &stream) override
+    {
+        return stream.writeLine(1, {}, u"_LIST", u"Bookmarks") && stream.writeLine(2, {}, u"_IND", u"@I1@");
+    }
+};
+
 TEST_F(GedcomExportOthers, HeaderNamesTheFileAndHoldsNoProgramFields)
 {
+    NamedListsHeader lists;
+    SetGedcomHeaderWriteSink(&lists);
+    struct ResetSink
+    {
+        ~ResetSink() { SetGedcomHeaderWriteSink(nullptr); }
+    } reset;
     const QString path = TempPath(QStringLiteral("out/gx-export.ged"));
     QStringList header = Header(Export(For(GedcomExportDestination::OtherPrograms), path));
     EXPECT_EQ(header.filter(QRegularExpression(QStringLiteral("^1 FILE"))), QStringList{QStringLiteral("1 FILE gx-export.ged")});
@@ -191,7 +209,7 @@ TEST_F(GedcomExportOthers, HeaderNamesTheFileAndHoldsNoProgramFields)
 
     header = Header(Export(For(GedcomExportDestination::ThisProgram), path));
     EXPECT_EQ(header.filter(QRegularExpression(QStringLiteral("^1 FILE"))), QStringList{QStringLiteral("1 FILE ") + path});
-    for (const char *tag : {"1 _FILEID", "1 _ACIT", "1 _ROOT @I1@"})
+    for (const char *tag : {"1 _FILEID", "1 _ACIT", "1 _ROOT @I1@", "1 _LIST Bookmarks"})
         EXPECT_EQ(header.filter(QString::fromLatin1(tag)).size(), 1) << tag << " " << header.join(u'|').toStdString();
 }
 

@@ -6,7 +6,10 @@
 
 #include "books/bookmodel.h"
 #include "books/ui/bookchart.h"
+#include "core/startup.h"
+#include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "diagram/ui/options/treeoptsdlg.h"
 #include "diagram/ui/reltreeview.h"
 #include "model/datamodel.h"
 #include "model/records/indrec.h"
@@ -16,10 +19,13 @@
 #include "testing/gedcomtest.h"
 #include "testing/grab.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRadioButton>
 #include <QSlider>
 #include <QLineEdit>
@@ -254,4 +260,88 @@ TEST_F(BookChartViewTest, DragInPositionModeMovesTheChartByPageFractions)
     Drag(view->viewport(), from, from);
     EXPECT_EQ(view->Options().pageXOrigin, x1);
     EXPECT_EQ(dlg->Pages()->selectedItems().size(), after);
+}
+
+namespace {
+
+// The share of a page's pixels that are not white: a background of stripes
+// covers nearly all of it, boxes and lines on white far less.
+double CoveredShare(CRelTreeView &view, int page)
+{
+    QImage image(300, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        view.DrawPageForBook(painter, image.width(), image.height(), page);
+    }
+    qint64 covered = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            covered += image.pixel(x, y) != qRgb(255, 255, 255);
+    return double(covered) / (qint64(image.width()) * image.height());
+}
+
+}   // namespace
+
+// The chart's pages follow "Print background": with it the page is drawn
+// over the diagram's background (row stripes here), without it on white.
+// The chooser's Options sheet is the chart page's: its Print page offers the
+// line and background boxes only, and choosing a background on the General
+// page while background printing is off offers to switch it on.
+TEST_F(BookChartViewTest, PagesFollowPrintBackgroundChosenInOptions)
+{
+    CRelTreeView *view = nullptr;
+    std::unique_ptr<CChartPageSelDlg> dlg = NewChooser(&view);
+    view->Options().background = 0;   // row stripes
+    view->Options().printBackground = 1;
+    EXPECT_GT(CoveredShare(*view, 0), 0.9);
+
+    // Options: Print > "Print background" unticked.
+    bool chartPageMode = false, othersHidden = false;
+    AppSetDialogPreparer([&](QDialog *dialog) {
+        auto *sheet = qobject_cast<CTreeOptsDlg *>(dialog);
+        ASSERT_NE(sheet, nullptr);
+        sheet->Start();
+        chartPageMode = sheet->chartPageMode;
+        sheet->ShowPage(CTreeOptsDlg::kPagePrint);
+        CTreeOptsPage *print = sheet->PageAt(CTreeOptsDlg::kPagePrint);
+        ASSERT_NE(print, nullptr);
+        auto *box = print->Ctl<QAbstractButton>(1168);
+        ASSERT_NE(box, nullptr);
+        QWidget *portrait = print->Ctl<QWidget>(1202);
+        othersHidden = box->isVisibleTo(print) && portrait && !portrait->isVisibleTo(print);
+        box->setChecked(false);
+    });
+    {
+        CUtDialogScript dialogs({QStringLiteral("ok")});
+        CUtMessageScript messages({kIdOk, kIdOk});
+        EXPECT_TRUE(dlg->ShowOptions());
+    }
+    AppSetDialogPreparer({});
+    EXPECT_TRUE(chartPageMode);
+    EXPECT_TRUE(othersHidden) << "the Print page shows the chart page's boxes only";
+    EXPECT_EQ(view->Options().printBackground, 0);
+    EXPECT_LT(CoveredShare(*view, 0), 0.5);
+
+    // General > Background chosen again: the sheet offers background
+    // printing, OK switches it on, and the page has its stripes again.
+    AppSetDialogPreparer([](QDialog *dialog) {
+        auto *sheet = qobject_cast<CTreeOptsDlg *>(dialog);
+        ASSERT_NE(sheet, nullptr);
+        sheet->Start();
+        sheet->ShowPage(CTreeOptsDlg::kPageMain);
+        auto *combo = sheet->PageAt(CTreeOptsDlg::kPageMain)->Ctl<QComboBox>(1200);
+        ASSERT_NE(combo, nullptr);
+        combo->setCurrentIndex(0);
+        emit combo->activated(0);
+    });
+    {
+        CUtDialogScript dialogs({QStringLiteral("ok")});
+        CUtMessageScript messages({kIdOk, kIdOk, kIdOk});
+        EXPECT_TRUE(dlg->ShowOptions());
+        EXPECT_GE(messages.Count(), 1);
+    }
+    AppSetDialogPreparer({});
+    EXPECT_EQ(view->Options().printBackground, 1);
+    EXPECT_GT(CoveredShare(*view, 0), 0.9);
 }

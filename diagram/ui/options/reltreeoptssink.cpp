@@ -83,7 +83,7 @@ bool DiagramRebuildWarns(int setting, bool edited, bool branchesToggled)
     }
 }
 
-bool RunDiagramOptions(CRelTreeView *view, QWidget *parent, bool printOnly, int startPage)
+bool RunDiagramOptions(CRelTreeView *view, QWidget *parent, bool printOnly, int startPage, bool chartPage)
 {
     if (!view || g_sheetOpen)
         return false;
@@ -95,6 +95,7 @@ bool RunDiagramOptions(CRelTreeView *view, QWidget *parent, bool printOnly, int 
     sheet.hasTree = trees > 0;
     sheet.SetMultipleTrees(trees > 1);
     sheet.warnRebuild = DiagramRebuildWarns(Prefs::instDgmRebuildWarning, view->IsEdited(), view->BranchesToggled());
+    sheet.chartPageMode = chartPage;
     const bool ok = AppExecDialog(&sheet) == QDialog::Accepted;
     g_sheetOpen = false;
     if (ok && printOnly) {

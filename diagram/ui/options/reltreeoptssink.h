@@ -29,8 +29,11 @@ private:
 // Diagram > "Diagram Options..." (printOnly: the Print page alone, whose
 // section also becomes the default on OK), opened at a page of the sheet
 // (CTreeOptsDlg::kPage...). True on OK. Not opened while a sheet is open on
-// a diagram.
-bool RunDiagramOptions(CRelTreeView *view, QWidget *parent, bool printOnly, int startPage = 0);
+// a diagram. chartPage: the sheet serves a book's chart page (the Print page
+// shows its line and background boxes only, and choosing a background while
+// background printing is off offers to switch it on).
+bool RunDiagramOptions(CRelTreeView *view, QWidget *parent, bool printOnly, int startPage = 0,
+                       bool chartPage = false);
 // Whether a Diagram Options sheet is open on a diagram.
 bool IsDiagramOptionsOpen();
 // Whether the sheet warns before a rebuild, by the "Inst Dgm Rebuild Warning"

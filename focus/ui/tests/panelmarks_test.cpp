@@ -120,6 +120,35 @@ protected:
         m_wnd->show();
         m_wnd->SetRoot(Ind(person), 0, 0, false);
     }
+    // Tom and Ann Lee with their son Bob, Tom's parents Sam and Eve, every one
+    // showing the picture O1 (a file that does not exist: the loader never
+    // makes its thumbnail, the test hands it over).
+    void ReadPictureFamily(const QString &png)
+    {
+        QByteArray ged = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n";
+        const char *const people[] = {"1 NAME Tom /Lee/\n1 SEX M\n1 FAMS @F1@\n1 FAMC @F2@\n",
+                                      "1 NAME Ann /Lee/\n1 SEX F\n1 FAMS @F1@\n",
+                                      "1 NAME Bob /Lee/\n1 SEX M\n1 FAMC @F1@\n",
+                                      "1 NAME Sam /Lee/\n1 SEX M\n1 FAMS @F2@\n",
+                                      "1 NAME Eve /Lee/\n1 SEX F\n1 FAMS @F2@\n"};
+        for (int i = 0; i < 5; ++i)
+            ged += "0 @I" + QByteArray::number(i + 1) + "@ INDI\n" + people[i] + "1 OBJE @O1@\n";
+        ged += "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n0 @F2@ FAM\n1 HUSB @I4@\n1 WIFE @I5@\n"
+               "1 CHIL @I1@\n0 @O1@ OBJE\n1 FILE " + png.toUtf8() + "\n2 FORM png\n0 TRLR\n";
+        GedcomReadOptions options;
+        options.reportFolder = m_reports.path();
+        GedcomReadResult result;
+        ReadGedcomBytes(ged, QStringLiteral("pics.ged"), options, &result);
+    }
+    // Hands the box's thumbnail over as the loader would, at the given size.
+    void ArriveThumbnail(const CRsBox *box, int width, int height)
+    {
+        CThumbLoader::Lock();
+        box->thumb->thumbnail = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
+        box->thumb->loaderState = CThumbLoader::kReady;
+        CThumbLoader::Unlock();
+        m_wnd->OnThumbnailsReady();
+    }
     CRsPageFamily *Page() const { return dynamic_cast<CRsPageFamily *>(m_wnd->GetCurrentPage()); }
     CRsFamilyWnd *Panel() const { return Page() ? Page()->Panel(0) : nullptr; }
     // Takes every waiting entry as the idle work would; the number taken.
@@ -402,20 +431,7 @@ TEST_F(PanelMarksTest, PanelPicturesFollowThePreferences)
     Prefs::fwMaxRootPics = 0;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // No file: the loader never makes the thumbnail, the test hands it over.
-    const QString png = dir.filePath(QStringLiteral("gone.png"));
-    QByteArray ged = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n";
-    const char *const people[] = {"1 NAME Tom /Lee/\n1 SEX M\n1 FAMS @F1@\n1 FAMC @F2@\n",
-                                  "1 NAME Ann /Lee/\n1 SEX F\n1 FAMS @F1@\n", "1 NAME Bob /Lee/\n1 SEX M\n1 FAMC @F1@\n",
-                                  "1 NAME Sam /Lee/\n1 SEX M\n1 FAMS @F2@\n", "1 NAME Eve /Lee/\n1 SEX F\n1 FAMS @F2@\n"};
-    for (int i = 0; i < 5; ++i)
-        ged += "0 @I" + QByteArray::number(i + 1) + "@ INDI\n" + people[i] + "1 OBJE @O1@\n";
-    ged += "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n0 @F2@ FAM\n1 HUSB @I4@\n1 WIFE @I5@\n1 CHIL @I1@\n"
-           "0 @O1@ OBJE\n1 FILE " + png.toUtf8() + "\n2 FORM png\n0 TRLR\n";
-    GedcomReadOptions options;
-    options.reportFolder = m_reports.path();
-    GedcomReadResult result;
-    ReadGedcomBytes(ged, QStringLiteral("pics.ged"), options, &result);
+    ReadPictureFamily(dir.filePath(QStringLiteral("gone.png")));
 
     struct Case
     {
@@ -455,12 +471,7 @@ TEST_F(PanelMarksTest, PanelPicturesFollowThePreferences)
         const int placeholderWidth = panel->PictureRect(4).width();
         if (c.par || c.child) {
             // The thumbnail arrives: the boxes take its proportion.
-            const CRsBox *b = panel->Box(c.par ? 4 : 8);
-            CThumbLoader::Lock();
-            b->thumb->thumbnail = std::make_unique<QImage>(40, 80, QImage::Format_RGB32);
-            b->thumb->loaderState = CThumbLoader::kReady;
-            CThumbLoader::Unlock();
-            m_wnd->OnThumbnailsReady();
+            ArriveThumbnail(panel->Box(c.par ? 4 : 8), 40, 80);
             arrived = true;
             EXPECT_FALSE(panel->HasPendingPictures());
             EXPECT_FALSE(m_wnd->IsListeningForThumbnails());
@@ -476,5 +487,48 @@ TEST_F(PanelMarksTest, PanelPicturesFollowThePreferences)
         panel->grab();
         m_wnd.reset();
     }
+    Prefs::fwMaxRootPics = savedRootPics;
+}
+
+// A picture wider than its room keeps its proportion: narrowed to the room
+// and lowered to match, centred on the box's or the row's height, never
+// squeezed. The child rows' pictures stay inside the narrow "Rel." column.
+TEST_F(PanelMarksTest, PicturesKeepTheirProportionInNarrowRoom)
+{
+    SetServices(false, false);
+    const int savedRootPics = Prefs::fwMaxRootPics;
+    Prefs::fwMaxRootPics = 0;
+    Prefs::fwPicsPar = Prefs::fwPicsChild = true;
+    Prefs::fwPicsGPar = false;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ReadPictureFamily(dir.filePath(QStringLiteral("gone.png")));
+    Open();
+    CThumbLoader::Stop();
+    CRsFamilyWnd *panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    // Landscape (4:3, 3:1) and portrait (1:2): each in the couple's box and in
+    // the child's row.
+    const struct { int w, h; } sizes[] = {{160, 120}, {300, 100}, {40, 80}};
+    for (const auto &size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
+        ArriveThumbnail(panel->Box(8), size.w, size.h);
+        for (int slot : {4, 8}) {
+            SCOPED_TRACE(slot);
+            QRect area;
+            ASSERT_TRUE(panel->GetSlotRect(slot, &area));
+            const QRect pic = panel->PictureRect(slot);
+            ASSERT_FALSE(pic.isEmpty());
+            EXPECT_TRUE(area.contains(pic));
+            // width / height as the thumbnail's, to a pixel of rounding.
+            EXPECT_NEAR(double(pic.width()) * size.h / size.w, pic.height(), 1.0);
+            // Centred on the height that is left.
+            const int frame = panel->RootSlot() == slot ? CRsFamilyWnd::kFocusFrameWidth : 0;
+            const int top = area.top() + frame, bottom = area.bottom() - frame;
+            EXPECT_LE(std::abs((pic.top() - top) - (bottom - pic.bottom())), 1);
+        }
+        panel->grab();
+    }
+    m_wnd.reset();
     Prefs::fwMaxRootPics = savedRootPics;
 }

@@ -9,6 +9,7 @@
 #include "website/ui/webwizcontents.h"
 
 #include "core/ui/messageservice.h"
+#include "core/ui/utshell.h"
 #include "report/ui/newbookdlg.h"
 #include "ui/cloudiconwnd.h"
 #include "ui/commandids.h"
@@ -252,6 +253,32 @@ TEST_F(WebSiteListTest, RebuildThenPreviewOpensTheHomePage)
     EXPECT_EQ(opened[0], PackageFolder(QStringLiteral("Built")) + QStringLiteral("/data files/welcome.html"));
     const SiteProblems check = CheckSite(PackageFolder(QStringLiteral("Built")) + QStringLiteral("/data files"));
     EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// "Do you wish to view it now?" answered Yes when no program can open the
+// page: the user is told why and where the page is, over the list.
+TEST_F(WebSiteListTest, ViewAfterBuildWithoutABrowserSaysWhy)
+{
+    MakeBuiltPackage(QStringLiteral("Built"), QStringLiteral("welcome"));
+    UtSetDesktopOpener([](const QUrl &, QString *reason) {
+        *reason = QStringLiteral("no browser here");
+        return false;
+    });
+    const auto reset = qScopeGuard([] { UtSetDesktopOpener({}); });
+    CWebSiteListDlg list(&host);
+    ASSERT_TRUE(list.SelectPackage(QStringLiteral("Built")));
+    if (!WebDocumentHasFileId())
+        script.Push(kIdNo);   // do not save the file first
+    script.Push(kIdOk);    // delete and re-create
+    script.Push(kIdYes);   // view it now
+    const int before = script.Count();
+    list.RebuildPackage();
+    ASSERT_TRUE(list.LastRunGenerated());
+    const QStringList told = script.Texts().mid(before);
+    ASSERT_FALSE(told.isEmpty());
+    const QString last = told.last();
+    EXPECT_TRUE(last.contains(QStringLiteral("no browser here"))) << told.join(u'|').toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("welcome.html"))) << last.toStdString();
 }
 
 // Export as a website into a folder that has the name already gives " (2)";
