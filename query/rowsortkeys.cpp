@@ -288,6 +288,58 @@ const std::vector<quint32> *CRowSortKeys::Ranks() const
     return m_rankState == 1 ? &m_ranks : nullptr;
 }
 
+bool CRowSortKeys::Numbers(std::vector<quint64> &out) const
+{
+    out.clear();
+    switch (m_kind) {
+    case Kind::Names:
+    case Kind::Individuals: {
+        const std::vector<quint32> *ranks = Ranks();
+        if (!ranks)
+            return false;
+        out.assign(ranks->begin(), ranks->end());
+        return true;
+    }
+    case Kind::Dates:
+    case Kind::Texts: {
+        // The group and packed date as they are; the rows of the text group
+        // (whose order is the group alone) take their text's rank below it.
+        out.resize(m_values.size());
+        std::vector<quint32> texts;
+        for (size_t i = 0; i < m_values.size(); ++i) {
+            out[i] = m_values[i].order;
+            if ((m_values[i].order >> kGroupShift) == 1)
+                texts.push_back(quint32(i));
+        }
+        if (texts.empty())
+            return true;
+        for (const quint32 i : texts)
+            TextOf(m_values[i]);
+        std::stable_sort(texts.begin(), texts.end(), [this](quint32 a, quint32 b) {
+            const ValueNode::CollationKey *ta = m_values[a].text;
+            const ValueNode::CollationKey *tb = m_values[b].text;
+            return ta != tb && ValueNode::CompareCollationKeys(*ta, *tb) < 0;
+        });
+        // Equal texts share a rank: a rank moves on only where two
+        // neighbours compare apart.
+        quint64 rank = 0;
+        for (size_t k = 0; k < texts.size(); ++k) {
+            if (k > 0) {
+                const ValueNode::CollationKey *prev = m_values[texts[k - 1]].text;
+                const ValueNode::CollationKey *cur = m_values[texts[k]].text;
+                rank += prev != cur && ValueNode::CompareCollationKeys(*prev, *cur) != 0;
+            }
+            out[texts[k]] = (quint64(1) << kGroupShift) | rank;
+        }
+        return true;
+    }
+    case Kind::None:
+    case Kind::Families:
+        break;
+    }
+    return false;
+}
+
 int CRowSortKeys::Compare(size_t i, size_t j) const
 {
     switch (m_kind) {
