@@ -13,8 +13,9 @@
 //   BM_AllIndividualsUnsorted: the same query without its sort (the rows
 //     and columns alone).
 //   BM_GridKeysByName: the anchor of the sorted run: the same rows sorted by
-//     name as the record grid sorts them (each row's key made once, a stable
-//     sort over the keys); "All Individuals" sorted should take at most 1.5x
+//     name as the record grid sorts them (each row's key made once, the rows
+//     put in order by their keys' numbers where the keys give them, else a
+//     stable sort over the keys); "All Individuals" sorted should take at most 1.5x
 //     this plus the unsorted run.
 //   BM_AllIndividualsCancelled/N: the same run cancelled from another thread
 //     after N ms: the time from the cancel until Execute returns (target:
@@ -234,10 +235,23 @@ void BM_GridKeysByName(benchmark::State &state)
             state.SkipWithError("the records have no keys");
             return;
         }
+        // As the grid does: one number per row where the keys give them, a
+        // sort of (number, place) pairs; else a stable sort over the keys.
         std::vector<quint32> order(records.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = quint32(i);
-        std::stable_sort(order.begin(), order.end(), [&keys](quint32 a, quint32 b) { return keys.Compare(a, b) < 0; });
+        std::vector<quint64> numbers;
+        if (keys.Numbers(numbers)) {
+            std::vector<std::pair<quint64, quint32>> places(records.size());
+            for (size_t i = 0; i < places.size(); ++i)
+                places[i] = {numbers[i], quint32(i)};
+            std::sort(places.begin(), places.end());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = places[i].second;
+        } else {
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = quint32(i);
+            std::stable_sort(order.begin(), order.end(),
+                             [&keys](quint32 a, quint32 b) { return keys.Compare(a, b) < 0; });
+        }
         benchmark::DoNotOptimize(order.data());
     }
     state.counters["rows"] = double(records.size());

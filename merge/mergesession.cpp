@@ -31,6 +31,7 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace MergeKinds {
 
@@ -325,6 +326,7 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
     CMatchTextPool namePool;
     QHash<quint32, QList<int>> bySurname;
     QList<int> withoutSurname, everyone;
+    std::vector<const CIndMatchRec *> currentData;   // individuals: by index into currents
     struct MapScope
     {
         bool on = false;
@@ -378,6 +380,11 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
         }
         SetMatchDataMap(&matchData);
         mapScope.on = true;
+        // Each current individual's data, read where it lies (the map is not
+        // changed while matching).
+        currentData.resize(currents.size());
+        for (int i = 0; i < currents.size(); ++i)
+            currentData[std::size_t(i)] = &matchData[static_cast<const CIndRec *>(currents[i])];
     }
     everyone.reserve(currents.size());
     for (int i = 0; i < currents.size(); ++i)
@@ -481,6 +488,12 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
         CRecordNode *bestRecord = nullptr;
         CMrgPair *displaced = nullptr;
         int searched = 0;
+        // An incoming individual's data, looked up once for all its candidates.
+        const CIndMatchRec *xData = nullptr;
+        if (kind == kIndividual) {
+            auto it = matchData.constFind(static_cast<const CIndRec *>(x));
+            xData = it == matchData.constEnd() ? nullptr : &*it;
+        }
         for (int index : candidatesOf(x)) {
             // One record's search may be long (every current family is a
             // candidate): Cancel is asked inside it too.
@@ -490,7 +503,18 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
                     return dropAll();
             }
             CRecordNode *y = currents[index];
-            const int c = Score(y, x, kind);
+            int c;
+            if (xData) {
+                // The score of an individual as Score gives it, with both data
+                // at hand; a man and a woman score -150 and are passed by.
+                const CIndMatchRec *yData = currentData[std::size_t(index)];
+                if ((yData->male && xData->female) || (yData->female && xData->male))
+                    continue;
+                c = ComputeMatchScoreWith(static_cast<const CIndRec *>(y), yData, static_cast<const CIndRec *>(x),
+                                          xData, 2, true);
+            } else {
+                c = Score(y, x, kind);
+            }
             if (c <= best)
                 continue;
             CMrgPair *held = byCurrent.value(y, nullptr);

@@ -6,8 +6,6 @@
 #include "model/tree/datanode.h"
 #include "model/values/datenode.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <cstring>
 #include <typeinfo>
@@ -46,6 +44,19 @@ quint64 packedPrefix(const QByteArray &key)
     for (int i = 0; i < 8; ++i)
         v = (v << 8) | quint64(i < key.size() ? quint8(key.at(i)) : 0);
     return v;
+}
+
+// A hash of a packed key's bytes (64-bit FNV-1a, its bits mixed at the end
+// so that the low ones pick a table slot well).
+quint64 hashPacked(const QByteArray &key)
+{
+    quint64 h = 0xcbf29ce484222325ull;
+    for (const char c : key)
+        h = (h ^ quint8(c)) * 0x100000001b3ull;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
 }
 
 } // namespace
@@ -232,42 +243,78 @@ int CRowSortKeys::CompareNames(const NameKey &a, const NameKey &b) const
 void CRowSortKeys::RankNames() const
 {
     m_rankState = 2;
-    // The distinct packed keys (lists repeat names), each row pointing at
-    // its own.
+    // Each row's key is made into one scratch array and looked up among the
+    // distinct keys so far (lists repeat names); only a key not met before
+    // is kept, in one array of bytes. A key's hash and first bytes are taken
+    // while its bytes are at hand, and a row's look-up reads a kept key's
+    // bytes only when their hashes agree. The rows' own keys stay unmade (a
+    // name that does not pack leaves them to be made pair by pair).
     struct Distinct
     {
         quint64 prefix;
-        quint32 row;   // the first row with the key
+        quint64 hash;
+        size_t offset;   // into bytes
+        qsizetype size;
     };
     std::vector<Distinct> distinct;
+    std::vector<char> bytes;
     std::vector<quint32> which(m_names.size(), 0);   // 0 no name, else 1 + index into distinct
-    QHash<QByteArray, quint32> seen;
+    std::vector<quint32> table(1024, 0);             // 0 empty, else 1 + index into distinct
+    QByteArray key;
+    auto sameKey = [&bytes](const Distinct &d, const QByteArray &k) {
+        return d.size == k.size() && memcmp(bytes.data() + d.offset, k.constData(), size_t(k.size())) == 0;
+    };
     for (size_t i = 0; i < m_names.size(); ++i) {
         const NameKey &k = m_names[i];
         Resolve(k);
         if (!k.node)
             continue;
-        if (!k.state)
-            k.state = k.node->GetPackedSortKey(k.packed) ? 1 : 2;
-        if (k.state != 1)
+        if (k.state == 2 || (k.state == 0 && !k.node->GetPackedSortKey(key)))
             return;   // a name the bytes do not cover: pair by pair
-        auto it = seen.constFind(k.packed);
-        if (it == seen.constEnd()) {
-            it = seen.insert(k.packed, quint32(distinct.size()));
-            distinct.push_back({packedPrefix(k.packed), quint32(i)});
+        const QByteArray &packed = k.state == 1 ? k.packed : key;
+        const quint64 hash = hashPacked(packed);
+        size_t mask = table.size() - 1;
+        size_t at = size_t(hash) & mask;
+        quint32 found = 0;
+        for (; table[at]; at = (at + 1) & mask) {
+            const Distinct &d = distinct[table[at] - 1];
+            if (d.hash == hash && sameKey(d, packed)) {
+                found = table[at];
+                break;
+            }
         }
-        which[i] = it.value() + 1;
+        if (!found) {
+            distinct.push_back({packedPrefix(packed), hash, bytes.size(), packed.size()});
+            bytes.insert(bytes.end(), packed.constData(), packed.constData() + packed.size());
+            found = quint32(distinct.size());
+            table[at] = found;
+            if (distinct.size() * 2 > table.size()) {
+                // Grown to keep the table at most half full.
+                std::vector<quint32> grown(table.size() * 2, 0);
+                mask = grown.size() - 1;
+                for (quint32 j = 0; j < quint32(distinct.size()); ++j) {
+                    size_t to = size_t(distinct[j].hash) & mask;
+                    while (grown[to])
+                        to = (to + 1) & mask;
+                    grown[to] = j + 1;
+                }
+                table.swap(grown);
+            }
+        }
+        which[i] = found;
     }
-    seen = QHash<QByteArray, quint32>();
+    table = std::vector<quint32>();
     std::vector<quint32> byKey(distinct.size());
     for (size_t j = 0; j < byKey.size(); ++j)
         byKey[j] = quint32(j);
-    std::sort(byKey.begin(), byKey.end(), [this, &distinct](quint32 a, quint32 b) {
+    std::sort(byKey.begin(), byKey.end(), [&distinct, &bytes](quint32 a, quint32 b) {
         const Distinct &da = distinct[a];
         const Distinct &db = distinct[b];
         if (da.prefix != db.prefix)
             return da.prefix < db.prefix;
-        return comparePacked(m_names[da.row].packed, m_names[db.row].packed) < 0;
+        // memcmp's order, the shorter of two with equal bytes first.
+        const int r = memcmp(bytes.data() + da.offset, bytes.data() + db.offset, size_t(qMin(da.size, db.size)));
+        return r != 0 ? r < 0 : da.size < db.size;
     });
     // Distinct keys never compare equal, so ranks follow the sorted order.
     std::vector<quint32> rankOf(distinct.size());
@@ -286,6 +333,58 @@ const std::vector<quint32> *CRowSortKeys::Ranks() const
     if (m_rankState == 0)
         RankNames();
     return m_rankState == 1 ? &m_ranks : nullptr;
+}
+
+bool CRowSortKeys::Numbers(std::vector<quint64> &out) const
+{
+    out.clear();
+    switch (m_kind) {
+    case Kind::Names:
+    case Kind::Individuals: {
+        const std::vector<quint32> *ranks = Ranks();
+        if (!ranks)
+            return false;
+        out.assign(ranks->begin(), ranks->end());
+        return true;
+    }
+    case Kind::Dates:
+    case Kind::Texts: {
+        // The group and packed date as they are; the rows of the text group
+        // (whose order is the group alone) take their text's rank below it.
+        out.resize(m_values.size());
+        std::vector<quint32> texts;
+        for (size_t i = 0; i < m_values.size(); ++i) {
+            out[i] = m_values[i].order;
+            if ((m_values[i].order >> kGroupShift) == 1)
+                texts.push_back(quint32(i));
+        }
+        if (texts.empty())
+            return true;
+        for (const quint32 i : texts)
+            TextOf(m_values[i]);
+        std::stable_sort(texts.begin(), texts.end(), [this](quint32 a, quint32 b) {
+            const ValueNode::CollationKey *ta = m_values[a].text;
+            const ValueNode::CollationKey *tb = m_values[b].text;
+            return ta != tb && ValueNode::CompareCollationKeys(*ta, *tb) < 0;
+        });
+        // Equal texts share a rank: a rank moves on only where two
+        // neighbours compare apart.
+        quint64 rank = 0;
+        for (size_t k = 0; k < texts.size(); ++k) {
+            if (k > 0) {
+                const ValueNode::CollationKey *prev = m_values[texts[k - 1]].text;
+                const ValueNode::CollationKey *cur = m_values[texts[k]].text;
+                rank += prev != cur && ValueNode::CompareCollationKeys(*prev, *cur) != 0;
+            }
+            out[texts[k]] = (quint64(1) << kGroupShift) | rank;
+        }
+        return true;
+    }
+    case Kind::None:
+    case Kind::Families:
+        break;
+    }
+    return false;
 }
 
 int CRowSortKeys::Compare(size_t i, size_t j) const

@@ -47,6 +47,11 @@ public:
     // into bytes): rows compare as their ranks do, 0 for a row without a
     // name. Null otherwise. Ranks the rows on the first call.
     const std::vector<quint32> *Ranks() const;
+    // Every row's key as one number, where the column's keys allow it:
+    // rows compare as their numbers do (dates packed, undated texts and text
+    // fields ranked by their collation keys, ranked names). False for names
+    // that do not rank and for families. Makes the text keys of every row.
+    bool Numbers(std::vector<quint64> &out) const;
 
 private:
     enum class Kind { None, Dates, Texts, Names, Individuals, Families };

@@ -9,6 +9,9 @@
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
 
+#include <random>
+#include <vector>
+
 namespace {
 
 using namespace MergeKinds;
@@ -199,6 +202,167 @@ TEST_F(MergeSessionTest, FamiliesPairThroughPairedPartnersAndChildren)
     ASSERT_TRUE(s.Match(true, nullptr));
     EXPECT_EQ(Rows(s, kIndividual), (QStringList{"I1=I7", "I2=I8", "I3=I9", "I4=-", "I5=I10"}));
     EXPECT_EQ(Rows(s, kFamily), (QStringList{"F1=F7", "F2=F8", "F4=F9", "-=F10"}));
+}
+
+// The pairs the matching finds are those of the plain search it stands for:
+// every incoming record scored against every current record of its kind (the
+// individuals' data made on the spot, the families' through the individuals'
+// pairs), the best score above 0 taken, a tie to the earlier current record,
+// a record held only against a strictly higher score. The two files are made
+// from one seeded population: shared people with changed dates, sexes and
+// names, surnames that share their first four letters or differ in case,
+// people without a surname, given names or sex, couples with children.
+QByteArray MatchPopulation(unsigned seed, bool incoming)
+{
+    std::mt19937 rng(seed);
+    static const char *const surnames[] = {"Smith", "smith", "Smithson", "Jones", "Brown", "Browne", ""};
+    static const char *const given[] = {"John", "Mary", "John Henry", "Ann", "", "William"};
+    static const char *const sexes[] = {"M", "F", "U", nullptr};
+    struct Person
+    {
+        int surname, given, sex, birth, death;
+        bool inCurrent, inIncoming;
+    };
+    std::vector<Person> world(160);
+    for (Person &p : world) {
+        p = {int(rng() % 7), int(rng() % 6), int(rng() % 4), 1700 + int(rng() % 250), int(rng() % 3),
+             rng() % 4 != 0, rng() % 4 != 0};
+    }
+    QByteArray out = "0 HEAD\n1 CHAR UTF-8\n";
+    std::vector<std::pair<int, int>> couples;
+    for (int i = 0; i + 1 < int(world.size()); i += 2)
+        couples.push_back({i, i + 1});
+    // The couple whose child a person is (an earlier one), -1 for none.
+    auto parentsOf = [](int i) { return i / 2 > 0 && i % 3 != 0 ? (i * 7) % (i / 2) : -1; };
+    auto in = [&](int i) { return incoming ? world[size_t(i)].inIncoming : world[size_t(i)].inCurrent; };
+    for (int i = 0; i < int(world.size()); ++i) {
+        if (!in(i))
+            continue;
+        Person p = world[size_t(i)];
+        // The incoming file's copy differs now and then.
+        std::mt19937 change(seed * 7919u + unsigned(i));
+        if (incoming && change() % 3 == 0)
+            p.birth += int(change() % 15) - 7;
+        if (incoming && change() % 8 == 0)
+            p.given = int(change() % 6);
+        if (incoming && change() % 8 == 0)
+            p.sex = 2;
+        if (incoming && change() % 10 == 0)
+            p.surname = int(change() % 7);
+        out += "0 @I" + QByteArray::number(i + 1) + "@ INDI\n1 NAME " + given[p.given] + " /" + surnames[p.surname]
+            + "/\n";
+        if (sexes[p.sex])
+            out += QByteArray("1 SEX ") + sexes[p.sex] + "\n";
+        out += "1 BIRT\n2 DATE " + QByteArray::number(p.birth) + "\n";
+        if (p.death == 1)
+            out += "1 DEAT\n2 DATE " + QByteArray::number(p.birth + 60) + "\n";
+        if (p.death == 2)
+            out += "1 BURI\n2 DATE ABT " + QByteArray::number(p.birth + 40) + "\n";
+        out += "1 FAMS @F" + QByteArray::number(i / 2 + 1) + "@\n";
+        if (parentsOf(i) >= 0)
+            out += "1 FAMC @F" + QByteArray::number(parentsOf(i) + 1) + "@\n";
+    }
+    for (int c = 0; c < int(couples.size()); ++c) {
+        QByteArray family = "0 @F" + QByteArray::number(c + 1) + "@ FAM\n";
+        bool any = false;
+        if (in(couples[size_t(c)].first)) {
+            family += "1 HUSB @I" + QByteArray::number(couples[size_t(c)].first + 1) + "@\n";
+            any = true;
+        }
+        if (in(couples[size_t(c)].second)) {
+            family += "1 WIFE @I" + QByteArray::number(couples[size_t(c)].second + 1) + "@\n";
+            any = true;
+        }
+        for (int child = 0; child < int(world.size()); ++child)
+            if (parentsOf(child) == c && in(child)) {
+                family += "1 CHIL @I" + QByteArray::number(child + 1) + "@\n";
+                any = true;
+            }
+        if (any)
+            out += family;
+    }
+    return out + "0 TRLR\n";
+}
+
+QString XrefOrDash(const CRecordNode *r)
+{
+    return r ? GedcomXrefOf(r) : QStringLiteral("-");
+}
+
+// The rows of a kind as the plain search makes them; partners maps current
+// individuals to incoming ones for the families' scores (filled for the
+// individuals).
+QStringList PlainSearchRows(CDataNode *currentRoot, CDataNode *incomingRoot,
+                            QHash<const CRecordNode *, const CRecordNode *> *partners, bool families)
+{
+    std::vector<CRecordNode *> currents;
+    for (CDataNode *n = currentRoot ? currentRoot->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
+        currents.push_back(static_cast<CRecordNode *>(n));
+    QHash<const CRecordNode *, std::pair<CRecordNode *, int>> held;   // current -> (incoming, score)
+    QList<CRecordNode *> partnerless;
+    for (CDataNode *n = incomingRoot ? incomingRoot->GetFirstChild() : nullptr; n; n = n->GetNextSibling()) {
+        auto *x = static_cast<CRecordNode *>(n);
+        int best = 0;
+        CRecordNode *bestRecord = nullptr;
+        for (CRecordNode *y : currents) {
+            const int c = y->GetMatchScore(x, families ? partners : nullptr);
+            if (c <= best)
+                continue;
+            auto it = held.constFind(y);
+            if (it != held.constEnd() && it->second >= c)
+                continue;
+            best = c;
+            bestRecord = y;
+        }
+        if (!bestRecord) {
+            partnerless << x;
+            continue;
+        }
+        auto it = held.find(bestRecord);
+        if (it != held.end())
+            partnerless << it->first;
+        held.insert(bestRecord, {x, best});
+    }
+    QStringList rows;
+    for (CRecordNode *y : currents) {
+        CRecordNode *x = held.value(y, {nullptr, 0}).first;
+        rows << XrefOrDash(y) + u'=' + XrefOrDash(x);
+        if (x && !families)
+            partners->insert(y, x);
+    }
+    for (CRecordNode *x : partnerless)
+        rows << QStringLiteral("-=") + XrefOrDash(x);
+    return rows;
+}
+
+TEST_F(MergeSessionTest, PairsAreThoseOfThePlainSearch)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        FreeDataModel();
+        ASSERT_TRUE(InitDataModel(nullptr));
+        Open(MatchPopulation(seed, false).constData());
+        CMergeSession s;
+        ReadIncoming(s, MatchPopulation(seed, true).constData());
+        ASSERT_TRUE(s.Match(true, nullptr));
+        QHash<const CRecordNode *, const CRecordNode *> partners;
+        const QStringList individuals = PlainSearchRows(CDataNode::GetRecordRoot(kIndividual),
+                                                        s.IncomingRoot(kIndividual), &partners, false);
+        const QStringList families =
+            PlainSearchRows(CDataNode::GetRecordRoot(kFamily), s.IncomingRoot(kFamily), &partners, true);
+        EXPECT_EQ(Rows(s, kIndividual), individuals);
+        EXPECT_EQ(Rows(s, kFamily), families);
+        // The fixture is worth its name: pairs are found, and not all.
+        int paired = 0;
+        for (const QString &row : individuals)
+            paired += !row.startsWith(u'-') && !row.endsWith(u'-');
+        EXPECT_GT(paired, 20);
+        EXPECT_LT(paired, int(individuals.size()) - 20);
+        int familiesPaired = 0;
+        for (const QString &row : families)
+            familiesPaired += !row.startsWith(u'-') && !row.endsWith(u'-');
+        EXPECT_GT(familiesPaired, 5);
+    }
 }
 
 // "Do not match": every record unmatched, the incoming header still discarded.

@@ -85,11 +85,30 @@ void SetMatchDataMap(const QHash<const CIndRec *, CIndMatchRec> *map)
 
 int ComputeMatchScore(const CIndRec *rInd, const CIndRec *qInd, int depth, bool withSpouses)
 {
+    return ComputeMatchScoreWith(rInd, nullptr, qInd, nullptr, depth, withSpouses);
+}
+
+namespace {
+
+// Two texts of the match data equal as the locale compares them: one text
+// of the pool is equal to itself without asking the collator.
+bool SameMatchText(const QString &a, const QString &b)
+{
+    if (a.size() == b.size() && a.constData() == b.constData())
+        return true;
+    return QString::localeAwareCompare(a, b) == 0;
+}
+
+} // namespace
+
+int ComputeMatchScoreWith(const CIndRec *rInd, const CIndMatchRec *rGiven, const CIndRec *qInd,
+                          const CIndMatchRec *qGiven, int depth, bool withSpouses)
+{
     if (!rInd || !qInd)
         return 0;
     CIndMatchRec rOwn, qOwn;
-    const CIndMatchRec *rData = MatchDataOf(rInd, rOwn);
-    const CIndMatchRec *qData = rData ? MatchDataOf(qInd, qOwn) : nullptr;
+    const CIndMatchRec *rData = rGiven ? rGiven : MatchDataOf(rInd, rOwn);
+    const CIndMatchRec *qData = !rData ? nullptr : qGiven ? qGiven : MatchDataOf(qInd, qOwn);
     if (!rData || !qData)
         return 0;
     const CIndMatchRec &r = *rData;
@@ -108,13 +127,13 @@ int ComputeMatchScore(const CIndRec *rInd, const CIndRec *qInd, int depth, bool 
     enum { Unknown, Equal, Different };
     int surname = Unknown;
     if (!r.surname.isEmpty() && !q.surname.isEmpty()) {
-        if (r.surnameKey != q.surnameKey || QString::localeAwareCompare(r.surname, q.surname) != 0)
+        if (r.surnameKey != q.surnameKey || !SameMatchText(r.surname, q.surname))
             return -100;
         surname = Equal;
     }
     int given = Unknown;
     if (!r.givenNames.isEmpty() && !q.givenNames.isEmpty())
-        given = QString::localeAwareCompare(r.givenNames, q.givenNames) == 0 ? Equal : Different;
+        given = SameMatchText(r.givenNames, q.givenNames) ? Equal : Different;
 
     // The names' texts, made only where the score asks for them.
     QString rText;

@@ -21,6 +21,11 @@ struct CIndMatchRec;
 void SetMatchDataMap(const QHash<const CIndRec *, CIndMatchRec> *map);
 
 int ComputeMatchScore(const CIndRec *r, const CIndRec *q, int depth, bool withSpouses);
+// The same with the two individuals' match data at hand (either null: the
+// prepared map's, else built on the spot); the parents' and spouses' data
+// are looked up as ComputeMatchScore looks them up.
+int ComputeMatchScoreWith(const CIndRec *r, const CIndMatchRec *rData, const CIndRec *q, const CIndMatchRec *qData,
+                          int depth, bool withSpouses);
 // ComputeMatchScore with parent depth 2 and spouses.
 int GetIndMatchScore(const CIndRec *r, const CIndRec *q);
 

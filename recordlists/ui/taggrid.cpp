@@ -1575,6 +1575,61 @@ int CTagGrid::CompareItems(CTreeBox *, quintptr data1, quint32, quintptr data2, 
     return CompareRowObjects(reinterpret_cast<CDataNode *>(data1), reinterpret_cast<CDataNode *>(data2));
 }
 
+bool CTagGrid::SortByNumbers(const std::array<CRowSortKeys, 3> &rowKeys, size_t count,
+                             const std::function<bool(size_t)> &noRecord, std::vector<quint32> &order) const
+{
+    // Every key must give each row one number.
+    int active = 0;
+    std::array<std::vector<quint64>, 3> numbers;
+    for (; active < 3 && m_resolved[size_t(active)].kind != kKeyNone; ++active) {
+        const ResolvedKey &k = m_resolved[size_t(active)];
+        const bool keyed = k.kind == kKeyValue || k.kind == kKeyValueReverse || k.kind == kKeyLabel
+                           || k.kind == kKeyLabelReverse;
+        if (!keyed || !rowKeys[size_t(active)].IsBuilt() || !rowKeys[size_t(active)].Numbers(numbers[size_t(active)])
+            || numbers[size_t(active)].size() != count)
+            return false;
+    }
+    if (active == 0)
+        return false;
+    // Rows without a record first, as they stand; the others put in order
+    // one key at a time from the last: each pass sorts (number, place)
+    // pairs, so rows of equal numbers keep the order of the pass before.
+    // That is the order of the stable sort over the comparison of the keys
+    // in turn, in a time that grows with the rows rather than with their
+    // comparisons (no row's keys are read twice in a pass).
+    order.clear();
+    order.reserve(count);
+    for (size_t j = 0; j < count; ++j)
+        if (noRecord(j))
+            order.push_back(quint32(j));
+    const size_t first = order.size();
+    for (size_t j = 0; j < count; ++j)
+        if (!noRecord(j))
+            order.push_back(quint32(j));
+    struct Place
+    {
+        quint64 number;
+        quint32 at;
+        bool operator<(const Place &o) const { return number != o.number ? number < o.number : at < o.at; }
+    };
+    std::vector<Place> places(order.size() - first);
+    std::vector<quint32> next(places.size());
+    for (int i = active - 1; i >= 0; --i) {
+        const ResolvedKey &k = m_resolved[size_t(i)];
+        const bool forward = k.kind == kKeyValue || k.kind == kKeyLabel;
+        const std::vector<quint64> &n = numbers[size_t(i)];
+        for (size_t p = 0; p < places.size(); ++p) {
+            const quint64 v = n[order[first + p]];
+            places[p] = {forward ? v : ~v, quint32(p)};
+        }
+        std::sort(places.begin(), places.end());
+        for (size_t p = 0; p < places.size(); ++p)
+            next[p] = order[first + places[p].at];
+        std::copy(next.begin(), next.end(), order.begin() + std::ptrdiff_t(first));
+    }
+    return true;
+}
+
 void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)
 {
     if (column < 0)
@@ -1676,7 +1731,9 @@ void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)
             }
             return false;
         };
-        std::stable_sort(order.begin(), order.end(), compare);
+        if (!SortByNumbers(rowKeys, entries.size(), [&entries](size_t j) { return entries[j].node == nullptr; },
+                           order))
+            std::stable_sort(order.begin(), order.end(), compare);
         std::vector<CTreeBoxItem *> rows;
         rows.reserve(entries.size());
         for (const quint32 j : order)

@@ -44,6 +44,7 @@ class CUButton;
 struct CCmdUI;
 class QDataStream;
 class CQkDataExpr;
+class CRowSortKeys;
 class CTypeNode;
 
 // Commands of the record grid's menus. Field types add their own: type id +
@@ -559,6 +560,11 @@ private:
     void ExpandLinkRow(CTreeBoxItem *row, bool follow);
     void ResolveSortKeys();
     int CompareByKeys(CDataNode *a, CDataNode *b) const;
+    // The order of Sort's comparison (rows without a record first, then the
+    // keys in turn, ties kept in place) when every resolved key's row keys
+    // give each row one number; false (order untouched) otherwise.
+    bool SortByNumbers(const std::array<CRowSortKeys, 3> &rowKeys, size_t count,
+                       const std::function<bool(size_t)> &noRecord, std::vector<quint32> &order) const;
     // Walks the top-level rows (only the shown ones when values.narrowing)
     // and hides those whose record fails passes; true when a row changed.
     bool FilterRows(const FilterValues &values, const std::function<bool(CDataNode *)> &passes);

@@ -149,4 +149,84 @@ TEST_F(SortedGridTest, Families_SortedAsTheNodesCompare)
     EXPECT_EQ(rows(), SgReferenceSort(reversedOrder, {{QString(), false}}));
 }
 
+
+// Rows whose every key gives a number (names that all pack, Gregorian dates
+// among undated phrases, a text column): the grid orders them one key at a
+// time, and the order is still the stable one of the nodes' comparisons.
+// Many rows share a name, a date or a place, so the later keys decide.
+QByteArray NumberedRowsGedcom()
+{
+    static const char *const given[] = {"John", "john", "Mary", "Émile", "Anna Maria", "Zoë"};
+    static const char *const surnames[] = {"Smith", "SMITH", "Durand", "Ünal", "O'Neil", "Oneil", "Test"};
+    static const char *const dates[] = {"1850", "ABT 1850", "12 JAN 1850", "JAN 1850", "BET 1840 AND 1845",
+                                        "44 B.C.", "(unknown)", "not a date", "", "1750/51", "AFT 1850", nullptr};
+    static const char *const places[] = {"London", "london", "Île-de-France", "Paris", "", nullptr};
+    QByteArray g = "0 HEAD\n1 SOUR Test\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n";
+    unsigned v = 12345;
+    auto next = [&v](unsigned n) {
+        v = v * 1103515245u + 12345u;
+        return (v >> 16) % n;
+    };
+    for (int i = 1; i <= 120; ++i) {
+        g += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NAME " + given[next(6)] + " /" + surnames[next(7)] + "/\n";
+        const char *date = dates[next(12)];
+        const char *place = places[next(6)];
+        if (date || place) {
+            g += "1 BIRT\n";
+            if (date)
+                g += QByteArray("2 DATE ") + date + "\n";
+            if (place)
+                g += QByteArray("2 PLAC ") + place + "\n";
+        }
+    }
+    return g + "0 TRLR\n";
+}
+
+class NumberedGridTest : public SortedGridTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(LindorelTest::StartQuietModel());
+        ASSERT_EQ(LindorelTest::ReadTestGedcom(NumberedRowsGedcom(), QStringLiteral("numbered.ged")), 0);
+    }
+};
+
+TEST_F(NumberedGridTest, SortedAsTheNodesCompare)
+{
+    grid->SetRecord(GetDataTreeSchema()->ListRoot(0), true, false, false);
+    grid->ResetColumns();
+    addColumn("Birth Date", "%INDI.BIRT.DATE%");
+    addColumn("Birth Place", "%INDI.BIRT.PLAC%");
+    ASSERT_EQ(grid->Box()->ShownRowCount(), 120);
+    const SgKey name{QString(), false};
+    const SgKey birth{QStringLiteral("INDI.BIRT.DATE"), false};
+    const SgKey place{QStringLiteral("INDI.BIRT.PLAC"), false};
+    auto reversed = [](SgKey k) {
+        k.reverse = !k.reverse;
+        return k;
+    };
+    // The column clicked, reversed or not, and the keys the grid then holds.
+    const struct
+    {
+        int column;
+        bool reverse;
+        std::vector<SgKey> keys;
+        const char *what;
+    } steps[] = {
+        {0, false, {name}, "name"},
+        {1, false, {birth, name}, "birth date, name"},
+        {2, true, {reversed(place), birth, name}, "place reversed, birth date, name"},
+        {0, true, {reversed(name), reversed(place), birth}, "name reversed, place reversed, birth date"},
+        {1, true, {reversed(birth), reversed(name), reversed(place)}, "birth date reversed, name reversed, place reversed"},
+        {2, false, {place, reversed(birth), reversed(name)}, "place, birth date reversed, name reversed"},
+    };
+    std::vector<CDataNode *> want = rows();
+    for (const auto &step : steps) {
+        grid->Sort(step.column, step.reverse, 0, true);
+        want = SgReferenceSort(want, step.keys);
+        EXPECT_EQ(rows(), want) << step.what;
+    }
+}
+
 } // namespace
