@@ -220,7 +220,10 @@ void censusWalk(const QString &root, const QString &relative, ProjectCensus &cen
     }
     for (const QString &file : projOpsListEntries(folder, QDir::Files | QDir::System)) {
         const QString ext = UtGetFileExtension(file);
-        const QString stem = ext.isEmpty() ? file : file.left(file.size() - ext.size() - 1);
+        // A name that is all extension (".install-marker") is listed whole.
+        QString stem = ext.isEmpty() ? file : file.left(file.size() - ext.size() - 1);
+        if (stem.isEmpty())
+            stem = file;
         census.rows.append(stem + QLatin1Char('\t') + FileTypeText(ext) + QLatin1Char('\t') + relative);
         const QString upper = ext.toUpper();
         if (upper == QLatin1String("QK_PROJ"))

@@ -170,13 +170,17 @@ TEST(ProjectDelete, CensusCountsEveryFileByKind)
     makeFile(p + QStringLiteral("/Public/letter.txt"));
     makeFile(p + QStringLiteral("/README"));
     makeFile(p + QStringLiteral("/Smith.qk_data/Charts/tree.qkc"));
+    makeFile(p + QStringLiteral("/.install-marker"));
     const ProjectOps::ProjectCensus census = ProjectOps::TakeProjectCensus(p);
     EXPECT_EQ(census.projectFiles, 1);
     EXPECT_EQ(census.gedcomFiles, 1);
     EXPECT_EQ(census.pictureFiles, 2);
     EXPECT_EQ(census.documentFiles, 1);
-    EXPECT_EQ(census.otherFiles, 2);   // README and the chart
-    EXPECT_EQ(census.Total(), 7);
+    EXPECT_EQ(census.otherFiles, 3);   // README, the chart and the marker
+    EXPECT_EQ(census.Total(), 8);
+    // A name that is all extension is listed by its whole name, not as a blank.
+    EXPECT_TRUE(census.rows.contains(QStringLiteral(".install-marker\tINSTALL-MARKER File\t")))
+        << census.rows.join(u'|').toStdString();
     EXPECT_TRUE(census.rows.contains(QStringLiteral("README\tUnknown\t")));
     EXPECT_TRUE(census.rows.contains(QStringLiteral("tree\tChart File\tSmith.qk_data/Charts")));
     EXPECT_TRUE(census.rows.contains(QStringLiteral("scan\tTIFF File\tSmith.qk_data/Media")));
