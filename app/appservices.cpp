@@ -492,14 +492,7 @@ void ApplyPreferencesToModel()
     dates.useCirca = Prefs::useCircaForApproxDates;
     dates.displayQuarterDates = Prefs::displayQuarterDates;
     setDateSettings(dates);
-    if (ApplyLocaleDateDefaults()) {
-        // The locale filled in what the preferences left unset: keep it.
-        const DateSettings &filled = dateSettings();
-        Prefs::shortDateFmt = filled.shortDateFmt;
-        Prefs::shortDateSep = QChar(filled.shortDateSep);
-        Prefs::stdDateFmt = filled.stdDateFmt;
-        CPrefs::Save();
-    }
+    FollowLocaleDateDefaults();
 
     CNameNode::surnamesInUpperCase = Prefs::surnamesInUpperCase;
     CNameNode::surnameSlashes = Prefs::surnameSlashes;
@@ -546,6 +539,19 @@ void ApplyPreferencesToModel()
 
     // Stored passwords: an empty key falls back to the built-in default.
     UtSetPasswordKey(Prefs::passwordKey.toUtf8());
+}
+
+bool FollowLocaleDateDefaults()
+{
+    if (!RefreshDateSettings())
+        return false;
+    // The locale filled in what the preferences leave to it: keep it.
+    const DateSettings &filled = dateSettings();
+    Prefs::shortDateFmt = filled.shortDateFmt;
+    Prefs::shortDateSep = QChar(filled.shortDateSep);
+    Prefs::stdDateFmt = filled.stdDateFmt;
+    CPrefs::Save();
+    return true;
 }
 
 void SaveAndApplyPreferences()

@@ -18,6 +18,12 @@ class CQkApp;
 // settings (then the locale's defaults for what is unset; the preferences are
 // saved when those changed something) and the name node's surname display.
 void ApplyPreferencesToModel();
+// The date-order preferences that follow the locale (an order out of range,
+// a separator other than "/" or "."; "-" is how the locale's own is kept)
+// taken from the locale again and saved with the preferences. Runs at
+// start-up and when the main window is told that the system's settings
+// changed. True when anything changed.
+bool FollowLocaleDateDefaults();
 // CPrefs::Save followed by ApplyPreferencesToModel.
 void SaveAndApplyPreferences();
 

@@ -11,10 +11,12 @@
 
 #include "app/appcommandregistry.h"
 #include "app/appcommands.h"
+#include "app/appservices.h"
 #include "app/childframe.h"
 #include "app/commandtable.h"
 #include "app/helpservice.h"
 #include "app/navigationwnd.h"
+#include "app/propertyboxhost.h"
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
@@ -30,6 +32,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "prefs/prefvalues.h"
+#include "propbox/propertydlg.h"
 #include "query/qkquery.h"
 #include "query/ui/querymenus.h"
 #include "report/engine/reportfactory.h"
@@ -1104,6 +1107,15 @@ void CMainFrame::changeEvent(QEvent *event)
             m_app->OnActivateApp(true, nullptr);
         else if (!QApplication::activeWindow())
             m_app->OnActivateApp(false, QApplication::focusWidget());
+    }
+    if (event->type() == QEvent::LocaleChange && m_app && !m_closing) {
+        // The system's regional settings changed: the date orders that
+        // follow the locale take its new ones, and the windows show them.
+        if (FollowLocaleDateDefaults()) {
+            m_app->RedrawAllWindows(false);
+            if (CPropertyDlg *box = FindPropertyBox(m_app))
+                box->RebuildFonts();
+        }
     }
     QMainWindow::changeEvent(event);
 }

@@ -12,6 +12,7 @@
 #include "core/ui/messageservice.h"
 #include "core/utnetwait.h"
 #include "diagram/options/boxfeatures.h"
+#include "diagram/ui/diagramui.h"
 #include "familysearch/ui/fsimportdlg.h"
 #include "hints/wdhostsink.h"
 #include "import/importdispatch.h"
@@ -35,6 +36,7 @@
 #include "model/values/valuenode.h"
 #include "plugins/host/pluginhost.h"
 #include "prefs/prefssinks.h"
+#include "projects/migration.h"
 #include "prefs/ui/prefsdialogs.h"
 #include "prefs/ui/prefsuisink.h"
 #include "projects/ui/projecttasks.h"
@@ -182,6 +184,9 @@ const std::vector<ServiceListEntry> &ServiceList()
          UnregisterHelpServices, [] { return std::vector<bool>{HelpServicesInstalled()}; }},
         {"prefs/ui: the filter bars' options dialog", ServiceStage::Preferences, RegisterFilterOptionsDialog,
          UnregisterFilterOptionsDialog, FilterOptionsInPlace},
+        {"diagram/ui: the old diagram types' converter (definition files named on the command line)",
+         ServiceStage::Preferences, RegisterOldDiagramConverter, UnregisterOldDiagramConverter,
+         [] { return std::vector<bool>{HasOldDiagramConverter()}; }},
         {"app: the model, reports, plugins, languages, import", ServiceStage::Model, RegisterAppModel,
          UnregisterAppModelServices, AppModelInPlace},
         {"query: the template strings' evaluators", ServiceStage::Model, RegisterQueryServices,

@@ -77,6 +77,11 @@ void SetOldDiagramConverter(OldDiagramConverter converter)
     migConverter() = std::move(converter);
 }
 
+bool HasOldDiagramConverter()
+{
+    return bool(migConverter());
+}
+
 bool ConvertOldDiagramFile(const QString &oldPath, const QString &newPath)
 {
     return migConverter() && migConverter()(oldPath, newPath);

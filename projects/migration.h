@@ -28,6 +28,8 @@ PreviousVersion ReadPreviousVersion();
 // reader of the older format; plugged in when it exists). True on success.
 using OldDiagramConverter = std::function<bool(const QString &oldPath, const QString &newPath)>;
 void SetOldDiagramConverter(OldDiagramConverter converter);
+// Whether a converter is plugged in.
+bool HasOldDiagramConverter();
 // Converts with the converter plugged in; false without one (or when it fails).
 bool ConvertOldDiagramFile(const QString &oldPath, const QString &newPath);
 

@@ -7,6 +7,7 @@
 #include "core/profile.h"
 #include "diagram/textschemes/textschemelist.h"
 #include "diagram/ui/reltreeview.h"
+#include "projects/migration.h"
 #include "projects/ui/deffiles.h"
 
 class DefinitionInstall : public AppTest
@@ -140,6 +141,28 @@ TEST_F(DefinitionInstall, CommandLineInstallsAndEnds)
     m_app->GetAppFolder(19, custom, true);
     EXPECT_TRUE(QFileInfo(custom + QStringLiteral("Deaths.qkq")).isFile());
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("\"Deaths\" has been successfully installed as a Query"));
+}
+
+// Catches an old ".qkd" diagram type named on the command line refused ("An
+// error has occurred.  Cannot install..."): it is installed before the main
+// window and its commands exist, so the converter must be in place without
+// them, as in a program just started.
+TEST_F(DefinitionInstall, CommandLineConvertsOldDiagramType)
+{
+    SetOldDiagramConverter(nullptr);
+    const QString source = Source(QStringLiteral("Old Tree.qkd"),
+                                  QByteArrayLiteral("[Diagram Options]\r\nTree Type=1\r\nGenerations=4\r\n"));
+    EXPECT_FALSE(StartApp({source}));
+    QString custom;
+    m_app->GetAppFolder(17, custom, true);
+    const QString installed = custom + QStringLiteral("Old Tree.qkdx");
+    EXPECT_TRUE(QFileInfo(installed).isFile());
+    CTreeOpts options;
+    int code = 0;
+    EXPECT_TRUE(CRelTreeView::ReadDiagramFileOptions(installed, &options, &code));
+    ASSERT_FALSE(Script().Texts().isEmpty());
+    EXPECT_TRUE(Script().Texts().last().contains(QStringLiteral("successfully installed")))
+        << Script().Texts().last().toStdString();
 }
 
 // An installed text scheme joins the program's list at once, and a diagram

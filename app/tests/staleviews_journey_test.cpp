@@ -22,6 +22,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
+#include "prefs/prefvalues.h"
 #include "projects/ui/newprojectwizard.h"
 #include "projects/ui/projectdlgs.h"
 #include "propbox/datactl.h"
@@ -541,4 +542,55 @@ TEST_F(StaleViewsJourney, NewProjectFromAFileOfItsName_ReportAndClosingMessageAg
     EXPECT_TRUE(report.contains(QStringLiteral("Tag _MILT under INDI is kept as uncategorised data")))
         << report.toStdString();
     EXPECT_TRUE(report.contains(file)) << "the report of the imported file, not of the project's";
+}
+
+// Records Window, the filter bar's first-name field: a name written surname
+// first ("/Smith/ John Paul") is found by its given names, as one written
+// given names first; "All First Names" decides whether a later given name
+// counts. The given names of a surname-first name were read as empty, so the
+// filter never found it.
+TEST_F(StaleViewsJourney, RecordsWindow_FirstNameFilterFindsSurnameFirstNames)
+{
+    const QByteArray tree = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
+                            "0 @I1@ INDI\n1 NAME /Smith/ John Paul\n1 SEX M\n"
+                            "0 @I2@ INDI\n1 NAME Mary /Brown/\n1 SEX F\n"
+                            "0 @I3@ INDI\n1 NAME Johnny /Jones/\n1 SEX M\n"
+                            "0 @I4@ INDI\n1 NAME /Paul/ Peter\n1 SEX M\n"
+                            "0 TRLR\n";
+    CUtDialogScript dialogs;
+    ASSERT_NO_FATAL_FAILURE(StartAndOpenTree(dialogs, tree, QStringLiteral("surnamefirst.ged"), &m_frame));
+    SpinIdle();
+    CTagGrid *grid = OpenIndividualsGrid();
+    ASSERT_NE(grid, nullptr);
+    // The records listed, by id.
+    const auto listed = [&] {
+        QStringList out;
+        for (int i = 0; i < grid->Box()->ShownRowCount(); ++i) {
+            CTreeBoxItem *row = grid->Box()->GetItemAtRow(i);
+            CDataNode *object = row && row->level == 0 ? grid->RowObject(row) : nullptr;
+            if (object && object->IsRecord())
+                out << QStringLiteral("I%1").arg(static_cast<CRecordNode *>(object)->GetRecordId());
+        }
+        out.sort();
+        return out.join(u' ');
+    };
+    struct Case { const char *surname; const char *given; bool allFirst; const char *shown; };
+    const Case cases[] = {
+        {"", "John", true, "I1 I3"},
+        {"Smith", "John", true, "I1"},
+        {"", "Paul", true, "I1"},        // the second given name; the surname Paul is no given name
+        {"", "Paul", false, ""},
+        {"", "Peter", false, "I4"},
+    };
+    const bool allFirst = Prefs::tgFiltAllFirst;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.surname << "|" << c.given << "|" << c.allFirst);
+        Prefs::tgFiltAllFirst = c.allFirst;
+        grid->SetFilterBarTexts(QString(), QString());
+        Settle();
+        grid->SetFilterBarTexts(QString::fromLatin1(c.surname), QString::fromLatin1(c.given));
+        Settle();
+        EXPECT_EQ(listed(), QString::fromLatin1(c.shown));
+    }
+    Prefs::tgFiltAllFirst = allFirst;
 }

@@ -165,6 +165,56 @@ TEST_F(Wiring, Preferences_CopiedAtStartupAndAfterSave)
     LifeDateSettings::Reset();
 }
 
+// Catches the date orders left to the locale kept as they were when the
+// system's regional settings change while the program runs: the main window's
+// notice takes them from the locale again and saves them; orders the user
+// chose stay.
+TEST_F(Wiring, LocaleChange_DateOrdersLeftToTheLocaleFollowIt)
+{
+    struct Case { int fmt; char16_t sep; bool follows; };
+    const Case cases[] = {
+        {0, u'/', true},    // never chosen
+        {2, u'-', true},    // the locale's own separator kept as "-"
+        {2, u'.', false},   // the user's choice
+    };
+    StorePreferences([] {});
+    ASSERT_TRUE(StartApp());
+    CMainFrame *frame = m_app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fmt);
+        // As they stood before the change: the model and the preferences.
+        DateSettings dates = dateSettings();
+        dates.shortDateFmt = c.fmt;
+        dates.shortDateSep = c.sep;
+        setDateSettings(dates);
+        Prefs::shortDateFmt = c.fmt;
+        Prefs::shortDateSep = QChar(c.sep);
+
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(frame, &change);
+
+        const DateSettings &after = dateSettings();
+        quint32 stored = 0;
+        CRegKey key;
+        ASSERT_TRUE(key.Open(RegHive::CurrentUser, QString::fromLatin1(kRegProductKey) + QStringLiteral("\\Preferences"),
+                             RegAccess::Read));
+        ASSERT_TRUE(key.QueryDwordValue(QStringLiteral("Short Date Fmt"), &stored));
+        if (c.follows) {
+            EXPECT_GE(after.shortDateFmt, 1);
+            EXPECT_LE(after.shortDateFmt, 3);
+            EXPECT_TRUE(after.shortDateSep == u'/' || after.shortDateSep == u'.' || after.shortDateSep == u'-');
+            EXPECT_EQ(Prefs::shortDateFmt, after.shortDateFmt);
+            EXPECT_EQ(Prefs::shortDateSep, QChar(after.shortDateSep));
+            EXPECT_EQ(int(stored), after.shortDateFmt);
+        } else {
+            EXPECT_EQ(after.shortDateFmt, c.fmt);
+            EXPECT_EQ(after.shortDateSep, c.sep);
+            EXPECT_EQ(Prefs::shortDateFmt, c.fmt);
+        }
+    }
+}
+
 // Catches a family of node classes or a record service not set up with the
 // model, and the application's services not registered before the schema.
 TEST_F(Wiring, Startup_ConnectsEveryHook)

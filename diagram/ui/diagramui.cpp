@@ -288,14 +288,22 @@ void newCoupleIntoDiagram(CCommandRegistry &registry)
 
 } // namespace
 
+void RegisterOldDiagramConverter()
+{
+    SetOldDiagramConverter(&CRelTreeView::ConvertOldDiagramType);
+}
+
+void UnregisterOldDiagramConverter()
+{
+    SetOldDiagramConverter(nullptr);
+}
+
 void RegisterDiagramUi(CCommandRegistry &registry)
 {
     // The Diagram Window, its commands and View > Charts on chart files; the
     // How Related window's paths drawn in diagrams.
     CSubViewRelTree::Register(registry);
     RegisterDiagramWindowService(registry);
-    // Old ".qkd" diagram types, installed or met by the first-run migration.
-    SetOldDiagramConverter(&CRelTreeView::ConvertOldDiagramType);
     RegisterFindInDiagram(registry);
     InstallHowRelatedGraph();
 

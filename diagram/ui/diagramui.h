@@ -11,6 +11,13 @@ class CCommandRegistry;
 
 void RegisterDiagramUi(CCommandRegistry &registry);
 
+// The converter of old ".qkd" diagram types into ".qkdx" files, which the
+// installation of definition files and the first-run migration use. Put in
+// place before the command line is read (a ".qkd" named there is installed
+// before any window exists) and taken away at shut-down.
+void RegisterOldDiagramConverter();
+void UnregisterOldDiagramConverter();
+
 // The program's pickers for the root dialogs (which know no record list of
 // their own): the record list of a kind (individuals of one sex when
 // requiredSex is 0 male or 1 female), and the question which parent family

@@ -220,7 +220,10 @@ void censusWalk(const QString &root, const QString &relative, ProjectCensus &cen
     }
     for (const QString &file : projOpsListEntries(folder, QDir::Files | QDir::System)) {
         const QString ext = UtGetFileExtension(file);
-        const QString stem = ext.isEmpty() ? file : file.left(file.size() - ext.size() - 1);
+        // A name that is all extension (".install-marker") is listed whole.
+        QString stem = ext.isEmpty() ? file : file.left(file.size() - ext.size() - 1);
+        if (stem.isEmpty())
+            stem = file;
         census.rows.append(stem + QLatin1Char('\t') + FileTypeText(ext) + QLatin1Char('\t') + relative);
         const QString upper = ext.toUpper();
         if (upper == QLatin1String("QK_PROJ"))
@@ -261,7 +264,30 @@ namespace {
 
 bool DesktopTrash(const QString &path)
 {
-    return QFile::moveToTrash(path);
+    // When the desktop's trash cannot be made (a read-only or damaged data
+    // folder), the toolkit puts the item in "files" and "info" folders of the
+    // working directory and calls that the trash, answering a relative path:
+    // then the folder goes back where it was and the caller hears that there
+    // is no trash.
+    const QDir here = QDir::current();
+    const bool hadFiles = here.exists(QStringLiteral("files"));
+    const bool hadInfo = here.exists(QStringLiteral("info"));
+    QString inTrash;
+    if (!QFile::moveToTrash(path, &inTrash))
+        return false;
+    if (inTrash.isEmpty() || QFileInfo(inTrash).isAbsolute())
+        return true;
+    const QFileInfo moved(here.absoluteFilePath(inTrash));
+    if (!moved.exists() || !QDir().rename(moved.absoluteFilePath(), path))
+        return false;   // not in a trash, and not back: the caller says the delete failed
+    QDir top = moved.dir();
+    top.cdUp();
+    QFile::remove(top.filePath(QStringLiteral("info/") + moved.fileName() + QStringLiteral(".trashinfo")));
+    if (!hadInfo)
+        top.rmdir(QStringLiteral("info"));
+    if (!hadFiles)
+        top.rmdir(QStringLiteral("files"));
+    return false;
 }
 
 TrashFunction g_trash = &DesktopTrash;

@@ -170,13 +170,17 @@ TEST(ProjectDelete, CensusCountsEveryFileByKind)
     makeFile(p + QStringLiteral("/Public/letter.txt"));
     makeFile(p + QStringLiteral("/README"));
     makeFile(p + QStringLiteral("/Smith.qk_data/Charts/tree.qkc"));
+    makeFile(p + QStringLiteral("/.install-marker"));
     const ProjectOps::ProjectCensus census = ProjectOps::TakeProjectCensus(p);
     EXPECT_EQ(census.projectFiles, 1);
     EXPECT_EQ(census.gedcomFiles, 1);
     EXPECT_EQ(census.pictureFiles, 2);
     EXPECT_EQ(census.documentFiles, 1);
-    EXPECT_EQ(census.otherFiles, 2);   // README and the chart
-    EXPECT_EQ(census.Total(), 7);
+    EXPECT_EQ(census.otherFiles, 3);   // README, the chart and the marker
+    EXPECT_EQ(census.Total(), 8);
+    // A name that is all extension is listed by its whole name, not as a blank.
+    EXPECT_TRUE(census.rows.contains(QStringLiteral(".install-marker\tINSTALL-MARKER File\t")))
+        << census.rows.join(u'|').toStdString();
     EXPECT_TRUE(census.rows.contains(QStringLiteral("README\tUnknown\t")));
     EXPECT_TRUE(census.rows.contains(QStringLiteral("tree\tChart File\tSmith.qk_data/Charts")));
     EXPECT_TRUE(census.rows.contains(QStringLiteral("scan\tTIFF File\tSmith.qk_data/Media")));
@@ -488,6 +492,54 @@ TEST_F(ProjectWindow, DeleteWithoutTrash_AsksBeforeDeletingForGood)
     }
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_FALSE(window.SelectProjectByName(QStringLiteral("Ash")));
+}
+
+// Catches a project folder "moved to the trash" into folders of the working
+// directory: when the desktop's trash cannot be made (here its place is taken
+// by a file), the toolkit falls back to "files" and "info" folders wherever
+// the program was started and reports success. The folder stays where it was
+// and the user is asked, as without a trash.
+TEST_F(ProjectWindow, DeleteWhenTheTrashCannotBeMade_KeepsTheFolderAndAsks)
+{
+    Start();
+    makeProject(m_projects, QStringLiteral("Elm"), QStringLiteral("Elm"));
+    const QString dataHome = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+    ASSERT_FALSE(dataHome.isEmpty());
+    UtCreateFolderPath(dataHome);
+    QFile blocker(dataHome + QStringLiteral("/Trash"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString started = Home() + QStringLiteral("/started-here");
+    UtCreateFolderPath(started);
+    const QString cwd = QDir::currentPath();
+    struct Restore
+    {
+        QString cwd;
+        ~Restore() { QDir::setCurrent(cwd); }
+    } restore{cwd};
+    ASSERT_TRUE(QDir::setCurrent(started));
+
+    CProjectDlg window(m_app.get(), nullptr);
+    CProjectModalDriver user([&](QDialog &dialog) {
+        if (auto *del = dynamic_cast<CProjectDeleteDlg *>(&dialog)) {
+            del->ConfirmBox()->setChecked(true);
+            del->DeleteButton()->click();
+            return del->result();
+        }
+        return int(QDialog::Rejected);
+    });
+    const QString folder = m_projects + QStringLiteral("/Elm");
+    const int asked = Script().Count();
+    Script().Push(kIdNo);
+    ASSERT_TRUE(window.SelectProjectByName(QStringLiteral("Elm")));
+    window.RunCommand(CProjectDlg::kDelete);
+    ASSERT_EQ(Script().Count(), asked + 1);
+    EXPECT_EQ(Script().Texts().last(),
+              QString::fromLatin1(ProjectOps::kDeleteNoTrashQuestion).arg(QDir::toNativeSeparators(folder)));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Elm.qk_proj")));
+    EXPECT_TRUE(QDir(started).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << QDir(started).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+    EXPECT_TRUE(window.SelectProjectByName(QStringLiteral("Elm")));
 }
 
 // The acceptance road: an empty start shows the Project Window; "New
