@@ -20,6 +20,7 @@
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"
+#include "app/qkdoc.h"
 #include "app/qkview.h"
 #include "recordlists/ui/recordssubview.h"
 #include "diagram/engine/rttree.h"
@@ -48,6 +49,7 @@
 #include "ui/treebox.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
@@ -57,8 +59,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -354,6 +358,92 @@ TEST_F(KeyboardJourney, AddAfterTypingInAField_TypedNameLandsInTheNewRecord)
         ASSERT_EQ(CDataNode::GetRecordCount(0), people + 1);
         ExpectTypedNameLandsInTheNewPerson(root, date, c.typed);
     }
+}
+
+// A quick user adds six children one after another and types each name the
+// moment the command is over, before the program has had an idle moment:
+// every key goes into the newest child's name. The focus was put into the
+// name field only at the next idle pass, so the keys typed before it went
+// into the field that had it for the person shown before (a date: "Invalid
+// Date: AnnBob"), and the children were saved without names.
+TEST_F(KeyboardJourney, QuickChildren_KeysTypedAtOnceLandInEachNewName)
+{
+    Start();
+    CIndRec *root = Root();
+    QPointer<CDataCtlDate> date = TypeADateAndTab(root);
+    ASSERT_TRUE(date);
+    const char *names[] = {"Ann", "Bob", "Cid", "Dot", "Eve", "Fay"};
+    std::vector<CIndRec *> added;
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        const int people = CDataNode::GetRecordCount(0);
+        {
+            // Create New Record; the sex of a parent who has none yet.
+            CUtDialogScript script({QStringLiteral("0"), QStringLiteral("0")});
+            ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::AddChild));
+        }
+        ASSERT_EQ(CDataNode::GetRecordCount(0), people + 1);
+        auto *child = dynamic_cast<CIndRec *>(Box()->GetRecord());
+        ASSERT_NE(child, nullptr);
+        ASSERT_TRUE(std::find(added.begin(), added.end(), child) == added.end());
+        added.push_back(child);
+        // No idle pass: the keys come as fast as the user types them.
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << "nothing has the focus";
+        CDataCtl *ctl = FocusedControl();
+        ASSERT_NE(ctl, nullptr) << "the keys go to " << focused->metaObject()->className();
+        EXPECT_EQ(qobject_cast<CDataCtlDate *>(ctl), nullptr)
+            << "the keys go to the date field " << ctl->objectName().toStdString();
+        QTest::keyClicks(focused, QString::fromLatin1(name));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    Settle();
+    for (size_t i = 0; i < added.size(); ++i)
+        EXPECT_TRUE(added[i]->CopyName(200).contains(QString::fromLatin1(names[i])))
+            << "child " << i + 1 << " is named \"" << added[i]->CopyName(200).toStdString() << "\"";
+    if (date)
+        EXPECT_EQ(date->GetText().indexOf(QLatin1Char('A')), -1) << date->GetText().toStdString();
+}
+
+// After File > Save, looking at records (the Records Window, every tab of
+// the Property Box, the Focus Window) changes nothing: the file stays
+// unmodified, and an auto-save that comes due leaves the user's saved file
+// as it is (it was rewritten 51 s after an explicit save).
+TEST_F(KeyboardJourney, BrowsingAfterSave_KeepsTheFileUnmodifiedAndAutoSaveLeavesIt)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    Settle();
+    const QString path = m_app->GetDocPathName();
+    ASSERT_FALSE(m_app->GetDocument()->IsModified());
+    const QByteArray saved = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(saved.isEmpty());
+    int looked = 0;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && looked < 6; n = n->GetNextSibling()) {
+        auto *person = dynamic_cast<CIndRec *>(n);
+        if (!person || person->IsDeleted())
+            continue;
+        ++looked;
+        SCOPED_TRACE(person->CopyName(100).toStdString());
+        ASSERT_TRUE(RecordInRecordsWindowAndBox(person));
+        for (int tab = 0; tab < Box()->TabCount(); ++tab) {
+            Box()->SelectTab(tab);
+            Settle();
+            EXPECT_FALSE(m_app->GetDocument()->IsModified()) << "tab " << tab;
+        }
+        QCoreApplication::processEvents();
+        Settle();
+        EXPECT_FALSE(m_app->GetDocument()->IsModified());
+    }
+    ASSERT_GT(looked, 0);
+    m_app->SetAutoSaveDue(true);
+    Settle();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), saved) << "the auto-save rewrote the saved file";
 }
 
 // The Focus Window's "Add Father" and "Add ...'s Mother" > Create New Record
