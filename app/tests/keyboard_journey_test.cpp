@@ -34,6 +34,9 @@
 #include "model/ui/addfactdlg.h"
 #include "propbox/datactl.h"
 #include "propbox/datactldate.h"
+#include "propbox/datactledit.h"
+#include "propbox/datactlname.h"
+#include "ui/cloudiconwnd.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/pages/proppageindmain.h"
 #include "propbox/panels/spousetab.h"
@@ -48,7 +51,9 @@
 #include "ui/subviewkind.h"
 #include "ui/treebox.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QAction>
 #include <QApplication>
@@ -405,6 +410,70 @@ TEST_F(KeyboardJourney, QuickChildren_KeysTypedAtOnceLandInEachNewName)
         EXPECT_EQ(date->GetText().indexOf(QLatin1Char('A')), -1) << date->GetText().toStdString();
 }
 
+// A name of 4,990 characters pasted into the Name field, a surname typed
+// after it: both are kept, and the saved file holds no line over GEDCOM's
+// 255 characters (it was one line of 5,011) yet reads back the whole name.
+// A paste that would take the field past its 5,000 characters is refused
+// with a message that says so, and what the field held stays.
+TEST_F(KeyboardJourney, LongName_PastedAndTyped_KeptWholeOnLinesWithinTheLimit)
+{
+    Start();
+    CIndRec *person = Root();
+    ASSERT_TRUE(RecordInRecordsWindowAndBox(person));
+    CQkPropPageIndMain *main = MainTab();
+    ASSERT_NE(main, nullptr);
+    CDataCtlName *name = nullptr;
+    for (CDataCtlName *n : main->findChildren<CDataCtlName *>())
+        if (!name && n->isVisible() && (!main->SpouseTab() || !main->SpouseTab()->isAncestorOf(n)))
+            name = n;
+    ASSERT_NE(name, nullptr);
+    QLineEdit *edit = name->LineEdit();
+    QApplication::setActiveWindow(Box()->window());
+    edit->setFocus(Qt::OtherFocusReason);
+    Settle();
+    edit->selectAll();
+    QString given;
+    for (int i = 0; given.size() < 4990; ++i)
+        given += QStringLiteral("Word%1 ").arg(i % 10);
+    given.truncate(4990);
+    QApplication::clipboard()->setText(given);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral(" /Smith/"));
+    EXPECT_EQ(edit->text(), given + QStringLiteral(" /Smith/"));
+    // A second paste at the end would pass the limit: refused, and said so.
+    QTest::keyClick(edit, Qt::Key_End);
+    QApplication::clipboard()->setText(QStringLiteral(" and more besides"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->text(), given + QStringLiteral(" /Smith/"));
+    EXPECT_TRUE(UiTrackingTipText().contains(QStringLiteral("at most 5000 characters")))
+        << UiTrackingTipText().toStdString();
+    QTest::keyClick(edit, Qt::Key_Tab);
+    Settle();
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    Settle();
+    QFile file(m_app->GetDocPathName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    int longest = 0;
+    QString joined;
+    bool inName = false;
+    for (const QByteArray &raw : lines) {
+        const QString line = QString::fromUtf8(raw).remove(QLatin1Char('\r'));
+        longest = std::max(longest, int(line.size()));
+        if (line.startsWith(QLatin1String("1 NAME ")) && line.contains(QLatin1String("Word0"))) {
+            joined = line.mid(7);
+            inName = true;
+        } else if (inName && line.startsWith(QLatin1String("2 CONC "))) {
+            joined += line.mid(7);
+        } else {
+            inName = false;
+        }
+    }
+    EXPECT_LE(longest, 255);
+    EXPECT_EQ(joined.simplified(), (given + QStringLiteral(" /Smith/")).simplified());
+}
+
 // After File > Save, looking at records (the Records Window, every tab of
 // the Property Box, the Focus Window) changes nothing: the file stays
 // unmodified, and an auto-save that comes due leaves the user's saved file
@@ -439,6 +508,22 @@ TEST_F(KeyboardJourney, BrowsingAfterSave_KeepsTheFileUnmodifiedAndAutoSaveLeave
         EXPECT_FALSE(m_app->GetDocument()->IsModified());
     }
     ASSERT_GT(looked, 0);
+    // The Focus Window on a few people, each of its pages.
+    CQkView *view = nullptr;
+    auto *focus = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+    ASSERT_NE(focus, nullptr);
+    looked = 0;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && looked < 4; n = n->GetNextSibling()) {
+        auto *person = dynamic_cast<CIndRec *>(n);
+        if (!person || person->IsDeleted())
+            continue;
+        ++looked;
+        for (int page = 0; page < 4; ++page) {
+            focus->Window()->SetRoot(person, page, 0, false);
+            Settle();
+            EXPECT_FALSE(m_app->GetDocument()->IsModified()) << "Focus Window page " << page;
+        }
+    }
     m_app->SetAutoSaveDue(true);
     Settle();
     QFile f(path);
