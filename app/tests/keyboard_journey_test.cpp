@@ -54,6 +54,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QFile>
 #include <QAction>
 #include <QApplication>
@@ -472,6 +474,41 @@ TEST_F(KeyboardJourney, LongName_PastedAndTyped_KeptWholeOnLinesWithinTheLimit)
     }
     EXPECT_LE(longest, 255);
     EXPECT_EQ(joined.simplified(), (given + QStringLiteral(" /Smith/")).simplified());
+}
+
+// View > More Workspace Windows > Media Window by the keys (Alt+V, W, M):
+// the window opens and every menu closes (the View menu stayed open over
+// the new window).
+TEST_F(KeyboardJourney, SubmenuItemByItsLetter_OpensTheWindowAndClosesTheMenus)
+{
+    Start();
+    QMenuBar *bar = m_frame->menuBar();
+    QAction *viewAction = nullptr;
+    for (QAction *a : bar->actions())
+        if (a->text() == QLatin1String("&View"))
+            viewAction = a;
+    ASSERT_NE(viewAction, nullptr);
+    QMenu *sub = m_frame->FindMenuPath(QStringLiteral("View|More Workspace Windows"));
+    ASSERT_NE(sub, nullptr);
+    const auto openMenus = [] {
+        QStringList open;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *menu = qobject_cast<QMenu *>(w); menu && menu->isVisible())
+                open << menu->title();
+        return open;
+    };
+    QApplication::setActiveWindow(m_frame);
+    bar->setActiveAction(viewAction);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(viewAction->menu()->isVisible());
+    QTest::keyClick(viewAction->menu(), Qt::Key_W);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(sub->isVisible());
+    QTest::keyClick(sub, Qt::Key_M);
+    Settle();
+    ASSERT_NE(m_frame->GetActiveView(), nullptr);
+    EXPECT_EQ(m_frame->GetActiveView()->GetViewKind(), int(SubViewKind::Media));
+    EXPECT_EQ(openMenus(), QStringList());
 }
 
 // After File > Save, looking at records (the Records Window, every tab of
