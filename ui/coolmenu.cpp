@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOption>
 #include <QWidget>
@@ -305,9 +306,23 @@ bool CCoolMenuManager::OnMenuChar(QMenu *menu, QChar c)
     if (matches.isEmpty())
         return false;
     if (matches.size() == 1) {
-        QAction *action = matches.front();
-        menu->hide();
-        action->trigger();
+        // The item runs as it does for Enter: the menu closes with every menu
+        // that opened it, up to the menu bar, and the command runs once.
+        // Hiding this menu alone left the menu that opened it (View above
+        // More Workspace Windows) open over the window the command showed.
+        QPointer<QAction> action = matches.front();
+        QPointer<QMenu> open = menu;
+        bool ran = false;
+        const QMetaObject::Connection watch = QObject::connect(action, &QAction::triggered, [&ran] { ran = true; });
+        menu->setActiveAction(action);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu, &enter);
+        QObject::disconnect(watch);
+        if (!ran && action && !action->menu()) {
+            if (open)
+                open->hide();
+            action->trigger();
+        }
         return true;
     }
     const QList<QAction *> all = menu->actions();

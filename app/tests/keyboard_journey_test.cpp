@@ -20,6 +20,7 @@
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"
+#include "app/qkdoc.h"
 #include "app/qkview.h"
 #include "recordlists/ui/recordssubview.h"
 #include "diagram/engine/rttree.h"
@@ -33,6 +34,9 @@
 #include "model/ui/addfactdlg.h"
 #include "propbox/datactl.h"
 #include "propbox/datactldate.h"
+#include "propbox/datactledit.h"
+#include "propbox/datactlname.h"
+#include "ui/cloudiconwnd.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/pages/proppageindmain.h"
 #include "propbox/panels/spousetab.h"
@@ -47,7 +51,12 @@
 #include "ui/subviewkind.h"
 #include "ui/treebox.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QFile>
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
@@ -57,8 +66,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -354,6 +365,207 @@ TEST_F(KeyboardJourney, AddAfterTypingInAField_TypedNameLandsInTheNewRecord)
         ASSERT_EQ(CDataNode::GetRecordCount(0), people + 1);
         ExpectTypedNameLandsInTheNewPerson(root, date, c.typed);
     }
+}
+
+// A quick user adds six children one after another and types each name the
+// moment the command is over, before the program has had an idle moment:
+// every key goes into the newest child's name. The focus was put into the
+// name field only at the next idle pass, so the keys typed before it went
+// into the field that had it for the person shown before (a date: "Invalid
+// Date: AnnBob"), and the children were saved without names.
+TEST_F(KeyboardJourney, QuickChildren_KeysTypedAtOnceLandInEachNewName)
+{
+    Start();
+    CIndRec *root = Root();
+    QPointer<CDataCtlDate> date = TypeADateAndTab(root);
+    ASSERT_TRUE(date);
+    const char *names[] = {"Ann", "Bob", "Cid", "Dot", "Eve", "Fay"};
+    std::vector<CIndRec *> added;
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        const int people = CDataNode::GetRecordCount(0);
+        {
+            // Create New Record; the sex of a parent who has none yet.
+            CUtDialogScript script({QStringLiteral("0"), QStringLiteral("0")});
+            ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::AddChild));
+        }
+        ASSERT_EQ(CDataNode::GetRecordCount(0), people + 1);
+        auto *child = dynamic_cast<CIndRec *>(Box()->GetRecord());
+        ASSERT_NE(child, nullptr);
+        ASSERT_TRUE(std::find(added.begin(), added.end(), child) == added.end());
+        added.push_back(child);
+        // No idle pass: the keys come as fast as the user types them.
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << "nothing has the focus";
+        CDataCtl *ctl = FocusedControl();
+        ASSERT_NE(ctl, nullptr) << "the keys go to " << focused->metaObject()->className();
+        EXPECT_EQ(qobject_cast<CDataCtlDate *>(ctl), nullptr)
+            << "the keys go to the date field " << ctl->objectName().toStdString();
+        QTest::keyClicks(focused, QString::fromLatin1(name));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    Settle();
+    for (size_t i = 0; i < added.size(); ++i)
+        EXPECT_TRUE(added[i]->CopyName(200).contains(QString::fromLatin1(names[i])))
+            << "child " << i + 1 << " is named \"" << added[i]->CopyName(200).toStdString() << "\"";
+    if (date)
+        EXPECT_EQ(date->GetText().indexOf(QLatin1Char('A')), -1) << date->GetText().toStdString();
+}
+
+// A name of 4,990 characters pasted into the Name field, a surname typed
+// after it: both are kept, and the saved file holds no line over GEDCOM's
+// 255 characters (it was one line of 5,011) yet reads back the whole name.
+// A paste that would take the field past its 5,000 characters is refused
+// with a message that says so, and what the field held stays.
+TEST_F(KeyboardJourney, LongName_PastedAndTyped_KeptWholeOnLinesWithinTheLimit)
+{
+    Start();
+    CIndRec *person = Root();
+    ASSERT_TRUE(RecordInRecordsWindowAndBox(person));
+    CQkPropPageIndMain *main = MainTab();
+    ASSERT_NE(main, nullptr);
+    CDataCtlName *name = nullptr;
+    for (CDataCtlName *n : main->findChildren<CDataCtlName *>())
+        if (!name && n->isVisible() && (!main->SpouseTab() || !main->SpouseTab()->isAncestorOf(n)))
+            name = n;
+    ASSERT_NE(name, nullptr);
+    QLineEdit *edit = name->LineEdit();
+    QApplication::setActiveWindow(Box()->window());
+    edit->setFocus(Qt::OtherFocusReason);
+    Settle();
+    edit->selectAll();
+    QString given;
+    for (int i = 0; given.size() < 4990; ++i)
+        given += QStringLiteral("Word%1 ").arg(i % 10);
+    given.truncate(4990);
+    QApplication::clipboard()->setText(given);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral(" /Smith/"));
+    EXPECT_EQ(edit->text(), given + QStringLiteral(" /Smith/"));
+    // A second paste at the end would pass the limit: refused, and said so.
+    QTest::keyClick(edit, Qt::Key_End);
+    QApplication::clipboard()->setText(QStringLiteral(" and more besides"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->text(), given + QStringLiteral(" /Smith/"));
+    EXPECT_TRUE(UiTrackingTipText().contains(QStringLiteral("at most 5000 characters")))
+        << UiTrackingTipText().toStdString();
+    QTest::keyClick(edit, Qt::Key_Tab);
+    Settle();
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    Settle();
+    QFile file(m_app->GetDocPathName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    int longest = 0;
+    QString joined;
+    bool inName = false;
+    for (const QByteArray &raw : lines) {
+        const QString line = QString::fromUtf8(raw).remove(QLatin1Char('\r'));
+        longest = std::max(longest, int(line.size()));
+        if (line.startsWith(QLatin1String("1 NAME ")) && line.contains(QLatin1String("Word0"))) {
+            joined = line.mid(7);
+            inName = true;
+        } else if (inName && line.startsWith(QLatin1String("2 CONC "))) {
+            joined += line.mid(7);
+        } else {
+            inName = false;
+        }
+    }
+    EXPECT_LE(longest, 255);
+    EXPECT_EQ(joined.simplified(), (given + QStringLiteral(" /Smith/")).simplified());
+}
+
+// View > More Workspace Windows > Media Window by the keys (Alt+V, W, M):
+// the window opens and every menu closes (the View menu stayed open over
+// the new window).
+TEST_F(KeyboardJourney, SubmenuItemByItsLetter_OpensTheWindowAndClosesTheMenus)
+{
+    Start();
+    QMenuBar *bar = m_frame->menuBar();
+    QAction *viewAction = nullptr;
+    for (QAction *a : bar->actions())
+        if (a->text() == QLatin1String("&View"))
+            viewAction = a;
+    ASSERT_NE(viewAction, nullptr);
+    QMenu *sub = m_frame->FindMenuPath(QStringLiteral("View|More Workspace Windows"));
+    ASSERT_NE(sub, nullptr);
+    const auto openMenus = [] {
+        QStringList open;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *menu = qobject_cast<QMenu *>(w); menu && menu->isVisible())
+                open << menu->title();
+        return open;
+    };
+    QApplication::setActiveWindow(m_frame);
+    bar->setActiveAction(viewAction);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(viewAction->menu()->isVisible());
+    QTest::keyClick(viewAction->menu(), Qt::Key_W);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(sub->isVisible());
+    QTest::keyClick(sub, Qt::Key_M);
+    Settle();
+    ASSERT_NE(m_frame->GetActiveView(), nullptr);
+    EXPECT_EQ(m_frame->GetActiveView()->GetViewKind(), int(SubViewKind::Media));
+    EXPECT_EQ(openMenus(), QStringList());
+}
+
+// After File > Save, looking at records (the Records Window, every tab of
+// the Property Box, the Focus Window) changes nothing: the file stays
+// unmodified, and an auto-save that comes due leaves the user's saved file
+// as it is (it was rewritten 51 s after an explicit save).
+TEST_F(KeyboardJourney, BrowsingAfterSave_KeepsTheFileUnmodifiedAndAutoSaveLeavesIt)
+{
+    Start();
+    ASSERT_TRUE(Run(CommandId::FileSave));
+    Settle();
+    const QString path = m_app->GetDocPathName();
+    ASSERT_FALSE(m_app->GetDocument()->IsModified());
+    const QByteArray saved = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(saved.isEmpty());
+    int looked = 0;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && looked < 6; n = n->GetNextSibling()) {
+        auto *person = dynamic_cast<CIndRec *>(n);
+        if (!person || person->IsDeleted())
+            continue;
+        ++looked;
+        SCOPED_TRACE(person->CopyName(100).toStdString());
+        ASSERT_TRUE(RecordInRecordsWindowAndBox(person));
+        for (int tab = 0; tab < Box()->TabCount(); ++tab) {
+            Box()->SelectTab(tab);
+            Settle();
+            EXPECT_FALSE(m_app->GetDocument()->IsModified()) << "tab " << tab;
+        }
+        QCoreApplication::processEvents();
+        Settle();
+        EXPECT_FALSE(m_app->GetDocument()->IsModified());
+    }
+    ASSERT_GT(looked, 0);
+    // The Focus Window on a few people, each of its pages.
+    CQkView *view = nullptr;
+    auto *focus = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+    ASSERT_NE(focus, nullptr);
+    looked = 0;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && looked < 4; n = n->GetNextSibling()) {
+        auto *person = dynamic_cast<CIndRec *>(n);
+        if (!person || person->IsDeleted())
+            continue;
+        ++looked;
+        for (int page = 0; page < 4; ++page) {
+            focus->Window()->SetRoot(person, page, 0, false);
+            Settle();
+            EXPECT_FALSE(m_app->GetDocument()->IsModified()) << "Focus Window page " << page;
+        }
+    }
+    m_app->SetAutoSaveDue(true);
+    Settle();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), saved) << "the auto-save rewrote the saved file";
 }
 
 // The Focus Window's "Add Father" and "Add ...'s Mother" > Create New Record

@@ -56,7 +56,9 @@ CPrefsOptInfoDlg::CPrefsOptInfoDlg(int messageId, const QString &text, const QSt
     const QMargins margins = top->contentsMargins();
     const int labelWidth = width - margins.left() - margins.right();
     label->setMinimumHeight(label->heightForWidth(labelWidth));
-    resize(qMax(width, minimumSizeHint().width()), top->totalHeightForWidth(width));
+    // One size, as a message box has: the window manager then draws no
+    // resize handle along its bottom edge.
+    setFixedSize(qMax(width, minimumSizeHint().width()), top->totalHeightForWidth(width));
 }
 
 void CPrefsOptInfoDlg::accept()

@@ -12,6 +12,8 @@
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
 
+#include <algorithm>
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,7 +118,9 @@ CAddRelChooseFamDlg::CAddRelChooseFamDlg(QWidget *parent) : CAddRelDlgBase(paren
     connect(link, &QPushButton::clicked, this, [this] { Choose(kAddRelNoLink); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { Choose(kAddRelYesCreate); });
-    resize(440, 240);
+    // One size (the window manager draws no resize handle along its bottom
+    // edge); wide enough for its three buttons.
+    setFixedSize(std::max(440, sizeHint().width()), 240);
 }
 
 bool CAddRelChooseFamDlg::OnInitDialog()

@@ -128,6 +128,33 @@ TEST_F(CoolMenuTest, Mnemonics_CycleThroughClashes)
     EXPECT_EQ(manager.ConvertedMenuCount(), 0);
 }
 
+// A single match in a submenu runs its command and closes every menu up to
+// the menu bar: the menu that opened the submenu stayed open over what the
+// command showed.
+TEST_F(CoolMenuTest, Mnemonics_SingleMatchInASubmenuClosesTheMenusAboveIt)
+{
+    QMenu *more = menu->addMenu(QStringLiteral("&More"));
+    QAction *media = addCommand(more, 100, QStringLiteral("&Media Window"));
+    manager.TrackMenu(more);
+    int triggered = 0;
+    QObject::connect(media, &QAction::triggered, [&] { ++triggered; });
+    frame.show();
+    frame.menuBar()->setActiveAction(menu->menuAction());
+    QApplication::processEvents();
+    ASSERT_TRUE(menu->isVisible());
+    menu->setActiveAction(more->menuAction());
+    QTest::keyClick(menu, Qt::Key_Right);
+    QApplication::processEvents();
+    ASSERT_TRUE(more->isVisible());
+    ASSERT_TRUE(manager.IsConverted(media));
+    QTest::keyClick(more, Qt::Key_M);
+    QApplication::processEvents();
+    EXPECT_EQ(triggered, 1);
+    EXPECT_FALSE(more->isVisible());
+    EXPECT_FALSE(menu->isVisible()) << "the menu that opened the submenu stayed open";
+    EXPECT_EQ(frame.menuBar()->activeAction(), nullptr);
+}
+
 // A context menu made later as a child of the frame is hooked too.
 TEST_F(CoolMenuTest, LaterMenus_AreTracked)
 {

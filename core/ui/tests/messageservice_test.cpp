@@ -74,6 +74,7 @@ TEST(MessageService, BoxSizesItselfToItsText)
         const char *text;
         int pointSize;   // of the owner; 0 the application's font
         bool oneLine;
+        int flags = kMbOkCancel;
     };
     const Case cases[] = {
         {"Plugin \"hdr\" will be deleted", 0, true},
@@ -83,6 +84,10 @@ TEST(MessageService, BoxSizesItselfToItsText)
         {"The plugin's list could not be saved because the folder it is kept in cannot be written to; "
          "its entries stay as they were until the program closes, and the change will be lost then.",
          0, false},
+        // A short text over a single OK: the box is no narrower than the text.
+        {"Missing GEDCOM file name", 0, true, kMbOk},
+        {"Missing GEDCOM file name", 16, true, kMbOk},
+        {"Saved.", 0, true, kMbOk},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -93,7 +98,7 @@ TEST(MessageService, BoxSizesItselfToItsText)
             owner.setFont(font);
         }
         const QString text = QString::fromUtf8(c.text);
-        std::unique_ptr<QMessageBox> box = UtNewMessageBox(&owner, text, QString(), kMbOkCancel);
+        std::unique_ptr<QMessageBox> box = UtNewMessageBox(&owner, text, QString(), c.flags);
         box->show();
         QApplication::processEvents();
         auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));

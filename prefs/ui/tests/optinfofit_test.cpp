@@ -19,6 +19,8 @@ TEST_F(PrefsUiTest, OptInfo_FitsItsMessageWithoutAnEmptyBand)
     const QString texts[] = {QStringLiteral("Saved."), words + words, words.repeated(12)};
     for (const QString &text : texts) {
         CPrefsOptInfoDlg dlg(3, text, QString());
+        // One size, as a message box: no resize handle along its bottom edge.
+        EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize()) << text.size();
         dlg.show();
         QCoreApplication::processEvents();
         auto *label = dlg.findChild<QLabel *>(QStringLiteral("2899"));

@@ -174,6 +174,8 @@ TEST_F(AddRelativesTest, ChooseFamDlg_LinesForEachSpouseFamilyAndANewOne)
             lines.append(dialog.List()->item(i)->text());
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(dialog.List()->currentRow(), 0);
+        // One size: no resize handle along its bottom edge.
+        EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     }
     CAddRelChooseFamDlg empty;
     EXPECT_FALSE(empty.Initialise()) << "without an individual the dialog ends at once";
