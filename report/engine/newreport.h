@@ -333,6 +333,9 @@ public:
     // The person's display name, with life dates per "Dates with Names"
     // unless withheld; "(unknown)" for null.
     QString PersonName(const CIndRec *person, bool forceDates = false) const;
+    // The person's display name by the options, in the report's language
+    // (life dates, "[unnamed person]", other names).
+    QString NameInLanguage(const CIndRec *person, const DisplayNameOptions &o) const;
     // Index mark (when indexing) and a record link to the person into out;
     // "(unknown)" when there is none. Links go into the section's table.
     void AppendPersonLink(QString &out, CRptSection &section, CIndRec *person) const;
