@@ -28,6 +28,9 @@
 #include "app/qkapp.h"
 #include "core/registry.h"
 #include "core/startup.h"
+#include "diagram/engine/rteveryone.h"
+#include "diagram/engine/rttree.h"
+#include "diagram/options/treeopts.h"
 #include "diagram/ui/diagramsubview.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/selectdgmrootdlg.h"
@@ -48,6 +51,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -64,6 +68,33 @@ void ServeUntilDrawn(CRelTreeView *view)
 double Seconds(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The engine's own Everyone from the root: planned, one tree group built
+// (and laid out) per planned tree, the trees placed; boxes at their standard
+// sizes, as diagram_bench's BM_Everyone makes it. Seconds, or -1.
+double EngineSeconds(CIndRec *root)
+{
+    CTreeOpts options;
+    options.SetDefaults(0);
+    options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 1);
+    options.spouseOption = 2;
+    options.ScaleDimensions(300);
+    const int gapX = options.Dim(kDimTreeGapX), gapY = options.Dim(kDimTreeGapY);
+    QElapsedTimer timer;
+    timer.start();
+    CRtMultiTreePlan plan;
+    if (!plan.Plan(CRtMultiTreePlan::kEveryone, root, nullptr))
+        return -1;
+    std::vector<std::unique_ptr<CRtTreeGroup>> layers;
+    plan.CreateTreeGroups([&options] { return std::make_unique<CRtTreeGroup>(&options); },
+                          [&layers](std::unique_ptr<CRtTreeGroup> g) { layers.push_back(std::move(g)); }, 0);
+    plan.LayoutChildren(gapX, gapY);
+    plan.PlaceRoots(gapX, gapY);
+    const double seconds = Seconds(timer);
+    plan.Free();
+    layers.clear();
+    return seconds;
 }
 
 } // namespace
@@ -163,6 +194,13 @@ int main(int argc, char **argv)
         frame->ExecuteCommand(CommandId::ZoomOut);
         ServeUntilDrawn(view);
         std::printf("zoom out seconds %.3f   zoom pane %s\n", Seconds(timer), qPrintable(pane()));
+    }
+    // The anchor, in the same run: the engine's build of the same plan.
+    if (CIndRec *root = view->RootIndividual()) {
+        const double engine = EngineSeconds(root);
+        std::printf("engine seconds   %.3f\n", engine);
+        if (engine > 0)
+            std::printf("build / engine   %.2f\n", build / engine);
     }
     std::fflush(stdout);
     // The tree and the windows are left to the system.
