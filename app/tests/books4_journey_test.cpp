@@ -267,6 +267,11 @@ TEST_F(Books4Journey, ReunionBookShowsTheSamePagesInViewPdfAndRtf)
         Settle();
     }
     ASSERT_TRUE(QFile::exists(pdfPath));
+    // With LINDOREL_BOOK_SHOTS set to a folder, the PDF and RTF are kept there.
+    if (const QString shots = qEnvironmentVariable("LINDOREL_BOOK_SHOTS"); !shots.isEmpty()) {
+        QFile::copy(pdfPath, shots + QStringLiteral("/Reunion.pdf"));
+        QFile::copy(rtfPath, shots + QStringLiteral("/Reunion.rtf"));
+    }
 
     QProcess p;
     p.start(pdftotext, {QStringLiteral("-layout"), pdfPath, QStringLiteral("-")});
