@@ -32,6 +32,8 @@
 #include "workspace/workspacehost.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QStyle>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -177,12 +179,18 @@ CCitationListWnd::CCitationListWnd(bool floating, QWidget *parent) : CPropBoxSid
     m_grid->header()->setSectionResizeMode(kColSource, QHeaderView::Interactive);
     m_grid->header()->setSectionResizeMode(kColMedia, QHeaderView::Fixed);
     m_grid->header()->resizeSection(kColMedia, 22);
-    m_grid->header()->resizeSection(kColSource,
-                                    std::max(Prefs::pdCitRecColCx, fontMetrics().horizontalAdvance(tr("Source Rec")) + 12));
+    {
+        const int narrowest = SourceColumnMinWidth();
+        m_grid->header()->resizeSection(kColSource, Prefs::pdCitRecColCx > narrowest ? Prefs::pdCitRecColCx : narrowest);
+    }
     m_grid->header()->installEventFilter(this);
+    m_grid->header()->viewport()->installEventFilter(this);
     connect(m_grid->header(), &QHeaderView::sectionResized, this, [this](int section) {
         if (section == kColText)
             FitTextHeading();
+        // Dragged by the user: kept when the button is let go.
+        if (section == kColSource && (QApplication::mouseButtons() & Qt::LeftButton))
+            m_sourceColumnDragged = true;
     });
     FitTextHeading();
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -554,8 +562,44 @@ void CCitationListWnd::GetEditContext(CDataNode **record, CDataNode **node, CDat
     *path = nullptr;
 }
 
+int CCitationListWnd::SourceColumnMinWidth() const
+{
+    const QFontMetrics fm(m_grid ? m_grid->font() : font());
+    const int margins = m_grid ? 2 * (m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1)
+                               : 6;
+    int narrowest = std::max(fm.horizontalAdvance(QStringLiteral("[88888]")) + 12 + margins,
+                             fm.horizontalAdvance(tr("Source Rec") + u' ') + 12);
+    // The heading as the header draws it stays whole.
+    if (m_grid)
+        narrowest = std::max(narrowest, m_grid->header()->sectionSizeHint(kColSource));
+    return narrowest;
+}
+
+void CCitationListWnd::SourceColumnDragged()
+{
+    if (!m_grid)
+        return;
+    QHeaderView *header = m_grid->header();
+    const int narrowest = SourceColumnMinWidth();
+    const int width = header->sectionSize(kColSource);
+    if (width > narrowest) {
+        Prefs::pdCitRecColCx = width;
+    } else {
+        Prefs::pdCitRecColCx = 0;
+        if (width != narrowest)
+            header->resizeSection(kColSource, narrowest);
+    }
+    FitTextHeading();
+}
+
 bool CCitationListWnd::eventFilter(QObject *watched, QEvent *event)
 {
+    // The end of a drag of the "Source Rec" column's edge.
+    if (m_grid && watched == m_grid->header()->viewport() && event->type() == QEvent::MouseButtonRelease
+        && m_sourceColumnDragged) {
+        m_sourceColumnDragged = false;
+        QTimer::singleShot(0, this, [this] { SourceColumnDragged(); });
+    }
     if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::Resize)
         PlaceCitationEmptyText(m_grid);
     // The stretched text column follows the header's width: its heading is
@@ -566,7 +610,7 @@ bool CCitationListWnd::eventFilter(QObject *watched, QEvent *event)
     // "Source Rec" column so that its heading stays whole.
     if (m_grid && watched == m_grid && event->type() == QEvent::FontChange) {
         QHeaderView *header = m_grid->header();
-        const int wanted = header->sectionSizeHint(kColSource);
+        const int wanted = SourceColumnMinWidth();
         if (header->sectionSize(kColSource) < wanted)
             header->resizeSection(kColSource, wanted);
         FitTextHeading();

@@ -15,6 +15,7 @@
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/richtext.h"
 #include "core/geometry.h"
+#include "prefs/prefswndlayoutkeeper.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -77,6 +78,8 @@ CWitnessEditDlg::CWitnessEditDlg(QWidget *parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &CWitnessEditDlg::reject);
     connect(m_roles, &QComboBox::activated, this, &CWitnessEditDlg::OnRoleChange);
     resize(420, 300);
+    // Opens where it was last moved and sized.
+    new CPrefsWndLayoutKeeper(this, kLayoutKind, 0);
 }
 
 CWitnessEditDlg::~CWitnessEditDlg()

@@ -5,8 +5,10 @@
 #include "propbox/tests/propboxfixture.h"
 
 #include "model/tree/recordids.h"
+#include "prefs/prefvalues.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -59,6 +61,46 @@ TEST_F(CitationEmptyTextTest, FloatingPanelIsTitledAfterItsRecord)
     EXPECT_EQ(panel.windowTitle(), QStringLiteral("Sources for ") + text);
     panel.SetRecord(nullptr);
     EXPECT_EQ(panel.windowTitle(), QStringLiteral("Sources"));
+}
+
+} // namespace
+
+namespace {
+
+// The "Source Rec" column: a width the user drags wider than its narrowest is
+// kept ("PD Cit Rec Col CX") and given to the next panel; dragged narrower it
+// snaps back to the narrowest, which is kept as 0; a kept 0 opens at the
+// narrowest, wide enough for a five-digit id and the heading.
+TEST_F(CitationEmptyTextTest, SourceColumnWidthKeptAndSnapsToItsNarrowest)
+{
+    const int savedWidth = Prefs::pdCitRecColCx;
+    Prefs::pdCitRecColCx = 0;
+    box->ShowRecord(Ind(5));
+    if (!box->SidePanel())
+        box->ToggleSidePanel();
+    auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
+    ASSERT_NE(panel, nullptr);
+    QHeaderView *header = panel->Grid()->header();
+    const int narrowest = panel->SourceColumnMinWidth();
+    const QFontMetrics fm(panel->Grid()->font());
+    EXPECT_GT(narrowest, fm.horizontalAdvance(QStringLiteral("[88888]")) + 12);
+    EXPECT_GE(narrowest, fm.horizontalAdvance(QStringLiteral("Source Rec ")) + 12);
+    EXPECT_EQ(header->sectionSize(CCitationListWnd::kColSource), narrowest);
+
+    header->resizeSection(CCitationListWnd::kColSource, narrowest + 40);
+    panel->SourceColumnDragged();
+    EXPECT_EQ(Prefs::pdCitRecColCx, narrowest + 40);
+    EXPECT_EQ(header->sectionSize(CCitationListWnd::kColSource), narrowest + 40);
+    {
+        CCitationListWnd next(false);
+        EXPECT_EQ(next.Grid()->header()->sectionSize(CCitationListWnd::kColSource), narrowest + 40);
+    }
+
+    header->resizeSection(CCitationListWnd::kColSource, narrowest - 20);
+    panel->SourceColumnDragged();
+    EXPECT_EQ(Prefs::pdCitRecColCx, 0);
+    EXPECT_EQ(header->sectionSize(CCitationListWnd::kColSource), narrowest);
+    Prefs::pdCitRecColCx = savedWidth;
 }
 
 } // namespace

@@ -304,3 +304,38 @@ TEST(DataCtlEditDrop, ReplacesOverTheTextAppendsAtTheEnd)
         EXPECT_EQ(edit->isModified(), c.withText);
     }
 }
+
+// A read-only one-line field looks it: its text in the grey-text colour and
+// the arrow over it; made editable again it takes the palette and cursor it
+// inherits. A host that turns the grey off keeps the normal look.
+TEST(DataCtlEditReadOnly, GreyTextAndArrowWhileReadOnly)
+{
+    QWidget host;
+    host.resize(300, 40);
+    CDataCtlEdit ctl;
+    ASSERT_TRUE(ctl.Create(true, Rect(0, 0, 280, 24), &host, nullptr, 1, nullptr, nullptr, nullptr, 0));
+    host.show();
+    QLineEdit *edit = ctl.LineEdit();
+    const QColor normal = edit->palette().color(QPalette::Active, QPalette::Text);
+    const QColor grey = edit->palette().color(QPalette::Disabled, QPalette::Text);
+    ASSERT_NE(normal, grey);
+    EXPECT_NE(edit->cursor().shape(), Qt::ArrowCursor);
+
+    ctl.SetReadOnly(true);
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->palette().color(QPalette::Active, QPalette::Text), grey);
+    EXPECT_EQ(edit->palette().color(QPalette::Inactive, QPalette::Text), grey);
+    EXPECT_EQ(edit->cursor().shape(), Qt::ArrowCursor);
+
+    ctl.SetReadOnly(false);
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_EQ(edit->palette().color(QPalette::Active, QPalette::Text), normal);
+    EXPECT_NE(edit->cursor().shape(), Qt::ArrowCursor);
+
+    ctl.SetGreyText(false);
+    ctl.SetReadOnly(true);
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->palette().color(QPalette::Active, QPalette::Text), normal);
+    ctl.SetGreyText(true);
+    EXPECT_EQ(edit->palette().color(QPalette::Active, QPalette::Text), grey);
+}
