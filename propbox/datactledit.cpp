@@ -523,7 +523,9 @@ bool CDataCtlEditMulti::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Space && (key->modifiers() & Qt::ControlModifier)) {
-            if (!IsReadOnly())
+            // The text dialog, read-only for a read-only field: its text can
+            // still be read whole (an empty read-only field has nothing).
+            if (m_button->isEnabled())
                 m_button->click();
             return true;
         }

@@ -883,7 +883,7 @@ bool CEditBookDlg::AddRow(int row)
             m_book->options.includeSources = true;
         }
         if (available.kind == BookItemKind::BlankPages) {
-            CGetNumberDlg dlg(QStringLiteral("Blank Pages"), QStringLiteral("Number of blank pages:"), 1, 1, 9999, this);
+            CGetNumberDlg dlg(QStringLiteral("Blank Pages"), QStringLiteral("Blank Pages:"), 1, 1, 9999, this);
             if (BookExecDialog(&dlg) != QDialog::Accepted)
                 return false;
             added = m_book->NewItem(available.kind);
@@ -955,7 +955,7 @@ bool CEditBookDlg::EditSelected()
         changed = EditChartItem(*item, this);
         break;
     case BookItemKind::BlankPages: {
-        CGetNumberDlg dlg(QStringLiteral("Blank Pages"), QStringLiteral("Number of blank pages:"), item->pageCount, 1,
+        CGetNumberDlg dlg(QStringLiteral("Blank Pages"), QStringLiteral("Blank Pages:"), item->pageCount, 1,
                           9999, this);
         if (BookExecDialog(&dlg) == QDialog::Accepted) {
             item->pageCount = dlg.Value();

@@ -253,6 +253,30 @@ TEST_F(DataCtlTest, EditMulti_OneLineForm_AndTextDialog)
     EXPECT_EQ(ctl->GetText(), QStringLiteral("a\u00B6b"));
     ASSERT_FALSE(ctlSink.commits.empty());
     EXPECT_TRUE(ctlSink.commits.back());
+
+    // Read-only with text: Ctrl+Space still shows the text, in a read-only
+    // dialog, and nothing is written back; read-only and empty: no dialog.
+    static int dialogs;
+    static bool seenReadOnly;
+    dialogs = 0;
+    seenReadOnly = false;
+    CDataCtlEditMulti::SetTextDialogHook([](const QString &, QString &text, bool readOnly) {
+        ++dialogs;
+        seenReadOnly = readOnly;
+        text = QStringLiteral("changed");
+        return true;
+    });
+    ctl->SetReadOnly(true);
+    QTest::keyClick(ctl->Edit(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(seenReadOnly);
+    EXPECT_EQ(ctl->GetText(), QStringLiteral("a\u00B6b"));
+    ctl->SetReadOnly(false);
+    ctl->SetText(QString());
+    ctl->SetReadOnly(true);
+    QTest::keyClick(ctl->Edit(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(dialogs, 1);
+    CDataCtlEditMulti::SetTextDialogHook(nullptr);
     delete ctl;
     EXPECT_EQ(ctlSink.destroyed, 1);
 }

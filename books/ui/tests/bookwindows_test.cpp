@@ -110,9 +110,16 @@ TEST_F(BookWindowsTest, EditBookAddsMovesAndDeletesItems)
 {
     CQkBook *book = CQkBook::CreateBook(QStringLiteral("Edited"));
     ASSERT_NE(book, nullptr);
+    // The number of blank pages is asked in the "Blank Pages" dialog.
+    static QStringList numberTexts;
+    numberTexts.clear();
     CBookDialogDriver driver([](QDialog &dialog) {
-        if (auto *number = qobject_cast<CGetNumberDlg *>(&dialog))
+        if (auto *number = qobject_cast<CGetNumberDlg *>(&dialog)) {
+            numberTexts << number->windowTitle();
+            for (const QLabel *label : number->findChildren<QLabel *>())
+                numberTexts << label->text();
             number->SpinBox()->setValue(4);
+        }
         dialog.accept();
         return dialog.result();
     });
@@ -139,6 +146,7 @@ TEST_F(BookWindowsTest, EditBookAddsMovesAndDeletesItems)
     for (int row : {CEditBookDlg::kIndex, CEditBookDlg::kBlankPages, CEditBookDlg::kBibliography,
                     CEditBookDlg::kFreeText, CEditBookDlg::kContents})
         EXPECT_TRUE(editor.AddRow(row)) << row;
+    EXPECT_EQ(numberTexts, (QStringList{QStringLiteral("Blank Pages"), QStringLiteral("Blank Pages:")}));
     EXPECT_EQ(Rows(editor.Items()), (QStringList{QStringLiteral("Contents"), QStringLiteral("Blank Pages (4)"),
                                                  QStringLiteral("Introduction"), QStringLiteral("Bibliography"),
                                                  QStringLiteral("Index")}));
