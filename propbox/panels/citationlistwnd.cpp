@@ -40,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -197,6 +198,7 @@ CCitationListWnd::CCitationListWnd(bool floating, QWidget *parent) : CPropBoxSid
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
+    m_grid->viewport()->setMouseTracking(true);
     connect(m_grid, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!m_refreshing)
             UpdateCommandState();
@@ -562,6 +564,21 @@ void CCitationListWnd::GetEditContext(CDataNode **record, CDataNode **node, CDat
     *path = nullptr;
 }
 
+bool CCitationListWnd::IsOnMediaMark(const QPoint &viewportPos) const
+{
+    if (!m_grid)
+        return false;
+    const QModelIndex index = m_grid->indexAt(viewportPos);
+    if (!index.isValid() || index.column() != kColMedia)
+        return false;
+    const QTreeWidgetItem *item = m_grid->itemFromIndex(index);
+    if (!item || item->icon(kColMedia).isNull())
+        return false;
+    // The mark stands 2 to 18 pixels right of the column's left edge.
+    const int left = m_grid->header()->sectionViewportPosition(kColMedia);
+    return viewportPos.x() >= left + 2 && viewportPos.x() < left + 18;
+}
+
 int CCitationListWnd::SourceColumnMinWidth() const
 {
     const QFontMetrics fm(m_grid ? m_grid->font() : font());
@@ -600,6 +617,19 @@ bool CCitationListWnd::eventFilter(QObject *watched, QEvent *event)
         m_sourceColumnDragged = false;
         QTimer::singleShot(0, this, [this] { SourceColumnDragged(); });
     }
+    // Over a row's media mark the mouse shows the hand: a click there shows
+    // the media.
+    if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::MouseMove) {
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const bool onMark = IsOnMediaMark(at);
+        if (onMark && m_grid->viewport()->cursor().shape() != Qt::PointingHandCursor)
+            m_grid->viewport()->setCursor(Qt::PointingHandCursor);
+        else if (!onMark && m_grid->viewport()->testAttribute(Qt::WA_SetCursor))
+            m_grid->viewport()->unsetCursor();
+    }
+    if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::Leave
+        && m_grid->viewport()->testAttribute(Qt::WA_SetCursor))
+        m_grid->viewport()->unsetCursor();
     if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::Resize)
         PlaceCitationEmptyText(m_grid);
     // The stretched text column follows the header's width: its heading is

@@ -116,6 +116,8 @@ public:
     // edge: a width above the narrowest is kept ("PD Cit Rec Col CX"), a
     // narrower one snaps back to it and keeps 0 (meaning the narrowest).
     int SourceColumnMinWidth() const;
+    // A point of the grid's viewport on a row's media mark.
+    bool IsOnMediaMark(const QPoint &viewportPos) const;
     void SourceColumnDragged();
 
     // CPropBoxSidePanel
