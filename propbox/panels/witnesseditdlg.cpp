@@ -16,6 +16,8 @@
 #include "richtext/richtext.h"
 #include "core/geometry.h"
 #include "prefs/prefswndlayoutkeeper.h"
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -51,6 +53,7 @@ CWitnessEditDlg::CWitnessEditDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("witnessEditDlg"));
     setWindowTitle(tr("Edit Witness Details"));
+    setWindowIcon(UiCommandIcon(CommandId::FactWitnesses));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     m_name = new QLineEdit(this);

@@ -10,6 +10,8 @@
 #include "propbox/tests/propboxfixture.h"
 #include "prefs/prefs.h"
 #include "prefs/prefswndlayout.h"
+#include "ui/commandids.h"
+#include "ui/uiimages.h"
 #include "richtext/edit/qkricheditctrl.h"
 #include "richtext/richtext.h"
 
@@ -610,7 +612,8 @@ TEST_F(WitnessesTest, Layout_NamesAndSentenceWhole)
 namespace {
 
 // The witness details dialog keeps its rectangle in its own layout record
-// (not the witnesses window's) and the next one opens at that size.
+// (not the witnesses window's) and the next one opens at that size; it
+// bears the Witnesses picture.
 TEST_F(WitnessesTest, Details_KeepsItsRectangle)
 {
     ASSERT_TRUE(OpenOnBirth());
@@ -642,6 +645,10 @@ TEST_F(WitnessesTest, Details_KeepsItsRectangle)
     again.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(again.size(), kept);
+    // It bears the Witnesses command's picture, as the witnesses window does.
+    ASSERT_FALSE(again.windowIcon().isNull());
+    EXPECT_EQ(again.windowIcon().pixmap(16, 16).toImage(),
+              UiCommandIcon(CommandId::FactWitnesses).pixmap(16, 16).toImage());
     again.hide();
     *details = savedDetails;
     *window = savedWindow;
