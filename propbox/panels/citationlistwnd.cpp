@@ -36,6 +36,7 @@
 #include <QStyle>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QKeyEvent>
 #include <QLabel>
@@ -451,7 +452,7 @@ void CCitationListWnd::SetRecord(CDataNode *record)
 void CCitationListWnd::SetCurrentField(CDataNode *base, CDataNode *field, CDataRefPath *path, bool force,
                                        bool holdRebuild)
 {
-    if (!m_applicable)
+    if (!m_applicable || m_busy)
         return;
     QString pathText;
     if (path)
@@ -725,8 +726,13 @@ void CCitationListWnd::keyPressEvent(QKeyEvent *event)
 
 void CCitationListWnd::CommitOwnerEdits()
 {
-    if (CPropertyDlg *owner = Owner())
+    // The panel's own commands commit the box's edits first; meanwhile the
+    // panel keeps the field it shows (the user may have picked it in "Sources
+    // For:"), which the commit would otherwise replace by the box's field.
+    if (CPropertyDlg *owner = Owner()) {
+        const QScopedValueRollback<bool> busy(m_busy, true);
         owner->CommitEdits(true);
+    }
 }
 
 bool CCitationListWnd::FieldCheck()

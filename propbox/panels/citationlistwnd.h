@@ -168,7 +168,8 @@ private:
     bool m_floating = false;
     bool m_applicable = true;
     bool m_refreshing = false;
-    bool m_sourceColumnDragged = false;   // the user is dragging the "Source Rec" edge
+    bool m_sourceColumnDragged = false;
+    bool m_busy = false;   // the panel's command commits the box's edits: SetCurrentField waits   // the user is dragging the "Source Rec" edge
     CDataNode *m_record = nullptr;          // not owned
     CDataNode *m_select = nullptr;          // not owned: the citation to select after a commit
     CDataNode *m_lastBase = nullptr;        // not owned

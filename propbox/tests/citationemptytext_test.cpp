@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QTest>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -101,6 +102,44 @@ TEST_F(CitationEmptyTextTest, SourceColumnWidthKeptAndSnapsToItsNarrowest)
     EXPECT_EQ(Prefs::pdCitRecColCx, 0);
     EXPECT_EQ(header->sectionSize(CCitationListWnd::kColSource), narrowest);
     Prefs::pdCitRecColCx = savedWidth;
+}
+
+} // namespace
+
+namespace {
+
+// A death date typed for Pierre, who has no death yet: before the commit the
+// panel names the field that is not made ("Death"); a commit from outside
+// the box with the citation context (a click in another window) makes the
+// death and the panel lists its citations at once, not only at idle.
+TEST_F(CitationEmptyTextTest, CommitWithCitationContextShowsTheFieldItMade)
+{
+    box->ShowRecord(Ind(5));
+    if (!box->SidePanel())
+        box->ToggleSidePanel();
+    auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(Ind(5)->FindChild(TypeId::DEAT), nullptr);
+    QWidget *page = box->GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    CDataCtl *death = nullptr;
+    for (CDataCtl *c : page->findChildren<CDataCtl *>(QStringLiteral("INDI.DEAT[preferred].DATE")))
+        if (c->isVisible())
+            death = c;
+    ASSERT_NE(death, nullptr);
+    box->activateWindow();
+    QApplication::setActiveWindow(box.get());
+    death->GetEditWnd()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(death->GetEditWnd(), QStringLiteral("1901"));
+    box->UpdateSidePanels();
+    EXPECT_EQ(panel->CurrentField(), nullptr);
+    EXPECT_FALSE(panel->FieldText().isEmpty());
+
+    box->CommitEdits(true);
+    CDataNode *made = Ind(5)->FindChild(TypeId::DEAT);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(panel->CurrentField(), made);
 }
 
 } // namespace
