@@ -563,6 +563,10 @@ bool CNewReport::Generate(const CRptGenerateArgs &args, const CPrintSettings *pr
             GetRptLanguageSink().TranslateText(m_language, m_title);   // unmarked: a title is no markup
         if (!kept)
             RebuildEntries();
+        // The filters first: the automatic entries (a how-related summary)
+        // already name people.
+        SetPrivacyFilters(args.privacyFromArguments, args.excludePrivate, args.excludePrivateFacts,
+                          args.withheldFlagName, args.hideLinkedPictures, args.withholdProbablyLiving);
         AddAutomaticEntries();
         ForgetSharedCitations();
         if (ownIndex) {
@@ -585,8 +589,6 @@ bool CNewReport::Generate(const CRptGenerateArgs &args, const CPrintSettings *pr
             page.SetPaper(2970, 2100, options.landscape ? 2 : 1);
         if (m_paginator && m_ownsPaginator)
             m_paginator->Prepare(options, page);
-        SetPrivacyFilters(args.privacyFromArguments, args.excludePrivate, args.excludePrivateFacts,
-                          args.withheldFlagName, args.hideLinkedPictures, args.withholdProbablyLiving);
         result = GenerateEntries();
         if (result && !args.privacyFromArguments)
             AppendLivingNote();

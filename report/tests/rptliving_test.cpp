@@ -11,6 +11,7 @@
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
 #include "report/engine/rptsection.h"
+#include "report/kinds/howrelated.h"
 #include "report/kinds/rptkind.h"
 #include "testing/gedcomtest.h"
 
@@ -66,7 +67,10 @@ TEST_F(ReportLivingTest, ProbablyLiving_BasicDetailsUnlessChosen)
     {
         const char *name;
         int type;
-    } kinds[] = {{"descendant outline", 3}, {"descendants by generation", 8}, {"individual narrative", 10}};
+    } kinds[] = {{"descendant outline", 3},
+                 {"descendants by generation", 8},
+                 {"individual narrative", 10},
+                 {"how related", 12}};
     for (const Case &c : kinds) {
         for (const bool hideLiving : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (hideLiving ? " hidden" : " shown"));
@@ -76,7 +80,11 @@ TEST_F(ReportLivingTest, ProbablyLiving_BasicDetailsUnlessChosen)
             report->options.hideLiving = hideLiving;
             report->options.flags[RptFlag::DatesWithNames] = true;
             report->options.gens = 3;
-            report->SetSingleSubject(old);
+            if (auto *howRelated = dynamic_cast<CNewReportHowRelated *>(report.get()))
+                howRelated->SetPersons(dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 2)),
+                                       dynamic_cast<CIndRec *>(old));
+            else
+                report->SetSingleSubject(old);
             ASSERT_TRUE(report->Generate(nullptr, true));
             QString text;
             for (int i = 0; i < report->EntryCount(); ++i)
