@@ -13,6 +13,7 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/linking.h"
+#include "model/records/ordercheck.h"
 #include "model/tree/datarefpath.h"
 #include "propbox/datactldate.h"
 #include "recordlists/ui/newfamdlg.h"
@@ -113,15 +114,6 @@ QString FactChildText(const CDataNode *fact, int typeId)
     if (n)
         n->GetDisplayText(out);
     return out;
-}
-
-// The usable sort date of a fact, or an empty date.
-DTDate FactDateOf(const CDataNode *fact)
-{
-    DTDate d;
-    if (!fact || !GetFactSortDate(fact, &d))
-        return DTDate();
-    return d;
 }
 
 int FactRowImage(const CExtFactRec &e)
@@ -1477,10 +1469,11 @@ bool CQkPropPageFacts::CanSwap(CTreeBoxItem *upper, CTreeBoxItem *lower, bool te
         || (a->relationCode != kExtOwn && a->relationCode != kExtFamily) || a->orderRank != b->orderRank
         || a->fact->GetNextSibling() != b->fact)
         return false;
-    const DTDate da = FactDateOf(a->fact), db = FactDateOf(b->fact);
-    if (!da.IsEmpty() && !db.IsEmpty() && da.SortCompare(db) != 0)
-        return false;
-    if (da.IsEmpty() != db.IsEmpty())
+    // Only where Re-order would leave either order: both undated, or dated
+    // alike by the facts' one date comparison.
+    const CDateValue *da = OrderCheck::OrderDateOfFact(a->fact);
+    const CDateValue *db = OrderCheck::OrderDateOfFact(b->fact);
+    if (!da != !db || (da && OrderCheck::CompareDates(*da, *db) != 0))
         return false;
     if (testOnly)
         return true;
