@@ -18,7 +18,9 @@
 #include "prefs/prefvalues.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/propertydlg.h"
+#include "ui/colbox.h"
 #include "ui/commandids.h"
+#include "ui/treebox.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -222,6 +224,10 @@ TEST_F(FactOrderJourney, FactsTabTimelinePluginListAndReorderAgree)
         facts = dynamic_cast<CQkPropPageFacts *>(box->TabPage(box->FindTabByPageKind(kPropPageFacts)));
         ASSERT_NE(facts, nullptr);
         EXPECT_EQ(FactOrderOfOwn(facts->RowEntries()), expected);
+        // Move Up/Down offers no swap Re-order would undo: a birth and a
+        // christening of one date are of two time frames.
+        CTreeBox *tree = facts->List()->Tree();
+        EXPECT_FALSE(facts->CanSwap(tree->GetItemAtRow(0), tree->GetItemAtRow(1), true));
     }
 
     // The saved file holds the re-ordered first person: birth, then christening.

@@ -1466,14 +1466,15 @@ bool CQkPropPageFacts::CanSwap(CTreeBoxItem *upper, CTreeBoxItem *lower, bool te
     const CExtFactRec *a = EntryOf(upper);
     const CExtFactRec *b = EntryOf(lower);
     if (!a || !b || !a->fact || !b->fact || a->relationCode != b->relationCode
-        || (a->relationCode != kExtOwn && a->relationCode != kExtFamily) || a->orderRank != b->orderRank
+        || (a->relationCode != kExtOwn && a->relationCode != kExtFamily)
         || a->fact->GetNextSibling() != b->fact)
         return false;
-    // Only where Re-order would leave either order: both undated, or dated
-    // alike by the facts' one date comparison.
-    const CDateValue *da = OrderCheck::OrderDateOfFact(a->fact);
-    const CDateValue *db = OrderCheck::OrderDateOfFact(b->fact);
-    if (!da != !db || (da && OrderCheck::CompareDates(*da, *db) != 0))
+    // Only where Re-order would leave either order: one time frame, and both
+    // undated or dated alike by the facts' one date comparison.
+    const OrderCheck::DateOrderKey ka = OrderCheck::OrderKeyOf(a->fact);
+    const OrderCheck::DateOrderKey kb = OrderCheck::OrderKeyOf(b->fact);
+    if (ka.rank != kb.rank || !ka.date != !kb.date
+        || (ka.date && OrderCheck::CompareDates(*ka.date, *kb.date) != 0))
         return false;
     if (testOnly)
         return true;
