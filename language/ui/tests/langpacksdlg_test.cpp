@@ -17,6 +17,7 @@
 #include "core/ui/messageservice.h"
 #include "prefs/prefvalues.h"
 #include "ui/accentpopup.h"
+#include "ui/cloudiconwnd.h"
 #include "testing/localhttpserver.h"
 
 #include <QLabel>
@@ -509,3 +510,18 @@ TEST_F(LangPacksDlgTest, StoreImportDownloadsAndInstalls)
 }
 
 } // namespace
+
+// The window floats: its mark sits at its top-right corner while it is shown,
+// and it cannot be made smaller than it opens.
+TEST_F(LangPacksDlgTest, FloatingMarkAndMinimumSize)
+{
+    CQkLangPacksDlg window;
+    const QSize opened = window.size();
+    EXPECT_EQ(window.minimumSize(), opened);
+    EXPECT_EQ(window.FloatIcon(), nullptr);
+    window.show();
+    ASSERT_NE(window.FloatIcon(), nullptr);
+    EXPECT_TRUE(window.FloatIcon()->isVisible());
+    window.hide();
+    EXPECT_FALSE(window.FloatIcon()->isVisible());
+}
