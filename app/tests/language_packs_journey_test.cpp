@@ -314,4 +314,103 @@ TEST_F(LanguagePacksJourney, DescendantNarrativeInThePacksLanguageThroughout)
     LangUnloadCurrent();
 }
 
+// A format the pack does not translate stays English in the report, drawn in
+// the "Untranslated (Miscellaneous)" colour while the report's "Mark Untrans
+// Misc" is on; what the pack translates is drawn plain. The colour reaches
+// the RTF's colour table and highlights the English words there.
+TEST_F(LanguagePacksJourney, UntranslatedFormatIsMarkedInTheNarrative)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const QString pack = LangPackFolder(QStringLiteral("DEU"));
+    ASSERT_FALSE(pack.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(pack));
+    const auto write = [&pack](const char *name, const QByteArray &bytes) {
+        QFile file(pack + u'/' + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    write("lang_main.qka", "[lang]\nname=German\nendonym=Deutsch\n");
+    // "%s had the following children" is missing on purpose.
+    write("lang.qk_lua", "--[[\n@title: Phrases\n@type: language\n]]\n"
+                         "local words = { he = 'er', she = 'sie', ['and'] = 'und', ['son of'] = 'Sohn von',\n"
+                         "  ['daughter of'] = 'Tochter von', ['child of'] = 'Kind von' }\n"
+                         "function QK_GetMiscellaneousText(s, flags) return words[s] end\n");
+
+    CIndRec *ancestor = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && !ancestor; n = n->GetNextSibling()) {
+        auto *person = dynamic_cast<CIndRec *>(n);
+        for (CFamRec *f = person ? person->GetNextSpouseFamily() : nullptr; f && !ancestor;
+             f = person->GetNextSpouseFamily(f))
+            if (f->GetNextChild(nullptr))
+                ancestor = person;
+    }
+    ASSERT_NE(ancestor, nullptr);
+    CReportSubView::SetPendingSubject(ancestor);
+    auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenReportWindow(QStringLiteral("Descendants By Generation"), 0));
+    ASSERT_NE(sub, nullptr);
+    CNewReport *report = sub->Window()->Report();
+    ASSERT_NE(report, nullptr);
+    report->options.languageId = QStringLiteral("DEU");
+    report->options.includeSources = false;
+    for (bool &mark : report->options.untranslatedMarkers)
+        mark = false;
+
+    const QString misc = QStringLiteral("<dh=\"FFCCFF\">");
+    // Whether the text at `at` lies inside a span in the miscellaneous colour.
+    const auto insideMisc = [&misc](const QString &text, qsizetype at) {
+        const qsizetype open = text.lastIndexOf(misc, at);
+        return open >= 0 && text.indexOf(QStringLiteral("</dh>"), open) > at;
+    };
+    const auto build = [&](bool markMisc) {
+        report->options.untranslatedMarkers[1] = markMisc;
+        EXPECT_TRUE(sub->Window()->RebuildReport());
+        QString text;
+        for (int i = 0; i < report->EntryCount(); ++i)
+            CollectText(report->Entry(i)->Sections(), text);
+        return text;
+    };
+
+    struct Case { bool markMisc; bool marked; };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.markMisc ? "Mark Untrans Misc on" : "Mark Untrans Misc off");
+        const QString text = build(c.markMisc);
+        SCOPED_TRACE(text.left(3000).toStdString());
+        const qsizetype english = text.indexOf(QStringLiteral("had the following children:"));
+        ASSERT_GE(english, 0);
+        EXPECT_EQ(insideMisc(text, english), c.marked);
+        // Every children lead-in the same way.
+        for (qsizetype at = english; at >= 0; at = text.indexOf(QStringLiteral("had the following children:"), at + 1))
+            EXPECT_EQ(insideMisc(text, at), c.marked) << at;
+        // Translated words are never drawn as untranslated.
+        int plain = 0, marked = 0;
+        for (const QString &german : {QStringLiteral(" und "), QStringLiteral("Tochter von"), QStringLiteral("Sohn von")})
+            for (qsizetype at = text.indexOf(german); at >= 0; at = text.indexOf(german, at + 1))
+                ++(insideMisc(text, at) ? marked : plain);
+        EXPECT_GT(plain, 0);
+        EXPECT_EQ(marked, 0);
+        if (!c.markMisc)
+            EXPECT_FALSE(text.contains(misc));
+    }
+
+    // The RTF: the colour in the table, the English words highlighted with it.
+    build(true);
+    const QString rtf = Home() + QStringLiteral("/out/untranslated.rtf");
+    QDir().mkpath(Home() + QStringLiteral("/out"));
+    QString error;
+    ASSERT_TRUE(sub->ExportReport(rtf, RptExportKind::Rtf, error)) << error.toStdString();
+    const QString written = QString::fromLatin1(AppTestReadFile(rtf));
+    const qsizetype table = written.indexOf(QStringLiteral("{\\colortbl;"));
+    ASSERT_GE(table, 0);
+    const QStringList colours =
+        written.mid(table + 11, written.indexOf(u'}', table) - table - 11).split(u';', Qt::SkipEmptyParts);
+    const int index = int(colours.indexOf(QStringLiteral("\\red255\\green204\\blue255"))) + 1;
+    ASSERT_GT(index, 0) << written.left(2000).toStdString();
+    const qsizetype words = written.indexOf(QStringLiteral("had the following children"));
+    ASSERT_GE(words, 0);
+    const QString on = QStringLiteral("\\highlight%1 ").arg(index);
+    EXPECT_GT(written.lastIndexOf(on, words), written.lastIndexOf(QStringLiteral("\\highlight0 "), words))
+        << written.mid(qMax<qsizetype>(0, words - 300), 400).toStdString();
+    LangUnloadCurrent();
+}
+
 } // namespace

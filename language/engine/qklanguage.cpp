@@ -979,15 +979,17 @@ public:
         language->GetPronoun(sex, &out, false);
         return out;
     }
-    QString ChildrenIntro(CQkLanguage *language, int sex, const QString &partnerText) override
+    QString ChildrenIntro(CQkLanguage *language, int sex, const QString &partnerText, bool mark) override
     {
-        CLangModeGuard unmarked(language, 1);
+        // Unmarked unless the caller encodes the text (which turns the marks
+        // into highlights); the engine's mode then decides as everywhere.
+        CLangModeGuard unmarked(language, mark ? language->mode : 1);
         QString out;
         LangChildrenIntro(&out, sex, partnerText, language);
         return out;
     }
     bool FormatTranslated(CQkLanguage *language, const QString &format, const QStringList &args,
-                          QString *out) override
+                          QString *out, bool mark) override
     {
         const QString letters = LangExtractFormatSpecs(format, 32);
         QVariantList values;
@@ -999,7 +1001,7 @@ public:
             else
                 return false;   // a conversion the phrase layer does not format
         }
-        LangFormatTranslatedArgs(format, letters, values, out, 0, language, false);
+        LangFormatTranslatedArgs(format, letters, values, out, 0, language, mark);
         return true;
     }
 };

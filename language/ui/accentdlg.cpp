@@ -6,6 +6,7 @@
 
 #include "core/profile.h"
 #include "ui/accentpopup.h"
+#include "ui/fontsettings.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -244,10 +245,13 @@ CUtAccentDlg::CUtAccentDlg(QWidget *parent, QChar held, const QPoint &anchor, co
       m_anchor(anchor), m_listFile(listFile.isEmpty() ? AccentListFile() : listFile)
 {
     setObjectName(QStringLiteral("QK_ACCENT_DIALOG"));
-    m_numberFont = QApplication::font();
-    m_numberFont.setPointSizeF(m_numberFont.pointSizeF() * 0.85);
-    m_accentFont = QApplication::font();
-    m_accentFont.setPointSizeF(m_accentFont.pointSizeF() * 1.6);
+    // The fonts of the settings "Accent Number" and "Accent Character"
+    // (Preferences > Fonts).
+    const QFont *number = GetPrefFont(kAccentNumberFont);
+    const QFont *accent = GetPrefFont(kAccentCharacterFont);
+    m_fontsMissing = !number || !accent;
+    m_numberFont = number ? *number : QApplication::font();
+    m_accentFont = accent ? *accent : QApplication::font();
     m_grid = new CUtAccentCtl(this);
     m_toolBar = new QWidget(this);
     auto *bar = new QHBoxLayout(m_toolBar);
@@ -268,6 +272,11 @@ CUtAccentDlg::CUtAccentDlg(QWidget *parent, QChar held, const QPoint &anchor, co
     m_toolBar->adjustSize();
     connect(close, &QToolButton::clicked, this, &CUtAccentDlg::CancelPopup);
     connect(m_options, &QToolButton::clicked, this, &CUtAccentDlg::OpenOptions);
+    if (m_fontsMissing) {
+        // Without its fonts the popup cancels itself as soon as it runs.
+        QMetaObject::invokeMethod(this, &CUtAccentDlg::CancelPopup, Qt::QueuedConnection);
+        return;
+    }
     Reload();
 }
 

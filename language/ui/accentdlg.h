@@ -15,6 +15,9 @@ class QToolButton;
 class CUtAccentDlg;
 
 inline constexpr int kAccentMaxCells = 11;
+// The font settings of the popup's numbers and characters.
+inline constexpr int kAccentNumberFont = 15;
+inline constexpr int kAccentCharacterFont = 16;
 
 // The accent list key of a hold key ("le", "UE", "space", "pound" ...);
 // empty for a key that has none.
@@ -100,6 +103,7 @@ private:
     bool m_keepOpen = false;
     QFont m_numberFont;
     QFont m_accentFont;
+    bool m_fontsMissing = false;
     CUtAccentCtl *m_grid = nullptr;
     QWidget *m_toolBar = nullptr;
     QToolButton *m_options = nullptr;

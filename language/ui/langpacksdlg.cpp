@@ -13,6 +13,7 @@
 #include "core/ui/utshell.h"
 #include "plugins/host/pluginfiles.h"
 #include "prefs/prefvalues.h"
+#include "ui/cloudiconwnd.h"
 
 #include <QDir>
 #include <QEvent>
@@ -47,6 +48,7 @@ CQkLangPacksDlg::CQkLangPacksDlg(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Language Packs"));
     setAttribute(Qt::WA_DeleteOnClose);
     setSizeGripEnabled(true);
+    m_floatIcon = new CCloudIconFollower(this);   // follows the window when it moves or is resized
 
     auto *layout = new QHBoxLayout(this);
     m_list = new QTreeWidget(this);
@@ -105,7 +107,13 @@ CQkLangPacksDlg::CQkLangPacksDlg(QWidget *parent) : QDialog(parent)
     GetLanguageUiHost().ListenToBroadcasts(this, [this](BroadcastHint hint) { OnBroadcast(int(hint)); });
 
     resize(720, 360);
+    setMinimumSize(720, 360);   // never smaller than it opens
     Refresh();
+}
+
+CCloudIconWnd *CQkLangPacksDlg::FloatIcon() const
+{
+    return m_floatIcon->Icon();
 }
 
 QPushButton *CQkLangPacksDlg::Button(int id) const

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QList>
 
+class CCloudIconFollower;
+class CCloudIconWnd;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -44,6 +46,9 @@ public:
     void OnBroadcast(int hint);
 
     QTreeWidget *List() const { return m_list; }
+    // The floating window's mark at the top-right corner; null before the
+    // window was first shown.
+    CCloudIconWnd *FloatIcon() const;
     QPushButton *Button(int id) const;
 
 private:
@@ -57,6 +62,7 @@ private:
 
     QTreeWidget *m_list = nullptr;
     QLabel *m_empty = nullptr;
+    CCloudIconFollower *m_floatIcon = nullptr;   // child
     QList<CQkLangHeader> m_packs;
     bool m_busy = false;
     bool m_pendingRefresh = false;

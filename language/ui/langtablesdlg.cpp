@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QEvent>
+#include <QStyle>
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -66,7 +68,7 @@ CQkLangPackTablesDlg::CQkLangPackTablesDlg(QWidget *parent, const QString &packI
     auto *left = new QVBoxLayout;
     auto *kinds = new QHBoxLayout;
     const struct { int id; const char *text; int kind; } radios[] = {
-        {3103, "&Miscellaneous", Misc}, {3105, "&Attribute Values", Attr}, {3104, "&Places", Place}};
+        {3105, "&Attribute Values", Attr}, {3104, "&Places", Place}, {3103, "&Miscellaneous", Misc}};
     for (const auto &r : radios) {
         auto *radio = new QRadioButton(QString::fromLatin1(r.text), this);
         radio->setObjectName(QString::number(r.id));
@@ -87,7 +89,11 @@ CQkLangPackTablesDlg::CQkLangPackTablesDlg(QWidget *parent, const QString &packI
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->header()->setSectionsClickable(true);
-    m_list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    m_list->header()->setStretchLastSection(false);
+    m_list->viewport()->installEventFilter(this);
+    m_empty = new QLabel(QStringLiteral("No Translations"), m_list->viewport());
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setEnabled(false);
     left->addWidget(m_list, 1);
     layout->addLayout(left, 1);
 
@@ -193,7 +199,39 @@ void CQkLangPackTablesDlg::fillList(int selectItem)
         m_list->sortItems(m_list->header()->sortIndicatorSection(), Qt::AscendingOrder);
     if (selectItem >= 0)
         SelectItem(selectItem);
+    m_empty->setVisible(m_items.isEmpty());
     updateButtons();
+}
+
+int CQkLangPackTablesDlg::InsertionItem() const
+{
+    if (m_sorted)
+        return -1;
+    const QList<int> items = selectedItems();
+    return items.isEmpty() ? -1 : items.last();
+}
+
+void CQkLangPackTablesDlg::fitColumns()
+{
+    // The special case column as wide as its longest predefined value, the
+    // other two sharing the rest (each a third when that column would be
+    // wider).
+    const int width = m_list->viewport()->width();
+    const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    int special = m_list->fontMetrics().horizontalAdvance(QStringLiteral(" PLACE_VOWEL ")) + scrollBar;
+    if (special > width / 3)
+        special = width / 3;
+    m_list->setColumnWidth(0, (width - special) / 2);
+    m_list->setColumnWidth(1, (width - special) / 2);
+    m_list->setColumnWidth(2, special);
+    m_empty->setGeometry(m_list->viewport()->rect());
+}
+
+bool CQkLangPackTablesDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QDialog::eventFilter(watched, event);
 }
 
 int CQkLangPackTablesDlg::RowCount() const { return m_list->topLevelItemCount(); }
@@ -395,8 +433,10 @@ void CQkLangPackTablesDlg::OnUnsorted()
 // ------------------------------------------------------------------ item
 
 CQkLangTransItemDlg::CQkLangTransItemDlg(CQkLangPackTablesDlg *tables, int item)
-    : QDialog(tables), m_tables(tables), m_item(item)
+    : QDialog(tables), m_tables(tables), m_item(item), m_create(item < 0)
 {
+    if (m_create)
+        m_item = tables->InsertionItem();
     setObjectName(QStringLiteral("1139"));
     setWindowTitle(QStringLiteral("Edit Translation"));
     auto *layout = new QVBoxLayout(this);
@@ -464,7 +504,9 @@ CQkLangTransItemDlg::CQkLangTransItemDlg(CQkLangPackTablesDlg *tables, int item)
 
 void CQkLangTransItemDlg::showItem()
 {
-    const bool create = m_item < 0;
+    if (!m_create && (m_item < 0 || m_item >= m_tables->Items().size()))
+        m_create = true;   // the item is gone
+    const bool create = m_create;
     m_createRadio->setChecked(create);
     m_updateRadio->setChecked(!create);
     m_ok->setText(create ? QStringLiteral("Create") : QStringLiteral("Save"));
@@ -494,21 +536,19 @@ void CQkLangTransItemDlg::showItem()
 void CQkLangTransItemDlg::SetCreateMode(bool create)
 {
     if (create) {
-        if (m_item >= 0 && !leaveItem()) {
+        if (!m_create && !leaveItem()) {
             showItem();
             return;
         }
-        m_item = -1;
+        m_create = true;
         showItem();
         return;
     }
-    if (m_item >= 0)
+    if (!m_create)
         return;
-    int item = -1;
-    const QList<QTreeWidgetItem *> selected = m_tables->List()->selectedItems();
-    if (!selected.isEmpty())
-        item = selected.first()->data(0, Qt::UserRole).toInt();
-    else if (m_tables->RowCount() > 0)
+    // The current item, or the first row of the table when there is none.
+    int item = m_item >= 0 && m_item < m_tables->Items().size() ? m_item : -1;
+    if (item < 0 && m_tables->RowCount() > 0)
         item = m_tables->ItemOfRow(0);
     if (item < 0) {
         UtMessageBox(this, QStringLiteral("Nothing to update"));
@@ -517,6 +557,7 @@ void CQkLangTransItemDlg::SetCreateMode(bool create)
         return;
     }
     m_item = item;
+    m_create = false;
     m_tables->SelectItem(item);
     showItem();
 }
@@ -543,7 +584,7 @@ CLangTransItem CQkLangTransItemDlg::fields() const
 
 bool CQkLangTransItemDlg::changed() const
 {
-    if (m_item < 0 || m_item >= m_tables->Items().size())
+    if (m_create || m_item < 0 || m_item >= m_tables->Items().size())
         return false;
     const CLangTransItem now = fields();
     const CLangTransItem &was = m_tables->Items().at(m_item);
@@ -554,28 +595,32 @@ bool CQkLangTransItemDlg::OnCreateOrSave()
 {
     const CLangTransItem item = fields();
     static const QRegularExpression kName(QStringLiteral("^[A-Z0-9_]*$"));
-    if (item.from.isEmpty()) {
+    const auto fromGiven = [this, &item] {
+        if (!item.from.isEmpty())
+            return true;
         UtMessageBox(this, QStringLiteral("The 'To' value may be left blank, but the 'From' value must be supplied."));
         return false;
-    }
-    if (!kName.match(item.special).hasMatch()) {
+    };
+    const auto specialValid = [this, &item] {
+        if (kName.match(item.special).hasMatch())
+            return true;
         UtMessageBox(this,
                      QStringLiteral("Special case values may only contain alphanumeric characters and underscores"));
         return false;
-    }
-    if (m_item < 0) {
+    };
+    // Creating checks the special case first, saving the from text first.
+    if (m_create ? !specialValid() || !fromGiven() : !fromGiven() || !specialValid())
+        return false;
+    if (m_create) {
         if (m_tables->HasDuplicate(item, -1)) {
             UtMessageBox(this, QStringLiteral("This translation already exists"));
             return false;
         }
-        const QList<QTreeWidgetItem *> selected = m_tables->List()->selectedItems();
-        int after = -1;
-        for (QTreeWidgetItem *row : selected)
-            after = std::max(after, row->data(0, Qt::UserRole).toInt());
-        m_item = m_tables->InsertItem(after, item);
+        // After the current item; the new one becomes current and the dialog
+        // stays ready for the next one.
+        m_item = m_tables->InsertItem(m_item, item);
         if (!m_tables->Save())
             return false;
-        showItem();
         UtMessageBox(this, QStringLiteral("Item added"), QString(), kMbIconInformation);
         return true;
     }
@@ -591,7 +636,7 @@ bool CQkLangTransItemDlg::OnCreateOrSave()
 
 void CQkLangTransItemDlg::OnClearOrDelete()
 {
-    if (m_item < 0) {
+    if (m_create) {
         m_from->clear();
         m_to->clear();
         m_custom->clear();
@@ -606,6 +651,7 @@ void CQkLangTransItemDlg::OnClearOrDelete()
     QTreeWidgetItem *caret = m_tables->List()->currentItem();
     if (caret)
         m_item = caret->data(0, Qt::UserRole).toInt();
+    m_create = m_item < 0;
     showItem();
 }
 
@@ -623,7 +669,7 @@ bool CQkLangTransItemDlg::leaveItem()
 
 bool CQkLangTransItemDlg::OnMove(int step)
 {
-    if (m_item < 0 || !leaveItem())
+    if (m_create || m_item < 0 || !leaveItem())
         return false;
     const int row = m_tables->RowOfItem(m_item) + step;
     if (row < 0 || row >= m_tables->RowCount()) {
@@ -638,7 +684,7 @@ bool CQkLangTransItemDlg::OnMove(int step)
 
 void CQkLangTransItemDlg::reject()
 {
-    if (m_item >= 0 && !leaveItem())
+    if (!m_create && !leaveItem())
         return;
     QDialog::reject();
 }

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -31,6 +32,10 @@ public:
     int Kind() const { return m_kind; }
     const QList<CLangTransItem> &Items() const { return m_items; }
     QTreeWidget *List() const { return m_list; }
+    QLabel *EmptyText() const { return m_empty; }
+    // The last selected row's item (file index); -1 when none is selected
+    // or the list is sorted (a new item then goes to the end).
+    int InsertionItem() const;
     QPushButton *Button(int id) const;
 
     // The item operations of the item dialog. Rows are the list's rows (in
@@ -65,6 +70,8 @@ private:
     void fillList(int selectItem);
     void updateButtons();
     QList<int> selectedItems() const;
+    void fitColumns();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     QString m_packId;
     int m_kind = Misc;
@@ -73,6 +80,7 @@ private:
     bool m_sorted = false;
     QTreeWidget *m_list = nullptr;
     QCheckBox *m_unsorted = nullptr;
+    QLabel *m_empty = nullptr;   // "No Translations" over the empty list
     QRadioButton *m_kinds[3] = {};
 };
 
@@ -80,10 +88,14 @@ class CQkLangTransItemDlg : public QDialog
 {
     Q_OBJECT
 public:
-    // item: the item to update; -1 opens in create mode.
+    // item: the item to update; -1 opens in create mode, new items going
+    // after the last selected row of the tables (at the end when none is
+    // selected or the list is sorted).
     CQkLangTransItemDlg(CQkLangPackTablesDlg *tables, int item);
 
-    bool IsCreateMode() const { return m_item < 0; }
+    bool IsCreateMode() const { return m_create; }
+    // The current item (file index), -1 for none. In create mode a new item
+    // goes after it, and the item just created becomes it.
     int CurrentItem() const { return m_item; }
     QLineEdit *From() const { return m_from; }
     QLineEdit *To() const { return m_to; }
@@ -108,6 +120,7 @@ private:
 
     CQkLangPackTablesDlg *m_tables;
     int m_item;
+    bool m_create;
     QLineEdit *m_from = nullptr;
     QLineEdit *m_to = nullptr;
     QComboBox *m_special = nullptr;

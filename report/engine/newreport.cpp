@@ -739,10 +739,10 @@ QString FormatPlaceholders(const QString &format, QList<std::pair<int, int>> *sp
 
 } // namespace
 
-QString LangFormatTranslated(const QString &format, const QStringList &args, CQkLanguage *language)
+QString LangFormatTranslated(const QString &format, const QStringList &args, CQkLanguage *language, bool mark)
 {
     QString checked;
-    if (language && GetRptLanguageSink().FormatTranslated(language, format, args, &checked))
+    if (language && GetRptLanguageSink().FormatTranslated(language, format, args, &checked, mark))
         return checked;
     QString chosen = format;
     if (language) {

@@ -331,6 +331,10 @@ public:
     // (LangFormatTranslated): a translation whose placeholders differ is
     // not used.
     QString TrFormat(const QString &format, const QStringList &args) const;
+    // The same, the whole filled text marked as untranslated when the pack
+    // has no usable translation of the format and the options ask for it:
+    // only for a text that is written through KwtEncode.
+    QString TrFormatMarked(const QString &format, const QStringList &args) const;
     // The person's display name, with life dates per "Dates with Names"
     // unless withheld; "(unknown)" for null.
     QString PersonName(const CIndRec *person, bool forceDates = false) const;

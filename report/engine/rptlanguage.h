@@ -39,7 +39,9 @@ public:
     // "daughter of" or "child of" by sex (0 male, 1 female, else unknown),
     // without blanks; " and " with a blank on each side; the lead-in of a
     // children list ("  He and " + the formatted "%s had the following
-    // children:"). Without a registration, English.
+    // children:"). Without a registration, English. With mark, the words and
+    // the format the pack does not translate come back marked (when the
+    // report's options ask for it): only for texts written through KwtEncode.
     virtual QString ChildOfPhrase(CQkLanguage *language, int sex)
     {
         return sex == 0 ? QStringLiteral("son of") : sex == 1 ? QStringLiteral("daughter of") : QStringLiteral("child of");
@@ -50,7 +52,7 @@ public:
     {
         return sex == 0 ? QStringLiteral("he") : sex == 1 ? QStringLiteral("she") : QStringLiteral("he/she");
     }
-    virtual QString ChildrenIntro(CQkLanguage *language, int sex, const QString &partnerText)
+    virtual QString ChildrenIntro(CQkLanguage *language, int sex, const QString &partnerText, bool mark = false)
     {
         return (sex == 0 ? QStringLiteral("  He and ") : sex == 1 ? QStringLiteral("  She and ") : QStringLiteral("  He/she and ")) +
                QStringLiteral("%1 had the following children:").arg(partnerText);
@@ -69,8 +71,12 @@ public:
     virtual QString ValueText(CQkLanguage *language, int kind, const QString &text) { return text; }
     // A format through the phrase layer's check (the translation kept only
     // with exactly the format's conversions); false when the sink has no such
-    // check and the report's own rule applies.
-    virtual bool FormatTranslated(CQkLanguage *language, const QString &format, const QStringList &args, QString *out)
+    // check and the report's own rule applies. With mark, a format the pack
+    // does not translate (or whose translation is refused) comes back marked
+    // in the "Untranslated (Miscellaneous)" colour when the options ask for
+    // it: only for texts written through KwtEncode.
+    virtual bool FormatTranslated(CQkLanguage *language, const QString &format, const QStringList &args, QString *out,
+                                  bool mark = false)
     {
         return false;
     }
@@ -82,5 +88,8 @@ CRptLanguageSink &GetRptLanguageSink();             // never null
 // %s") is translated and the translation used when it has the same
 // placeholders in the same order, else the format itself; then the
 // placeholders (%s, %d, %i, %u, with flags or widths) are filled with the
-// arguments in order and "%%" becomes "%". English without a language.
-QString LangFormatTranslated(const QString &format, const QStringList &args, CQkLanguage *language);
+// arguments in order and "%%" becomes "%". English without a language. With
+// mark, an untranslated format comes back marked as the options ask (see
+// CRptLanguageSink::FormatTranslated).
+QString LangFormatTranslated(const QString &format, const QStringList &args, CQkLanguage *language,
+                             bool mark = false);

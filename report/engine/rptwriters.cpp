@@ -133,6 +133,11 @@ QString CNewReport::TrFormat(const QString &format, const QStringList &args) con
     return LangFormatTranslated(format, args, Language());
 }
 
+QString CNewReport::TrFormatMarked(const QString &format, const QStringList &args) const
+{
+    return LangFormatTranslated(format, args, Language(), true);
+}
+
 QString CNewReport::PersonName(const CIndRec *person, bool forceDates) const
 {
     if (!person)
@@ -769,9 +774,9 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
                     CIndRec *father = nullptr, *mother = nullptr;
                     fam->GetPartners(&father, &mother);
                     if (father && !IsExcluded(father))
-                        personRow(TrFormat(QStringLiteral("Father (%d):"), {QString::number(n)}), father);
+                        personRow(TrFormatMarked(QStringLiteral("Father (%d):"), {QString::number(n)}), father);
                     if (mother && !IsExcluded(mother))
-                        personRow(TrFormat(QStringLiteral("Mother (%d):"), {QString::number(n)}), mother);
+                        personRow(TrFormatMarked(QStringLiteral("Mother (%d):"), {QString::number(n)}), mother);
                 }
             }
             break;
@@ -783,7 +788,7 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
                     if (!spouse || IsExcluded(spouse))
                         continue;
                     personRow(families.size() == 1 ? TrMarked(QStringLiteral("Spouse:"))
-                                                   : TrFormat(QStringLiteral("Spouse (%d):"), {QString::number(i + 1)}),
+                                                   : TrFormatMarked(QStringLiteral("Spouse (%d):"), {QString::number(i + 1)}),
                               spouse);
                 }
             }
@@ -816,7 +821,7 @@ void CNewReport::WriteIndividualItem(QString &out, int columns, CRptSection &sec
                 const bool shared = notes[i]->GetTypeId() == RecTypeId::Note;
                 QString label = notes.size() == 1
                                     ? TrMarked(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
-                                    : TrFormat(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"), {QString::number(i + 1)});
+                                    : TrFormatMarked(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"), {QString::number(i + 1)});
                 const QString t = NoteMarkup(notes[i], section.body.links);
                 WriteMarkupRow(out, columns, label, t.isEmpty() ? QStringLiteral("-") : t);
             }

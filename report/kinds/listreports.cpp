@@ -196,7 +196,7 @@ void WriteRecordItemRows(const CNewReport &report, QString &out, int columns, in
                 const bool shared = notes[i]->GetTypeId() == TypeId::NOTE;
                 const QString noteLabel =
                     notes.size() == 1 ? report.TrMarked(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
-                                      : report.TrFormat(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"), {QString::number(i + 1)});
+                                      : report.TrFormatMarked(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"), {QString::number(i + 1)});
                 QString t = report.ApplyNoteOptions(CNewReport::NoteText(notes[i]));
                 report.WriteMarkupRow(out, columns, noteLabel, t.isEmpty() ? QStringLiteral("-") : KwtEncode(t));
             }

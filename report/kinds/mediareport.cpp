@@ -210,7 +210,7 @@ void CNewReportMedia::WriteNoteRows(QString &out, int columns, const CRecordNode
         const bool shared = notes[i]->GetTypeId() == RecTypeId::Note;
         const QString label =
             notes.size() == 1 ? TrMarked(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
-                              : TrFormat(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"),
+                              : TrFormatMarked(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"),
                                          {QString::number(i + 1)});
         const QString text = ApplyNoteOptions(NoteText(notes[i]));
         WriteMarkupRow(out, columns, label, text.isEmpty() ? QStringLiteral("-") : MediaEsc(text));
@@ -267,7 +267,7 @@ void CNewReportMedia::WriteFamilyItemRows(QString &out, CFamRec *family, CIndRec
                 const bool shared = notes[i]->GetTypeId() == TypeId::NOTE;
                 const QString noteLabel =
                     notes.size() == 1 ? TrMarked(shared ? QStringLiteral("Note (shared):") : QStringLiteral("Note:"))
-                                      : TrFormat(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"),
+                                      : TrFormatMarked(shared ? QStringLiteral("Note %d (shared):") : QStringLiteral("Note %d:"),
                                                  {QString::number(i + 1)});
                 const QString text = ApplyNoteOptions(NoteText(notes[i]));
                 WriteMarkupRow(out, 2, noteLabel, text.isEmpty() ? QStringLiteral("-") : MediaEsc(text));

@@ -120,7 +120,7 @@ DisplayNameOptions CNewReportNarr::ParagraphNameOptions() const
 
 QString CNewReportNarr::FillSlot(const QString &format, const QString &markup) const
 {
-    return NarrEsc(TrFormat(format, {QString(QChar(kNarrSlot))})).replace(QChar(kNarrSlot), markup);
+    return NarrEsc(TrFormatMarked(format, {QString(QChar(kNarrSlot))})).replace(QChar(kNarrSlot), markup);
 }
 
 QString CNewReportNarr::PronounFor(const CIndRec *person, bool capitalise) const
@@ -652,11 +652,11 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
             const CIndRec *other = openFor == person ? spouse : person;
             const QString otherTitle = other ? NameInLanguage(other, DisplayNameOptions()) : QString();
             if (Language()) {
-                out += NarrEsc(GetRptLanguageSink().ChildrenIntro(Language(), sex, otherTitle));
+                out += NarrEsc(GetRptLanguageSink().ChildrenIntro(Language(), sex, otherTitle, true));
             } else {
                 out += NarrEsc(sex == 0 ? QStringLiteral("  He and ") : sex == 1 ? QStringLiteral("  She and ")
                                                                                  : QStringLiteral("  He/she and "));
-                out += NarrEsc(TrFormat(QStringLiteral("%s had the following children:"), {otherTitle}));
+                out += NarrEsc(TrFormatMarked(QStringLiteral("%s had the following children:"), {otherTitle}));
             }
         } else {
             if (rowOpen)
@@ -672,7 +672,7 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
                 }
                 out += NarrEsc(Language() ? GetRptLanguageSink().AndWord(Language()) : QStringLiteral(" and "));
             }
-            out += NarrEsc(TrFormat(QStringLiteral("%s had the following children:"), {personTitle}));
+            out += NarrEsc(TrFormatMarked(QStringLiteral("%s had the following children:"), {personTitle}));
         }
         out += QLatin1String(kNarrRowEnd);
         rowOpen = false;

@@ -7,9 +7,11 @@
 
 #include "core/ui/messageservice.h"
 #include "ui/accentpopup.h"
+#include "ui/fontsettings.h"
 #include "ui/subedit.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QFile>
 #include <QKeyEvent>
@@ -257,3 +259,29 @@ TEST_F(AccentPopupDlg, HoldingAKeyInAOneLineField)
 }
 
 } // namespace
+
+// The popup draws with the font settings "Accent Number" and "Accent
+// Character": a larger character font gives wider cells and a taller row,
+// a larger number font a taller number row.
+TEST_F(AccentPopupDlg, FontsComeFromTheFontSettings)
+{
+    InitFontSettings();
+    const auto restore = qScopeGuard([] { InitFontSettings(); });
+    struct Measure { int cell, accentRow, numberRow; };
+    const auto measure = [this] {
+        CUtAccentDlg popup(nullptr, QChar(u'e'), QPoint(400, 300), m_file);
+        EXPECT_EQ(popup.AccentFont(), *GetPrefFont(kAccentCharacterFont));
+        EXPECT_EQ(popup.NumberFont(), *GetPrefFont(kAccentNumberFont));
+        return Measure{popup.CellWidth(), popup.height() - popup.NumberRowHeight(), popup.NumberRowHeight()};
+    };
+    const Measure before = measure();
+    FontSettingsTable()[kAccentCharacterFont].size *= 3;
+    TakeCachedPrefFont(kAccentCharacterFont);
+    const Measure bigAccents = measure();
+    EXPECT_GT(bigAccents.cell, before.cell);
+    EXPECT_GT(bigAccents.accentRow, before.accentRow);
+    EXPECT_EQ(bigAccents.numberRow, before.numberRow);
+    FontSettingsTable()[kAccentNumberFont].size *= 3;
+    TakeCachedPrefFont(kAccentNumberFont);
+    EXPECT_GT(measure().numberRow, bigAccents.numberRow);
+}

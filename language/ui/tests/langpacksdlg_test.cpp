@@ -17,6 +17,7 @@
 #include "core/ui/messageservice.h"
 #include "prefs/prefvalues.h"
 #include "ui/accentpopup.h"
+#include "ui/cloudiconwnd.h"
 #include "testing/localhttpserver.h"
 
 #include <QLabel>
@@ -509,3 +510,86 @@ TEST_F(LangPacksDlgTest, StoreImportDownloadsAndInstalls)
 }
 
 } // namespace
+
+// The window floats: its mark sits at its top-right corner while it is shown,
+// and it cannot be made smaller than it opens.
+TEST_F(LangPacksDlgTest, FloatingMarkAndMinimumSize)
+{
+    CQkLangPacksDlg window;
+    const QSize opened = window.size();
+    EXPECT_EQ(window.minimumSize(), opened);
+    EXPECT_EQ(window.FloatIcon(), nullptr);
+    window.show();
+    ASSERT_NE(window.FloatIcon(), nullptr);
+    EXPECT_TRUE(window.FloatIcon()->isVisible());
+    window.hide();
+    EXPECT_FALSE(window.FloatIcon()->isVisible());
+}
+
+// One Edit Translation dialog adds several items in a row: after "Item
+// added" it stays in create mode (Create, Clear), the next item goes after
+// the one just made, and Update Existing then shows the item just made.
+TEST_F(LangPacksDlgTest, TranslationItemDialogStaysInCreateMode)
+{
+    ASSERT_TRUE(LangCreatePack(QStringLiteral("FRA"), {QStringLiteral("FRA"), QStringLiteral("French"),
+                                                       QStringLiteral("Français"), QString(), QString()},
+                               QString(), QStringList()));
+    CQkLangPackTablesDlg tables(nullptr, QStringLiteral("FRA"));
+    EXPECT_TRUE(tables.List()->topLevelItemCount() == 0);
+    EXPECT_FALSE(tables.EmptyText()->isHidden());   // "No Translations"
+    EXPECT_EQ(tables.EmptyText()->text(), QStringLiteral("No Translations"));
+    const auto add = [](CQkLangTransItemDlg &item, const char *from, const char *to) {
+        item.From()->setText(QString::fromUtf8(from));
+        item.To()->setText(QString::fromUtf8(to));
+        CUtMessageScript messages;
+        EXPECT_TRUE(item.OnCreateOrSave()) << from;
+        EXPECT_EQ(messages.Texts().value(0), QStringLiteral("Item added"));
+    };
+    {
+        CQkLangTransItemDlg item(&tables, -1);
+        add(item, "and", "et");
+        add(item, "or", "ou");
+        EXPECT_TRUE(item.IsCreateMode());
+        EXPECT_EQ(item.findChild<QPushButton *>(QStringLiteral("1"))->text(), QStringLiteral("Create"));
+        EXPECT_EQ(item.findChild<QPushButton *>(QStringLiteral("1704"))->text(), QStringLiteral("Clear"));
+    }
+    EXPECT_TRUE(tables.EmptyText()->isHidden());
+    // New with "and" selected: the new items go after it, each after the last.
+    tables.SelectItem(0);
+    {
+        CQkLangTransItemDlg item(&tables, -1);
+        add(item, "but", "mais");
+        add(item, "yet", "pourtant");
+        // Creating checks the special case before the from text.
+        item.From()->clear();
+        item.Special()->setCurrentIndex(4);
+        item.Custom()->setText(QStringLiteral("TWO WORDS"));
+        {
+            CUtMessageScript messages;
+            EXPECT_FALSE(item.OnCreateOrSave());
+            EXPECT_EQ(messages.Texts().value(0),
+                      QStringLiteral("Special case values may only contain alphanumeric characters and underscores"));
+        }
+        // Update Existing: the item just made, not the first row.
+        item.SetCreateMode(false);
+        EXPECT_FALSE(item.IsCreateMode());
+        EXPECT_EQ(item.From()->text(), QStringLiteral("yet"));
+        EXPECT_EQ(item.findChild<QPushButton *>(QStringLiteral("1"))->text(), QStringLiteral("Save"));
+    }
+    QStringList order;
+    for (const CLangTransItem &i : tables.Items())
+        order.append(i.from);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("and"), QStringLiteral("but"), QStringLiteral("yet"),
+                                  QStringLiteral("or")}));
+    // Saving checks the from text before the special case.
+    {
+        CQkLangTransItemDlg item(&tables, 0);
+        item.From()->clear();
+        item.Special()->setCurrentIndex(4);
+        item.Custom()->setText(QStringLiteral("TWO WORDS"));
+        CUtMessageScript messages({kIdNo});
+        EXPECT_FALSE(item.OnCreateOrSave());
+        EXPECT_EQ(messages.Texts().value(0),
+                  QStringLiteral("The 'To' value may be left blank, but the 'From' value must be supplied."));
+    }
+}
