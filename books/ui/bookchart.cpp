@@ -439,7 +439,7 @@ void CChartPageSelDlg::SetAvoidPageBoundaries(bool avoid)
 bool CChartPageSelDlg::ShowOptions()
 {
     BookPrepareChartPages(*m_view, m_pixels, m_dpi);
-    const bool ok = RunDiagramOptions(m_view.get(), this, false);
+    const bool ok = RunDiagramOptions(m_view.get(), this, false, CTreeOptsDlg::kPageMain, true);
     if (ok) {
         // The sheet may have changed the scale: the field and trackbar follow.
         ShowScale(m_view->Options().scaling);

@@ -83,14 +83,15 @@ bool DiagramRebuildWarns(int setting, bool edited, bool branchesToggled)
     }
 }
 
-bool RunDiagramOptions(CRelTreeView *view, QWidget *parent, bool printOnly, int startPage)
+bool RunDiagramOptions(CRelTreeView *view, QWidget *parent, bool printOnly, int startPage, bool chartPage)
 {
     if (!view || g_sheetOpen)
         return false;
     g_sheetOpen = true;
     CRelTreeViewOptsSink sink(view);
     CTreeOptsDlg sheet(QStringLiteral("Diagram Options"), &view->Options(), &sink, parent, startPage, printOnly, view,
-                       !printOnly, false, false, false);
+                       !printOnly && !chartPage, false, false, false);
+    sheet.chartPageMode = chartPage;
     const int trees = view->CountTreeLayers();
     sheet.hasTree = trees > 0;
     sheet.SetMultipleTrees(trees > 1);
