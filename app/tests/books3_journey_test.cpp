@@ -19,7 +19,11 @@
 #include "books/ui/booksui.h"
 #include "books/ui/bookwindow.h"
 #include "core/appids.h"
+#include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "diagram/options/treeopts.h"
+#include "diagram/ui/options/treeoptsdlg.h"
+#include "diagram/ui/options/treepages.h"
 #include "diagram/ui/picktreedlg.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/selectdgmtypedlg.h"
@@ -86,6 +90,9 @@ TEST_F(Books3Journey, DiagramsOfEveryKindSetUpFirstAndNumberedChapters)
     QStringList order;   // the dialogs in the order they came
     int treeGenerations = 0;
     bool avoided = false;
+    bool sheetSeen = false;
+    const int defaultOrientation = GetDefaultTreeOptions().orientation;
+    const int pageOrientation = defaultOrientation == 1 ? 2 : 1;
     CBookDialogDriver driver([&](QDialog &dialog) {
         if (auto *name = qobject_cast<CNewBookDlg *>(&dialog)) {
             name->NameEdit()->setText(QStringLiteral("Ashworth Diagrams"));
@@ -116,6 +123,22 @@ TEST_F(Books3Journey, DiagramsOfEveryKindSetUpFirstAndNumberedChapters)
                 // chart moved on its pages; nothing chosen is refused.
                 chooser->AvoidBox()->click();
                 avoided = chooser->View()->AvoidsPageBoundaries();
+                // Options...: the sheet for this page offers no "Remember
+                // Options" box; its change stays with the page.
+                AppSetDialogPreparer([&](QDialog *d) {
+                    auto *sheet = qobject_cast<CTreeOptsDlg *>(d);
+                    ASSERT_NE(sheet, nullptr);
+                    sheetSeen = true;
+                    EXPECT_EQ(sheet->RememberBox(), nullptr);
+                    EXPECT_NE(sheet->DefaultsLink(), nullptr);
+                    sheet->Start();
+                    sheet->MainPage()->Ctl<QComboBox>(1219)->setCurrentIndex(pageOrientation);
+                });
+                {
+                    CUtDialogScript sheetAnswer({QStringLiteral("ok")});
+                    chooser->OptionsButton()->click();
+                }
+                AppSetDialogPreparer({});
                 chooser->PositionButton()->click();
                 chooser->MoveChart(10, 10);
                 chooser->ClearAll();
@@ -168,7 +191,11 @@ TEST_F(Books3Journey, DiagramsOfEveryKindSetUpFirstAndNumberedChapters)
         ASSERT_TRUE(BookLoadChart(view, book->Folder() + u'/' + charts[0]->fileName));
         EXPECT_EQ(view.Options().ancGens, 3);
         EXPECT_TRUE(view.AvoidsPageBoundaries());
+        // The orientation chosen in its Options sheet is the page's own.
+        EXPECT_EQ(view.Options().orientation, pageOrientation);
     }
+    EXPECT_TRUE(sheetSeen);
+    EXPECT_EQ(GetDefaultTreeOptions().orientation, defaultOrientation);
     // Book Settings: a running head on every body page.
     book->options.headerTexts[1] = QStringLiteral("The Ashworth diagrams");
     book->WriteBookData(true);

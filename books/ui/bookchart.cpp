@@ -440,9 +440,7 @@ void CChartPageSelDlg::SetAvoidPageBoundaries(bool avoid)
 bool CChartPageSelDlg::ShowOptions()
 {
     BookPrepareChartPages(*m_view, m_pixels, m_dpi);
-    // The sheet of a chart page: its Print page offers what a book's page
-    // uses (lines, background), and the page follows "Print background".
-    const bool ok = RunDiagramOptions(m_view.get(), this, false, 0, true);
+    const bool ok = RunDiagramOptions(m_view.get(), this, false, CTreeOptsDlg::kPageMain, true);
     if (ok) {
         // The sheet may have changed the scale: the field and trackbar follow.
         ShowScale(m_view->Options().scaling);

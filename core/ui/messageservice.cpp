@@ -3,6 +3,8 @@
 #include "core/ui/utwaitwindow.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QFontMetrics>
@@ -84,6 +86,89 @@ public:
 
 MessageService g_service;
 
+// The size the box settles on in its own show handler (QMessageBox fixes its
+// size there, and again when its layout asks): the layout's minimum width,
+// wrapping past the soft limit and cut off at the hard one, widened for its
+// title, and the height its layout needs at that width.
+QSize settledSize(QMessageBox &box, QLabel *label)
+{
+    QSize screenSize(1024, 768);
+    if (const QScreen *screen = QGuiApplication::screenAt(QCursor::pos()))
+        screenSize = screen->availableGeometry().size();
+    else if (const QScreen *own = box.screen())
+        screenSize = own->availableGeometry().size();
+    const int hardLimit = screenSize.width() <= 1024 ? screenSize.width() : std::min(screenSize.width() - 480, 1000);
+    const int softLimit = std::min(screenSize.width() / 2, 500);
+    QLayout *layout = box.layout();
+    if (!layout)
+        return box.sizeHint();
+    const bool wrapped = label->wordWrap();
+    label->setWordWrap(false);
+    layout->invalidate();
+    int width = layout->totalMinimumSize().width();
+    if (width > softLimit) {
+        label->setWordWrap(true);
+        layout->invalidate();
+        width = std::min(std::max(softLimit, layout->totalMinimumSize().width()), hardLimit);
+    } else {
+        label->setWordWrap(wrapped);
+    }
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    width = std::max(width, std::min(title.horizontalAdvance(box.windowTitle()) + 50, hardLimit));
+    layout->activate();
+    const int height =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalMinimumSize().height();
+    return {width, height};
+}
+
+// Keeps a box of a fixed size at that size. The window manager's first
+// report of the box's geometry can arrive after the box has fixed its size
+// and still carry the size the native window had before (a box never sized
+// got Qt's placeholder of 100 by 30): Qt takes the report as it stands, and
+// the box would stay that small, its text cut off. The box asks for its own
+// size again, a few times at most, so that a window manager that insists is
+// not fought for ever.
+class CFixedSizeKeeper : public QObject
+{
+public:
+    explicit CFixedSizeKeeper(QWidget *box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box && event->type() == QEvent::Show)
+            m_restores = 0;
+        if (watched == m_box && event->type() == QEvent::Resize && !m_pending && m_restores < kMaxRestores
+            && Wrong()) {
+            m_pending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_pending = false;
+                    if (m_box->isVisible() && Wrong()) {
+                        ++m_restores;
+                        m_box->resize(m_box->size().expandedTo(m_box->minimumSize()).boundedTo(m_box->maximumSize()));
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kMaxRestores = 3;
+
+    bool Wrong() const
+    {
+        const QSize size = m_box->size();
+        return size.width() < m_box->minimumWidth() || size.height() < m_box->minimumHeight()
+               || size.width() > m_box->maximumWidth() || size.height() > m_box->maximumHeight();
+    }
+
+    QWidget *m_box;
+    bool m_pending = false;
+    int m_restores = 0;
+};
+
 } // namespace
 
 std::unique_ptr<QMessageBox> UtNewMessageBox(QWidget *parent, const QString &text, const QString &caption, int flags)
@@ -141,7 +226,13 @@ std::unique_ptr<QMessageBox> UtNewMessageBox(QWidget *parent, const QString &tex
             if (excess > 0)
                 label->setMinimumWidth(std::max(100, label->minimumWidth() - excess));
         }
+        // The native window is made at the size the box has when it is
+        // shown, before its show handler fixes the size: made at its own
+        // size, a late report of that size from the window manager changes
+        // nothing.
+        box->resize(settledSize(*box, label));
     }
+    new CFixedSizeKeeper(box.get());
     return box;
 }
 

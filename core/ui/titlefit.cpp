@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QMetaObject>
 #include <QPointer>
+#include <QVariant>
 #include <QScreen>
 #include <QWidget>
 
@@ -28,6 +30,49 @@ bool IsTitledDialog(const QWidget *w)
     if (w->windowFlags().testFlag(Qt::FramelessWindowHint))
         return false;
     return !w->windowTitle().isEmpty();
+}
+
+// How many times a dialog asks again for its fixed size after the window
+// manager gave it another (reset each time it is shown): a window manager
+// that insists is not fought for ever.
+constexpr int kMaxSizeRestores = 3;
+const char *const kSizeRestores = "lindorelSizeRestores";
+const char *const kSizeRestorePending = "lindorelSizeRestorePending";
+
+bool OutsideItsLimits(const QWidget *w)
+{
+    const QSize size = w->size();
+    return size.width() < w->minimumWidth() || size.height() < w->minimumHeight() || size.width() > w->maximumWidth()
+           || size.height() > w->maximumHeight();
+}
+
+// A dialog that fixes its size when it is shown (a fixed-size layout, a
+// message box) has its native window made before that, at a placeholder
+// size; the window manager's first report of the geometry may come after
+// the size was fixed and still carry the placeholder, and Qt takes it as it
+// stands: the dialog would stay that small, its contents cut off. The
+// dialog asks for its own size again.
+void KeepWithinLimits(QWidget *w)
+{
+    if (!OutsideItsLimits(w) || w->property(kSizeRestorePending).toBool()
+        || w->property(kSizeRestores).toInt() >= kMaxSizeRestores)
+        return;
+    // Checked again once the events in hand are handled: a size fixed in
+    // two steps is outside its limits for a moment.
+    w->setProperty(kSizeRestorePending, true);
+    QPointer<QWidget> guard(w);
+    QMetaObject::invokeMethod(
+        w,
+        [guard] {
+            if (!guard)
+                return;
+            guard->setProperty(kSizeRestorePending, false);
+            if (!guard->isVisible() || !OutsideItsLimits(guard))
+                return;
+            guard->setProperty(kSizeRestores, guard->property(kSizeRestores).toInt() + 1);
+            guard->resize(guard->size().expandedTo(guard->minimumSize()).boundedTo(guard->maximumSize()));
+        },
+        Qt::QueuedConnection);
 }
 
 class CTitleFitFilter : public QObject
@@ -60,6 +105,10 @@ public:
         // narrow is widened again after the resize.
         if (m_inside == w)
             return false;
+        if (type == QEvent::Show)
+            w->setProperty(kSizeRestores, 0);
+        if (type == QEvent::Resize && w->isVisible())
+            KeepWithinLimits(w);
         if (type != QEvent::Show && (!w->isVisible() || w->minimumWidth() != w->maximumWidth()))
             return false;
         QPointer<QWidget> guard(w);
@@ -98,7 +147,11 @@ bool FitWindowToTitle(QWidget *window)
     if (window->width() >= wanted)
         return false;
     if (window->minimumWidth() == window->maximumWidth()) {
-        // A message box or a box of a fixed size stays fixed, at the new width.
+        // A message box or a box of a fixed size stays fixed, at the new
+        // width; one fixed wide enough already but shown narrower (by the
+        // window manager) keeps its own width, asked for again on its resize.
+        if (window->minimumWidth() >= wanted)
+            return false;
         window->setFixedWidth(wanted);
     } else {
         if (window->maximumWidth() < wanted)

@@ -9,7 +9,11 @@
 #include "books/bookmodel.h"
 #include "books/ui/bookchart.h"
 #include "books/ui/booksui.h"
+#include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "diagram/options/treeopts.h"
+#include "diagram/ui/options/treeoptsdlg.h"
+#include "diagram/ui/options/treepages.h"
 #include "diagram/engine/rteveryone.h"
 #include "diagram/ui/picktreedlg.h"
 #include "diagram/ui/reltreeview.h"
@@ -21,6 +25,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
+#include "prefs/prefvalues.h"
 #include "testing/gedcomtest.h"
 
 #include <QApplication>
@@ -446,4 +451,49 @@ TEST_F(BookDiagramsTest, ChaptersNumberedAndChartPagesCarryRunningHeads)
             ink += qGray(image.pixel(x, y)) < 200;
     EXPECT_GT(ink, 100);
     book->Release();
+}
+
+// The chooser's Options sheet works on the chart page's own diagram: it
+// offers no "Remember Options" box (whatever the preference says), so a
+// change made for the page never becomes the diagram default; "Set as
+// defaults..." is offered instead, and the sheet is in its chart-page form
+// (the Print page keeps only its line and background controls).
+TEST_F(BookDiagramsTest, ChooserOptionsChangeThePageNotTheDefaults)
+{
+    std::unique_ptr<CRelTreeView> view = NewView();
+    BookTreeRequest request;
+    request.kind = 3;
+    request.person = PersonWithBoth();
+    ASSERT_TRUE(BookBuildTree(*view, request));
+    CRelTreeView *raw = view.get();
+    CChartPageSelDlg dlg(std::move(view), QSize(600, 800), 96, {}, true, m_dir.path() + QStringLiteral("/o.qkc"));
+    const bool rememberWas = Prefs::dgmRememberOpts;
+    Prefs::dgmRememberOpts = true;
+    CTreeOpts &defaults = GetDefaultTreeOptions();
+    const int defaultOrientation = defaults.orientation;
+    const int newOrientation = raw->Options().orientation == 1 ? 2 : 1;
+    ASSERT_NE(newOrientation, defaultOrientation);
+
+    bool seen = false;
+    AppSetDialogPreparer([&](QDialog *d) {
+        auto *sheet = qobject_cast<CTreeOptsDlg *>(d);
+        ASSERT_NE(sheet, nullptr);
+        seen = true;
+        EXPECT_EQ(sheet->RememberBox(), nullptr);
+        EXPECT_EQ(sheet->findChild<QCheckBox *>(QString::number(CTreeOptsDlg::kRememberBoxId)), nullptr);
+        EXPECT_NE(sheet->DefaultsLink(), nullptr);
+        EXPECT_TRUE(sheet->chartPageMode);
+        EXPECT_FALSE(sheet->IsRemembering());
+        sheet->Start();
+        sheet->MainPage()->Ctl<QComboBox>(1219)->setCurrentIndex(newOrientation);
+    });
+    {
+        CUtDialogScript script({QStringLiteral("ok")});
+        EXPECT_TRUE(dlg.ShowOptions());
+    }
+    AppSetDialogPreparer({});
+    Prefs::dgmRememberOpts = rememberWas;
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(raw->Options().orientation, newOrientation);
+    EXPECT_EQ(GetDefaultTreeOptions().orientation, defaultOrientation);
 }

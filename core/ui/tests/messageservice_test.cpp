@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -117,6 +118,59 @@ TEST(MessageService, BoxSizesItselfToItsText)
         // The label lies inside the box.
         EXPECT_LE(label->geometry().right(), box->contentsRect().right());
         EXPECT_LE(label->geometry().bottom(), box->contentsRect().bottom());
+        box->hide();
+    }
+}
+
+// A box is made at the size it keeps: its native window is made at that size
+// (never at the placeholder size of a widget not yet sized), and a late
+// report from the window manager of another size (as the window manager
+// sends when its first look at the window comes after the box fixed its
+// size) is answered by the box asking for its own size again, so its text
+// is never cut off.
+TEST(MessageService, BoxKeepsItsSizeAgainstALateWindowManagerReport)
+{
+    const struct
+    {
+        const char *text;
+        int flags;
+    } cases[] = {
+        {"Missing GEDCOM file name", kMbOk},
+        {"Missing family tree file name", kMbOk | kMbIconWarning},
+        {"First line\nA second line that is a good deal longer than the first", kMbYesNoCancel},
+        {"The plugin's list could not be saved because the folder it is kept in cannot be written to; "
+         "its entries stay as they were until the program closes, and the change will be lost then.",
+         kMbOkCancel},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        QWidget owner;
+        const QString text = QString::fromUtf8(c.text);
+        std::unique_ptr<QMessageBox> box = UtNewMessageBox(&owner, text, QString(), c.flags);
+        const QSize before = box->size();
+        box->show();
+        QApplication::processEvents();
+        const QSize fixed = box->size();
+        EXPECT_EQ(before, fixed);
+        EXPECT_EQ(box->minimumSize(), fixed);
+        EXPECT_EQ(box->maximumSize(), fixed);
+        ASSERT_NE(box->windowHandle(), nullptr);
+        // The window manager reports the placeholder size.
+        box->windowHandle()->resize(100, 30);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(box->size(), fixed);
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        const QFontMetrics fm(label->font());
+        const QRect room = label->contentsRect();
+        EXPECT_GE(room.height(), fm.boundingRect(room, Qt::TextWordWrap, text).height());
+        int longest = 0;
+        for (const QString &line : text.split(u'\n'))
+            longest = std::max(longest, fm.horizontalAdvance(line));
+        if (longest < 400)   // a line that short is never wrapped
+            EXPECT_GE(room.width(), longest);
+        EXPECT_LE(label->geometry().right(), box->contentsRect().right());
         box->hide();
     }
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -108,4 +109,41 @@ TEST_F(TitleFit, UntitledFramelessAndWideWindowsAreLeftAlone)
     QApplication::processEvents();
     EXPECT_GE(narrow.width(), Needed(narrow));
     EXPECT_LT(narrow.minimumWidth(), Needed(narrow));
+}
+
+// A dialog of a fixed size that the window manager reports at another size
+// (its first report can carry the size the native window was made at, from
+// before the dialog fixed its size) asks for its own size again, its
+// contents not cut off; one the user may size keeps the size reported.
+TEST_F(TitleFit, FixedSizeDialogKeepsItsSizeAgainstALateReport)
+{
+    const struct
+    {
+        const char *name;
+        bool fixedLayout;
+        bool fixedSize;
+    } cases[] = {{"fixed-size layout", true, false}, {"fixed size", false, true}, {"sizeable", false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget owner;
+        QDialog dlg(&owner);
+        auto *layout = new QVBoxLayout(&dlg);
+        layout->addWidget(new QLabel(QStringLiteral("Open the new diagram in a new window or reuse this one?"), &dlg));
+        if (c.fixedLayout)
+            layout->setSizeConstraint(QLayout::SetFixedSize);
+        if (c.fixedSize)
+            dlg.setFixedSize(dlg.sizeHint().expandedTo(QSize(420, 90)));
+        dlg.setWindowTitle(QStringLiteral("Open Another Diagram Window?"));
+        dlg.show();
+        QApplication::processEvents();
+        const QSize shown = dlg.size();
+        ASSERT_NE(dlg.windowHandle(), nullptr);
+        dlg.windowHandle()->resize(100, 30);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        if (c.fixedLayout || c.fixedSize)
+            EXPECT_EQ(dlg.size(), shown);
+        else
+            EXPECT_EQ(dlg.size(), QSize(100, 30).expandedTo(dlg.minimumSize()));
+    }
 }

@@ -90,12 +90,12 @@ bool RunDiagramOptions(CRelTreeView *view, QWidget *parent, bool printOnly, int 
     g_sheetOpen = true;
     CRelTreeViewOptsSink sink(view);
     CTreeOptsDlg sheet(QStringLiteral("Diagram Options"), &view->Options(), &sink, parent, startPage, printOnly, view,
-                       !printOnly, false, false, false);
+                       !printOnly && !chartPage, false, false, false);
+    sheet.chartPageMode = chartPage;
     const int trees = view->CountTreeLayers();
     sheet.hasTree = trees > 0;
     sheet.SetMultipleTrees(trees > 1);
     sheet.warnRebuild = DiagramRebuildWarns(Prefs::instDgmRebuildWarning, view->IsEdited(), view->BranchesToggled());
-    sheet.chartPageMode = chartPage;
     const bool ok = AppExecDialog(&sheet) == QDialog::Accepted;
     g_sheetOpen = false;
     if (ok && printOnly) {

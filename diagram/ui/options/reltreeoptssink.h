@@ -29,9 +29,11 @@ private:
 // Diagram > "Diagram Options..." (printOnly: the Print page alone, whose
 // section also becomes the default on OK), opened at a page of the sheet
 // (CTreeOptsDlg::kPage...). True on OK. Not opened while a sheet is open on
-// a diagram. chartPage: the sheet serves a book's chart page (the Print page
-// shows its line and background boxes only, and choosing a background while
-// background printing is off offers to switch it on).
+// a diagram. chartPage: the diagram serves the choice of a book's chart
+// page; the sheet then offers no "Remember Options" box (its changes stay
+// with the page unless the user picks "Set as defaults..."), the Print page
+// shows only its line and background controls and the General page offers
+// to switch on background printing.
 bool RunDiagramOptions(CRelTreeView *view, QWidget *parent, bool printOnly, int startPage = 0,
                        bool chartPage = false);
 // Whether a Diagram Options sheet is open on a diagram.
