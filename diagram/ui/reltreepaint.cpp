@@ -13,6 +13,7 @@
 #include <QApplication>
 
 #include "media/isimage.h"
+#include <QImage>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
@@ -429,21 +430,65 @@ void CRelTreeView::DrawGenerationStripes(QPainter &painter, const QRect &drawnAr
             parity = !parity;
         }
     }
-    painter.save();
-    painter.setWorldTransform(turn, true);
     QPen pen(RelTreeColour(m_opts, kColBoundary));
     pen.setCosmetic(true);
     pen.setWidth(0);
-    for (const Stripe &s : stripes) {
-        if (s.bottom > areaTop || s.top < areaBottom)
-            continue;
-        const QRectF r = RelTreeToPainter(area.left(), s.top, area.right() + 1, s.bottom);
-        if (fill && !(s.odd ? oddTransparent : evenTransparent))
-            painter.fillRect(r, s.odd ? odd : even);
-        if (lines) {
-            painter.setPen(pen);
-            painter.drawLine(QPointF(area.left(), -s.top), QPointF(area.right() + 1, -s.top));
+    // The stripes in the layout frame through p's transform, top to bottom.
+    const auto paint = [&](QPainter &p) {
+        for (const Stripe &s : stripes) {
+            if (s.bottom > areaTop || s.top < areaBottom)
+                continue;
+            const QRectF r = RelTreeToPainter(area.left(), s.top, area.right() + 1, s.bottom);
+            if (fill && !(s.odd ? oddTransparent : evenTransparent))
+                p.fillRect(r, s.odd ? odd : even);
+            if (lines) {
+                p.setPen(pen);
+                p.drawLine(QPointF(area.left(), -s.top), QPointF(area.right() + 1, -s.top));
+            }
         }
+    };
+    painter.save();
+    painter.setWorldTransform(turn, true);
+    // Stripes closer than two device pixels (a large diagram seen whole):
+    // each one drawn across the window would cost the window's width, many
+    // times over in every pixel row (6,000 antialiased lines for the
+    // Everyone diagram of 100,000 people fitted to the window). They run the
+    // same all along their length, so they are drawn once into a strip three
+    // pixels across (from transparent, under the same transform and hints)
+    // and its middle line is stretched over the window; the strip blended
+    // over the background gives what the stripes drawn one by one give.
+    const QTransform device = painter.combinedTransform();
+    const bool upright = device.m12() == 0 && device.m21() == 0 && device.m22() != 0;
+    const bool across = device.m11() == 0 && device.m22() == 0 && device.m12() != 0;
+    const double devicePitch = pitch * (upright ? std::abs(device.m22()) : std::abs(device.m12()));
+    QPaintDevice *target = painter.device();
+    // (On a scaled screen the stripes are drawn one by one.)
+    QRect strip;
+    if (m_stripeStrips && (upright || across) && devicePitch < 2 && target && target->devicePixelRatio() == 1
+        && painter.paintEngine()
+        && painter.paintEngine()->type() == QPaintEngine::Raster) {
+        strip = device.mapRect(QRectF(area)).toAlignedRect().intersected(QRect(0, 0, target->width(), target->height()));
+        if (painter.hasClipping())
+            strip = strip.intersected(device.mapRect(painter.clipBoundingRect()).toAlignedRect());
+    }
+    if (strip.width() > 0 && strip.height() > 0) {
+        // The strip's middle line at the window's middle column (row).
+        const int mid = upright ? strip.left() + strip.width() / 2 : strip.top() + strip.height() / 2;
+        const QSize size = upright ? QSize(3, strip.height()) : QSize(strip.width(), 3);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHints(painter.renderHints());
+            p.setWorldTransform(device * (upright ? QTransform::fromTranslate(1 - mid, -strip.top())
+                                                  : QTransform::fromTranslate(-strip.left(), 1 - mid)));
+            paint(p);
+        }
+        painter.resetTransform();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(strip, image, upright ? QRect(1, 0, 1, image.height()) : QRect(0, 1, image.width(), 1));
+    } else {
+        paint(painter);
     }
     painter.restore();
 }

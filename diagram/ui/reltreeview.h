@@ -333,6 +333,11 @@ public:
     // The client size the mapping uses.
     QSize ClientSize() const;
 
+    // Generation stripes closer than two device pixels are drawn through a
+    // strip stretched over the window (on, the default) or one by one across
+    // it (off: what a drawing test compares the strip with).
+    void SetStripeStrips(bool on) { m_stripeStrips = on; }
+
     // ---- page boundaries ----
     bool PageBoundariesShown() const { return m_showPageBoundaries; }
     bool PageNumbersShown() const { return m_showPageNumbers; }
@@ -542,6 +547,7 @@ private:
     bool m_syncingBars = false;
     int m_wheelRemainder = 0;
     bool m_showPageBoundaries = false, m_showPageNumbers = false;
+    bool m_stripeStrips = true;
     bool m_avoidPageBoundaries = false;
     bool m_pageLinesAllowed = true;
 

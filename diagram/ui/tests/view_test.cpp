@@ -925,3 +925,76 @@ TEST_F(RelTreeViewTest, ScreenPassPlanServesScrollsButNotRebuilds)
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(2), nullptr, true, kKindDescendants));
     EXPECT_EQ(picture(), descendants);
 }
+
+// Generation stripes closer than two device pixels (a tree far larger than
+// the window, seen whole) are drawn through a strip stretched over the
+// window: the picture is the one the stripes drawn one by one across the
+// window give (within the rounding of blending in the strip first: a few
+// steps of a colour channel), upright and turned, with filled stripes and
+// lines, lines only and fills only; stripes two pixels apart or more are
+// drawn one by one either way.
+TEST_F(RelTreeViewTest, DenseStripesDrawAsTheStripesOneByOne)
+{
+    Load(DiagramTest::Descendants(3, 7));
+    struct Case
+    {
+        int orientation, background, boundaries, percent;   // zoom in hundredths of a percent
+        bool dense;
+    } cases[] = {
+        {0, 0, 0, 100, true},  {0, 0, 0, 37, true},    {0, 0, 2, 100, true},   {0, 3, 0, 60, true},
+        {1, 0, 0, 100, true},  {2, 1, 1, 45, true},    {0, 0, 0, 10000, false}, {1, 0, 0, 5000, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.orientation << " " << c.background << " " << c.boundaries << " "
+                                        << c.percent);
+        CRelTreeView::DefaultOptions().orientation = c.orientation;
+        ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+        m_view->Options().background = c.background;
+        m_view->Options().boundaries = c.boundaries;
+        m_view->SetZoomPercent(c.percent, false);
+        m_view->CentreOnRoot(true);
+        const CTreeOpts &o = m_view->Options();
+        const int pitch = o.Dim(kDimStdBoxHeight) + o.Dim(kDimAlignedBand) + o.Dim(kDimUnalignedBand);
+        const QPointF a = m_view->LogicalToClient(QPointF(0, 0)), b = m_view->LogicalToClient(QPointF(pitch, pitch));
+        const double devicePitch = c.orientation == 1 || c.orientation == 2 ? std::abs(b.x() - a.x())
+                                                                            : std::abs(b.y() - a.y());
+        ASSERT_EQ(devicePitch < 2, c.dense) << devicePitch;
+        if (!c.dense || m_view->viewport()->devicePixelRatioF() != 1)
+            continue;   // drawn one by one either way
+        // The picture once the paints after a zoom settled (the scroll ranges).
+        const auto settled = [&](bool strips) {
+            m_view->SetStripeStrips(strips);
+            QImage last = LindorelTest::GrabImage(m_view->viewport());
+            for (int i = 0; i < 8; ++i) {
+                QImage next = LindorelTest::GrabImage(m_view->viewport());
+                if (next == last)
+                    break;
+                last = std::move(next);
+            }
+            return last.convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage strips = settled(true);
+        const QImage whole = settled(false);
+        m_view->SetStripeStrips(true);
+        ASSERT_EQ(strips.size(), whole.size());
+        int differ = 0, worst = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb p = strips.pixel(x, y), q = whole.pixel(x, y);
+                const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                        std::abs(qBlue(p) - qBlue(q))});
+                worst = std::max(worst, d);
+                differ += d > 8;
+            }
+        // Up to a window's edge line of pixels (where the strip's stretched
+        // line meets the clip) may differ more.
+        EXPECT_LE(differ, std::max(whole.width(), whole.height())) << "worst " << worst;
+        // Something is drawn: not one colour over the window.
+        bool drawn = false;
+        for (int y = 0; y < whole.height() && !drawn; ++y)
+            for (int x = 0; x < whole.width() && !drawn; ++x)
+                drawn = whole.pixel(x, y) != whole.pixel(1, 1);
+        EXPECT_TRUE(drawn);
+    }
+    CRelTreeView::DefaultOptions().orientation = 0;
+}
