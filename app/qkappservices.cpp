@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -351,21 +352,80 @@ bool writeWhenChanged(const QString &path, const QByteArray &bytes, bool *change
 
 namespace {
 
-// The refresh programs started by RegisterFileTypes; the program does not
-// wait for them, but lets them finish before it ends.
-std::vector<std::unique_ptr<QProcess>> &fileTypeRefreshers()
+// The refresh programs started by RegisterFileTypes, one per program and
+// folder; the program does not wait for them, but lets them finish before it
+// ends. Two runs of one program on one folder at once would each write the
+// database and rename it into place, so the last to rename wins, perhaps with
+// the list read before the later change: a refresh asked for while the last
+// one still runs is made once that one has ended (several such asks, once).
+struct FileTypeRefresher
 {
-    static std::vector<std::unique_ptr<QProcess>> processes;
-    return processes;
+    QString program;
+    QString folder;
+    std::unique_ptr<QProcess> process;
+    bool again = false;   // asked for again while running
+};
+
+std::vector<std::unique_ptr<FileTypeRefresher>> &fileTypeRefreshers()
+{
+    static std::vector<std::unique_ptr<FileTypeRefresher>> refreshers;
+    return refreshers;
+}
+
+void startFileTypeRefresh(const QString &program, const QString &folder)
+{
+    for (const std::unique_ptr<FileTypeRefresher> &r : fileTypeRefreshers()) {
+        if (r->program != program || r->folder != folder)
+            continue;
+        if (r->process->state() != QProcess::NotRunning)
+            r->again = true;
+        else
+            r->process->start(program, {folder});
+        return;
+    }
+    auto r = std::make_unique<FileTypeRefresher>();
+    r->program = program;
+    r->folder = folder;
+    r->process = std::make_unique<QProcess>();
+    QProcess *process = r->process.get();
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setWorkingDirectory(folder);
+    FileTypeRefresher *entry = r.get();
+    // The next run starts from the event loop, not inside the ending one's
+    // signal (nor inside FinishFileTypeRefresh's wait, which runs it itself).
+    QObject::connect(process, &QProcess::finished, process, [entry, process] {
+        QTimer::singleShot(0, process, [entry, process] {
+            if (entry->again && process->state() == QProcess::NotRunning) {
+                entry->again = false;
+                process->start(entry->program, {entry->folder});
+            }
+        });
+    });
+    process->start(program, {folder});
+    fileTypeRefreshers().push_back(std::move(r));
 }
 
 } // namespace
 
 void CQkApp::FinishFileTypeRefresh()
 {
-    for (const std::unique_ptr<QProcess> &process : fileTypeRefreshers())
-        if (process->state() != QProcess::NotRunning && !process->waitForFinished(5000))
-            process->kill();
+    for (const std::unique_ptr<FileTypeRefresher> &r : fileTypeRefreshers()) {
+        QProcess *process = r->process.get();
+        // The running one, then the one asked for after it, if any.
+        for (int round = 0; round < 2; ++round) {
+            if (process->state() != QProcess::NotRunning && !process->waitForFinished(5000)) {
+                r->again = false;
+                process->kill();
+                process->waitForFinished(1000);
+                break;
+            }
+            if (!r->again)
+                break;
+            r->again = false;
+            process->start(r->program, {r->folder});
+        }
+    }
     fileTypeRefreshers().clear();
 }
 
@@ -445,14 +505,8 @@ bool CQkApp::RegisterFileTypes()
     // refresh the desktop makes.
     auto refresh = [](const QString &program, const QString &folder) {
         const QString path = QStandardPaths::findExecutable(program);
-        if (path.isEmpty())
-            return;
-        auto process = std::make_unique<QProcess>();
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->setWorkingDirectory(folder);
-        process->start(path, {folder});
-        fileTypeRefreshers().push_back(std::move(process));
+        if (!path.isEmpty())
+            startFileTypeRefresh(path, folder);
     };
     if (mimeChanged)
         refresh(QStringLiteral("update-mime-database"), dataHome + QStringLiteral("/mime"));

@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
+
 // ---------------------------------------------------------------- target
 
 CUDropTarget::~CUDropTarget()
@@ -376,13 +378,19 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // The frame's sides filled as rectangles inside the frame, so that
+        // they cover whole pixels of the widget at any screen scale (a pen's
+        // width centred on a line would spill half a pixel outwards at 150%).
         QPainter p(this);
-        QPen pen(QColor(0, 0, 255));
-        pen.setWidth(m_pen);
-        pen.setJoinStyle(Qt::MiterJoin);
-        p.setPen(pen);
-        const int inset = m_pen / 2;
-        p.drawRect(m_frame.adjusted(inset, inset, -inset - 1, -inset - 1));
+        const QColor blue(0, 0, 255);
+        const QRect f = m_frame;
+        const int w = std::min(m_pen, (std::min(f.width(), f.height()) + 1) / 2);
+        if (w <= 0)
+            return;
+        p.fillRect(QRect(f.left(), f.top(), f.width(), w), blue);
+        p.fillRect(QRect(f.left(), f.bottom() - w + 1, f.width(), w), blue);
+        p.fillRect(QRect(f.left(), f.top() + w, w, f.height() - 2 * w), blue);
+        p.fillRect(QRect(f.right() - w + 1, f.top() + w, w, f.height() - 2 * w), blue);
     }
 };
 

@@ -407,6 +407,60 @@ TEST_F(Desktop, FileTypes_RefreshProgramsRunOnTheUsersFolders)
     EXPECT_TRUE(text.contains(("update-desktop-database " + data + "/applications\n").toUtf8())) << text.constData();
 }
 
+// Catches two runs of a refresh program on one folder at once: each writes
+// the database and renames it into place, so the one that renames last wins,
+// perhaps with the list it read before the later change. A change made while
+// a refresh runs is refreshed once that run has ended, and the database
+// (here a copy of the list the program read) ends with the last list.
+TEST_F(Desktop, FileTypes_AChangeDuringARefreshIsRefreshedAfterIt)
+{
+    const QString bin = Home() + QStringLiteral("/slowbin");
+    const QString log = Home() + QStringLiteral("/slow-refresh.log");
+    for (const char *program : {"update-mime-database", "update-desktop-database"}) {
+        const QString path = bin + QLatin1Char('/') + QLatin1String(program);
+        AppTestWriteFile(path, QStringLiteral("#!/bin/sh\n"
+                                              "echo \"start %1\" >> \"%2\"\n"
+                                              "[ -f \"$1/packages/lindorel.xml\" ] && "
+                                              "cp \"$1/packages/lindorel.xml\" \"$1/read.$$\"\n"
+                                              "sleep 0.4\n"
+                                              "[ -f \"$1/read.$$\" ] && mv \"$1/read.$$\" \"$1/database\"\n"
+                                              "echo \"end %1\" >> \"%2\"\n")
+                                   .arg(QLatin1String(program), log)
+                                   .toUtf8());
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", (bin + QStringLiteral(":/bin:/usr/bin")).toUtf8());
+    m_app = std::make_unique<CQkApp>();
+    Prefs::registerForGedcom = false;
+    ASSERT_TRUE(m_app->RegisterFileTypes());
+    // Changed at once, then asked again without a change (no third run).
+    Prefs::registerForGedcom = true;
+    ASSERT_TRUE(m_app->RegisterFileTypes());
+    ASSERT_TRUE(m_app->RegisterFileTypes());
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray text;
+    while (timer.elapsed() < 20000 * kAppTestSlowBuildFactor) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        text = DesktopReadFile(log);
+        if (text.count("end ") >= 4)
+            break;
+        QThread::msleep(20);
+    }
+    CQkApp::FinishFileTypeRefresh();
+    text = DesktopReadFile(log);
+    for (const char *program : {"update-mime-database", "update-desktop-database"}) {
+        SCOPED_TRACE(program);
+        QStringList runs;
+        for (const QByteArray &line : text.split('\n'))
+            if (line.endsWith(QByteArray(" ") + program))
+                runs << QString::fromLatin1(line.left(line.indexOf(' ')));
+        EXPECT_EQ(runs, QStringList({"start", "end", "start", "end"})) << text.constData();
+    }
+    const QByteArray database = DesktopReadFile(Home() + QStringLiteral("/data/mime/database"));
+    EXPECT_EQ(DesktopParseMime(database).count(QStringLiteral("application/x-lindorel-gedcom")), 1u);
+}
+
 // ---------------------------------------------------------------------------
 // Drops on the main window
 

@@ -99,7 +99,7 @@ CPdMediaEditDlg::CPdMediaEditDlg(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("mediaEditDlg"));
     setWindowTitle(tr("Edit Media Item"));
     setSizeGripEnabled(true);
-    setWindowIcon(UiCommandIcon(CommandId::ViewMedia));
+    setWindowIcon(UiCommandIcon(CommandId::ViewMedia, devicePixelRatioF()));
 }
 
 CPdMediaEditDlg::~CPdMediaEditDlg()

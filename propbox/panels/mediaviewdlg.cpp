@@ -116,7 +116,7 @@ CPdMediaViewDlg::CPdMediaViewDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(
     setWindowFlag(Qt::Tool);
     setWindowTitle(tr("Media Viewer"));
     // The picture of the Facts tab's Show Media.
-    setWindowIcon(UiCommandIcon(CommandId::FactShowMedia));
+    setWindowIcon(UiCommandIcon(CommandId::FactShowMedia, devicePixelRatioF()));
     auto *grid = new QGridLayout(this);
     // The citation form: the source record's media or the citation's own.
     auto *radios = new QHBoxLayout;

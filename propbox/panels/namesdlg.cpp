@@ -171,7 +171,7 @@ CPdNamePlusDlg::CPdNamePlusDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(ow
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::Tool);
     setWindowTitle(tr("Names/Titles"));
-    setWindowIcon(UiCommandIcon(CommandId::NamesTitlesWindow));
+    setWindowIcon(UiCommandIcon(CommandId::NamesTitlesWindow, devicePixelRatioF()));
     setSizeGripEnabled(true);
 
     auto *fields = new QGridLayout;

@@ -169,7 +169,7 @@ CWitnessesDlg::CWitnessesDlg(CPropertyDlg *owner) : QDialog(owner), m_owner(owne
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });
     connect(m_list, &QWidget::customContextMenuRequested, this, &CWitnessesDlg::ShowContextMenu);
     m_list->installEventFilter(this);
-    setWindowIcon(UiCommandIcon(CommandId::FactWitnesses));
+    setWindowIcon(UiCommandIcon(CommandId::FactWitnesses, devicePixelRatioF()));
     setSizeGripEnabled(true);
     resize(520, 300);
     SetDefaultColumnWidths();

@@ -374,6 +374,7 @@ TEST(AgeCtl, TidyText)
 // the dialog's OK shows and reports its age, Cancel changes nothing.
 TEST(AgeCtl, LeaveTidies_DialogOkAndCancel)
 {
+    g_ageCalls = 0;   // counted from here, however often the test runs
     QWidget frame;
     AgeSink sink;
     auto *age = new CDataCtlAge;

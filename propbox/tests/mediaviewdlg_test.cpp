@@ -20,6 +20,7 @@
 #include "ui/commandids.h"
 #include "ui/uiimages.h"
 #include "recordlists/ui/recselexdlg.h"
+#include "testing/grab.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -450,7 +451,7 @@ TEST_F(MediaViewTest, DragAndDrop_FrameAndDropRoad)
     ASSERT_NE(highlight(), nullptr);
     EXPECT_EQ(dlg->DropFrame(), dlg->Viewer()->viewport()->rect().adjusted(2, 2, -2, -2));
     {
-        const QImage shot = dlg->Viewer()->viewport()->grab().toImage();
+        const QImage shot = LindorelTest::GrabImage(dlg->Viewer()->viewport());
         const int y = shot.height() / 2;
         const QColor blue(0, 0, 255);
         for (int x : {2, 4, 6})

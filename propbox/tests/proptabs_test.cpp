@@ -161,7 +161,9 @@ TEST_F(PropTabsTest, TabImages_PerTabAndDrawnInTheRow)
             images << image;
             const QPixmap picture = box->TabPicture(image);
             ASSERT_FALSE(picture.isNull()) << "image " << image;
-            EXPECT_EQ(picture.size(), QSize(16, 16));
+            // 16 by 16 where the tab draws it, in as many pixels as the
+            // screen's scale gives the record kinds' pictures.
+            EXPECT_EQ(picture.deviceIndependentSize().toSize(), QSize(16, 16));
         }
         EXPECT_EQ(images, c.images);
     }

@@ -134,7 +134,7 @@ CWebWizSheet::CWebWizSheet(QWidget *parent, const QString &packageName, const QS
     setWindowTitle(packageName);
     setWizardStyle(QWizard::ClassicStyle);
     setOption(QWizard::NoBackButtonOnStartPage, true);
-    setWindowIcon(UiCommandIcon(CommandId::PublishWebsites));
+    setWindowIcon(UiCommandIcon(CommandId::PublishWebsites, devicePixelRatioF()));
     // Loaded once; a missing or unreadable file leaves the defaults.
     QString error;
     if (!m_settings.Load(SettingsPath(), error))

@@ -329,7 +329,11 @@ TEST_F(PanelMarksTest, ClickingTheBadgeOpensThePopupAndHitTestsFollowTheSquare)
     EXPECT_EQ(panel->PopupSlot(), 8);
     EXPECT_EQ(panel->SelectedSlot(), -1);
     EXPECT_EQ(popup.OpenSink(), static_cast<CWdLookupDlgSink *>(panel));
-    // Moving away from the popup and its badge closes it.
+    // Moving away from the popup and its badge closes it. The mouse goes to
+    // the badge first: a move to where the last test left the mouse is no
+    // move at all.
+    QTest::mouseMove(panel, badge.center());
+    EXPECT_EQ(panel->PopupSlot(), 8);
     QTest::mouseMove(panel, QPoint(5, 5));
     EXPECT_EQ(panel->PopupSlot(), -1);
     EXPECT_EQ(popup.OpenSink(), nullptr);
