@@ -366,6 +366,14 @@ public:
             a->MakeUniqueMediaFileName(base, out, ext, title);
         return out;
     }
+    QString StandaloneFileFolder() override
+    {
+        CQkApp *a = App();
+        if (!a || a->IsProjectMode() || !a->IsDataOpen())
+            return QString();
+        const QString path = a->GetDocPathName();
+        return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+    }
 };
 
 CAppMediaProjectSink g_mediaProjectSink;

@@ -28,6 +28,9 @@
 #include "app/qkapp.h"
 #include "core/registry.h"
 #include "core/startup.h"
+#include "diagram/engine/rteveryone.h"
+#include "diagram/engine/rttree.h"
+#include "diagram/options/treeopts.h"
 #include "diagram/ui/diagramsubview.h"
 #include "diagram/ui/reltreeview.h"
 #include "diagram/ui/selectdgmrootdlg.h"
@@ -47,7 +50,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -64,6 +69,44 @@ void ServeUntilDrawn(CRelTreeView *view)
 double Seconds(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// CPU seconds of the calling (the window's) thread: on a busy machine the
+// wall time says more about the neighbours than about the program.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The engine's own Everyone from the root: planned, one tree group built
+// (and laid out) per planned tree, the trees placed; boxes at their standard
+// sizes, as diagram_bench's BM_Everyone makes it. Seconds, or -1.
+double EngineSeconds(CIndRec *root, double *cpu)
+{
+    CTreeOpts options;
+    options.SetDefaults(0);
+    options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 1);
+    options.spouseOption = 2;
+    options.ScaleDimensions(300);
+    const int gapX = options.Dim(kDimTreeGapX), gapY = options.Dim(kDimTreeGapY);
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = ThreadCpuSeconds();
+    CRtMultiTreePlan plan;
+    if (!plan.Plan(CRtMultiTreePlan::kEveryone, root, nullptr))
+        return -1;
+    std::vector<std::unique_ptr<CRtTreeGroup>> layers;
+    plan.CreateTreeGroups([&options] { return std::make_unique<CRtTreeGroup>(&options); },
+                          [&layers](std::unique_ptr<CRtTreeGroup> g) { layers.push_back(std::move(g)); }, 0);
+    plan.LayoutChildren(gapX, gapY);
+    plan.PlaceRoots(gapX, gapY);
+    const double seconds = Seconds(timer);
+    *cpu = ThreadCpuSeconds() - cpuStart;
+    plan.Free();
+    layers.clear();
+    return seconds;
 }
 
 } // namespace
@@ -129,11 +172,13 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
+    const double buildCpuStart = ThreadCpuSeconds();
     frame->ExecuteCommand(CommandId::ChartEveryone);
     auto *window = dynamic_cast<CSubViewRelTree *>(app->GetActiveSubView());
     CRelTreeView *view = window ? window->View() : nullptr;
     ServeUntilDrawn(view);
     const double build = Seconds(timer);
+    const double buildCpu = ThreadCpuSeconds() - buildCpuStart;
     if (!view || !view->MainTree()) {
         std::fprintf(stderr, "no Everyone diagram was made\n");
         return 1;
@@ -144,7 +189,7 @@ int main(int argc, char **argv)
             boxes += g->BoxCount();
     std::printf("trees            %d\n", view->CountTreeLayers());
     std::printf("boxes            %d\n", boxes);
-    std::printf("build seconds    %.3f\n", build);
+    std::printf("build seconds    %.3f   (window thread CPU %.3f)\n", build, buildCpu);
     const auto pane = [&] { return window->ZoomPaneText(); };
     std::printf("zoom pane        %s (first view)\n", qPrintable(pane()));
 
@@ -163,6 +208,14 @@ int main(int argc, char **argv)
         frame->ExecuteCommand(CommandId::ZoomOut);
         ServeUntilDrawn(view);
         std::printf("zoom out seconds %.3f   zoom pane %s\n", Seconds(timer), qPrintable(pane()));
+    }
+    // The anchor, in the same run: the engine's build of the same plan.
+    if (CIndRec *root = view->RootIndividual()) {
+        double engineCpu = 0;
+        const double engine = EngineSeconds(root, &engineCpu);
+        std::printf("engine seconds   %.3f   (thread CPU %.3f)\n", engine, engineCpu);
+        if (engine > 0 && engineCpu > 0)
+            std::printf("build / engine   %.2f   (CPU %.2f)\n", build / engine, buildCpu / engineCpu);
     }
     std::fflush(stdout);
     // The tree and the windows are left to the system.

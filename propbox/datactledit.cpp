@@ -7,6 +7,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datarefpath.h"
 #include "ui/plaintextdlg.h"
+#include "ui/syscolour.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QValidator>
@@ -130,8 +132,35 @@ void CDataCtlEdit::SetReadOnly(bool readOnly)
 {
     readOnly = readOnly || m_typeReadOnly;
     CDataCtl::SetReadOnly(readOnly);
-    if (m_edit)
-        m_edit->setReadOnly(readOnly);
+    if (!m_edit)
+        return;
+    m_edit->setReadOnly(readOnly);
+    // A field the user cannot change says so: its text in the grey-text
+    // colour (the line edit itself shows the arrow over it while read-only).
+    const bool grey = readOnly && m_greyText;
+    if (grey == m_greyShown)
+        return;
+    m_greyShown = grey;
+    if (grey) {
+        QPalette palette = m_edit->palette();
+        const QColor greyText = UtGetSysQColor(SysGrayText);
+        palette.setColor(QPalette::Active, QPalette::Text, greyText);
+        palette.setColor(QPalette::Inactive, QPalette::Text, greyText);
+        m_edit->setPalette(palette);
+    } else {
+        // Back to the palette the edit inherits.
+        m_edit->setPalette(QPalette());
+    }
+}
+
+void CDataCtlEdit::SetGreyText(bool grey)
+{
+    if (m_greyText == grey)
+        return;
+    m_greyText = grey;
+    const bool readOnly = IsReadOnly();
+    m_greyShown = !(readOnly && grey);
+    SetReadOnly(readOnly);
 }
 
 bool CDataCtlEdit::IsEmpty() const
@@ -494,7 +523,9 @@ bool CDataCtlEditMulti::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Space && (key->modifiers() & Qt::ControlModifier)) {
-            if (!IsReadOnly())
+            // The text dialog, read-only for a read-only field: its text can
+            // still be read whole (an empty read-only field has nothing).
+            if (m_button->isEnabled())
                 m_button->click();
             return true;
         }

@@ -52,6 +52,11 @@ public:
     // The field's type is marked not editable by the user (a header's file
     // name): the control stays read-only whatever its host asks.
     bool IsTypeReadOnly() const { return m_typeReadOnly; }
+    // While read-only the text is drawn in the grey-text colour and the
+    // mouse shows the arrow (on by default); a host that greys nothing
+    // turns it off.
+    void SetGreyText(bool grey);
+    bool IsGreyText() const { return m_greyText; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -59,6 +64,8 @@ protected:
 private:
     QLineEdit *m_edit = nullptr;   // child window
     bool m_typeReadOnly = false;
+    bool m_greyText = true;
+    bool m_greyShown = false;   // the grey look is applied now
 };
 
 class CDataCtlEditMulti : public CDataCtl, public CUSubEditMultiOwner

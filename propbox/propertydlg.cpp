@@ -1369,6 +1369,17 @@ void CPropertyDlg::CommitEdits(bool withCitationContext)
         m_namesWnd->CommitFields();
     if (m_sidePanel)
         m_sidePanel->CommitEdits();
+    // The citations panel shows the field just committed (a field the edit
+    // has only now made, a birth for a typed birth date, has citations of
+    // its own from now on), not only from the next idle turn.
+    if (withCitationContext && m_sidePanel && m_citationContext && m_citationEditor
+        && !m_citationEditor->IsCitationPanel()) {
+        CDataNode *record = nullptr;
+        CDataNode *node = nullptr;
+        CDataRefPath *path = nullptr;
+        m_citationEditor->GetEditContext(&record, &node, &path);
+        m_sidePanel->SetCurrentField(record ? record : m_record, node, path, false, false);
+    }
 }
 
 void CPropertyDlg::ApplyFieldEdit(CDataNode *record, CDataCtl *ctl, bool nodeChanged)

@@ -499,6 +499,72 @@ TEST_F(Desktop, Drops_FilesPicturePathsAndAddressesGoToTheMediaInsertion)
     EXPECT_EQ(requests.size(), 4u);
 }
 
+// Catches a picture from a temporary folder or a web address dropped on a
+// stand-alone GEDCOM file adding nothing and saying nothing (there is no
+// project Media folder): it is kept in the "Media" folder beside the file,
+// or, while the file has no path, refused with the reason.
+TEST_F(Desktop, Drops_TemporaryPicturesOnAStandaloneFileAreKeptBesideIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const QString standalone = CopyFixture(QStringLiteral("standalone.ged"));
+    m_dialogs->Push(standalone);
+    ASSERT_TRUE(Run(CommandId::FileOpen));
+    SpinIdle(5);
+    ASSERT_EQ(m_app->GetDocPathName(), standalone);
+    ASSERT_FALSE(m_app->IsProjectMode());
+    const QString mediaFolder = QFileInfo(standalone).absolutePath() + QStringLiteral("/Media");
+    CDataNode *media = CDataNode::GetRecordRoot(7);
+    ASSERT_NE(media, nullptr);
+    const QByteArray png = DesktopPngBytes();
+
+    // A file in the temporary folder: copied beside the GEDCOM file.
+    const QString temporary = Home() + QStringLiteral("/tmp/pasted.png");
+    AppTestWriteFile(temporary, png);
+    int before = media->CountChildren(0);
+    QMimeData pasted;
+    pasted.setUrls({QUrl::fromLocalFile(temporary)});
+    EXPECT_EQ(Drop(pasted), std::make_pair(true, true));
+    ASSERT_EQ(media->CountChildren(0), before + 1);
+    auto *record = dynamic_cast<CObjRec *>(media->GetLastChild());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetFilePath(), mediaFolder + QStringLiteral("/pasted.png"));
+    EXPECT_EQ(DesktopReadFile(record->GetFilePath()), png);
+
+    // A picture's address: downloaded, kept under the address's name (a
+    // second drop of the same name gets a number), the download removed.
+    DesktopPictureServer server(png);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    for (const QString &expected : {QStringLiteral("/Wedding.png"), QStringLiteral("/Wedding (2).png")}) {
+        SCOPED_TRACE(expected.toStdString());
+        before = media->CountChildren(0);
+        QMimeData address;
+        address.setText(QStringLiteral("http://127.0.0.1:%1/photos/Wedding.png").arg(server.serverPort()));
+        EXPECT_EQ(Drop(address), std::make_pair(true, true));
+        ASSERT_EQ(media->CountChildren(0), before + 1);
+        record = dynamic_cast<CObjRec *>(media->GetLastChild());
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->GetFilePath(), mediaFolder + expected);
+        EXPECT_EQ(DesktopReadFile(record->GetFilePath()), png);
+    }
+    EXPECT_TRUE(QDir(Home() + QStringLiteral("/tmp")).entryList({QStringLiteral("~qk*")}, QDir::Files).isEmpty());
+
+    // A new file that was never saved has no folder: the drop says why.
+    ASSERT_TRUE(Run(CommandId::FileNew));
+    SpinIdle(5);
+    ASSERT_FALSE(m_app->IsProjectMode());
+    ASSERT_TRUE(m_app->GetDocPathName().isEmpty());
+    media = CDataNode::GetRecordRoot(7);
+    ASSERT_NE(media, nullptr);
+    before = media->CountChildren(0);
+    const int asked = Script().Count();
+    AppTestWriteFile(temporary, png);
+    EXPECT_EQ(Drop(pasted), std::make_pair(true, true));
+    EXPECT_EQ(media->CountChildren(0), before);
+    ASSERT_EQ(Script().Count(), asked + 1);
+    EXPECT_TRUE(Script().Texts().last().startsWith(QStringLiteral("The picture could not be added.")));
+    EXPECT_TRUE(Script().Texts().last().contains(QStringLiteral("Save the file and try again.")));
+}
+
 // Catches drops taken while the frame is disabled or no project is open.
 TEST_F(Desktop, Drops_RefusedWhileTheFrameIsDisabledOrNoProjectIsOpen)
 {

@@ -662,7 +662,13 @@ TEST_F(AppTest, DiagramWindow_DiagramMenuBoxCommands)
     ASSERT_TRUE(commands->Execute(CommandId::DiagramMoving));
     commands->Update(CommandId::DiagramMoving);
     EXPECT_TRUE(commands->Action(CommandId::DiagramMoving)->isChecked());
-    // The panes show the current box's position and size meanwhile.
+    // The panes show the current box's position and size meanwhile, once the
+    // box pictures, loaded in the background, are in (till then the size pane
+    // says "Loading...").
+    ASSERT_TRUE(CPictureLoader::WaitIdle(20000));
+    for (int i = 0; i < 200 && view->PicturesLoading(); ++i)
+        SpinIdle(2);
+    ASSERT_FALSE(view->PicturesLoading());
     QStatusBar *bar = frame->GetStatusBar(StatusBarId::Diagram);
     ASSERT_NE(bar, nullptr);
     const QLabel *position = bar->findChild<QLabel *>(QString::number(PaneId::DiagramPosition));

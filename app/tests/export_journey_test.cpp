@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 namespace {
 
@@ -259,4 +260,50 @@ TEST_F(ExportJourney, ForOtherPrograms_StandardCoordinatesReachableMediaNoPrivat
     QFile copy(Home() + QStringLiteral("/export/gx-export Media/p1.jpg"));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), QByteArray("a photo"));
+}
+
+// Catches a living person's birth in a file that leaves the program unless
+// the user chose it, a dialog that does not say how many it treats as
+// living, or a choice of full details forgotten by the next export: through
+// the menu, Kim (born 1960, no death) goes with her name only by default and
+// Ruth (born 1850) in full; full details chosen once reach this file and the
+// next.
+TEST_F(ExportJourney, LivingPeople_BasicDetailsUntilFullDetailsAreChosen)
+{
+    const QByteArray tree = "0 HEAD\n1 SOUR LINDOREL\n2 VERS 7.0\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n"
+                            "1 CHAR UTF-8\n"
+                            "0 @I1@ INDI\n1 NAME Kim /Lane/\n1 SEX F\n1 BIRT\n2 DATE 4 JUL 1960\n2 PLAC Bristol\n"
+                            "0 @I2@ INDI\n1 NAME Ruth /Lane/\n1 SEX F\n1 BIRT\n2 DATE 1850\n2 PLAC Bath\n"
+                            "0 TRLR\n";
+    ASSERT_NO_FATAL_FAILURE(StartAndOpenTree(*m_dialogs, tree, QStringLiteral("Lane.ged"), &m_frame));
+    GedcomExportSettings shown;
+    QString count;
+    const QStringList basic = Export(QStringLiteral("Lane basic.ged"), [&](CGedcomExportDlg &dialog) {
+        shown = dialog.Settings();
+        count = dialog.LivingCountLabel()->text();
+        EXPECT_EQ(dialog.LivingBox()->currentText(), QStringLiteral("Name only (basic details)"));
+        return Accept(dialog);
+    });
+    EXPECT_EQ(shown.living, GedcomExportLiving::BasicDetails);
+    EXPECT_TRUE(count.startsWith(QStringLiteral("1 individual is probably living"))) << count.toStdString();
+    const qsizetype kim = basic.indexOf(QStringLiteral("0 @I1@ INDI"));
+    ASSERT_GE(kim, 0) << basic.join(u'\n').toStdString();
+    EXPECT_EQ(basic.mid(kim, 4), (QStringList{QStringLiteral("0 @I1@ INDI"), QStringLiteral("1 NAME Kim /Lane/"),
+                                              QStringLiteral("1 SEX F"), QStringLiteral("0 @I2@ INDI")}));
+    EXPECT_FALSE(basic.join(u'\n').contains(QStringLiteral("1960")));
+    EXPECT_FALSE(basic.join(u'\n').contains(QStringLiteral("Bristol")));
+    EXPECT_TRUE(basic.contains(QStringLiteral("2 PLAC Bath")));
+
+    const QStringList full = Export(QStringLiteral("Lane full.ged"), [](CGedcomExportDlg &dialog) {
+        dialog.LivingBox()->setCurrentIndex(dialog.LivingBox()->findText(QStringLiteral("Full details")));
+        return Accept(dialog);
+    });
+    EXPECT_TRUE(full.contains(QStringLiteral("2 DATE 4 JUL 1960"))) << full.join(u'\n').toStdString();
+    EXPECT_TRUE(full.contains(QStringLiteral("2 PLAC Bristol")));
+    const QStringList again = Export(QStringLiteral("Lane again.ged"), [&](CGedcomExportDlg &dialog) {
+        shown = dialog.Settings();
+        return Accept(dialog);
+    });
+    EXPECT_EQ(shown.living, GedcomExportLiving::FullDetails) << "the choice is remembered";
+    EXPECT_TRUE(again.contains(QStringLiteral("2 DATE 4 JUL 1960")));
 }

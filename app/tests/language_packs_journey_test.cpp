@@ -19,6 +19,8 @@
 #include "language/ui/languagepacksui.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/facts/facttype.h"
+#include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "prefs/prefvalues.h"
 #include "prefs/ui/prefsdlg.h"
@@ -35,7 +37,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -219,6 +224,92 @@ TEST_F(LanguagePacksJourney, MakeTranslateExportImportAndReport)
         CollectText(report->Entry(i)->Sections(), text);
     EXPECT_TRUE(text.contains(expected)) << text.left(600).toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("daughter of ")));
+    Prefs::outputLanguageId.clear();
+    LangUnloadCurrent();
+}
+
+// A pack of our own that words every fact of the Smith family's records,
+// the pronouns, dates, places and ages: the Descendants By Generation
+// narrative of the family's first ancestor, written in that language from
+// the Report Window, keeps no English sentence (no stand-in is marked) and
+// says the pack's words for each part.
+TEST_F(LanguagePacksJourney, DescendantNarrativeInThePacksLanguageThroughout)
+{
+    ASSERT_TRUE(StartAppOnSmith());
+    const QString pack = LangPackFolder(QStringLiteral("FRA"));
+    ASSERT_FALSE(pack.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(pack));
+    const auto write = [&pack](const char *name, const QByteArray &bytes) {
+        QFile file(pack + u'/' + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    write("lang_main.qka", "[lang]\nname=French\nendonym=Fran\xC3\xA7" "ais\n");
+    write("lang.qk_lua",
+          "\xEF\xBB\xBF--[[\n@title: Phrases\n@type: language\n]]\n"
+          "local words = { he = 'il', she = 'elle', they = 'ils', ['and'] = 'et', his = 'son', her = 'sa',\n"
+          "  him = 'lui', their = 'leur', ['%s had the following children'] = '%s ont eu ces enfants',\n"
+          "  ['was the'] = '\xC3\xA9tait', ['son of'] = 'fils de', ['daughter of'] = 'fille de' }\n"
+          "function QK_GetMiscellaneousText(s, flags) return words[s] end\n"
+          "function QK_GetDateText(kind, date, format) return 'le ' .. date:GetDisplayText() end\n"
+          "function QK_GetPlaceText(s, flag, prep, extra) return (prep == 'IN' and '\xC3\xA0 ' or '') .. s, false end\n"
+          "function QK_GetAgeText(kind, age, flag, name) return '\xC3\xA2ge-pack' end\n"
+          "function QK_GetAgeRangeText(kind, a, b, flag, name) return '\xC3\xA2ge-pack' end\n"
+          "function QK_GetLifeDatesText(d1, k1, d2, k2) return 'vie-pack' end\n");
+    // A template for every fact the records hold.
+    QMap<QString, bool> keys;   // fact key -> family fact
+    for (int kind : {0, 1}) {
+        CDataNode *root = CDataNode::GetRecordRoot(kind);
+        for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling())
+            for (CDataNode *f = r->GetFirstChild(); f; f = f->GetNextSibling())
+                if (f->GetFieldType() && f->GetFieldType()->FactType())
+                    keys.insert(f->GetFieldType()->FactType()->GetKey(), kind == 1);
+    }
+    ASSERT_FALSE(keys.isEmpty());
+    QByteArray facts;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        facts += ("[" + it.key() + "]\nTemplate=" +
+                  (it.value() ? QStringLiteral("{couple} fait-famille <{date}> <{place}>")
+                              : QStringLiteral("{individual} fait <{date}> <{place}> <{age}>")) + "\n")
+                     .toUtf8();
+    write("lang_facts.qkf", facts);
+
+    // The first person with children, whose descendants the report tells.
+    CIndRec *ancestor = nullptr;
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && !ancestor; n = n->GetNextSibling()) {
+        auto *person = dynamic_cast<CIndRec *>(n);
+        for (CFamRec *f = person ? person->GetNextSpouseFamily() : nullptr; f && !ancestor;
+             f = person->GetNextSpouseFamily(f))
+            if (f->GetNextChild(nullptr))
+                ancestor = person;
+    }
+    ASSERT_NE(ancestor, nullptr);
+    CReportSubView::SetPendingSubject(ancestor);
+    auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenReportWindow(QStringLiteral("Descendants By Generation"), 0));
+    ASSERT_NE(sub, nullptr);
+    CNewReport *report = sub->Window()->Report();
+    ASSERT_NE(report, nullptr);
+    report->options.languageId = QStringLiteral("FRA");
+    report->options.includeSources = false;
+    for (bool &mark : report->options.untranslatedMarkers)
+        mark = true;
+    ASSERT_TRUE(sub->Window()->RebuildReport());
+    QString text;
+    for (int i = 0; i < report->EntryCount(); ++i)
+        CollectText(report->Entry(i)->Sections(), text);
+    SCOPED_TRACE(text.left(3000).toStdString());
+    EXPECT_FALSE(text.contains(QStringLiteral("<dh=")));   // no English stand-in
+    for (const char *english : {" was born", " died", " married", " in 18", "(age ", "had the following", "was the",
+                                "daughter of", "son of", "( - )", "(19"})
+        EXPECT_FALSE(text.contains(QLatin1String(english))) << english;
+    EXPECT_TRUE(text.contains(QStringLiteral(" fait le ")));
+    EXPECT_TRUE(text.contains(QStringLiteral(" \u00e0 ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\u00e2ge-pack")));
+    // Life dates beside every name: the first mention, the parents, the children.
+    EXPECT_GE(text.count(QStringLiteral("(vie-pack)")), 3);
+    EXPECT_TRUE(text.contains(QStringLiteral(" ont eu ces enfants:")));
+    EXPECT_TRUE(text.contains(QStringLiteral(" fille de ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Il et ")) || text.contains(QStringLiteral("Elle et ")));
     Prefs::outputLanguageId.clear();
     LangUnloadCurrent();
 }

@@ -1,13 +1,25 @@
 // Journeys through Tools > Plugins...: a plugin that walks the individuals,
 // asks a question and outputs columns opens the Query Window with them; a
-// plugin that adds a note to every individual is undone by one Edit > Undo.
+// plugin that adds a note to every individual is undone by one Edit > Undo;
+// a rich-text note written in the plugin editor is the same run from the
+// editor as from the menu, in the Property Box, a report and the file.
 
 #include "appfixture.h"
 
 #include "app/mainframe.h"
+#include "app/propertyboxhost.h"
 #include "core/startup.h"
 #include "model/tree/datanode.h"
+#include "plugins/ui/plugineditorwnd.h"
 #include "plugins/ui/pluginmanagerdlg.h"
+#include "propbox/datactlrich.h"
+#include "propbox/pages/proppagenotes.h"
+#include "propbox/propertydlg.h"
+#include "report/engine/newreport.h"
+#include "report/ui/reportsubview.h"
+#include "report/ui/rptwnd.h"
+#include "richtext/edit/qkricheditctrl.h"
+#include "richtext/richtext.h"
 #include "query/qkresultset.h"
 #include "query/ui/resultswin.h"
 #include "testing/smallfamily.h"
@@ -16,7 +28,11 @@
 #include "workspace/subview.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -53,6 +69,17 @@ const char kRichNotePlugin[] = "local p = qkNewItemPtr(); p:MoveToFirstRecord('I
                                "local t = qkNewRichText('A <b>bold</b> word for ')\n"
                                "t:AddRecordLink(w, 'his wife')\n"
                                "qkSetValueAsRichText(qkCreateItem('NOTE2', p), t)\n";
+
+// The same note written in the plugin editor: it also tells, in a note of
+// the second individual, the plugin's name and data file as the run sees them.
+const char kEditorRichNotePlugin[] =
+    "local p = qkNewItemPtr(); p:MoveToFirstRecord('INDI')\n"
+    "local w = p:Clone(); w:MoveNext()\n"
+    "local t = qkNewRichText('A <b>bold</b> word for ')\n"
+    "t:AddRecordLink(w, 'his wife')\n"
+    "qkSetValueAsRichText(qkCreateItem('NOTE2', p), t)\n"
+    "qkSetValueAsText(qkCreateItem('NOTE2', w), qkGetContextInfo('CI_PLUGIN_NAME') .. '|' .. "
+    "qkGetPluginDataFileName('CURRENT_USER'))\n";
 
 QList<int> NoteCounts()
 {
@@ -181,4 +208,127 @@ TEST_F(PluginsJourney, RichTextNoteOfAPluginKeepsItsLinkInTheSavedFile)
     EXPECT_TRUE(note.startsWith(QStringLiteral("A <b>bold</b> word for <rec=1,\"his wife\",text>\n"))) << saved.toStdString();
     EXPECT_TRUE(note.contains(QStringLiteral("\n2 _FMT 1"))) << note.toStdString();
     EXPECT_TRUE(note.contains(QStringLiteral("\n2 _LINK_I @I2@\n3 _LKID 1"))) << note.toStdString();
+}
+
+// Acceptance of rich text from plugins: a plugin written in the plugin
+// editor and run from the editor's Run, then from Tools > Plugins..., gives
+// the same rich note each time; the Property Box's Notes tab shows the bold
+// word and the link, the Individual Summary report's HTML holds both, the
+// saved GEDCOM the link; both runs see the plugin's own name and data file.
+TEST_F(PluginsJourney, RichNoteFromTheEditorAndFromTheMenuShowsAlikeEverywhere)
+{
+    Open();
+    m_window->SetExpanded(true);
+    auto *newButton = m_window->findChild<QPushButton *>(QStringLiteral("1702"));
+    ASSERT_TRUE(newButton && newButton->isEnabled());
+    newButton->click();
+    Settle();
+    ASSERT_EQ(PluginEditors().size(), 1);
+    CPluginEditorWnd *editor = PluginEditors().first();
+    editor->CodeEdit()->setPlainText(QString::fromLatin1(kEditorRichNotePlugin));
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<CPlugInNameDlg *>(QApplication::activeModalWidget())) {
+            dialog->findChild<QLineEdit *>()->setText(QStringLiteral("Wife note"));
+            dialog->accept();
+        }
+    });
+    ASSERT_TRUE(editor->ExecuteCommand(PluginEditorCmd::Save));
+    ASSERT_TRUE(editor->ExecuteCommand(PluginEditorCmd::Run));
+    Settle();
+    EXPECT_EQ(NoteCounts(), QList<int>({1, 1, 0, 0, 0}));
+    RunPlugin(QStringLiteral("Wife note"));
+    EXPECT_EQ(NoteCounts(), QList<int>({2, 2, 0, 0, 0}));
+    delete editor;
+
+    CDataNode *root = CDataNode::GetRecordRoot(0);
+    ASSERT_NE(root, nullptr);
+    auto *husband = dynamic_cast<CRecordNode *>(root->GetFirstChild());
+    ASSERT_NE(husband, nullptr);
+    CDataNode *wife = husband->GetNextSibling();
+    ASSERT_NE(wife, nullptr);
+
+    // The same plugin name and data file from the editor as from the menu.
+    QStringList seen;
+    for (CDataNode *n = wife->FindChild(kNoteType); n; n = wife->FindChild(kNoteType, n)) {
+        QString text;
+        n->GetDisplayText(text);
+        seen << text.trimmed();
+    }
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_TRUE(seen[0].startsWith(QStringLiteral("Wife note|"))) << seen[0].toStdString();
+    EXPECT_TRUE(seen[0].endsWith(QStringLiteral("/Wife note.dat"))) << seen[0].toStdString();
+
+    // The Property Box's Notes tab: the bold word drawn bold, the link kept
+    // with the note's text.
+    m_app->GoToRecord(husband);
+    Settle();
+    CPropertyDlg *box = FindPropertyBox(m_app.get());
+    if (!box || !IsPropertyBoxShown(box))
+        ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::ViewProperties));
+    Settle();
+    box = FindPropertyBox(m_app.get());
+    ASSERT_TRUE(box && box->GetRecord() == husband);
+    const int tab = box->FindTabByPageKind(kPropPageNotes);
+    ASSERT_GE(tab, 0);
+    box->SelectTab(tab);
+    auto *page = dynamic_cast<CQkPropPageNotes *>(box->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->RowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        page->SelectRow(row);
+        Settle();
+        CQkRichEditCtrl *edit = page->Editor()->RichEdit();
+        ASSERT_NE(edit, nullptr);
+        const QString shown = edit->toPlainText();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("A bold word for his wife"))) << shown.toStdString();
+        bool boldSeen = false, plainSeen = false;
+        for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                if (f.text().contains(QStringLiteral("bold")))
+                    boldSeen = f.charFormat().fontWeight() >= QFont::Bold;
+                if (f.text().contains(QStringLiteral("word")))
+                    plainSeen = f.charFormat().fontWeight() < QFont::Bold;
+            }
+        EXPECT_TRUE(boldSeen);
+        EXPECT_TRUE(plainSeen);
+        CRichText value;
+        ASSERT_TRUE(edit->GetRichTextValue(value, true));
+        EXPECT_TRUE(value.text.contains(QStringLiteral("<b>bold</b>"))) << value.text.toStdString();
+        EXPECT_TRUE(value.text.contains(QStringLiteral("<rec=1,\"his wife\",text>"))) << value.text.toStdString();
+    }
+
+    // A report: the Individual Summary of the husband, exported as RTF.
+    auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenReportWindow(QStringLiteral("Individual Summary"), 0));
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(sub->Window()->Report(), nullptr);
+    sub->Window()->Report()->options.flags[RptFlag::SectionIndNotes] = true;
+    ASSERT_TRUE(sub->Window()->RebuildReport());
+    const QString rtf = Home() + QStringLiteral("/out/summary.rtf");
+    QDir().mkpath(Home() + QStringLiteral("/out"));
+    Script().SetResponder([](const QString &, const QString &, int) { return int(kIdNo); });
+    {
+        CUtDialogScript files{rtf};
+        ASSERT_TRUE(sub->OnExportReport(RptExportKind::Rtf));
+    }
+    const QString written = QString::fromLatin1(AppTestReadFile(rtf));
+    const qsizetype at = written.indexOf(QStringLiteral("bold"));
+    ASSERT_GE(at, 0) << written.toStdString();
+    // Bold is switched on ("\\b ") before the word and off ("\\b0") before
+    // the plain text after it.
+    const QString around = written.mid(qMax<qsizetype>(0, at - 200), 400);
+    EXPECT_GT(written.lastIndexOf(QStringLiteral("\\b "), at), written.lastIndexOf(QStringLiteral("\\b0"), at))
+        << around.toStdString();
+    const qsizetype word = written.indexOf(QStringLiteral("word"), at);
+    const qsizetype off = written.indexOf(QStringLiteral("\\b0"), at);
+    EXPECT_TRUE(off > at && off < word) << around.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("his wife"))) << written.toStdString();
+
+    // The saved file: each note its link to the wife.
+    ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::FileSave));
+    Settle();
+    const QString saved = QString::fromUtf8(AppTestReadFile(m_path));
+    EXPECT_EQ(saved.count(QStringLiteral("_LINK_I @I2@")), 2) << saved.toStdString();
 }

@@ -201,6 +201,18 @@ TEST_F(ReportWindowApp, LockedWindowTitleAndTheNameItsPdfIsOffered)
     sub->GetParentView()->OnLockWindow();
     sub->GetShortTitle(title);
     EXPECT_EQ(title, name);
+    sub->GetLongTitle(title);
+    EXPECT_EQ(title, name + QStringLiteral(" - Report Window"));
+
+    // Changed data marks the short title after the lock; the long title
+    // (the window list's tip, the printed caption) has no mark.
+    sub->GetParentView()->OnLockWindow();
+    sub->OnUpdate(nullptr, BroadcastHint::DataChanged, nullptr);
+    sub->GetShortTitle(title);
+    EXPECT_EQ(title, name + QStringLiteral(" (LOCKED)*"));
+    sub->GetLongTitle(title);
+    EXPECT_EQ(title, name + QStringLiteral(" (LOCKED) - Report Window"));
+    sub->GetParentView()->OnLockWindow();
 }
 
 // Options...: a footer and margins taken from the sheet regenerate the report

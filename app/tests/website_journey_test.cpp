@@ -2,7 +2,8 @@
 // sample project: View > Publish > Websites & Family Tree CD/DVDs (and the
 // tool bar's Publish drop-down) opens the package list; New... names a
 // package and runs the wizard to Finish, which saves the package's settings
-// in the project's Packages folder and builds its site.
+// in the project's Packages folder and builds its site; a contents item's
+// report options, set through its Options..., reach the item's page.
 
 #include "app/tests/appfixture.h"
 
@@ -10,15 +11,24 @@
 #include "app/qkapp.h"
 #include "core/appids.h"
 #include "core/ui/messageservice.h"
+#include "model/tree/recordids.h"
+#include "recordlists/ui/selectordlg.h"
+#include "report/engine/newreport.h"
+#include "report/options/rptsettings.h"
 #include "report/ui/newbookdlg.h"
+#include "report/ui/rptoptsdlg.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/commandregistry.h"
 #include "website/ui/websitelistdlg.h"
 #include "website/ui/websiteui.h"
 #include "website/ui/webwizard.h"
+#include "website/ui/webwizcontents.h"
+#include "website/webtocitem.h"
 #include "website/webpackagesettings.h"
 
 #include <QDate>
+#include <QFile>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,6 +130,103 @@ TEST_F(WebsiteJourney, NewPackageFromThePublishMenuIsBuiltAndListed)
     list = qobject_cast<CWebSiteListDlg *>(m_app->GetToolWindow(ToolWindow::WebsiteList));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->SelectPackage(QStringLiteral("Journey Site")));
+}
+
+// A Descendants By Generation item added on the contents step, its
+// generations set to 2 through the item's Options...: the site's page of
+// that item shows two generations, as the item dialog set, not the
+// definition's own number.
+TEST_F(WebsiteJourney, ContentsItemOptionsReachItsPage)
+{
+    ASSERT_TRUE(StartApp());   // the sample project
+    CMainFrame *frame = m_app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(RunEnabledCommand(frame, CommandId::PublishWebsites));
+    auto *list = qobject_cast<CWebSiteListDlg *>(m_app->GetToolWindow(ToolWindow::WebsiteList));
+    ASSERT_NE(list, nullptr);
+    Script().SetResponder([](const QString &text, const QString &, int) {
+        if (text.startsWith(QStringLiteral("You are recommended to save")) ||
+            text.startsWith(QStringLiteral("Package creation completed successfully")))
+            return int(kIdNo);
+        return int(kIdOk);
+    });
+    bool added = false, optionsShown = false, wizardFinished = false;
+    QList<int> subjects;
+    CWebDialogDriver driver([&](QDialog &dialog) {
+        if (auto *name = qobject_cast<CNewBookDlg *>(&dialog)) {
+            name->NameEdit()->setText(QStringLiteral("Generations Site"));
+            name->accept();
+        } else if (auto *sheet = qobject_cast<CRptOptsDlg *>(&dialog)) {
+            auto *gens = sheet->findChild<QLineEdit *>(QStringLiteral("1847"));
+            optionsShown = gens != nullptr;
+            if (gens)
+                gens->setText(QStringLiteral("2"));
+            sheet->accept();
+        } else if (auto *selector = qobject_cast<CSelectorDlg *>(&dialog)) {
+            // "<< Select": the sample's first person, whose descendants run
+            // past two generations.
+            selector->AddRecords({FindRecordById(0, 1)});
+            selector->accept();
+        } else if (auto *item = qobject_cast<CWebTocRptDlg *>(&dialog)) {
+            item->OnSelect();
+            item->OptionsButton()->click();
+            item->EntryEdit()->setText(QStringLiteral("Two generations"));
+            item->accept();
+        } else if (auto *wizard = qobject_cast<CWebWizSheet *>(&dialog)) {
+            wizard->restart();
+            wizard->next();
+            static_cast<CWebWizPage1 *>(wizard->Step(1))->AddAll(false);
+            while (wizard->currentId() < 7) {
+                const int before = wizard->currentId();
+                if (before == 3) {
+                    auto *contents = static_cast<CWebWizPage3 *>(wizard->Step(3));
+                    const int row = contents->FindAvailable(QStringLiteral("Descendants By Generation"));
+                    added = row >= 0 && contents->AddAvailable(row);
+                    for (CWebTocItem *i : wizard->Settings().tocItems)
+                        if (auto *rpt = dynamic_cast<CWebTocRpt *>(i); rpt && rpt->entryText == QLatin1String("Two generations"))
+                            subjects = rpt->recordIds;
+                }
+                if (before == 5)
+                    wizard->Step(5)->findChild<QLineEdit *>(QStringLiteral("2266"))->setText(QStringLiteral("family@example.org"));
+                wizard->next();
+                if (wizard->currentId() == before)
+                    break;
+            }
+            wizard->accept();
+            wizardFinished = wizard->result() == QDialog::Accepted;
+        } else {
+            dialog.reject();
+        }
+        return dialog.result();
+    });
+    list->Button(CWebSiteListDlg::kNewId)->click();
+    Settle();
+    ASSERT_TRUE(added) << Script().Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(optionsShown);
+    ASSERT_TRUE(wizardFinished) << Script().Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(subjects, QList<int>{1});
+
+    const QString folder = m_app->ProjectFolderPath(ProjectFolder::Packages) + QStringLiteral("/Generations Site");
+    CWebPackageSettings saved;
+    QString error;
+    ASSERT_TRUE(saved.Load(folder + QStringLiteral("/Settings.qka"), error)) << error.toStdString();
+    const CWebTocRpt *kept = nullptr;
+    int number = 0;
+    for (int i = 0; i < int(saved.tocItems.size()) && !kept; ++i)
+        if (auto *rpt = dynamic_cast<const CWebTocRpt *>(saved.tocItems[i]);
+            rpt && rpt->entryText == QLatin1String("Two generations")) {
+            kept = rpt;
+            number = i + 1;
+        }
+    ASSERT_NE(kept, nullptr);
+    CRptSettings options;
+    ASSERT_TRUE(options.FromText(kept->optionsText));
+    EXPECT_EQ(options.gens, 2);
+    QFile page(folder + QStringLiteral("/data files/toc%1.html").arg(number));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
+    const QString html = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("Second Generation"))) << html.left(2000).toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("Third Generation")));
 }
 
 } // namespace

@@ -90,6 +90,8 @@ TEST_F(BookIndexOrderTest, PeopleBySurnameAndAccentsWithTheirLetters)
     book->options.idxNameRecIds = false;
     book->options.idxPlaces = true;
     book->options.idxAttrs = false;
+    // The order of the entries, not privacy: the couple's recent places stay.
+    book->options.hideLiving = false;
     CBookDocument doc;
     QString error;
     ASSERT_TRUE(doc.Generate(*book, nullptr, &error)) << error.toStdString();

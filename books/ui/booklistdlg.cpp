@@ -883,11 +883,22 @@ bool CEditBookDlg::AddRow(int row)
             m_book->options.includeSources = true;
         }
         if (available.kind == BookItemKind::BlankPages) {
-            CGetNumberDlg dlg(QStringLiteral("Blank Pages"), QStringLiteral("Number of blank pages:"), 1, 1, 9999, this);
+            CGetNumberDlg dlg(QStringLiteral("Blank Pages"), QStringLiteral("Blank Pages:"), 1, 1, 9999, this);
             if (BookExecDialog(&dlg) != QDialog::Accepted)
                 return false;
             added = m_book->NewItem(available.kind);
             added->pageCount = dlg.Value();
+        } else if (available.kind == BookItemKind::Title || available.kind == BookItemKind::FreeText) {
+            // A new title page (its main title the book's name) or free text
+            // is filled in first; Cancel there adds nothing.
+            auto item = std::make_unique<CQkBookItem>(m_book, available.kind, m_book->itemCounter + 1);
+            if (available.kind == BookItemKind::Title)
+                item->titleLines[0] = m_book->Name();
+            if (!EditItem(*item))
+                return false;
+            ++m_book->itemCounter;
+            added = item.get();
+            m_book->InsertItem(std::move(item), false);
         } else {
             added = m_book->NewItem(available.kind);
         }
@@ -905,10 +916,27 @@ bool CEditBookDlg::AddRow(int row)
         return false;
     Changed(true);
     FillItems(added);
-    // A new title page or free text is filled in at once.
-    if (added->Kind() == BookItemKind::FreeText || added->Kind() == BookItemKind::Title)
-        EditSelected();
+    // A new free text's settings (its heading, its start) come at once.
+    if (added->Kind() == BookItemKind::FreeText)
+        ItemSettings();
     return true;
+}
+
+bool CEditBookDlg::EditItem(CQkBookItem &item)
+{
+    if (item.Kind() == BookItemKind::Title) {
+        CBkItemTitleDlg dlg(this);
+        dlg.SetLines(item.titleLines);
+        if (BookExecDialog(&dlg) != QDialog::Accepted)
+            return false;
+        dlg.GetLines(item.titleLines);
+        return true;
+    }
+    if (item.Kind() == BookItemKind::FreeText)
+        // The rich-text editor: formatting and record links; its heading
+        // is edited in the item's settings.
+        return EditFreeText(item, this);
+    return false;
 }
 
 bool CEditBookDlg::EditSelected()
@@ -919,25 +947,15 @@ bool CEditBookDlg::EditSelected()
     CQkBookItem *item = items.first();
     bool changed = false;
     switch (item->Kind()) {
-    case BookItemKind::Title: {
-        CBkItemTitleDlg dlg(this);
-        dlg.SetLines(item->titleLines);
-        if (BookExecDialog(&dlg) == QDialog::Accepted) {
-            dlg.GetLines(item->titleLines);
-            changed = true;
-        }
-        break;
-    }
+    case BookItemKind::Title:
     case BookItemKind::FreeText:
-        // The rich-text editor: formatting and record links; its heading
-        // is edited in the item's settings.
-        changed = EditFreeText(*item, this);
+        changed = EditItem(*item);
         break;
     case BookItemKind::Chart:
         changed = EditChartItem(*item, this);
         break;
     case BookItemKind::BlankPages: {
-        CGetNumberDlg dlg(QStringLiteral("Blank Pages"), QStringLiteral("Number of blank pages:"), item->pageCount, 1,
+        CGetNumberDlg dlg(QStringLiteral("Blank Pages"), QStringLiteral("Blank Pages:"), item->pageCount, 1,
                           9999, this);
         if (BookExecDialog(&dlg) == QDialog::Accepted) {
             item->pageCount = dlg.Value();
@@ -983,7 +1001,20 @@ bool CEditBookDlg::ItemSettings()
         }
     }
     CQkBookItem *item = items.first();
-    std::unique_ptr<CRptOptsDlg> sheet(NewItemSettingsSheet(*item, this));
+    // A plugin report, opened for the moment, may show its options its own
+    // way (its script's options prompt); then the sheet is not shown.
+    std::unique_ptr<CNewReport> report = OpenItemReportForSettings(*item);
+    if (report) {
+        bool cancelled = false;
+        if (report->PromptForOptions(cancelled)) {
+            if (cancelled)
+                return false;
+            m_book->needsRegeneration = true;
+            m_book->Broadcast(17);
+            return true;
+        }
+    }
+    std::unique_ptr<CRptOptsDlg> sheet(NewItemSettingsSheet(*item, this, report.get()));
     if (BookExecDialog(sheet.get()) != QDialog::Accepted)
         return false;
     TakeItemSettings(*item, *sheet);

@@ -125,6 +125,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The title page dialog or the free text's rich-text editor on an item
+    // (also one not yet in the book); false when cancelled.
+    bool EditItem(CQkBookItem &item);
     void FillItems(CQkBookItem *select = nullptr);
     // The type column takes what its texts need, or its share of the list
     // with the headings when the list is too narrow for both.

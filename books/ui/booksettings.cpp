@@ -289,14 +289,34 @@ CRptPageFormat *BookFormatPage(const CRptOptsDlg &sheet)
 
 }   // namespace
 
-CRptOptsDlg *NewItemSettingsSheet(CQkBookItem &item, QWidget *parent)
+std::unique_ptr<CNewReport> OpenItemReportForSettings(CQkBookItem &item)
+{
+    if (item.Kind() != BookItemKind::Report || item.reportType != 14)
+        return nullptr;
+    // Opened as generation opens it (the item's subject text and its book),
+    // without asking for subjects.
+    QString error;
+    std::unique_ptr<CNewReport> report(OpenReport(item.reportName, item.location, error, 0, item.parameter, &item));
+    if (!report || !report->GetPlugin())
+        return nullptr;
+    const QString path = ItemFilePath(item);
+    if (!path.isEmpty() && QFile::exists(path))
+        report->options.Load(path);
+    return report;
+}
+
+CRptOptsDlg *NewItemSettingsSheet(CQkBookItem &item, QWidget *parent, CNewReport *report)
 {
     CRptOptsDlg *sheet = nullptr;
     if (item.Kind() == BookItemKind::Report) {
         CRptSettings options;
         const QString path = ItemFilePath(item);
         options.Load(path.isEmpty() || !QFile::exists(path) ? QString() : path);
-        sheet = new CRptOptsDlg(parent, options, item.reportName, item.reportType, item.recordKind);
+        // A plugin report's pages come from its script.
+        CRptPluginLink *plugin = report ? report->GetPlugin() : nullptr;
+        sheet = new CRptOptsDlg(parent, options, item.reportName, item.reportType, item.recordKind, plugin);
+        if (plugin)
+            sheet->SetReport(report);
         // Fonts, heading styles, sources, layout, index and privacy are the
         // book's (every item's report takes them from Book Settings).
         sheet->KeepPagesOfUse(2);

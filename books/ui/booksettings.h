@@ -10,6 +10,9 @@
 #include "model/facts/templatestring.h"
 #include "report/ui/rptoptsdlg.h"
 
+#include <memory>
+
+class CNewReport;
 class CQkBook;
 class CQkBookItem;
 class CDataNode;
@@ -77,8 +80,14 @@ private:
 };
 
 // Builds the Item Settings sheet of an item (the caller runs it); for a
-// report item the sheet edits the options of the item's own file.
-CRptOptsDlg *NewItemSettingsSheet(CQkBookItem &item, QWidget *parent);
+// report item the sheet edits the options of the item's own file. A plugin
+// report's sheet has the pages its script asks for (its options page,
+// pictures with its categories, ...) when the report, opened for the moment
+// (OpenItemReportForSettings), is given; it must outlive the sheet.
+CRptOptsDlg *NewItemSettingsSheet(CQkBookItem &item, QWidget *parent, CNewReport *report = nullptr);
+// The report of a plugin report item opened for its Item Settings, its
+// script started (null for other items and when it cannot be opened).
+std::unique_ptr<CNewReport> OpenItemReportForSettings(CQkBookItem &item);
 // After OK of the item sheet: the report options into the item's file, the
 // book saved and marked for regeneration.
 void TakeItemSettings(CQkBookItem &item, const CRptOptsDlg &sheet);

@@ -645,23 +645,25 @@ size_t qHash(const MeasureKey &k, size_t seed = 0)
 // What measuring one paragraph depends on when no side picture shortens its
 // lines: its text, font, indents and the width of the area. Boxes of
 // different people share most of their lines ("b. 1850", a place, a common
-// name), so a paragraph is shaped once however many boxes show it.
+// name), so a paragraph is shaped once however many boxes show it. The key
+// carries its hash, which a probe compares before the text, and names its
+// font by a number in the thread's font list (the few fonts of the text
+// schemes in use), so a probe never compares two fonts.
 struct ParaKey
 {
     QString text;
-    QFont font;
-    int width, indentFirst, indentBreak, indentWrapped;
+    size_t hash = 0;
+    int font = 0, width = 0, indentFirst = 0, indentBreak = 0, indentWrapped = 0;
     bool operator==(const ParaKey &o) const
     {
-        return width == o.width && indentFirst == o.indentFirst && indentBreak == o.indentBreak
-               && indentWrapped == o.indentWrapped && text == o.text && font == o.font;
+        return hash == o.hash && width == o.width && font == o.font && indentFirst == o.indentFirst
+               && indentBreak == o.indentBreak && indentWrapped == o.indentWrapped && text == o.text;
     }
 };
 
 size_t qHash(const ParaKey &k, size_t seed = 0)
 {
-    return ::qHash(k.text, seed) ^ (size_t(k.width) * 1000003u) ^ ::qHash(k.font, seed)
-           ^ (size_t(k.indentFirst) << 5) ^ (size_t(k.indentBreak) << 11) ^ (size_t(k.indentWrapped) << 17);
+    return k.hash ^ seed;
 }
 
 struct ParaSize
@@ -670,8 +672,116 @@ struct ParaSize
 };
 
 // Per thread, like the box cache below; emptied when it grows past its bound.
-constexpr int kParaCacheMax = 200000;
+// Fonts are told apart by value (an edited text scheme gives new fonts), a
+// copy of a listed font found without comparing; the list and the table are
+// emptied together.
+constexpr int kParaCacheMax = 400000;
+constexpr size_t kParaFontsMax = 64;
 thread_local QHash<ParaKey, ParaSize> t_paraCache;
+thread_local std::vector<QFont> t_paraFonts;
+
+int ParaFontNumber(const QFont &font)
+{
+    for (size_t i = 0; i < t_paraFonts.size(); ++i)
+        if (t_paraFonts[i].isCopyOf(font))
+            return int(i);
+    for (size_t i = 0; i < t_paraFonts.size(); ++i)
+        if (t_paraFonts[i] == font)
+            return int(i);
+    if (t_paraFonts.size() >= kParaFontsMax) {
+        t_paraFonts.clear();
+        t_paraCache.clear();
+    }
+    t_paraFonts.push_back(font);
+    return int(t_paraFonts.size()) - 1;
+}
+
+ParaKey MakeParaKey(const QString &text, const QFont &font, int width, int indentFirst, int indentBreak,
+                    int indentWrapped)
+{
+    ParaKey k;
+    k.text = text;
+    k.font = ParaFontNumber(font);
+    k.width = width;
+    k.indentFirst = indentFirst;
+    k.indentBreak = indentBreak;
+    k.indentWrapped = indentWrapped;
+    size_t h = ::qHash(text);
+    for (const int v : {k.font, width, indentFirst, indentBreak, indentWrapped})
+        h = (h ^ size_t(unsigned(v))) * 0x100000001b3ull;
+    k.hash = h ^ (h >> 29);
+    return k;
+}
+
+// A line of printable ASCII that fits the width with room to spare is one
+// line whatever the wrapping: its size comes from the font's metrics (the
+// advance of its text, the line's ascent and descent, as a laid-out line
+// counts them) without breaking it into lines. Anything else (other characters, which may come
+// from other fonts, tabs, breaks, trailing blanks, a text about as wide as
+// the line) is laid out. False when the paragraph is not such a line.
+bool MeasureOneLine(const QString &text, const QFont &font, int maxWidth, int indentFirst, ParaSize &out)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > 200 || text[n - 1] == u' ')
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 || c > 0x7e)
+            return false;
+    }
+    const int indent = std::clamp(indentFirst, 0, std::max(0, maxWidth - 1));
+    const int width = maxWidth - indent;
+    const QFontMetricsF fm(font);
+    // A last letter whose ink leans past its advance (an italic, an "f",
+    // perhaps joined with the letter before it) widens a laid-out line by
+    // what the shaped glyph leans out: laid out.
+    if (fm.rightBearing(text[n - 1]) < 0)
+        return false;
+    const qreal natural = fm.horizontalAdvance(text);
+    // Two units of room: the layout adds in fixed point.
+    if (natural + 2 >= width)
+        return false;
+    out.height = int(std::ceil(fm.ascent() + fm.descent()));
+    out.widest = int(std::ceil(natural)) + indent;
+    return true;
+}
+
+// Shapes one paragraph alone (no side picture, nothing drawn): its height
+// and widest line at the width. `shown` is the text with the characters no
+// font can show replaced (the same length). Reentrant: worker threads call
+// it with fonts of their own.
+ParaSize ShapePara(const QString &text, const QString &shown, const QFont &font, int maxWidth, int indentFirst,
+                   int indentBreak, int indentWrapped)
+{
+    ParaSize size{0, 0};
+    if (MeasureOneLine(shown, font, maxWidth, indentFirst, size))
+        return size;
+    size = ParaSize{0, 0};
+    QTextLayout layout(shown, font);
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    int y = 0;
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+        int indent = indentWrapped;
+        if (l.lineNumber() == 0) {
+            indent = indentFirst;
+        } else {
+            const int at = l.textStart() - 1;
+            if (at >= 0 && at < text.size() && (text[at] == u'\n' || text[at] == QChar::LineSeparator))
+                indent = indentBreak;
+        }
+        indent = std::clamp(indent, 0, std::max(0, maxWidth - 1));
+        l.setLineWidth(maxWidth - indent);
+        l.setPosition(QPointF(0, y));
+        y += int(std::ceil(l.height()));
+        size.widest = std::max(size.widest, int(std::ceil(l.naturalTextWidth())) + indent);
+    }
+    layout.endLayout();
+    size.height = y;
+    return size;
+}
 
 // Lays the paragraphs out in the area (drawing them with a painter).
 QSize LayoutTextUncached(const std::vector<RtBoxTextPara> &paras, const QRect &area, QPainter *painter,
@@ -686,28 +796,35 @@ QSize LayoutTextUncached(const std::vector<RtBoxTextPara> &paras, const QRect &a
         y += wrap->room;
         pictureDone = true;
     };
-    for (const RtBoxTextPara &p : paras) {
+    for (size_t index = 0; index < paras.size(); ++index) {
+        const RtBoxTextPara &p = paras[index];
         y += p.gapBefore;
         if (p.picture) {
             if (!pictureDone)
                 placePicture();
             continue;
         }
-        const QFont font = p.font ? p.font->font : QFont();
         // Measured alone, a paragraph that no side picture shortens is laid
         // out once per text, font, indents and width.
         const bool cacheable = !painter && !(wrap && wrap->side);
-        ParaKey paraKey;
+        const QFont font = p.font ? p.font->font : QFont();
         if (cacheable) {
-            paraKey = ParaKey{p.text, font, maxWidth, p.indentFirst, p.indentBreak, p.indentWrapped};
+            ParaKey paraKey = MakeParaKey(p.text, font, maxWidth, p.indentFirst, p.indentBreak, p.indentWrapped);
             const auto it = t_paraCache.constFind(paraKey);
             if (it != t_paraCache.constEnd()) {
                 y += it->height;
                 widest = std::max(widest, it->widest);
                 continue;
             }
+            const ParaSize size = ShapePara(p.text, UtShowMissingGlyphs(p.text, font), font, maxWidth, p.indentFirst,
+                                            p.indentBreak, p.indentWrapped);
+            if (t_paraCache.size() >= kParaCacheMax)
+                t_paraCache.clear();
+            t_paraCache.insert(std::move(paraKey), size);
+            y += size.height;
+            widest = std::max(widest, size.widest);
+            continue;
         }
-        const int paraTop = y;
         int paraWidest = 0;
         // A character that no font can show is drawn as a mark; the length
         // stays, so positions into p.text still hold.
@@ -755,11 +872,6 @@ QSize LayoutTextUncached(const std::vector<RtBoxTextPara> &paras, const QRect &a
         }
         layout.endLayout();
         widest = std::max(widest, paraWidest);
-        if (cacheable) {
-            if (t_paraCache.size() >= kParaCacheMax)
-                t_paraCache.clear();
-            t_paraCache.insert(std::move(paraKey), ParaSize{y - paraTop, paraWidest});
-        }
         if (painter) {
             painter->setFont(font);
             // The box's colour only where the font lets the box decide.

@@ -134,6 +134,53 @@ TEST_F(BoxLongTextFixture, MeasuredAgainEachWayAsLaidOutAfresh)
         }
 }
 
+// A one-line paragraph is measured from the font's metrics instead of being
+// broken into lines: whatever the font, the text and the room around it,
+// the size is what laying it out (as drawing does) gives, and a text that
+// only just fits or does not fit wraps as a laid-out one does.
+TEST_F(BoxLongTextFixture, OneLineMeasuredAsLaidOut)
+{
+    Para(QString());   // the scheme's fonts prepared
+    const int base = std::max(1, QFontMetrics(m_scheme.initialFont->font).height());
+    CTextFont italic(*m_scheme.initialFont), bold(*m_scheme.initialFont), big(*m_scheme.initialFont);
+    italic.font.setItalic(true);
+    bold.font.setBold(true);
+    big.font.setPixelSize(3 * base);
+    const CTextFont *fonts[] = {m_scheme.initialFont.get(), &italic, &bold, &big};
+    const QString texts[] = {
+        QStringLiteral("b. 21 Mar 1685"),
+        QStringLiteral("AVATAR Wavy Toffee staff"),   // kerning pairs, ligatures, a last letter leaning out
+        QStringLiteral("Eisenach, Thuringia, Germany"),
+        QStringLiteral("x"),
+        QStringLiteral("  two  blanks  inside"),
+        QStringLiteral("ends in a blank "),
+        QStringLiteral("tab\there"),
+        QString::fromUtf8("M\xc3\xbcller, Stra\xc3\x9f" "e"),   // not ASCII: laid out
+    };
+    QImage image(10, 10, QImage::Format_RGB32);
+    for (const CTextFont *font : fonts)
+        for (const QString &text : texts) {
+            RtBoxTextPara p = Para(text);
+            p.font = font;
+            const QSize natural = m_boxes->LayoutText({p}, QRect(0, 0, 100000, 100000), nullptr);
+            // Wide, about as wide as the text (either side of it), narrow; and
+            // with the first line indented.
+            for (const int width : {100000, natural.width() + 3, natural.width() + 1, natural.width(),
+                                    natural.width() - 1, std::max(1, natural.width() / 2)})
+                for (const int indent : {0, 5}) {
+                    SCOPED_TRACE(text.toStdString() + " in " + font->font.toString().toStdString() + " at "
+                                 + std::to_string(width) + " indent " + std::to_string(indent));
+                    p.indentFirst = indent;
+                    const QRect area(0, 0, width, 100000);
+                    const QSize measured = m_boxes->LayoutText({p}, area, nullptr);
+                    QPainter painter(&image);
+                    const QSize drawn = m_boxes->LayoutText({p}, area, &painter);
+                    EXPECT_EQ(measured, drawn);
+                }
+            p.indentFirst = 0;
+        }
+}
+
 // Laid out in a diagram, the box with the long name is no wider than the
 // widest box the options allow and grows downwards instead.
 TEST_F(BoxLongTextFixture, BoxWithLongNameKeepsTheMaximumWidth)

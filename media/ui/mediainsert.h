@@ -5,7 +5,10 @@
 // there is one (a record, a fact or a citation), all in one undo step
 // followed by one commit. A file that comes from a download or the clipboard
 // (a temporary file) is copied into the project's media folder first, so the
-// record never names a file that is about to be removed.
+// record never names a file that is about to be removed; a stand-alone
+// GEDCOM file has no project, so the copy goes to the "Media" folder beside
+// it. A temporary file that cannot be kept (the file was never saved, the
+// copy failed) adds nothing, and one message names it and says why.
 //
 // UI thread only.
 

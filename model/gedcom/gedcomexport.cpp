@@ -2,6 +2,7 @@
 
 #include "core/utfile.h"
 #include "model/stream/charset.h"
+#include "model/records/indrec.h"
 #include "model/records/recordexportoptions.h"
 #include "model/stream/gedcomstream.h"
 #include "model/gedcom/gedcomwriter.h"
@@ -11,6 +12,7 @@
 #include "model/tree/recordnode.h"
 #include "model/values/textnode.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,6 +116,7 @@ const Key kKeys[] = {
     {"Paths", &GedcomExportSettings::pathSetting, nullptr, 0, 1},
     {"MarkedOnly", nullptr, &GedcomExportSettings::markedOnly, 0, 1},
 };
+constexpr const char kLivingKey[] = "LivingPeople";
 
 constexpr int kTypeSourceTemplateLink = 3174;   // _SRCT under a source
 constexpr int kTypeSubmitterLink = 3121;        // SUBM under the header
@@ -195,6 +198,58 @@ QStringList MadeSubmitterLines(QString *xref)
     return {QStringLiteral("0 @%1@ SUBM").arg(*xref), QStringLiteral("1 NAME %1").arg(QLatin1String(kGedcomExportSubmitterName))};
 }
 
+
+// The individuals the export writes that are probably living this year.
+QSet<const CDataNode *> LivingWritten(const GedcomExportSettings &settings)
+{
+    QSet<const CDataNode *> living;
+    const int thisYear = QDate::currentDate().year();
+    ForEachRecord(RecordKind::Individual, [&](const CDataNode *n) {
+        const auto *person = dynamic_cast<const CIndRec *>(n);
+        if (person && Writes(n, settings) && person->IsProbablyLiving(thisYear))
+            living.insert(n);
+    });
+    return living;
+}
+
+// A family with a partner the export withholds.
+bool HasWithheldPartner(const CDataNode *family, const QSet<const CDataNode *> &living)
+{
+    for (const CDataNode *c = family->GetFirstChild(); c; c = c->GetNextSibling())
+        if ((c->GetTypeId() == RecTypeId::Husb || c->GetTypeId() == RecTypeId::Wife) &&
+            living.contains(c->GetLinkedRecord()))
+            return true;
+    return false;
+}
+
+// The basic details of a probably living individual (the names without their
+// sub-fields, the sex, the family links), or of a family with such a partner
+// (its partner and child links).
+bool WriteBasicDetails(GedcomStream &stream, const CRecordNode *record, bool individual)
+{
+    QChar letter;
+    int id = 0;
+    if (!GedcomXrefParts(record, &letter, &id))
+        id = 0;
+    if (!stream.writeRecordLine(0, letter, id, individual ? u"INDI" : u"FAM"))
+        return false;
+    for (const CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (c->IsDeleted())
+            continue;
+        const int type = c->GetTypeId();
+        if (individual && type == RecTypeId::Name) {
+            QString name;
+            c->GetText(name);
+            if (!stream.writeValueLines(1, u"NAME", name))
+                return false;
+        } else if (individual ? (type == RecTypeId::Sex || type == RecTypeId::Famc || type == RecTypeId::Fams)
+                              : (type == RecTypeId::Husb || type == RecTypeId::Wife || type == RecTypeId::Chil)) {
+            if (!c->WriteGedcom(stream, 1))
+                return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 const GedcomExportState &GetGedcomExportState()
@@ -261,6 +316,7 @@ QString GedcomExportSettings::ToText() const
         out += QStringLiteral("%1=%2\n").arg(QLatin1String(k.name)).arg(v);
     }
     out += QStringLiteral("Destination=%1\n").arg(int(destination));
+    out += QStringLiteral("%1=%2\n").arg(QLatin1String(kLivingKey)).arg(int(living));
     return out;
 }
 
@@ -277,6 +333,8 @@ GedcomExportSettings GedcomExportSettings::FromText(const QString &text)
         const int v = line.mid(eq + 1).trimmed().toInt(&ok);
         if (name == QLatin1String("Destination") && ok && v >= 0 && v <= 2)
             s.destination = GedcomExportDestination(v);
+        else if (name == QLatin1String(kLivingKey) && ok && v >= 0 && v <= 2)
+            s.living = GedcomExportLiving(v);
         else if (name == QLatin1String("OldMediaLayout") && ok && v == 1)   // the earlier key
             s.destination = GedcomExportDestination::ThisProgramV6;
         for (const Key &k : kKeys) {
@@ -291,6 +349,11 @@ GedcomExportSettings GedcomExportSettings::FromText(const QString &text)
         }
     }
     return s;
+}
+
+int GedcomExportLivingCount(const GedcomExportSettings &settings)
+{
+    return int(LivingWritten(settings).size());
 }
 
 int ExportGedcomFile(const QString &path, const GedcomExportSettings &settings, bool *internalError, QString *error)
@@ -324,6 +387,20 @@ int ExportGedcomFile(const QString &path, const GedcomExportSettings &settings, 
         ws.headerSubmitter = GedcomXrefOf(submitter);
     } else {
         ws.addedRecordLines = MadeSubmitterLines(&ws.headerSubmitter);
+    }
+    // The probably living: in full only when the user chose it.
+    const QSet<const CDataNode *> living =
+        settings.living == GedcomExportLiving::FullDetails ? QSet<const CDataNode *>() : LivingWritten(settings);
+    if (settings.living == GedcomExportLiving::LeaveOut)
+        leftOut.unite(living);
+    if (!living.isEmpty()) {
+        ws.writeInstead = [&living](GedcomStream &s, const CRecordNode *record, bool *ok) {
+            const bool individual = living.contains(record);
+            if (!individual && !(record->GetRecordKind() == int(RecordKind::Family) && HasWithheldPartner(record, living)))
+                return false;
+            *ok = WriteBasicDetails(s, record, individual);
+            return true;
+        };
     }
     ws.includeRecord = [&keptIn, &leftOut, &settings](const CDataNode *record) {
         if (keptIn.contains(record))

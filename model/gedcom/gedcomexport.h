@@ -30,6 +30,17 @@ enum class GedcomExportDestination
     ThisProgramV6 = 2,   // this program, version 6 or earlier (the old media layout)
 };
 
+// "Living people:" how the export writes the individuals who are probably
+// living (CIndRec::IsProbablyLiving): in full, with their basic details only
+// (the names, sex and family links; a family with such a partner keeps only
+// its links), or not at all (the links to them left out too).
+enum class GedcomExportLiving
+{
+    FullDetails = 0,    // "Full details"
+    BasicDetails = 1,   // "Name only (basic details)"
+    LeaveOut = 2,       // "Leave out"
+};
+
 // The export dialog's settings.
 struct GedcomExportSettings
 {
@@ -49,6 +60,9 @@ struct GedcomExportSettings
     int pathSetting = 0;                // 1 makes relative media paths absolute
     bool markedOnly = false;            // only records carrying the mark 0x80
     GedcomExportDestination destination = GedcomExportDestination::OtherPrograms;
+    // Whatever the destination: a file that leaves the program holds no
+    // living person's details unless the user chose it.
+    GedcomExportLiving living = GedcomExportLiving::BasicDetails;
 
     bool ForOtherPrograms() const { return destination == GedcomExportDestination::OtherPrograms; }
     // Sets the destination with the note and media options that suit it: a
@@ -105,6 +119,9 @@ QString GedcomExportMediaCopy(const QString &fullPath);
 // True while an export runs that does not write the record: the link writers
 // then leave out their pointer to it. False outside an export.
 bool GedcomExportLeavesOut(const CDataNode *record);
+
+// The individuals the export would write that are probably living this year.
+int GedcomExportLivingCount(const GedcomExportSettings &settings);
 
 // Exports to path (replaced only when the whole file was written). 0, or a file
 // error cause; *internalError set when the writer failed unexpectedly.

@@ -311,6 +311,11 @@ bool WriteRecords(GedcomStream &s, const GedcomWriteSettings &settings)
             const auto *record = static_cast<const CRecordNode *>(n);
             if (MadeByTheOpen(record))
                 continue;
+            if (bool written = true; settings.writeInstead && settings.writeInstead(s, record, &written)) {
+                if (!written)
+                    return false;
+                continue;
+            }
             const CDataNode *first = record->GetFirstChild();
             const bool ok = (first && first->GetTypeId() == TypeId::TEXT && !record->HasFlag(kNodeTextOnOwnLine) &&
                              (qstrcmp(record->GetClassName(), "CRecordNode") == 0 ||

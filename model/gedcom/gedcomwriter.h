@@ -81,6 +81,10 @@ struct GedcomWriteSettings
     bool familiesFirst = GedcomFamiliesFirst();
     // Export: decides which records are written (replaces markedOnly when set).
     std::function<bool(const CDataNode *)> includeRecord;
+    // Export: writes a record in a form of its own (the basic details of a
+    // probably living individual) and says true, or says false and leaves it
+    // to the record; *ok false when the stream refused a line.
+    std::function<bool(GedcomStream &, const CRecordNode *, bool *ok)> writeInstead;
     // Export: the submitter the header names ("U1"); when set, "1 SUBM" with it
     // follows the header's date and the header's own submitter links are not
     // copied. Empty (the save): the header's fields as they stand.

@@ -4,6 +4,7 @@
 #include "model/values/datenode.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/records/ordercheck.h"
 #include "model/values/namenode.h"
 #include "model/relations/relatives.h"
 #include "model/schema/typenode.h"
@@ -86,24 +87,12 @@ bool CExtFactList::AddExtFact(const CExtFactRec &rec)
 {
     if (!rec.fact || Contains(rec.fact))
         return false;
-    // Before the first listed fact with a later date, the dates compared as
-    // the record's own re-ordering compares them (qualifiers counted, unknown
-    // parts equal), so that the lists and Re-order agree.
-    const CDateNode *mine = rec.fact->GetSortingDate();
-    const auto later = [&](const CExtFactRec &listed) {
-        const CDateNode *theirs = listed.fact ? listed.fact->GetSortingDate() : nullptr;
-        if (mine && theirs)
-            return theirs->Compare(*mine) > 0;
-        return !listed.sortDate.IsEmpty() && listed.sortDate.SortCompare(rec.sortDate) > 0;
-    };
-    auto at = m_items.end();
-    if (!rec.sortDate.IsEmpty())
-        for (auto it = m_items.begin(); it != m_items.end(); ++it)
-            if (later(*it)) {
-                at = it;
-                break;
-            }
-    m_items.insert(at, rec);
+    // Placed as Re-order places a record's facts, so that an individual's
+    // own facts (added first, in record order) stand as Re-order leaves them.
+    const int at = OrderCheck::PlaceInDateOrder(
+        Count(), [this](int j) { return OrderCheck::OrderKeyOf(m_items[std::size_t(j)].fact); },
+        OrderCheck::OrderKeyOf(rec.fact));
+    m_items.insert(m_items.begin() + at, rec);
     return true;
 }
 

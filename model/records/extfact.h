@@ -94,8 +94,10 @@ CFactWordingSink &GetFactWordingSink();             // never null
 class CExtFactList
 {
 public:
-    // Inserts before the first listed fact with a later usable date (appends
-    // an undated fact); false when the fact is listed already.
+    // Inserts the fact where the facts' one date order puts it
+    // (OrderCheck::PlaceInDateOrder: before the first listed fact with a later
+    // date, then past neighbours of a later time frame of the same date);
+    // false when the fact is listed already.
     bool AddExtFact(const CExtFactRec &rec);
     void Clear() { m_items.clear(); }
     int Count() const { return int(m_items.size()); }

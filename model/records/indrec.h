@@ -83,6 +83,9 @@ struct DisplayNameOptions
     bool alsoKnownAs = false;
 };
 
+// The years of CIndRec::IsProbablyLiving.
+inline constexpr int kIndLivingYears = 100;
+
 class CIndRec final : public CRecordNode
 {
 public:
@@ -231,6 +234,12 @@ public:
     bool EstimateBirthDate(DTDate *out, bool earliest, int generations, bool useParents) const;
     bool GetEffectiveDeathDate(DTDate *out, bool earliest, int generations, bool keepFuture) const;
     int IsLiving(bool ignoreLivingFlag = false, bool deathFactsSuffice = false) const;
+    // The rule by which everything that leaves the program (reports, books,
+    // the web site, the GEDCOM export) treats an individual as probably
+    // living: no death, burial or cremation recorded, and born, or married,
+    // within the last kIndLivingYears years before thisYear (a date's latest
+    // year counts; a date without a year says nothing).
+    bool IsProbablyLiving(int thisYear) const;
 
     // ------------------------------------------------------------------
     // Linking and unlinking relatives (one undo step each)

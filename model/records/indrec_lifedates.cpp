@@ -735,3 +735,31 @@ int CIndRec::IsLiving(bool ignoreLivingFlag, bool deathFactsSuffice) const
         return kLivingPossibly;
     return kLivingDead;
 }
+
+namespace {
+
+// The latest year a date may be, 0 when it gives none.
+int LatestYearOf(const CDateNode *date)
+{
+    if (!date || !date->IsDated())
+        return 0;
+    const DTDate *last = date->GetSecondDateOrFirst();
+    return last && !last->empty && !last->bc ? last->year : 0;
+}
+
+}   // namespace
+
+bool CIndRec::IsProbablyLiving(int thisYear) const
+{
+    if (FindChild(RecTypeId::Deat) || FindChild(RecTypeId::Buri) || FindChild(RecTypeId::Crem))
+        return false;
+    const int since = thisYear - kIndLivingYears;
+    if (LatestYearOf(GetBirthDate()) > since)
+        return true;
+    for (const CFamRec *family : GetSpouseFamilies())
+        for (const CDataNode *c = family ? family->GetFirstChild() : nullptr; c; c = c->GetNextSibling())
+            if (c->GetTypeId() == RecTypeId::Marr &&
+                LatestYearOf(dynamic_cast<const CDateNode *>(c->FindChild(RecTypeId::Date))) > since)
+                return true;
+    return false;
+}

@@ -42,6 +42,9 @@ public:
     // A new unique file path in the project's media folder made from a base
     // word, an extension (with its dot) and a title; empty when none can be made.
     virtual QString MakeNewMediaFileName(const QString &base, const QString &ext, const QString &title) = 0;
+    // The folder of the open stand-alone GEDCOM file (file-system form);
+    // empty in project mode and while the file has no path yet.
+    virtual QString StandaloneFileFolder() { return QString(); }
 };
 void SetMediaProjectSink(CMediaProjectSink *sink);   // not owned; null resets to the default
 CMediaProjectSink &GetMediaProjectSink();             // never null

@@ -29,19 +29,26 @@ const CDateValue *OrderDateOfDate(const CDateNode *date)
 
 const CDateValue *OrderDateOfFact(const CDataNode *fact)
 {
-    if (!fact)
-        return nullptr;
-    if (auto *date = dynamic_cast<const CDateNode *>(fact->FindChild(RecTypeId::Date)))
-        return OrderDateOfDate(date);
-    auto *sort = dynamic_cast<const CDateNode *>(fact->FindChild(RecTypeId::SortDate));
-    if (sort && sort->IsDated() && !sort->GetFirstDate().empty)
-        return sort;
-    return nullptr;
+    // The fact's sorting date: its sort date, else its DATE, when usable.
+    return fact ? fact->GetSortingDate() : nullptr;
 }
 
 int CompareDates(const CDateValue &a, const CDateValue &b)
 {
     return a.Compare(b);
+}
+
+DateOrderKey OrderKeyOf(const CDataNode *field)
+{
+    DateOrderKey key;
+    if (field && field->GetTypeId() == TypeId::Witness)
+        field = field->GetParent();
+    const CTypeNode *type = field ? field->GetFieldType() : nullptr;
+    if (!type || (!type->IsFact() && !IsLdsType(type)))
+        return key;
+    key.date = OrderDateOfFact(field);
+    key.rank = type->GetTimeframeRank();
+    return key;
 }
 
 bool IsLdsType(const CTypeNode *type)
@@ -83,40 +90,10 @@ QList<CDataNode *> SelectedFields(const CRecordNode *record, bool lds)
     return fields;
 }
 
-int TimeFrameRank(const CDataNode *field)
-{
-    const CTypeNode *type = field ? field->GetFieldType() : nullptr;
-    return type ? type->GetTimeframeRank() : 100;
-}
-
 // Where the field at i goes among the fields before it (i itself: it stays).
-// A dated field goes before the earliest field dated later; from there, or
-// from its own place, it passes every directly preceding field of a later
-// time frame that is undated or (for a dated field) of the same date.
 int ReorderTarget(const QList<CDataNode *> &fields, int i)
 {
-    const CDateValue *d = OrderDateOfFact(fields[i]);
-    int target = i;
-    if (d) {
-        for (int j = 0; j < i; ++j) {
-            const CDateValue *e = OrderDateOfFact(fields[j]);
-            if (e && CompareDates(*e, *d) > 0) {
-                target = j;
-                break;
-            }
-        }
-    }
-    const int rank = TimeFrameRank(fields[i]);
-    while (target > 0) {
-        const CDataNode *before = fields[target - 1];
-        if (TimeFrameRank(before) <= rank)
-            break;
-        const CDateValue *e = OrderDateOfFact(before);
-        if (e && !(d && CompareDates(*e, *d) == 0))
-            break;
-        --target;
-    }
-    return target;
+    return PlaceInDateOrder(i, [&fields](int j) { return OrderKeyOf(fields[j]); }, OrderKeyOf(fields[i]));
 }
 
 } // namespace

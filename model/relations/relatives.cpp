@@ -7,6 +7,7 @@
 #include "model/dates/dtdate.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
+#include "model/records/ordercheck.h"
 #include "model/schema/typenode.h"
 
 #include <QSet>
@@ -595,17 +596,9 @@ void AddWitnessedFacts(const CIndRec *individual, QList<CDataNode *> &list, cons
         if (!PassesFilter(fact, ownKind ? o.ownFilterMode : o.familyFilterMode, ownKind ? o.ownFilter : o.familyFilter))
             continue;
         list.removeAll(fact);
-        // At the fact's date position: before the first item with a later date.
-        const DTDate date = ItemDate(fact);
-        qsizetype at = list.size();
-        if (!date.IsEmpty())
-            for (qsizetype i = 0; i < list.size(); ++i) {
-                const DTDate other = ItemDate(list[i]);
-                if (!other.IsEmpty() && other.SortCompare(date) > 0) {
-                    at = i;
-                    break;
-                }
-            }
+        // At the fact's date position, as the facts' one date order places it.
+        const int at = OrderCheck::PlaceInDateOrder(
+            int(list.size()), [&list](int j) { return OrderCheck::OrderKeyOf(list[j]); }, OrderCheck::OrderKeyOf(link));
         list.insert(at, link);
     }
 }

@@ -167,6 +167,43 @@ TEST_F(LifeDatesTest, IsLiving_Rules)
     EXPECT_EQ(dead->IsLiving(false, false), kLivingPossibly);
 }
 
+// Catches the rule of what leaves the program (reports, books, web site,
+// export) drifting: probably living means no death, burial or cremation and
+// a birth or a marriage whose latest year is within the last 100 years.
+TEST_F(LifeDatesTest, IsProbablyLiving_Rule)
+{
+    const int y = 2026;
+    struct Case
+    {
+        const char *birth;
+        int endFact;   // 0: none
+        bool living;
+    } cases[] = {
+        {"1927", 0, true},                    // 99 years ago
+        {"1926", 0, false},                   // 100 years ago
+        {"BET 1900 AND 1950", 0, true},       // the latest year counts
+        {"1960", RecTypeId::Deat, false},
+        {"1960", RecTypeId::Buri, false},
+        {"1960", RecTypeId::Crem, false},
+        {"", 0, false},                       // no year says nothing
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.birth) + " " + std::to_string(c.endFact));
+        CIndRec *p = Person("P /Q/", kSexFemale, QString::fromLatin1(c.birth));
+        if (c.endFact)
+            Fact(p, c.endFact, QString());
+        EXPECT_EQ(p->IsProbablyLiving(y), c.living);
+    }
+    // No birth, married in 1990: living; married in 1900: not.
+    for (const auto &[year, living] : {std::pair{"1990", true}, std::pair{"1900", false}}) {
+        CIndRec *wife = Person("W /M/", kSexFemale);
+        CFamRec *family = NewFamily();
+        Partner(family, wife);
+        Fact(family, RecTypeId::Marr, QString::fromLatin1(year));
+        EXPECT_EQ(wife->IsProbablyLiving(y), living) << year;
+    }
+}
+
 // Catches birth estimates that ignore children or cross the opposite bound.
 TEST_F(LifeDatesTest, EstimateBirthDate_FromRelatives)
 {

@@ -169,3 +169,56 @@ TEST_F(OrderCheckTest, FamilyCheckAndFixOrder_Messages)
     fam->CheckAndFixOrder(true, true);
     EXPECT_EQ(ui.messages.last(), QStringLiteral("No out-of-sequence children, events or attributes have been found."));
 }
+
+// Catches lists and Re-order placing facts of one date differently: items
+// placed one by one in their given order (year, or 0 undated; time-frame rank)
+// end where the facts' one date order puts them, ties of one date going by
+// time frame and then by the given order.
+TEST(DateOrderPlacement, TableOfCases)
+{
+    struct Item
+    {
+        int year;
+        int rank;
+        char name;
+    };
+    struct Case
+    {
+        const char *what;
+        std::vector<Item> given;
+        const char *placed;
+    };
+    const std::vector<Case> cases = {
+        {"christening first, one year", {{1849, 30, 'c'}, {1849, 20, 'b'}}, "bc"},
+        {"birth first, one year", {{1849, 20, 'b'}, {1849, 30, 'c'}}, "bc"},
+        {"christening earlier", {{1849, 30, 'c'}, {1850, 20, 'b'}}, "cb"},
+        {"birth later in the list but earlier", {{1851, 30, 'c'}, {1848, 20, 'b'}}, "bc"},
+        {"one date and time frame keep their order", {{1850, 40, 'x'}, {1850, 40, 'y'}}, "xy"},
+        {"death first", {{1900, 50, 'd'}, {1849, 30, 'c'}, {1849, 20, 'b'}}, "bcd"},
+        {"undated stays after a dated one", {{1849, 40, 'r'}, {0, 40, 'u'}}, "ru"},
+        {"undated passes undated of a later time frame", {{0, 60, 'z'}, {0, 20, 'b'}}, "bz"},
+        {"undated does not pass a dated one", {{1900, 60, 'z'}, {0, 20, 'b'}}, "zb"},
+        {"a dated fact passes an undated one of a later time frame",
+         {{0, 60, 'z'}, {1900, 50, 'd'}, {1850, 20, 'b'}}, "bdz"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<CDateValue> dates(c.given.size());
+        for (size_t i = 0; i < c.given.size(); ++i)
+            if (c.given[i].year)
+                dates[i].SetSimpleDate(0, 0, c.given[i].year);
+        auto keyOf = [&](size_t i) {
+            return OrderCheck::DateOrderKey{c.given[i].year ? &dates[i] : nullptr, c.given[i].rank};
+        };
+        std::vector<size_t> placed;
+        for (size_t i = 0; i < c.given.size(); ++i) {
+            const int at = OrderCheck::PlaceInDateOrder(
+                int(placed.size()), [&](int j) { return keyOf(placed[size_t(j)]); }, keyOf(i));
+            placed.insert(placed.begin() + at, i);
+        }
+        std::string names;
+        for (size_t i : placed)
+            names += c.given[i].name;
+        EXPECT_EQ(names, c.placed);
+    }
+}

@@ -1,6 +1,7 @@
 #include "model/ui/gedcomexportdlg.h"
 
 #include "core/ui/appmodal.h"
+#include "model/records/indrec.h"
 #include "ui/dialogsize.h"
 
 #include <QButtonGroup>
@@ -9,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -83,6 +85,23 @@ CGedcomExportDlg::CGedcomExportDlg(QWidget *parent, const GedcomExportSettings &
     m_sources->setCurrentIndex(std::max(0, m_sources->findData(settings.sourceRecordsOption)));
     form->addRow(QStringLiteral("Source Records:"), m_sources);
 
+    m_living = new QComboBox(this);
+    m_living->addItem(QStringLiteral("Full details"), int(GedcomExportLiving::FullDetails));
+    m_living->addItem(QStringLiteral("Name only (basic details)"), int(GedcomExportLiving::BasicDetails));
+    m_living->addItem(QStringLiteral("Leave out"), int(GedcomExportLiving::LeaveOut));
+    m_living->setCurrentIndex(std::max(0, m_living->findData(int(settings.living))));
+    form->addRow(QStringLiteral("Living people:"), m_living);
+    const int living = GedcomExportLivingCount(settings);
+    m_livingCount = new QLabel(
+        QStringLiteral("%1 %2 probably living (no death recorded; born, or married, within the last %3 years).")
+            .arg(living)
+            .arg(living == 1 ? QStringLiteral("individual is") : QStringLiteral("individuals are"))
+            .arg(kIndLivingYears),
+        this);
+    m_livingCount->setObjectName(QStringLiteral("LivingCount"));
+    m_livingCount->setWordWrap(true);
+    form->addRow(QString(), m_livingCount);
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -137,6 +156,7 @@ void CGedcomExportDlg::accept()
     m_settings.notesToPlainText = m_plain->isChecked();
     m_settings.mediaRecordsOption = m_media->currentData().toInt();
     m_settings.sourceRecordsOption = m_sources->currentData().toInt();
+    m_settings.living = GedcomExportLiving(m_living->currentData().toInt());
     QDialog::accept();
 }
 

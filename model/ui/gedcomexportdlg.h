@@ -3,7 +3,9 @@
 // CGedcomExportDlg: the GEDCOM export options (File > Import/Export > Export >
 // GEDCOM File...). The user says whom the file is for (another program, or
 // this program's own versions), the text encoding, and how notes, media and
-// sources are written. Choosing a destination sets the note options that suit
+// sources are written, and how the individuals who are probably living are
+// written ("Living people:", basic details unless the user chose otherwise;
+// the dialog says how many it treats as living). Choosing a destination sets the note options that suit
 // it (plain text for another program); the user may change them afterwards.
 // "Other Format..." in the format list runs the "Export Format" dialog
 // (CExportFmtDlg) for the formats the list does not offer.
@@ -22,6 +24,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 
 class CGedcomExportDlg : public QDialog
 {
@@ -38,6 +41,9 @@ public:
     QCheckBox *PlainTextBox() const { return m_plain; }
     QComboBox *MediaBox() const { return m_media; }
     QComboBox *SourceBox() const { return m_sources; }
+    QComboBox *LivingBox() const { return m_living; }
+    // "N individuals are probably living ...": how many the choice applies to.
+    QLabel *LivingCountLabel() const { return m_livingCount; }
 
     // The name of an export format (0 "ANSI" ... 8 "ASCII").
     static QString FormatName(int format);
@@ -58,6 +64,8 @@ private:
     QCheckBox *m_plain = nullptr;
     QComboBox *m_media = nullptr;
     QComboBox *m_sources = nullptr;
+    QComboBox *m_living = nullptr;
+    QLabel *m_livingCount = nullptr;
 };
 
 // "Export Format": every text encoding the export can write, as radio buttons

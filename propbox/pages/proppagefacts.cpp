@@ -13,6 +13,7 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/linking.h"
+#include "model/records/ordercheck.h"
 #include "model/tree/datarefpath.h"
 #include "propbox/datactldate.h"
 #include "recordlists/ui/newfamdlg.h"
@@ -113,15 +114,6 @@ QString FactChildText(const CDataNode *fact, int typeId)
     if (n)
         n->GetDisplayText(out);
     return out;
-}
-
-// The usable sort date of a fact, or an empty date.
-DTDate FactDateOf(const CDataNode *fact)
-{
-    DTDate d;
-    if (!fact || !GetFactSortDate(fact, &d))
-        return DTDate();
-    return d;
 }
 
 int FactRowImage(const CExtFactRec &e)
@@ -1474,13 +1466,15 @@ bool CQkPropPageFacts::CanSwap(CTreeBoxItem *upper, CTreeBoxItem *lower, bool te
     const CExtFactRec *a = EntryOf(upper);
     const CExtFactRec *b = EntryOf(lower);
     if (!a || !b || !a->fact || !b->fact || a->relationCode != b->relationCode
-        || (a->relationCode != kExtOwn && a->relationCode != kExtFamily) || a->orderRank != b->orderRank
+        || (a->relationCode != kExtOwn && a->relationCode != kExtFamily)
         || a->fact->GetNextSibling() != b->fact)
         return false;
-    const DTDate da = FactDateOf(a->fact), db = FactDateOf(b->fact);
-    if (!da.IsEmpty() && !db.IsEmpty() && da.SortCompare(db) != 0)
-        return false;
-    if (da.IsEmpty() != db.IsEmpty())
+    // Only where Re-order would leave either order: one time frame, and both
+    // undated or dated alike by the facts' one date comparison.
+    const OrderCheck::DateOrderKey ka = OrderCheck::OrderKeyOf(a->fact);
+    const OrderCheck::DateOrderKey kb = OrderCheck::OrderKeyOf(b->fact);
+    if (ka.rank != kb.rank || !ka.date != !kb.date
+        || (ka.date && OrderCheck::CompareDates(*ka.date, *kb.date) != 0))
         return false;
     if (testOnly)
         return true;

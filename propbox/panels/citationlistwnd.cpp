@@ -32,12 +32,16 @@
 #include "workspace/workspacehost.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QStyle>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -177,18 +181,25 @@ CCitationListWnd::CCitationListWnd(bool floating, QWidget *parent) : CPropBoxSid
     m_grid->header()->setSectionResizeMode(kColSource, QHeaderView::Interactive);
     m_grid->header()->setSectionResizeMode(kColMedia, QHeaderView::Fixed);
     m_grid->header()->resizeSection(kColMedia, 22);
-    m_grid->header()->resizeSection(kColSource,
-                                    std::max(Prefs::pdCitRecColCx, fontMetrics().horizontalAdvance(tr("Source Rec")) + 12));
+    {
+        const int narrowest = SourceColumnMinWidth();
+        m_grid->header()->resizeSection(kColSource, Prefs::pdCitRecColCx > narrowest ? Prefs::pdCitRecColCx : narrowest);
+    }
     m_grid->header()->installEventFilter(this);
+    m_grid->header()->viewport()->installEventFilter(this);
     connect(m_grid->header(), &QHeaderView::sectionResized, this, [this](int section) {
         if (section == kColText)
             FitTextHeading();
+        // Dragged by the user: kept when the button is let go.
+        if (section == kColSource && (QApplication::mouseButtons() & Qt::LeftButton))
+            m_sourceColumnDragged = true;
     });
     FitTextHeading();
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
+    m_grid->viewport()->setMouseTracking(true);
     connect(m_grid, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!m_refreshing)
             UpdateCommandState();
@@ -441,7 +452,7 @@ void CCitationListWnd::SetRecord(CDataNode *record)
 void CCitationListWnd::SetCurrentField(CDataNode *base, CDataNode *field, CDataRefPath *path, bool force,
                                        bool holdRebuild)
 {
-    if (!m_applicable)
+    if (!m_applicable || m_busy)
         return;
     QString pathText;
     if (path)
@@ -554,8 +565,72 @@ void CCitationListWnd::GetEditContext(CDataNode **record, CDataNode **node, CDat
     *path = nullptr;
 }
 
+bool CCitationListWnd::IsOnMediaMark(const QPoint &viewportPos) const
+{
+    if (!m_grid)
+        return false;
+    const QModelIndex index = m_grid->indexAt(viewportPos);
+    if (!index.isValid() || index.column() != kColMedia)
+        return false;
+    const QTreeWidgetItem *item = m_grid->itemFromIndex(index);
+    if (!item || item->icon(kColMedia).isNull())
+        return false;
+    // The mark stands 2 to 18 pixels right of the column's left edge.
+    const int left = m_grid->header()->sectionViewportPosition(kColMedia);
+    return viewportPos.x() >= left + 2 && viewportPos.x() < left + 18;
+}
+
+int CCitationListWnd::SourceColumnMinWidth() const
+{
+    const QFontMetrics fm(m_grid ? m_grid->font() : font());
+    const int margins = m_grid ? 2 * (m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1)
+                               : 6;
+    int narrowest = std::max(fm.horizontalAdvance(QStringLiteral("[88888]")) + 12 + margins,
+                             fm.horizontalAdvance(tr("Source Rec") + u' ') + 12);
+    // The heading as the header draws it stays whole.
+    if (m_grid)
+        narrowest = std::max(narrowest, m_grid->header()->sectionSizeHint(kColSource));
+    return narrowest;
+}
+
+void CCitationListWnd::SourceColumnDragged()
+{
+    if (!m_grid)
+        return;
+    QHeaderView *header = m_grid->header();
+    const int narrowest = SourceColumnMinWidth();
+    const int width = header->sectionSize(kColSource);
+    if (width > narrowest) {
+        Prefs::pdCitRecColCx = width;
+    } else {
+        Prefs::pdCitRecColCx = 0;
+        if (width != narrowest)
+            header->resizeSection(kColSource, narrowest);
+    }
+    FitTextHeading();
+}
+
 bool CCitationListWnd::eventFilter(QObject *watched, QEvent *event)
 {
+    // The end of a drag of the "Source Rec" column's edge.
+    if (m_grid && watched == m_grid->header()->viewport() && event->type() == QEvent::MouseButtonRelease
+        && m_sourceColumnDragged) {
+        m_sourceColumnDragged = false;
+        QTimer::singleShot(0, this, [this] { SourceColumnDragged(); });
+    }
+    // Over a row's media mark the mouse shows the hand: a click there shows
+    // the media.
+    if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::MouseMove) {
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const bool onMark = IsOnMediaMark(at);
+        if (onMark && m_grid->viewport()->cursor().shape() != Qt::PointingHandCursor)
+            m_grid->viewport()->setCursor(Qt::PointingHandCursor);
+        else if (!onMark && m_grid->viewport()->testAttribute(Qt::WA_SetCursor))
+            m_grid->viewport()->unsetCursor();
+    }
+    if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::Leave
+        && m_grid->viewport()->testAttribute(Qt::WA_SetCursor))
+        m_grid->viewport()->unsetCursor();
     if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::Resize)
         PlaceCitationEmptyText(m_grid);
     // The stretched text column follows the header's width: its heading is
@@ -566,7 +641,7 @@ bool CCitationListWnd::eventFilter(QObject *watched, QEvent *event)
     // "Source Rec" column so that its heading stays whole.
     if (m_grid && watched == m_grid && event->type() == QEvent::FontChange) {
         QHeaderView *header = m_grid->header();
-        const int wanted = header->sectionSizeHint(kColSource);
+        const int wanted = SourceColumnMinWidth();
         if (header->sectionSize(kColSource) < wanted)
             header->resizeSection(kColSource, wanted);
         FitTextHeading();
@@ -651,8 +726,13 @@ void CCitationListWnd::keyPressEvent(QKeyEvent *event)
 
 void CCitationListWnd::CommitOwnerEdits()
 {
-    if (CPropertyDlg *owner = Owner())
+    // The panel's own commands commit the box's edits first; meanwhile the
+    // panel keeps the field it shows (the user may have picked it in "Sources
+    // For:"), which the commit would otherwise replace by the box's field.
+    if (CPropertyDlg *owner = Owner()) {
+        const QScopedValueRollback<bool> busy(m_busy, true);
         owner->CommitEdits(true);
+    }
 }
 
 bool CCitationListWnd::FieldCheck()

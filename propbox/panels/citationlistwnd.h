@@ -111,6 +111,14 @@ public:
     bool MoveCitation(bool up);
     bool CanMoveCitation(bool up) const;
     void SetDisplayForm(int form);
+    // The "Source Rec" column: its narrowest width (a five-digit id or its
+    // heading, whichever is wider), and the end of the user's drag of its
+    // edge: a width above the narrowest is kept ("PD Cit Rec Col CX"), a
+    // narrower one snaps back to it and keeps 0 (meaning the narrowest).
+    int SourceColumnMinWidth() const;
+    // A point of the grid's viewport on a row's media mark.
+    bool IsOnMediaMark(const QPoint &viewportPos) const;
+    void SourceColumnDragged();
 
     // CPropBoxSidePanel
     void Refresh() override {}
@@ -160,6 +168,8 @@ private:
     bool m_floating = false;
     bool m_applicable = true;
     bool m_refreshing = false;
+    bool m_sourceColumnDragged = false;
+    bool m_busy = false;   // the panel's command commits the box's edits: SetCurrentField waits   // the user is dragging the "Source Rec" edge
     CDataNode *m_record = nullptr;          // not owned
     CDataNode *m_select = nullptr;          // not owned: the citation to select after a commit
     CDataNode *m_lastBase = nullptr;        // not owned

@@ -15,6 +15,9 @@
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/richtext.h"
 #include "core/geometry.h"
+#include "prefs/prefswndlayoutkeeper.h"
+#include "ui/commands/commandids.h"
+#include "ui/uiimages.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -50,6 +53,7 @@ CWitnessEditDlg::CWitnessEditDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("witnessEditDlg"));
     setWindowTitle(tr("Edit Witness Details"));
+    setWindowIcon(UiCommandIcon(CommandId::FactWitnesses));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     m_name = new QLineEdit(this);
@@ -77,6 +81,8 @@ CWitnessEditDlg::CWitnessEditDlg(QWidget *parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &CWitnessEditDlg::reject);
     connect(m_roles, &QComboBox::activated, this, &CWitnessEditDlg::OnRoleChange);
     resize(420, 300);
+    // Opens where it was last moved and sized.
+    new CPrefsWndLayoutKeeper(this, kLayoutKind, 0);
 }
 
 CWitnessEditDlg::~CWitnessEditDlg()

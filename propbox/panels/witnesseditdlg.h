@@ -43,6 +43,8 @@ public:
     bool newWitness = false;                  // a new name-only witness
 
     enum Mode : int { ModeNone, ModeLink, ModeNameOnly, ModeMultiple, ModeNew };
+    // The window-layout record that keeps the dialog's rectangle.
+    enum : int { kLayoutKind = 10 };
     Mode GetMode() const;
 
     // Fills the controls; false when the dialog must not open (no fact or mode).

@@ -10,6 +10,7 @@
 #include "model/records/objrec.h"
 #include "prefs/prefvalues.h"
 #include "propbox/citationwindow.h"
+#include "propbox/panels/citationlistwnd.h"
 #include "propbox/pages/proppagemedia.h"
 #include "propbox/pages/proppagenotes.h"
 #include "propbox/pages/proppagesrcmain.h"
@@ -25,6 +26,9 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -495,6 +499,40 @@ TEST_F(CitationPartsTest, NewMedia_GoWhereTheChoiceOrTheUserSays_UndoRestores)
             EXPECT_EQ(Str(TreeDump(source) + TreeDump(Eva())), Str(start));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The citations panel: over a citation's media mark the mouse shows the hand
+// (a click there shows the media); beside the mark, and over a row without
+// media, the grid's own cursor.
+TEST_F(CitationPartsTest, CitationsPanel_HandOverTheMediaMark)
+{
+    box->ShowRecord(Eva());
+    if (!box->SidePanel())
+        box->ToggleSidePanel();
+    auto *panel = dynamic_cast<CCitationListWnd *>(box->SidePanel());
+    ASSERT_NE(panel, nullptr);
+    panel->SetCurrentField(Eva(), Eva(), nullptr, true, false);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(panel->RowCount(), 1);
+    ASSERT_EQ(panel->RowText(0, CCitationListWnd::kColMedia), QStringLiteral("M"));
+    QTreeWidget *grid = panel->Grid();
+    QWidget *viewport = grid->viewport();
+    const QRect row = grid->visualItemRect(grid->topLevelItem(0));
+    const int markLeft = grid->header()->sectionViewportPosition(CCitationListWnd::kColMedia);
+    auto moveTo = [viewport](const QPoint &at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        return viewport->cursor().shape();
+    };
+    EXPECT_EQ(moveTo(QPoint(markLeft + 8, row.center().y())), Qt::PointingHandCursor);
+    EXPECT_NE(moveTo(QPoint(markLeft - 30, row.center().y())), Qt::PointingHandCursor);
+    EXPECT_EQ(moveTo(QPoint(markLeft + 8, row.center().y())), Qt::PointingHandCursor);
+    EXPECT_NE(moveTo(QPoint(markLeft + 8, row.bottom() + 20)), Qt::PointingHandCursor);
 }
 
 } // namespace

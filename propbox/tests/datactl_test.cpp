@@ -253,6 +253,30 @@ TEST_F(DataCtlTest, EditMulti_OneLineForm_AndTextDialog)
     EXPECT_EQ(ctl->GetText(), QStringLiteral("a\u00B6b"));
     ASSERT_FALSE(ctlSink.commits.empty());
     EXPECT_TRUE(ctlSink.commits.back());
+
+    // Read-only with text: Ctrl+Space still shows the text, in a read-only
+    // dialog, and nothing is written back; read-only and empty: no dialog.
+    static int dialogs;
+    static bool seenReadOnly;
+    dialogs = 0;
+    seenReadOnly = false;
+    CDataCtlEditMulti::SetTextDialogHook([](const QString &, QString &text, bool readOnly) {
+        ++dialogs;
+        seenReadOnly = readOnly;
+        text = QStringLiteral("changed");
+        return true;
+    });
+    ctl->SetReadOnly(true);
+    QTest::keyClick(ctl->Edit(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(seenReadOnly);
+    EXPECT_EQ(ctl->GetText(), QStringLiteral("a\u00B6b"));
+    ctl->SetReadOnly(false);
+    ctl->SetText(QString());
+    ctl->SetReadOnly(true);
+    QTest::keyClick(ctl->Edit(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(dialogs, 1);
+    CDataCtlEditMulti::SetTextDialogHook(nullptr);
     delete ctl;
     EXPECT_EQ(ctlSink.destroyed, 1);
 }
@@ -303,4 +327,39 @@ TEST(DataCtlEditDrop, ReplacesOverTheTextAppendsAtTheEnd)
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.after));
         EXPECT_EQ(edit->isModified(), c.withText);
     }
+}
+
+// A read-only one-line field looks it: its text in the grey-text colour and
+// the arrow over it; made editable again it takes the palette and cursor it
+// inherits. A host that turns the grey off keeps the normal look.
+TEST(DataCtlEditReadOnly, GreyTextAndArrowWhileReadOnly)
+{
+    QWidget host;
+    host.resize(300, 40);
+    CDataCtlEdit ctl;
+    ASSERT_TRUE(ctl.Create(true, Rect(0, 0, 280, 24), &host, nullptr, 1, nullptr, nullptr, nullptr, 0));
+    host.show();
+    QLineEdit *edit = ctl.LineEdit();
+    const QColor normal = edit->palette().color(QPalette::Active, QPalette::Text);
+    const QColor grey = edit->palette().color(QPalette::Disabled, QPalette::Text);
+    ASSERT_NE(normal, grey);
+    EXPECT_NE(edit->cursor().shape(), Qt::ArrowCursor);
+
+    ctl.SetReadOnly(true);
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->palette().color(QPalette::Active, QPalette::Text), grey);
+    EXPECT_EQ(edit->palette().color(QPalette::Inactive, QPalette::Text), grey);
+    EXPECT_EQ(edit->cursor().shape(), Qt::ArrowCursor);
+
+    ctl.SetReadOnly(false);
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_EQ(edit->palette().color(QPalette::Active, QPalette::Text), normal);
+    EXPECT_NE(edit->cursor().shape(), Qt::ArrowCursor);
+
+    ctl.SetGreyText(false);
+    ctl.SetReadOnly(true);
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->palette().color(QPalette::Active, QPalette::Text), normal);
+    ctl.SetGreyText(true);
+    EXPECT_EQ(edit->palette().color(QPalette::Active, QPalette::Text), grey);
 }

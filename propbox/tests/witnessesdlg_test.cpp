@@ -8,6 +8,10 @@
 #include "propbox/propertydlg.h"
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/tests/propboxfixture.h"
+#include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
+#include "ui/commands/commandids.h"
+#include "ui/uiimages.h"
 #include "richtext/edit/qkricheditctrl.h"
 #include "richtext/richtext.h"
 
@@ -601,6 +605,53 @@ TEST_F(WitnessesTest, Layout_NamesAndSentenceWhole)
     ASSERT_TRUE(AddNameOnly(QStringLiteral("Ann Baker"), QStringLiteral("Nurse")));
     QApplication::processEvents();
     EXPECT_EQ(list->columnWidth(0), 90) << "the user's width stays";
+}
+
+} // namespace
+
+namespace {
+
+// The witness details dialog keeps its rectangle in its own layout record
+// (not the witnesses window's) and the next one opens at that size; it
+// bears the Witnesses picture.
+TEST_F(WitnessesTest, Details_KeepsItsRectangle)
+{
+    ASSERT_TRUE(OpenOnBirth());
+    CPrefsWndLayout *details = CPrefs::GetWndLayout(CWitnessEditDlg::kLayoutKind, 0);
+    CPrefsWndLayout *window = CPrefs::GetWndLayout(CWitnessesDlg::kLayoutKind, 0);
+    ASSERT_TRUE(details && window);
+    const CPrefsWndLayout savedDetails = *details, savedWindow = *window;
+    *details = CPrefsWndLayout();
+    const Rect windowBefore = window->rect;
+    QSize kept;
+    {
+        CWitnessEditDlg dlg;
+        dlg.fact = birth;
+        dlg.newWitness = true;
+        ASSERT_TRUE(dlg.Initialise());
+        dlg.show();
+        QCoreApplication::processEvents();
+        dlg.resize(dlg.width() + 70, dlg.height() + 30);
+        QCoreApplication::processEvents();
+        kept = dlg.size();
+        EXPECT_EQ(details->rect.ToQRect().size(), kept);
+        dlg.hide();
+    }
+    EXPECT_EQ(window->rect.ToQRect(), windowBefore.ToQRect());
+    CWitnessEditDlg again;
+    again.fact = birth;
+    again.newWitness = true;
+    ASSERT_TRUE(again.Initialise());
+    again.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(again.size(), kept);
+    // It bears the Witnesses command's picture, as the witnesses window does.
+    ASSERT_FALSE(again.windowIcon().isNull());
+    EXPECT_EQ(again.windowIcon().pixmap(16, 16).toImage(),
+              UiCommandIcon(CommandId::FactWitnesses).pixmap(16, 16).toImage());
+    again.hide();
+    *details = savedDetails;
+    *window = savedWindow;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "model/values/atommgr.h"
+#include "prefs/prefswndlayoutkeeper.h"
 #include "query/qkresultset.h"
 
 #include <QDialogButtonBox>
@@ -158,6 +159,9 @@ CWorkWithDataDlg::CWorkWithDataDlg(int list, QWidget *parent) : QDialog(parent),
     connect(m_ok, &QPushButton::clicked, this, &CWorkWithDataDlg::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    // The dialog opens with the size and place it had when last closed, one
+    // rectangle per list and mode.
+    m_layoutKeeper = new CPrefsWndLayoutKeeper(this, kListLayoutKind, list);
     Reload();
 }
 
@@ -166,6 +170,10 @@ CWorkWithDataDlg::~CWorkWithDataDlg() = default;
 void CWorkWithDataDlg::SetPickMode(const QString &start)
 {
     m_pick = true;
+    if (!isVisible()) {
+        delete m_layoutKeeper;
+        m_layoutKeeper = new CPrefsWndLayoutKeeper(this, kPickLayoutKind, m_list);
+    }
     m_close->hide();
     m_ok->show();
     m_cancel->show();

@@ -17,6 +17,9 @@
 // Media Window. A follow-up the application cannot carry out
 // (CRecordToolsHost::CanFollowUp) has its button disabled.
 //
+// Each list remembers the dialog's rectangle, separately for the two modes
+// (window-layout kinds 1 and 6, indexed by the list).
+//
 // Threads: user-interface thread only.
 
 #include <QDialog>
@@ -25,6 +28,7 @@
 #include <memory>
 
 class CDataNode;
+class CPrefsWndLayoutKeeper;
 class CQkResultSet;
 class CRecordNode;
 class QLineEdit;
@@ -51,6 +55,11 @@ class CWorkWithDataDlg : public QDialog
     Q_OBJECT
 public:
     // The follow-ups, by the dialog's result codes.
+    // The window-layout records (CPrefs::GetWndLayout) of the two modes,
+    // indexed by the list.
+    static constexpr int kListLayoutKind = 1;
+    static constexpr int kPickLayoutKind = 6;
+
     enum FollowUpCommand : int {
         kShowRecord = 1561, kWhereUsed = 1562, kShowOnMap = 1705, kOpenReport = 1717, kShowMedia = 33630
     };
@@ -142,4 +151,5 @@ private:
     QPushButton *m_close = nullptr;        // child
     QPushButton *m_ok = nullptr;           // child, pick mode
     QPushButton *m_cancel = nullptr;       // child, pick mode
+    CPrefsWndLayoutKeeper *m_layoutKeeper = nullptr;   // child
 };

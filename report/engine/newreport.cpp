@@ -14,6 +14,7 @@
 #include "report/engine/rptsrcarr.h"
 #include "document/fdlayout.h"
 #include "richtext/kwtparser.h"
+#include "richtext/kwtwriters.h"
 
 #include <QDataStream>
 #include <QPainter>
@@ -475,6 +476,27 @@ bool CNewReport::BuildDocument()
     return true;
 }
 
+void CNewReport::AppendLivingNote()
+{
+    const int count = LivingWithheldCount();
+    if (count == 0)
+        return;
+    CNewRptEntry *last = nullptr;
+    for (const auto &e : m_entries)
+        if ((e->kind == CNewRptEntry::kSubject || e->kind == CNewRptEntry::kSpecial) && e->Sections())
+            last = e.get();
+    if (!last)
+        return;
+    QString text = count == 1 ? QStringLiteral("Note: 1 individual who is probably living")
+                              : QStringLiteral("Note: %1 individuals who are probably living").arg(count);
+    text += QStringLiteral(" (no death, burial or cremation recorded; born or married within the last %1 years) %2 "
+                           "shown with basic details only.")
+                .arg(kRptLivingYears)
+                .arg(count == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+    CRptSection *note = last->AppendSection(QString(), nullptr);
+    note->body.text = QStringLiteral("\n") + KwtEncode(text);
+}
+
 bool CNewReport::Generate(const CPrintSettings *print, bool markupOnly)
 {
     return Generate(CRptGenerateArgs(), print, markupOnly);
@@ -541,6 +563,10 @@ bool CNewReport::Generate(const CRptGenerateArgs &args, const CPrintSettings *pr
             GetRptLanguageSink().TranslateText(m_language, m_title);   // unmarked: a title is no markup
         if (!kept)
             RebuildEntries();
+        // The filters first: the automatic entries (a how-related summary)
+        // already name people.
+        SetPrivacyFilters(args.privacyFromArguments, args.excludePrivate, args.excludePrivateFacts,
+                          args.withheldFlagName, args.hideLinkedPictures, args.withholdProbablyLiving);
         AddAutomaticEntries();
         ForgetSharedCitations();
         if (ownIndex) {
@@ -563,9 +589,9 @@ bool CNewReport::Generate(const CRptGenerateArgs &args, const CPrintSettings *pr
             page.SetPaper(2970, 2100, options.landscape ? 2 : 1);
         if (m_paginator && m_ownsPaginator)
             m_paginator->Prepare(options, page);
-        SetPrivacyFilters(args.privacyFromArguments, args.excludePrivate, args.excludePrivateFacts,
-                          args.withheldFlagName, args.hideLinkedPictures, args.withholdProbablyLiving);
         result = GenerateEntries();
+        if (result && !args.privacyFromArguments)
+            AppendLivingNote();
         if (result) {
             if (args.sharedCitations) {
                 m_sharedCitations = args.sharedCitations;

@@ -15,6 +15,7 @@
 #include "report/options/rptsettings.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -120,12 +121,10 @@ struct CRptGenerateArgs
     float firstPageUsed = 0;
 };
 
-// The rule by which a published report or website treats an individual as
-// probably living: no death, burial or cremation recorded, and born, or
-// married, within the last 100 years before thisYear (a date's latest year
-// counts; a date without a year says nothing).
+// CIndRec::IsProbablyLiving for a record of any kind (false for those not
+// individuals): the one rule of reports, books, the web site and the export.
 bool RptIsProbablyLiving(const CRecordNode *record, int thisYear);
-inline constexpr int kRptLivingYears = 100;
+inline constexpr int kRptLivingYears = 100;   // kIndLivingYears
 
 class CNewReport
 {
@@ -297,6 +296,8 @@ public:
                            bool withholdProbablyLiving = false);
     bool IsExcluded(const CRecordNode *record) const;
     bool IsWithheld(const CRecordNode *record) const;
+    // The individuals the last generation withheld because they are probably living.
+    int LivingWithheldCount() const { return int(m_livingWithheld.size()); }
     // Nulls the pointer when the record is excluded.
     template <class T> void DropIfExcluded(T *&record) const
     {
@@ -333,6 +334,9 @@ public:
     // The person's display name, with life dates per "Dates with Names"
     // unless withheld; "(unknown)" for null.
     QString PersonName(const CIndRec *person, bool forceDates = false) const;
+    // The person's display name by the options, in the report's language
+    // (life dates, "[unnamed person]", other names).
+    QString NameInLanguage(const CIndRec *person, const DisplayNameOptions &o) const;
     // Index mark (when indexing) and a record link to the person into out;
     // "(unknown)" when there is none. Links go into the section's table.
     void AppendPersonLink(QString &out, CRptSection &section, CIndRec *person) const;
@@ -529,6 +533,9 @@ public:
 protected:
     bool GenerateEntries();
     bool BuildDocument();
+    // Options' privacy: a closing note that says how many individuals the
+    // generation withheld as probably living (none: no note).
+    void AppendLivingNote();
     // The entries a generation starts from: one fresh entry for each subject
     // whose record still exists and for each whole-report part.
     std::vector<std::unique_ptr<CNewRptEntry>> FreshEntries(const std::vector<std::unique_ptr<CNewRptEntry>> &from) const;
@@ -554,6 +561,9 @@ protected:
     const CTypeNode *m_excludeFlag = nullptr;
     const CTypeNode *m_withholdFlag = nullptr;
     int m_withholdLivingYear = 0;   // this year while the probably living are withheld, else 0
+    // The probably living this generation withheld (the note at its end counts them).
+    // Record ids (individuals only), never pointers: records may go between generations.
+    mutable QSet<int> m_livingWithheld;
     bool m_excludePrivateFacts = false;
     CRptSrcArr *m_sharedCitations = nullptr;
     bool m_ownsSharedCitations = false;

@@ -26,32 +26,14 @@ bool RptCarriesFlag(const CRecordNode *record, const CTypeNode *flag)
     return flags && flags->FindChildOfTypeDef(flag);
 }
 
-// The latest year a date may be, 0 when it gives none.
-int LatestYear(const CDateNode *date)
-{
-    if (!date || !date->IsDated())
-        return 0;
-    const DTDate *last = date->GetSecondDateOrFirst();
-    return last && !last->empty && !last->bc ? last->year : 0;
-}
-
 }   // namespace
+
+static_assert(kRptLivingYears == kIndLivingYears);
 
 bool RptIsProbablyLiving(const CRecordNode *record, int thisYear)
 {
     const auto *person = dynamic_cast<const CIndRec *>(record);
-    if (!person || person->FindChild(RecTypeId::Deat) || person->FindChild(RecTypeId::Buri) ||
-        person->FindChild(RecTypeId::Crem))
-        return false;
-    const int since = thisYear - kRptLivingYears;
-    if (LatestYear(person->GetBirthDate()) > since)
-        return true;
-    for (const CFamRec *family : person->GetSpouseFamilies())
-        for (const CDataNode *c = family ? family->GetFirstChild() : nullptr; c; c = c->GetNextSibling())
-            if (c->GetTypeId() == RecTypeId::Marr &&
-                LatestYear(dynamic_cast<const CDateNode *>(c->FindChild(RecTypeId::Date))) > since)
-                return true;
-    return false;
+    return person && person->IsProbablyLiving(thisYear);
 }
 
 // ---- subjects ----
@@ -145,6 +127,7 @@ void CNewReport::SetPrivacyFilters(bool fromArguments, bool excludePrivate, bool
     m_excludeFlag = nullptr;
     m_withholdFlag = nullptr;
     m_withholdLivingYear = 0;
+    m_livingWithheld.clear();
     m_hideLinkedPictures = false;
     if (fromArguments) {
         if (excludePrivate)
@@ -160,6 +143,8 @@ void CNewReport::SetPrivacyFilters(bool fromArguments, bool excludePrivate, bool
             const QString name = options.hideDetailsFlag.isEmpty() ? QStringLiteral("Living") : options.hideDetailsFlag;
             m_withholdFlag = FindFlagType(name, false);
         }
+        if (options.hideLiving)
+            m_withholdLivingYear = QDate::currentDate().year();
         excludePrivateFacts = options.excPrivateFacts;
         hideLinkedPictures = options.hideLinkedPics;
     }
@@ -174,8 +159,11 @@ bool CNewReport::IsExcluded(const CRecordNode *record) const
 
 bool CNewReport::IsWithheld(const CRecordNode *record) const
 {
-    return RptCarriesFlag(record, m_withholdFlag) ||
-           (m_withholdLivingYear && RptIsProbablyLiving(record, m_withholdLivingYear));
+    if (m_withholdLivingYear && RptIsProbablyLiving(record, m_withholdLivingYear)) {
+        m_livingWithheld.insert(record->GetRecordId());
+        return true;
+    }
+    return RptCarriesFlag(record, m_withholdFlag);
 }
 
 bool CNewReport::IsExcludedFact(const CDataNode *fact) const

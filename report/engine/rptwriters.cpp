@@ -144,6 +144,14 @@ QString CNewReport::PersonName(const CIndRec *person, bool forceDates) const
     return out;
 }
 
+QString CNewReport::NameInLanguage(const CIndRec *person, const DisplayNameOptions &o) const
+{
+    QString out;
+    if (person)
+        person->GetDisplayName(out, o, Language());
+    return out;
+}
+
 void CNewReport::IndexMarkForPerson(QString &out, const CDataNode *record) const
 {
     if (!record || !options.idxEnabled)
@@ -1031,7 +1039,7 @@ QString CNewReport::ParentageText(const CIndRec *person, bool withDates, bool sh
         DisplayNameOptions o;
         o.lifeDates = withDates && !IsWithheld(who);
         IndexMarkForPerson(out, who);
-        QString text = who->GetDisplayName(o);
+        QString text = NameInLanguage(who, o);
         out += KwtEncode(text);
     };
     if (father)
@@ -1075,7 +1083,7 @@ void CNewReport::WritePersonName(QString &out, CRptSection &section, CIndRec *pe
         o.alsoKnownAs = nameOptions->alsoKnownAs;
     }
     QString tag;
-    FormatRecLinkTag(person, tag, section.body.links, person->GetDisplayName(o));
+    FormatRecLinkTag(person, tag, section.body.links, NameInLanguage(person, o));
     out += bold ? QStringLiteral("<b>") + tag + QStringLiteral("</b>") : tag;
     QString second;
     if (options.flags[RptFlag::DatesWithNames] && !IsWithheld(person)) {

@@ -296,12 +296,12 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
         if (brief && who == person) {
             DisplayNameOptions o;
             o.nameForm = options.flags[RptFlag::PreferredNames] ? kNameGiven : kNameFirst;
-            text = NarrEsc(who->GetDisplayName(o));
+            text = NarrEsc(NameInLanguage(who, o));
         } else {
             IndexMarkForPerson(text, who);
             const DisplayNameOptions o = ParagraphNameOptions();
             QString tag;
-            FormatRecLinkTag(who, tag, section.body.links, who->GetDisplayName(o));
+            FormatRecLinkTag(who, tag, section.body.links, NameInLanguage(who, o));
             text += first ? QStringLiteral("<b>") + tag + QStringLiteral("</b>") : tag;
             // The first mention carries the name's citations (and the
             // whole-record ones) and the life dates, as a paragraph that
@@ -326,7 +326,7 @@ void CNewReportNarr::WriteFactSentences(QString &out, CRptSection &section, CInd
         QString text;
         IndexMarkForPerson(text, who);
         QString tag;
-        text += FormatRecLinkTag(who, tag, section.body.links, who->GetDisplayName(DisplayNameOptions()));
+        text += FormatRecLinkTag(who, tag, section.body.links, NameInLanguage(who, DisplayNameOptions()));
         if (first)
             text += NameDatesText(who);
         if (first && options.flags[RptFlag::RecordIds])
@@ -645,12 +645,12 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
     if (!rowOpen)
         openFor = nullptr;   // a note row closed it
     if (!children.isEmpty() && listChildren) {
-        const QString personTitle = person->GetDisplayName(DisplayNameOptions());
+        const QString personTitle = NameInLanguage(person, DisplayNameOptions());
         if (rowOpen && openFor) {
             const int sex = openFor->GetSex();
             // The other partner of the couple whose row is open.
             const CIndRec *other = openFor == person ? spouse : person;
-            const QString otherTitle = other ? other->GetDisplayName(DisplayNameOptions()) : QString();
+            const QString otherTitle = other ? NameInLanguage(other, DisplayNameOptions()) : QString();
             if (Language()) {
                 out += NarrEsc(GetRptLanguageSink().ChildrenIntro(Language(), sex, otherTitle));
             } else {
@@ -665,7 +665,7 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
             if (spouse) {
                 QString tag;
                 IndexMarkForPerson(out, spouse);
-                out += FormatRecLinkTag(spouse, tag, section.body.links, spouse->GetDisplayName(DisplayNameOptions()));
+                out += FormatRecLinkTag(spouse, tag, section.body.links, NameInLanguage(spouse, DisplayNameOptions()));
                 if (spouse != placedPartner && !m_mentioned.contains(spouse)) {   // not named yet
                     m_mentioned.append(spouse);
                     out += NameDatesText(spouse);
@@ -705,7 +705,7 @@ void CNewReportNarr::WriteFamilyParagraph(QString &out, CRptSection &section, CI
                 o.nameForm = kNamePreferred;
             IndexMarkForPerson(out, child);
             QString tag;
-            out += FormatRecLinkTag(child, tag, section.body.links, child->GetDisplayName(o));
+            out += FormatRecLinkTag(child, tag, section.body.links, NameInLanguage(child, o));
             if (toldHere && !IsWithheld(child) && childFacts) {
                 const QList<CDataNode *> facts = CollectPersonFacts(child, false);
                 QString brief;

@@ -623,6 +623,7 @@ public:
         Str(QStringLiteral("Hide Details Flag"), o.hideDetailsFlag, QStringLiteral("Living"));
         ByteBool(QStringLiteral("Hide Linked Pics"), o.hideLinkedPics, false);
         ByteBool(QStringLiteral("Exc private facts"), o.excPrivateFacts, true);
+        ByteBool(QStringLiteral("Hide Living"), o.hideLiving, true);
 
         Str(QStringLiteral("Language Id"), o.languageId, QString(), 150, kOptions, true);
         static const char *const markerKeys[6] = {"Mark Untrans Fact Lang Var", "Mark Untrans Misc",
@@ -833,6 +834,7 @@ const CFieldRow<CRptSettings> kRptGroupRows[] = {
     Field<&Rpt::hideDetailsFlag>(G(Rpt::kGroupPrivacy)),
     Field<&Rpt::hideLinkedPics>(G(Rpt::kGroupPrivacy)),
     Field<&Rpt::excPrivateFacts>(G(Rpt::kGroupPrivacy)),
+    Field<&Rpt::hideLiving>(G(Rpt::kGroupPrivacy)),
     // index
     Field<&Rpt::idxEnabled>(G(Rpt::kGroupIndex)),
     Field<&Rpt::idxNames>(G(Rpt::kGroupIndex)),

@@ -210,6 +210,9 @@ public:
     bool excludePrivate = false, hideDetails = false;
     QString hideDetailsFlag;
     bool hideLinkedPics = false, excPrivateFacts = true;
+    // "Hide Living": basic details only also for the individuals who are
+    // probably living (CIndRec::IsProbablyLiving), flag or no flag.
+    bool hideLiving = true;
 
     // Index.
     bool idxEnabled = false, idxNames = true, idxNameDates = true, idxNameRecIds = false;

@@ -74,6 +74,9 @@ protected:
         QString error;
         std::unique_ptr<CNewReport> report(CreateReport(12, QStringLiteral("How Related"), kRptStandard, 0, 0, error));
         EXPECT_TRUE(report) << error.toStdString();
+        // The wording, not privacy: Judith (born 1990) keeps her dates.
+        if (report)
+            report->options.hideLiving = false;
         return std::unique_ptr<CNewReportHowRelated>(dynamic_cast<CNewReportHowRelated *>(report.release()));
     }
 

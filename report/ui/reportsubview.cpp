@@ -195,17 +195,26 @@ void CReportSubView::Register(CCommandRegistry &registry)
             });
 }
 
-void CReportSubView::GetShortTitle(QString &out) const
+// The title's base: the report's (or book's) name, else "Report" ("Book");
+// " (LOCKED)" follows while the window is locked against reuse.
+QString CReportSubView::TitleBase() const
 {
-    out = m_window->DocumentTitle();
+    QString out = m_window->DocumentTitle();
     if (out.isEmpty())
-        out = CEmptySubView::KindTitle(SubViewKind::Report, m_subKind);
-    if (IsOutOfDate())
-        out += QLatin1Char('*');
+        out = m_subKind == 2 ? QStringLiteral("Book") : QStringLiteral("Report");
     // A locked window is never reused for another report.
     CWorkspaceHost *host = WorkspaceHost();
     if (CQkView *view = GetParentView(); view && host && !host->IsViewReusable(view))
         out += QStringLiteral(" (LOCKED)");
+    return out;
+}
+
+void CReportSubView::GetShortTitle(QString &out) const
+{
+    out = TitleBase();
+    // Out of date: the data changed since the pages were made.
+    if (IsOutOfDate())
+        out += QLatin1Char('*');
 }
 
 void CReportSubView::GetDefaultFileName(QString &out) const
@@ -217,10 +226,7 @@ void CReportSubView::GetDefaultFileName(QString &out) const
 
 void CReportSubView::GetLongTitle(QString &out) const
 {
-    GetShortTitle(out);
-    const QString kind = CEmptySubView::KindTitle(SubViewKind::Report, m_subKind);
-    if (out != kind)
-        out += QStringLiteral(" - ") + kind;
+    out = TitleBase() + QStringLiteral(" - ") + CEmptySubView::KindTitle(SubViewKind::Report, m_subKind);
 }
 
 int CReportSubView::GetPlacementIndex() const

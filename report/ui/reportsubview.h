@@ -67,6 +67,10 @@ public:
     int GetSubKind() const override { return m_subKind; }
     void GetShortTitle(QString &out) const override;
     void GetLongTitle(QString &out) const override;
+    // Short title: name (or "Report"/"Book"), " (LOCKED)", then "*" when out
+    // of date; long title: the same without the "*", then " - Report
+    // Window" or " - Book Window".
+    QString TitleBase() const;
     // The report's name ("Untitled" without one, or past 259 characters).
     void GetDefaultFileName(QString &out) const override;
     bool CanLock() const override { return true; }

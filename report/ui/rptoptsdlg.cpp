@@ -410,18 +410,26 @@ CRptPagePriv::CRptPagePriv(QWidget *parent)
     flagRow->addWidget(m_hideDetails);
     flagRow->addWidget(m_flag, 1);
     layout->addLayout(flagRow);
+    m_hideLiving = new QCheckBox(QStringLiteral("Show basic details only for Individuals who are probably living (no "
+                                                "death, burial or cremation recorded; born or married within the last "
+                                                "100 years)"),
+                                 this);
+    m_hideLiving->setObjectName(QStringLiteral("HideLiving"));
+    layout->addWidget(m_hideLiving);
     layout->addWidget(m_hideLinkedPics);
     layout->addWidget(m_excludePrivateFacts);
     layout->addStretch(1);
     connect(m_excludePrivate, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
     connect(m_hideDetails, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
+    connect(m_hideLiving, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
     UpdateEnabling();
 }
 
 void CRptPagePriv::UpdateEnabling()
 {
     m_flag->setEnabled(m_hideDetails->isChecked());
-    m_hideLinkedPics->setEnabled(m_excludePrivate->isChecked() || m_hideDetails->isChecked());
+    m_hideLinkedPics->setEnabled(m_excludePrivate->isChecked() || m_hideDetails->isChecked() ||
+                                 m_hideLiving->isChecked());
 }
 
 void CRptPagePriv::Show(const CRptSettings &options)
@@ -430,6 +438,7 @@ void CRptPagePriv::Show(const CRptSettings &options)
     m_excludePrivateFacts->setChecked(options.excPrivateFacts);
     m_hideDetails->setChecked(options.hideDetails);
     m_hideLinkedPics->setChecked(options.hideLinkedPics);
+    m_hideLiving->setChecked(options.hideLiving);
     m_flag->setEditText(options.hideDetailsFlag.trimmed());
     UpdateEnabling();
 }
@@ -452,6 +461,7 @@ void CRptPagePriv::Take(CRptSettings &options) const
     options.excPrivateFacts = m_excludePrivateFacts->isChecked();
     options.hideDetails = m_hideDetails->isChecked();
     options.hideLinkedPics = m_hideLinkedPics->isChecked();
+    options.hideLiving = m_hideLiving->isChecked();
     options.hideDetailsFlag = m_flag->currentText().trimmed();
 }
 

@@ -169,6 +169,7 @@ public:
     QCheckBox *ExcludePrivate() const { return m_excludePrivate; }
     QCheckBox *ExcludePrivateFacts() const { return m_excludePrivateFacts; }
     QCheckBox *HideDetails() const { return m_hideDetails; }
+    QCheckBox *HideLiving() const { return m_hideLiving; }
     QCheckBox *HideLinkedPictures() const { return m_hideLinkedPics; }
     class QComboBox *FlagName() const { return m_flag; }
 
@@ -178,6 +179,7 @@ private:
     QCheckBox *m_excludePrivate = nullptr;   // children
     QCheckBox *m_excludePrivateFacts = nullptr;
     QCheckBox *m_hideDetails = nullptr;
+    QCheckBox *m_hideLiving = nullptr;
     QCheckBox *m_hideLinkedPics = nullptr;
     class QComboBox *m_flag = nullptr;
 };

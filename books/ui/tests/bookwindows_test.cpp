@@ -6,6 +6,7 @@
 #include "books/bookmodel.h"
 #include "books/ui/bookdlgs.h"
 #include "books/ui/booklistdlg.h"
+#include "books/ui/booksettings.h"
 #include "books/ui/booksui.h"
 #include "books/ui/bookwindow.h"
 #include "books/ui/publishfinderdlg.h"
@@ -109,9 +110,16 @@ TEST_F(BookWindowsTest, EditBookAddsMovesAndDeletesItems)
 {
     CQkBook *book = CQkBook::CreateBook(QStringLiteral("Edited"));
     ASSERT_NE(book, nullptr);
+    // The number of blank pages is asked in the "Blank Pages" dialog.
+    static QStringList numberTexts;
+    numberTexts.clear();
     CBookDialogDriver driver([](QDialog &dialog) {
-        if (auto *number = qobject_cast<CGetNumberDlg *>(&dialog))
+        if (auto *number = qobject_cast<CGetNumberDlg *>(&dialog)) {
+            numberTexts << number->windowTitle();
+            for (const QLabel *label : number->findChildren<QLabel *>())
+                numberTexts << label->text();
             number->SpinBox()->setValue(4);
+        }
         dialog.accept();
         return dialog.result();
     });
@@ -138,6 +146,7 @@ TEST_F(BookWindowsTest, EditBookAddsMovesAndDeletesItems)
     for (int row : {CEditBookDlg::kIndex, CEditBookDlg::kBlankPages, CEditBookDlg::kBibliography,
                     CEditBookDlg::kFreeText, CEditBookDlg::kContents})
         EXPECT_TRUE(editor.AddRow(row)) << row;
+    EXPECT_EQ(numberTexts, (QStringList{QStringLiteral("Blank Pages"), QStringLiteral("Blank Pages:")}));
     EXPECT_EQ(Rows(editor.Items()), (QStringList{QStringLiteral("Contents"), QStringLiteral("Blank Pages (4)"),
                                                  QStringLiteral("Introduction"), QStringLiteral("Bibliography"),
                                                  QStringLiteral("Index")}));
@@ -189,6 +198,67 @@ TEST_F(BookWindowsTest, EditBookAddsMovesAndDeletesItems)
     editor.SelectItem(0);
     EXPECT_FALSE(editor.DeleteSelected());
     EXPECT_EQ(editor.Items()->topLevelItemCount(), 4);
+}
+
+// A new title page or free text is filled in before it joins the book: the
+// title page dialog starts on the book's name, the free text's rich-text
+// editor comes first and its Item Settings at once after it; Cancel in
+// either adds nothing.
+TEST_F(BookWindowsTest, NewTitleAndFreeTextAreFilledInFirst_CancelAddsNothing)
+{
+    CQkBook *book = CQkBook::CreateBook(QStringLiteral("Reunion"));
+    ASSERT_NE(book, nullptr);
+    QStringList order;
+    bool accept = false;
+    QString offeredTitle;
+    CBookDialogDriver driver([&](QDialog &dialog) {
+        if (auto *title = qobject_cast<CBkItemTitleDlg *>(&dialog)) {
+            order << QStringLiteral("title");
+            offeredTitle = title->Edit(0)->text();
+        } else if (auto *sheet = qobject_cast<CRptOptsDlg *>(&dialog)) {
+            order << sheet->windowTitle();
+            if (auto *page = qobject_cast<CRptPageItem *>(sheet->Page(0)))
+                page->Heading()->setText(QStringLiteral("Welcome"));
+        } else {
+            order << dialog.windowTitle();
+        }
+        if (accept)
+            dialog.accept();
+        else
+            dialog.reject();
+        return dialog.result();
+    });
+    SetRichEditDialogHook([&](QDialog *d) {
+        order << QStringLiteral("editor");
+        auto *window = dynamic_cast<CQkRichEditDlg *>(d);
+        auto *ok = d->findChild<QPushButton *>(QString::number(CQkRichEditDlg::kIdOk));
+        if (!accept || !window || !ok)
+            return int(QDialog::Rejected);
+        window->RichEdit()->setPlainText(QStringLiteral("All welcome."));
+        ok->click();
+        return d->result();
+    });
+    struct HookReset
+    {
+        ~HookReset() { SetRichEditDialogHook({}); }
+    } reset;
+    CEditBookDlg editor(book);   // takes the use
+    for (int row : {CEditBookDlg::kTitle, CEditBookDlg::kFreeText})
+        EXPECT_FALSE(editor.AddRow(row)) << row;
+    EXPECT_EQ(order, (QStringList{QStringLiteral("title"), QStringLiteral("editor")}));
+    EXPECT_EQ(offeredTitle, QStringLiteral("Reunion"));
+    EXPECT_TRUE(book->LiveItems().isEmpty());
+    EXPECT_EQ(editor.Items()->topLevelItemCount(), 0);
+
+    order.clear();
+    accept = true;
+    for (int row : {CEditBookDlg::kTitle, CEditBookDlg::kFreeText})
+        EXPECT_TRUE(editor.AddRow(row)) << row;
+    EXPECT_EQ(order, (QStringList{QStringLiteral("title"), QStringLiteral("editor"), QStringLiteral("Item Settings")}));
+    ASSERT_EQ(book->LiveItems().size(), 2);
+    EXPECT_EQ(book->LiveItems()[0]->titleLines[0], QStringLiteral("Reunion"));
+    EXPECT_EQ(book->LiveItems()[1]->text, QStringLiteral("All welcome."));
+    EXPECT_EQ(book->LiveItems()[1]->heading, QStringLiteral("Welcome"));
 }
 
 TEST_F(BookWindowsTest, TitlePageDialogAsksBeforeABlankPage)

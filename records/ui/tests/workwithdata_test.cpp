@@ -9,6 +9,8 @@
 
 #include "model/records/plarec.h"
 #include "model/values/atommgr.h"
+#include "prefs/prefs.h"
+#include "prefs/prefswndlayout.h"
 #include "query/qkresultset.h"
 #include "recordlists/tests/records_fixture.h"
 
@@ -205,6 +207,63 @@ TEST_F(WorkWithDataTest, PickMode_StartsOnTheFieldsValue_OkGivesTheChoice)
     typed.Filter()->setText(QStringLiteral("Whitby"));
     typed.accept();
     EXPECT_EQ(typed.Value(), QStringLiteral("Whitby"));
+}
+
+// The dialog reopens at the size and place it was left at: each list keeps
+// its own rectangle, and the pick mode of a field keeps another.
+TEST_F(WorkWithDataTest, ReopensAtTheSizeItWasLeft_PerListAndMode)
+{
+    for (int kind : {CWorkWithDataDlg::kListLayoutKind, CWorkWithDataDlg::kPickLayoutKind})
+        for (int list = 0; list < 7; ++list)
+            if (CPrefsWndLayout *layout = CPrefs::GetWndLayout(kind, list))
+                *layout = CPrefsWndLayout();
+    const QRect left(30, 40, 700, 520);
+    RunTool(CAtomMgr::Places, [&](CWorkWithDataDlg &dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_NE(dialog.geometry(), left);
+        dialog.setGeometry(left);
+        QApplication::processEvents();
+        dialog.accept();
+    });
+    const CPrefsWndLayout *stored = CPrefs::GetWndLayout(CWorkWithDataDlg::kListLayoutKind, CAtomMgr::Places);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->rect.ToQRect(), left);
+
+    QRect reopened;
+    RunTool(CAtomMgr::Places, [&](CWorkWithDataDlg &dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        reopened = dialog.geometry();
+        dialog.accept();
+    });
+    EXPECT_EQ(reopened, left);
+
+    // Another list, and the places list picked from a field, start afresh.
+    RunTool(CAtomMgr::Occupations, [&](CWorkWithDataDlg &dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_NE(dialog.geometry(), left);
+        dialog.accept();
+    });
+    const QRect picked(50, 30, 640, 540);
+    {
+        CWorkWithDataDlg pick(CAtomMgr::Places);
+        pick.SetPickMode(QStringLiteral("York"));
+        pick.show();
+        QApplication::processEvents();
+        EXPECT_NE(pick.geometry(), left);
+        pick.setGeometry(picked);
+        QApplication::processEvents();
+        pick.reject();
+    }
+    CWorkWithDataDlg again(CAtomMgr::Places);
+    again.SetPickMode(QString());
+    again.show();
+    QApplication::processEvents();
+    EXPECT_EQ(again.geometry(), picked);
+    again.reject();
+    EXPECT_EQ(stored->rect.ToQRect(), left);
 }
 
 } // namespace

@@ -62,6 +62,7 @@ CRptSettings RoSampleOptions()
     options.excludePrivate = false;
     options.excPrivateFacts = true;
     options.hideDetails = false;
+    options.hideLiving = false;
     options.dateFormat = 9;
     options.emptySectionText = QStringLiteral("(nothing known)");
     options.fonts[4].lfHeight = 12;
@@ -495,6 +496,11 @@ TEST(RptOptsDlg, PrivacyFlagNameIsNeededForBasicDetails)
     EXPECT_TRUE(page->HideLinkedPictures()->isEnabled());
     EXPECT_FALSE(page->FlagName()->isEnabled());
     page->ExcludePrivate()->setChecked(false);
+    // The probably living shown in brief: their pictures may be hidden too.
+    EXPECT_FALSE(page->HideLiving()->isChecked());
+    page->HideLiving()->setChecked(true);
+    EXPECT_TRUE(page->HideLinkedPictures()->isEnabled());
+    EXPECT_FALSE(page->FlagName()->isEnabled());
     page->HideDetails()->setChecked(true);
     EXPECT_TRUE(page->FlagName()->isEnabled());
     EXPECT_TRUE(page->HideLinkedPictures()->isEnabled());
@@ -509,6 +515,7 @@ TEST(RptOptsDlg, PrivacyFlagNameIsNeededForBasicDetails)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(dialog.Options().hideDetails);
     EXPECT_EQ(dialog.Options().hideDetailsFlag, QStringLiteral("Living"));
+    EXPECT_TRUE(dialog.Options().hideLiving);
 }
 
 TEST(RptOptsDlg, DateFormatItemsAndStoredValues)
