@@ -15,7 +15,7 @@
 #include "model/tree/undolog.h"
 #include "propbox/propertydlg.h"
 #include "records/ui/addreldlgs.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAction>
 

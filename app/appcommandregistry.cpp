@@ -14,7 +14,7 @@
 #include "propbox/propertydlg.h"
 #include "records/ui/addrelroad.h"
 #include "report/document/newrptformatter.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
 

@@ -10,7 +10,7 @@
 // Owned by the command table (a child object), so it lives as long as the
 // handlers that capture it. User-interface thread only.
 
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 
 #include <QHash>
 #include <QObject>

@@ -25,7 +25,7 @@
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAction>
 #include <QDir>

@@ -5,7 +5,7 @@
 
 #include "app/appcommandregistry.h"
 #include "app/helpservice.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "app/desktopui.h"
 #include "app/qkapp.h"
 

@@ -16,7 +16,7 @@
 #include "core/ui/utshell.h"
 #include "sources/ui/pluginstoredealistdlg.h"
 #include "propbox/propertydlg.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 
 #include <QPointer>
 

@@ -3,10 +3,10 @@
 // CCommandTable: the main frame's commands by number. Each command id maps to
 // one QAction (objectName = the id) that menus and tool bars share, a handler
 // and an update handler that sets the enabled and checked state before a menu
-// opens. Ids are the program's fixed command numbers (ui/commandids.h).
-// CCmdUI is the registry's (ui/commandregistry.h).
+// opens. Ids are the program's fixed command numbers (ui/commands/commandids.h).
+// CCmdUI is the registry's (ui/commands/commandregistry.h).
 
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 
 #include <QHash>
 #include <QObject>

@@ -11,7 +11,7 @@
 #include "workspace/subview.h"
 #include "prefs/ui/prefsdlg.h"
 #include "propbox/propertydlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "core/ui/messageservice.h"
 #include "plugins/host/pluginfiles.h"
 #include "recordlists/ui/recdlgbase.h"

@@ -4,14 +4,14 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "workspace/subview.h"
-#include "ui/subviewkind.h"
+#include "ui/commands/subviewkind.h"
 #include "app/childframe.h"
 #include "app/commandtable.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "propbox/propertydlg.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "ui/dialoghelp.h"
 
 #include <QAction>

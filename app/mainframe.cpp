@@ -25,7 +25,7 @@
 #include "model/tree/undolog.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/coolmenu.h"
 
 #include <QApplication>

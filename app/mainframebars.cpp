@@ -12,7 +12,7 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "prefs/prefvalues.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/coolmenu.h"
 #include "ui/picturestrips.h"
 #include "ui/uiimages.h"

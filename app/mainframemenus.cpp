@@ -39,7 +39,7 @@
 #include "report/engine/rptopen.h"
 #include "report/ui/printchoosedlg.h"
 #include "report/ui/reportsubview.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "workspace/subview.h"
 
 #include <QAction>

@@ -6,9 +6,9 @@
 #include "core/ui/messageservice.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 #include "ui/picturestrips.h"
-#include "ui/subviewkind.h"
+#include "ui/commands/subviewkind.h"
 #include "ui/uiimages.h"
 #include "workspace/subview.h"
 

@@ -6,7 +6,7 @@
 #include "app/navigationwnd.h"
 #include "app/qkapp.h"
 #include "workspace/subview.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

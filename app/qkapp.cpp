@@ -73,7 +73,7 @@
 #include "prefs/prefvalues.h"
 #include "prefs/ui/prefsdialogs.h"
 #include "hints/wdclient.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QApplication>
 #include <QCoreApplication>

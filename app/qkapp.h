@@ -20,7 +20,7 @@
 #include "projects/projecthost.h"
 #include "spelling/spellinghost.h"
 #include "updates/updatehost.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 
 #include <QDateTime>
 #include <QIcon>
@@ -65,7 +65,7 @@ public:
     virtual void OnIdleSink() = 0;
 };
 
-// The tool-window ids (ToolWindow::) are the registry's (ui/commandregistry.h).
+// The tool-window ids (ToolWindow::) are the registry's (ui/commands/commandregistry.h).
 
 inline constexpr char kInstanceMutexName[] = "BrindlemothLimited-Lindorel";
 inline constexpr char kInstanceBroadcastName[] = "Brindlemoth - Lindorel Broadcast";

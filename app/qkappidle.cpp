@@ -16,7 +16,7 @@
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "hints/wdclient.h"
 #include "app/recordhintwiring.h"
 

@@ -26,7 +26,7 @@
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "records/ui/wordsplitdlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <optional>
 #include <QApplication>

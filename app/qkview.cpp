@@ -9,7 +9,7 @@
 #include "core/ui/messageservice.h"
 #include "model/tree/datatree.h"
 #include "prefs/prefvalues.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QHash>
 #include <QMdiArea>

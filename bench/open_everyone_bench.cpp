@@ -39,7 +39,7 @@
 #include "projects/ui/projectdlgs.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "records/ui/wordsplitdlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "updates/ui/updatecheck.h"
 
 #include <QApplication>

@@ -42,7 +42,7 @@
 #include "propbox/propboxhost.h"
 #include "propbox/proppage.h"
 #include "recordlists/ui/recdlgbase.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 #include "ui/picturestrips.h"
 #include "recordlists/ui/nodeimages.h"

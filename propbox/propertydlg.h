@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 // The Property Box: the record editor window.
 //

@@ -23,7 +23,7 @@
 #include "propbox/propeditsink.h"
 #include "propbox/proppage.h"
 #include "propbox/scrollablepanel.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 
 #include <QAction>

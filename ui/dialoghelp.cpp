@@ -1,6 +1,6 @@
 #include "ui/dialoghelp.h"
 
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/qkdialogex.h"
 
 #include <QAbstractButton>

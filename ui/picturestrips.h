@@ -4,7 +4,7 @@
 // by devtools/ui/make_toolbar_pictures.py from its tables (docs/pictures.md):
 // change them there and run it again rather than editing this file.
 
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 struct UiPictureStrip
 {

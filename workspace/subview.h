@@ -13,10 +13,10 @@
 // to the shell through CWorkspaceHost (workspace/workspacehost.h). A feature's
 // window library registers its window class for a kind, and the commands
 // its window handles, with CCommandRegistry::AddWindowKind and
-// AddWindowCommand (ui/commandregistry.h). User-interface thread only.
+// AddWindowCommand (ui/commands/commandregistry.h). User-interface thread only.
 
 #include "core/broadcasthint.h"
-#include "ui/subviewkind.h"
+#include "ui/commands/subviewkind.h"
 
 #include <QList>
 #include <QPageLayout>
@@ -62,7 +62,7 @@ struct CSubViewOpenRequest
         Query = 4,           // name (custom flag in page), run; or query
         Report = 5,          // name, page = 0 standard, 1 custom, 2 plugin
         ResultSet = 6,       // resultSet (the window takes it)
-        MapMarkers = 7,      // kind = MapMode (ui/commandregistry.h), record
+        MapMarkers = 7,      // kind = MapMode (ui/commands/commandregistry.h), record
         WebSearch = 8,       // name = text, record
         MediaList = 9,       // kind = list mode, records
     };

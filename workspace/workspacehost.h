@@ -13,7 +13,7 @@
 //
 // User-interface thread only.
 
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 
 #include <QList>
 #include <QRect>

@@ -25,7 +25,7 @@
 #include "model/schema/schematypeids.h"
 #include "recordlists/ui/recseldlg.h"
 #include "ui/treebox.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include "focus/ui/rspagewnd.h"
 #include "prefs/prefs.h"

@@ -12,7 +12,7 @@
 #include "app/commandtable.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "core/registry.h"
 #include "core/ui/messageservice.h"
 #include "core/startup.h"

@@ -2,7 +2,7 @@
 
 #include "app/apptexts.h"
 #include "app/childframe.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "app/modelgedcomio.h"
 #include "app/mainframe.h"
 #include "app/qkdoc.h"
@@ -16,7 +16,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QCheckBox>
 #include <QDirIterator>

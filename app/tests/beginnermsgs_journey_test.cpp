@@ -25,7 +25,7 @@
 #include "propbox/propertydlg.h"
 #include "records/ui/searchreplacedlg.h"
 #include "recordlists/ui/recdlgbase.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAction>
 #include <QApplication>

@@ -32,8 +32,8 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "report/ui/newbookdlg.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 #include <QAction>
 #include <QApplication>

@@ -32,7 +32,7 @@
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
 #include "richtext/richtext.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QApplication>
 #include <QComboBox>

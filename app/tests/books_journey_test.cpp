@@ -30,9 +30,9 @@
 #include "richtext/richtext.h"
 #include "richtext/rtfreader.h"
 #include "testing/rtfcheck.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
-#include "ui/subviewkind.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
+#include "ui/commands/subviewkind.h"
 #include "workspace/subview.h"
 
 #include <QAction>

@@ -22,8 +22,8 @@
 #include "model/ui/comborec.h"
 #include "report/ui/newbookdlg.h"
 #include "report/ui/selectrptrootdlg.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 #include <QApplication>
 #include <QLineEdit>

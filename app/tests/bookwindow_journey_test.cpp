@@ -27,7 +27,7 @@
 #include "report/ui/newbookdlg.h"
 #include "report/ui/reportsubview.h"
 #include "report/ui/rptwnd.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QApplication>
 #include <QDir>

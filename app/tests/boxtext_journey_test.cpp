@@ -19,7 +19,7 @@
 #include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAction>
 #include <QDir>

@@ -27,7 +27,7 @@
 #include "query/ui/resultswin.h"
 #include "report/ui/selectrptrootdlg.h"
 #include "testing/testenv.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QApplication>
 #include <QDirIterator>

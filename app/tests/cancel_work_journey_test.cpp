@@ -32,7 +32,7 @@
 #include "report/ui/rptwnd.h"
 #include "report/ui/selectrptrootdlg.h"
 #include "testing/testenv.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QBuffer>
 #include <QFile>

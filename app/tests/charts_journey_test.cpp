@@ -19,7 +19,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "ui/colours.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QBuffer>
 #include <QDir>

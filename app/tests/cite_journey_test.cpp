@@ -31,7 +31,7 @@
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
 #include "records/ui/searchreplacedlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAction>
 #include <QApplication>

@@ -18,8 +18,8 @@
 #include "propbox/datactldate.h"
 #include "propbox/panels/citationlistwnd.h"
 #include "propbox/propertydlg.h"
-#include "ui/commandids.h"
-#include "ui/subviewkind.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/subviewkind.h"
 #include "workspace/subview.h"
 
 #include <QAction>

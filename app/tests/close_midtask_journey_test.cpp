@@ -11,7 +11,7 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "report/ui/selectrptrootdlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>

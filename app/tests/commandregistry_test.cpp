@@ -5,7 +5,7 @@
 #include "app/commandtable.h"
 #include "app/mainframe.h"
 #include "workspace/subview.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAction>
 #include <QToolBar>

@@ -22,7 +22,7 @@
 #include "prefs/ui/prefsuisink.h"
 #include "report/engine/newreport.h"
 #include "report/engine/rptsection.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include "core/ui/messageservice.h"
 

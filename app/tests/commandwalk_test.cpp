@@ -6,7 +6,7 @@
 #include "appfixture.h"
 #include "urlcatcher.h"
 
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "app/commandtable.h"
 #include "app/mainframe.h"
 #include "app/qkdoc.h"

@@ -28,7 +28,7 @@
 #include "report/engine/rptsection.h"
 #include "report/ui/rptwebpagedlg.h"
 #include "report/ui/rptwnd.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAction>
 #include <QCheckBox>

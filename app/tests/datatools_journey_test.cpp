@@ -30,8 +30,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-#include "ui/commandids.h"
-#include "ui/subviewkind.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/subviewkind.h"
 
 namespace {
 

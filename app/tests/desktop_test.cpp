@@ -22,7 +22,7 @@
 #include "model/records/objrec.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/droptarget.h"
 #include "ui/uiappsink.h"
 

@@ -26,7 +26,7 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "prefs/prefvalues.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAction>
 #include <QMenu>

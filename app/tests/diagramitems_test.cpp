@@ -16,7 +16,7 @@
 #include "diagram/ui/rtformatdlg.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAction>
 #include <QApplication>

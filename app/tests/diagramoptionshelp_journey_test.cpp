@@ -18,7 +18,7 @@
 #include "diagram/ui/textschemes/textschemedlgs.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -35,7 +35,7 @@
 #include "diagram/engine/rtitemtext.h"
 #include "diagram/engine/rtlayer.h"
 #include "model/records/mediaobject.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/utabctl.h"
 #include "report/ui/rptwnd.h"
 

@@ -29,7 +29,7 @@
 #include "model/tree/datanode.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAction>
 #include <QDir>

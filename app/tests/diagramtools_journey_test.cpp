@@ -16,7 +16,7 @@
 #include "diagram/ui/reltreeview.h"
 #include "model/records/indrec.h"
 #include "model/tree/datatree.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 namespace {
 

@@ -45,7 +45,7 @@
 #include "model/records/indrec.h"
 #include "model/relations/relatives.h"
 #include "model/tree/datanode.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "prefs/prefvalues.h"
 
 #include <QRadioButton>

@@ -10,7 +10,7 @@
 #include "app/mainframe.h"
 #include "core/ui/messageservice.h"
 #include "model/ui/gedcomexportdlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAction>
 #include <QCheckBox>

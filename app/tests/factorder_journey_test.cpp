@@ -19,7 +19,7 @@
 #include "propbox/pages/proppagefacts.h"
 #include "propbox/propertydlg.h"
 #include "ui/colbox.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/treebox.h"
 
 #include <QPushButton>

@@ -34,7 +34,7 @@
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
 #include "ui/colbox.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/dlgtoolbar.h"
 
 #include <QAction>

@@ -29,7 +29,7 @@
 #include "propbox/panels/spousetab.h"
 #include "propbox/propertydlg.h"
 #include "propbox/proppage.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/dlgtoolbar.h"
 #include "ui/gridpane.h"
 #include "ui/ubutton.h"

@@ -13,7 +13,7 @@
 #include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QDir>
 #include <QFile>

@@ -31,7 +31,7 @@
 #include "recordlists/ui/taggrid.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "ui/columnheader.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/fontcombo.h"
 #include "ui/treebox.h"
 

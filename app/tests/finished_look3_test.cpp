@@ -29,7 +29,7 @@
 #include "sources/ui/srctemplatedlgs.h"
 #include "sources/ui/srctemplateui.h"
 #include "ui/columnheader.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/treebox.h"
 
 #include <QApplication>

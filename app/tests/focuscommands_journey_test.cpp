@@ -13,7 +13,7 @@
 #include "focus/ui/focuswnd.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "core/ui/appmodal.h"
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefspage.h"

@@ -11,7 +11,7 @@
 #include "model/facts/factset.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "hints/wdhostsink.h"
 #include "projects/ui/projectdlgs.h"
 #include "prefs/ui/prefsuisink.h"

@@ -18,7 +18,7 @@
 #include "propbox/proppage.h"
 #include "prefs/ui/prefsdialogs.h"
 #include "projects/ui/projectwnd.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/dialoghelp.h"
 #include "ui/qkdialogex.h"
 

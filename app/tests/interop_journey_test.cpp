@@ -19,7 +19,7 @@
 #include "propbox/panels/childgrid.h"
 #include "propbox/panels/spousetab.h"
 #include "propbox/propertydlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QApplication>
 #include <QFile>

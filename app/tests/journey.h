@@ -110,7 +110,7 @@
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/checklistbox.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/treebox.h"
 #include "ui/treegrid.h"
 #include "ui/treegridheaddlg.h"

@@ -47,8 +47,8 @@
 #include "recordlists/ui/recselexdlg.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/columnheader.h"
-#include "ui/commandids.h"
-#include "ui/subviewkind.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/subviewkind.h"
 #include "ui/treebox.h"
 
 #include <QClipboard>

@@ -29,7 +29,7 @@
 #include "report/engine/rptsection.h"
 #include "report/ui/reportsubview.h"
 #include "report/ui/rptwnd.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include "core/startup.h"
 #include "core/ui/appmodal.h"

@@ -13,7 +13,7 @@
 #include "projects/ui/newprojectwizard.h"
 #include "projects/ui/projectdlgs.h"
 #include "core/ui/messageservice.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QDirIterator>
 #include <QApplication>

@@ -17,7 +17,7 @@
 #include "records/ui/filelistdlgs.h"
 #include "records/ui/validatedlg.h"
 #include "records/ui/wordsplitdlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "app/childframe.h"
 #include "app/commandtable.h"
 #include "app/mainframe.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAction>
 #include <QMenu>

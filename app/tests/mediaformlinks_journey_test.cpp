@@ -18,7 +18,7 @@
 #include "media/ui/meviewer.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -15,7 +15,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "prefs/prefvalues.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "app/commandtable.h"
 #include "workspace/subview.h"
 

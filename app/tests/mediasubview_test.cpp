@@ -39,7 +39,7 @@
 #include "query/ui/qrylists.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/selectordlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
 

@@ -28,8 +28,8 @@
 #include "propbox/panels/mediaviewdlg.h"
 #include "propbox/propertydlg.h"
 #include "ui/cloudiconwnd.h"
-#include "ui/commandids.h"
-#include "ui/subviewkind.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/subviewkind.h"
 #include "workspace/subview.h"
 
 #include <QAction>

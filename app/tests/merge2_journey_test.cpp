@@ -19,8 +19,8 @@
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
 #include "recordlists/ui/selectordlg.h"
-#include "ui/commandids.h"
-#include "ui/subviewkind.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/subviewkind.h"
 #include "workspace/subview.h"
 
 #include <QDate>

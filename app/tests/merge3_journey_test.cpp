@@ -17,7 +17,7 @@
 #include "model/schema/schematypeids.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -15,7 +15,7 @@
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
 #include "recordlists/ui/selectordlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -17,7 +17,7 @@
 #include "recordlists/ui/selectordlg.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAction>
 #include <QDir>

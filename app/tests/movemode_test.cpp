@@ -16,7 +16,7 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/relations/relatives.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QTest>
 

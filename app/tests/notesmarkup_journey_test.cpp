@@ -24,7 +24,7 @@
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QApplication>
 #include <QFile>

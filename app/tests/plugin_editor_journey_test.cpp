@@ -15,7 +15,7 @@
 #include "plugins/ui/plugineditorwnd.h"
 #include "plugins/ui/pluginmanagerdlg.h"
 #include "testing/smallfamily.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QApplication>
 #include <QComboBox>

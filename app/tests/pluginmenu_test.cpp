@@ -10,7 +10,7 @@
 #include "model/tree/undolog.h"
 #include "plugins/host/pluginfiles.h"
 #include "plugins/host/pluginhost.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"

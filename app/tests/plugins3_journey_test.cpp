@@ -16,8 +16,8 @@
 #include "report/ui/reportsubview.h"
 #include "report/ui/rptwnd.h"
 #include "testing/smallfamily.h"
-#include "ui/commandids.h"
-#include "ui/subviewkind.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/subviewkind.h"
 
 #include <QAction>
 #include <QApplication>

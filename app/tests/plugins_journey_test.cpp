@@ -23,8 +23,8 @@
 #include "query/qkresultset.h"
 #include "query/ui/resultswin.h"
 #include "testing/smallfamily.h"
-#include "ui/commandids.h"
-#include "ui/subviewkind.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/subviewkind.h"
 #include "workspace/subview.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "core/ui/appmodal.h"
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefspage.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QDialog>
 #include <QString>

@@ -26,8 +26,8 @@
 #include "recordlists/ui/recseldlg.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "recordlists/ui/taggrid.h"
-#include "ui/commandids.h"
-#include "ui/subviewkind.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/subviewkind.h"
 #include "workspace/subview.h"
 
 #include <QLineEdit>

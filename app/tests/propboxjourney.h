@@ -13,7 +13,7 @@
 #include "propbox/propertydlg.h"
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/taggrid.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 class PropBoxJourneyTest : public AppTest
 {

@@ -12,8 +12,8 @@
 #include "app/appcommands.h"
 #include "app/commandtable.h"
 #include "app/mainframe.h"
-#include "ui/commandids.h"
-#include "ui/subviewkind.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/subviewkind.h"
 
 #include <QAction>
 #include <QFile>

@@ -26,7 +26,7 @@
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "testing/localhttpserver.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "appfixture.h"
 
 #include "app/qkdoc.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QDateTime>
 #include <QFile>

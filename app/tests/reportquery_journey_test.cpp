@@ -19,7 +19,7 @@
 #include "report/ui/rptwnd.h"
 #include "model/tree/datanode.h"
 #include "model/tree/recordnode.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QLabel>
 #include <QListWidget>

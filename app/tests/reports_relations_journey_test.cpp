@@ -27,7 +27,7 @@
 #include "report/ui/rptwnd.h"
 #include "report/ui/selectrptrootdlg.h"
 #include "ui/columnheader.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QApplication>
 #include <QFile>

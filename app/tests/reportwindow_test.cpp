@@ -22,7 +22,7 @@
 #include "model/ui/comborec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QDir>
 #include <QFile>

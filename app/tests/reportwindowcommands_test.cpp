@@ -11,7 +11,7 @@
 #include "core/ui/messageservice.h"
 #include "report/ui/reportsubview.h"
 #include "report/ui/rptwnd.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "workspace/subview.h"
 
 #include <QAction>

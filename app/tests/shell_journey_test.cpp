@@ -37,8 +37,8 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "ui/colbox.h"
-#include "ui/commandids.h"
-#include "ui/subviewkind.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/subviewkind.h"
 
 #include <QAction>
 #include <QApplication>

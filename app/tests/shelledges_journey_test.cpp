@@ -29,8 +29,8 @@
 #include "recordlists/ui/recselexdlg.h"
 #include "sources/ui/srctemplatedlgs.h"
 #include "sources/ui/srctemplateui.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "ui/filenamedlg.h"
 #include "core/ui/appmodal.h"
 

@@ -35,7 +35,7 @@
 #include "recordlists/ui/taggrid.h"
 #include "ui/cloudiconwnd.h"
 #include "ui/columnheader.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/treebox.h"
 
 #include <QLineEdit>

@@ -30,7 +30,7 @@
 #include "report/ui/rptwnd.h"
 #include "richtext/richtext.h"
 #include "richtext/rtfreader.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "workspace/subview.h"
 
 #include <QApplication>

@@ -18,8 +18,8 @@
 #include "query/ui/resultswin.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
-#include "ui/commandids.h"
-#include "ui/subviewkind.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/subviewkind.h"
 
 #include <QAction>
 #include <QDir>

@@ -27,7 +27,7 @@
 #include "propbox/datactldate.h"
 #include "propbox/propertydlg.h"
 #include "recordlists/namedlist.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/fontsettings.h"
 #include "ui/qkfontdlg.h"
 #include "workspace/subview.h"

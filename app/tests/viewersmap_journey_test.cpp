@@ -31,7 +31,7 @@
 #include "records/ui/filelistdlgs.h"
 #include "report/ui/rptwebpagedlg.h"
 #include "report/ui/rptwnd.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "websearch/ui/browserhost.h"
 #include "websearch/ui/browsermodule.h"
 #include "websearch/ui/websearchdlg.h"

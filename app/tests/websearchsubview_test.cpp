@@ -14,7 +14,7 @@
 #include "prefs/prefvalues.h"
 #include "hints/wdclient.h"
 #include "hints/wdrequest.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "websearch/ui/internetsearchdlg.h"
 #include "websearch/ui/websearchdlg.h"
 

@@ -11,8 +11,8 @@
 #include "app/commandtable.h"
 #include "app/mainframe.h"
 #include "app/qkview.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "ui/picturestrips.h"
 
 #include <QAction>

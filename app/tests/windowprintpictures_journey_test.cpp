@@ -16,7 +16,7 @@
 #include "media/pictureloader.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "workspace/subview.h"
 
 #include <QDir>

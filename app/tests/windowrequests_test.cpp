@@ -16,7 +16,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/recordids.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "workspace/subview.h"
 
 #include <QAction>

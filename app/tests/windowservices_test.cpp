@@ -13,7 +13,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "propbox/propertydlg.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
 

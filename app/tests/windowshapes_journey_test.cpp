@@ -12,7 +12,7 @@
 #include "diagram/ui/reltreeview.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "workspace/subview.h"
 
 #include <QAction>

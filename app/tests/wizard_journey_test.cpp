@@ -26,7 +26,7 @@
 #include "projects/snapshots.h"
 #include "projects/ui/newprojectwizard.h"
 #include "projects/ui/snapshotdlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -21,7 +21,7 @@
 #include "prefs/ui/prefspage.h"
 #include "propbox/datactlmisc.h"
 #include "propbox/propertydlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "workspace/subview.h"
 
 #include <QAbstractButton>

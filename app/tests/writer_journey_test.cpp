@@ -7,7 +7,7 @@
 
 #include "app/mainframe.h"
 #include "app/qkdoc.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

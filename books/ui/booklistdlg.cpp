@@ -21,8 +21,8 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "prefs/prefvalues.h"
 #include "prefs/prefs.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "ui/uiimages.h"
 
 #include <algorithm>

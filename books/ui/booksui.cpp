@@ -12,8 +12,8 @@
 #include "report/ui/reportsubview.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 #include <QPointer>
 

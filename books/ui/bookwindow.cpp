@@ -14,8 +14,8 @@
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "projects/projecthost.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "workspace/workspacehost.h"
 
 #include <QAction>

@@ -14,9 +14,9 @@
 #include "query/qkquery.h"
 #include "query/ui/queryui.h"
 #include "report/engine/reportfactory.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
-#include "ui/subviewkind.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
+#include "ui/commands/subviewkind.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

@@ -5,7 +5,7 @@
 // Pictures: map-window-<size>-<map>, map-window-bar-left-<size>.
 
 #include "devtools/shots/shots.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 
 #include "map/ui/mapwindow.h"
 

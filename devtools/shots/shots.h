@@ -172,7 +172,7 @@
 #include "recordlists/ui/sexseldlg.h"
 #include "model/schema/schematypeids.h"
 #include "ui/treegridheaddlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 #include "app/navigationwnd.h"
 #include "ui/gridbox.h"

@@ -5,7 +5,7 @@
 #include "core/utfile.h"
 #include "core/utpath.h"
 #include "diagram/ui/chartfile.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 
 #include <QDialogButtonBox>

@@ -33,8 +33,8 @@
 #include "model/tree/datatree.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "ui/treebox.h"
 #include "workspace/workspacehost.h"
 

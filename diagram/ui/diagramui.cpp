@@ -18,8 +18,8 @@
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 #include <QPointer>
 #include <QScopeGuard>

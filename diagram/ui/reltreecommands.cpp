@@ -17,7 +17,7 @@
 #include "query/qkquery.h"
 #include "query/ui/markusingqrydlg.h"
 #include "ui/colourchooser.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QApplication>
 #include <QScrollBar>

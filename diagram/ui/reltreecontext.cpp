@@ -13,7 +13,7 @@
 #include "model/records/indrec.h"
 #include "model/relations/relatives.h"
 #include "prefs/prefvalues.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QMenu>
 

@@ -5,7 +5,7 @@
 #include "diagram/ui/reltreedragstate.h"
 
 #include "diagram/engine/rtlayer.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>

@@ -6,7 +6,7 @@
 
 #include "core/ui/appmodal.h"
 #include "diagram/ui/scaletofitdlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <algorithm>
 #include <climits>

@@ -13,7 +13,7 @@
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/relations/relatives.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiappsink.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "diagram/ui/rtdiagramstatsdlg.h"
 
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 
 #include <QEvent>

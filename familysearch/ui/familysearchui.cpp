@@ -1,8 +1,8 @@
 #include "familysearch/ui/familysearchui.h"
 
 #include "familysearch/ui/fsimportdlg.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 void RegisterFamilySearchUi(CCommandRegistry &registry)
 {

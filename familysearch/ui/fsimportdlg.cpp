@@ -10,7 +10,7 @@
 #include "model/relations/relatives.h"
 #include "model/tree/datanode.h"
 #include "prefs/ui/prefsfamilysearchlogin.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

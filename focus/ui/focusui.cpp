@@ -3,8 +3,8 @@
 #include "focus/ui/focussubview.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 void RegisterFocusUi(CCommandRegistry &registry)
 {

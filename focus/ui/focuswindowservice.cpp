@@ -3,7 +3,7 @@
 
 #include "focus/ui/focusui.h"
 
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 #include "ui/picturestrips.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"

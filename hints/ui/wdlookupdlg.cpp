@@ -15,7 +15,7 @@
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/richtext.h"
 #include "ui/colours.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/fontsettings.h"
 #include "ui/uiimages.h"
 #include "websearch/ui/websearchuisink.h"

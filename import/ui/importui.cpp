@@ -7,8 +7,8 @@
 #include "import/ui/importdlg.h"
 #include "import/ui/importmediasubdlg.h"
 #include "import/ui/tmgdatasetdlg.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "language/packs/languageui.h"
 
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 void RegisterLanguageUi(CCommandRegistry &registry)
 {

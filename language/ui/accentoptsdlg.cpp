@@ -10,7 +10,7 @@
 #include "core/ui/messageservice.h"
 #include "core/utfile.h"
 #include "core/utpath.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 
 #include <QApplication>

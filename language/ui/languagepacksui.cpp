@@ -5,8 +5,8 @@
 #include "language/ui/langpacksdlg.h"
 
 #include "core/ui/appmodal.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "map/ui/mapstatusbar.h"
 #include "map/ui/mapwindow.h"
 #include "map/ui/markerset.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "model/records/indrec.h"
 #include "model/records/plarec.h"
 #include "model/tree/recordnode.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 #include "workspace/workspacehost.h"
 
 #include <QCoreApplication>

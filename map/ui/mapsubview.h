@@ -24,7 +24,7 @@ public:
     int GetPlacementIndex() const override;
     void *GetCurrentObject(const char *className, bool *askFocused) override;
     void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
-    // MapMarkers requests: kind is the MapMode (ui/commandregistry.h).
+    // MapMarkers requests: kind is the MapMode (ui/commands/commandregistry.h).
     bool OpenRequest(const CSubViewOpenRequest &request) override;
     // The current set's name and " - Map Window".
     void GetLongTitle(QString &out) const override;

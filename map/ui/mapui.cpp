@@ -1,8 +1,8 @@
 #include "map/ui/mapui.h"
 
 #include "map/ui/mapsubview.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 void RegisterMapUi(CCommandRegistry &registry)
 {

@@ -23,7 +23,7 @@
 #include "ui/accentpopup.h"
 #include "ui/clipformats.h"
 #include "ui/uiappsink.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/splitmgr.h"
 #include "ui/uiimages.h"
 

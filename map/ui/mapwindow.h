@@ -15,7 +15,7 @@
 #include "core/broadcasthint.h"
 #include "map/ui/markerset.h"
 #include "map/ui/osmctrl.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/rangeslider.h"
 
 #include <QFrame>

@@ -4,8 +4,8 @@
 #include "map/ui/mapui.h"
 
 #include "map/ui/mapwindow.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "ui/picturestrips.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"

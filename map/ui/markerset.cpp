@@ -21,7 +21,7 @@
 #include "ui/colbox.h"
 #include "ui/droptarget.h"
 #include "ui/treebox.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QApplication>
 #include <QCollator>

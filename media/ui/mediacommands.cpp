@@ -17,8 +17,8 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexnew.h"
 #include "recordlists/ui/selectordlg.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 #include <QClipboard>
 #include <QDir>

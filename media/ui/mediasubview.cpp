@@ -5,8 +5,8 @@
 #include "media/ui/melistpane.h"
 #include "model/tree/recordnode.h"
 
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "workspace/workspacehost.h"
 
 #include <QComboBox>

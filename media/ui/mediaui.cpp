@@ -5,8 +5,8 @@
 #include "media/ui/mediacommands.h"
 #include "media/ui/selectorthumbs.h"
 
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 void RegisterMediaUi(CCommandRegistry &registry)
 {

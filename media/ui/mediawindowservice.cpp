@@ -4,8 +4,8 @@
 #include "media/ui/mediaui.h"
 #include "media/ui/mediawnd.h"
 
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "ui/picturestrips.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"

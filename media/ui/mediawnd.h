@@ -22,7 +22,7 @@
 #include "core/geometry.h"
 #include "media/ui/methumbnailviewer.h"
 #include "media/ui/meviewer.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QList>
 #include <QStringList>

@@ -19,7 +19,7 @@
 #include "ui/dlgtoolbar.h"
 #include "recordlists/ui/taggrid.h"
 #include "recordlists/ui/taggridsink.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QHash>
 #include <QLineEdit>

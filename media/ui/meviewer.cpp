@@ -12,7 +12,7 @@
 #include "core/ui/utshell.h"
 #include "model/schema/schematypeids.h"
 #include "ui/clipformats.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "workspace/workspacehost.h"
 #include "ui/colours.h"
 

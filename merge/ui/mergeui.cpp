@@ -12,9 +12,9 @@
 #include "projects/projectpaths.h"
 #include "projects/snapshots.h"
 #include "recordlists/ui/selectordlg.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
-#include "ui/subviewkind.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
+#include "ui/commands/subviewkind.h"
 
 #include <QFileInfo>
 

@@ -12,7 +12,7 @@
 #include "model/ui/factsetnamedlg.h"
 #include "model/ui/facttypepropsdlg.h"
 #include "model/ui/modeldlgsink.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 // no language packs and offers neither dialog.
 
 #include "core/broadcasthint.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QString>
 #include <QStringList>

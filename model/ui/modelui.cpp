@@ -1,8 +1,8 @@
 #include "model/ui/modelui.h"
 
 #include "model/ui/addfactdlg.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 void RegisterModelUi(CCommandRegistry &registry)
 {

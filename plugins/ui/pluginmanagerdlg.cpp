@@ -11,7 +11,7 @@
 #include "core/startup.h"
 #include "core/utfile.h"
 #include "core/utpath.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "prefs/prefs.h"
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefsuisink.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QApplication>
 #include <QBoxLayout>

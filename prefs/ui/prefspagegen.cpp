@@ -8,7 +8,7 @@
 #include "prefs/ui/prefspage.h"
 #include "prefs/ui/prefspages.h"
 #include "prefs/ui/prefsuisink.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

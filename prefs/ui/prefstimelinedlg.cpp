@@ -2,7 +2,7 @@
 
 #include "prefs/prefs.h"
 #include "prefs/ui/prefsuisink.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/picturestrips.h"
 #include "ui/uiimages.h"
 

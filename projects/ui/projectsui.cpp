@@ -13,8 +13,8 @@
 #include "projects/ui/snapshotdlg.h"
 #include "projects/ui/zipbackup.h"
 #include "recordlists/ui/filestatsdlg.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 #include <QFileInfo>
 

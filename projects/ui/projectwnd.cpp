@@ -16,7 +16,7 @@
 #include "core/utstring.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 
 #include <QApplication>

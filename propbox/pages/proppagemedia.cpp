@@ -26,7 +26,7 @@
 #include "recordlists/ui/nodeimages.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 
 #include <QApplication>

@@ -29,7 +29,7 @@
 #include "richtext/edit/richeditapp.h"
 #include "richtext/richlink.h"
 #include "richtext/richtext.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 #include "ui/uiappsink.h"
 

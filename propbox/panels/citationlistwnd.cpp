@@ -26,7 +26,7 @@
 #include "richtext/richtext.h"
 #include "sources/citationforms.h"
 #include "ui/plaintextdlg.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 #include "ui/uiimages.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"

@@ -17,7 +17,7 @@
 
 #include "propbox/propeditsink.h"
 #include "propbox/scrollablepanel.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QString>
 

@@ -17,7 +17,7 @@
 #include "propbox/datactlrich.h"
 #include "propbox/propboxhost.h"
 #include "recordlists/ui/recdlgbase.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 
 #include <QCheckBox>

@@ -14,7 +14,7 @@
 #include "propbox/propboxhost.h"
 #include "propbox/propertydlg.h"
 #include "recordlists/ui/recdlgbase.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 
 #include <QDialogButtonBox>

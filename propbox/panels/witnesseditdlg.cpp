@@ -16,7 +16,7 @@
 #include "richtext/richtext.h"
 #include "core/geometry.h"
 #include "prefs/prefswndlayoutkeeper.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 
 #include <QComboBox>

@@ -19,7 +19,7 @@
 #include "richtext/edit/richeditapp.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/selectordlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 
 #include <QApplication>

@@ -22,7 +22,7 @@
 #include "prefs/prefvalues.h"
 #include "propbox/datactl.h"
 #include "recordlists/ui/recdlgbase.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QApplication>
 #include <QCheckBox>

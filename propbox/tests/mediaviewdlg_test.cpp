@@ -17,7 +17,7 @@
 
 #include "media/ui/mediainsert.h"
 #include "recordlists/ui/recdlgbase.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "testing/grab.h"

@@ -6,7 +6,7 @@
 #include "propbox/propboxhost.h"
 #include "propbox/tests/propboxfixture.h"
 
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QMenu>
 

@@ -15,7 +15,7 @@
 #include "model/schema/schematypeids.h"
 #include "model/tree/recordids.h"
 #include "model/values/valuenode.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

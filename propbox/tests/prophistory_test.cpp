@@ -11,7 +11,7 @@
 
 #include "model/tree/recordids.h"
 #include "model/tree/undolog.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "propbox/tests/propboxfixture.h"
 #include "prefs/prefs.h"
 #include "prefs/prefswndlayout.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 #include "richtext/edit/qkricheditctrl.h"
 #include "richtext/richtext.h"

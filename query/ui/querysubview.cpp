@@ -12,8 +12,8 @@
 #include "query/ui/queryui.h"
 #include "query/ui/resultsprint.h"
 #include "query/ui/resultswin.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "workspace/workspacehost.h"
 
 #include <QComboBox>

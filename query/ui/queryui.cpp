@@ -11,8 +11,8 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/selectordlg.h"
 #include "recordlists/ui/recordpick.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 #include <memory>
 

@@ -14,7 +14,7 @@
 #include "query/qkresultset.h"
 #include "richtext/richtext.h"
 #include "sources/citationforms.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 #include "ui/picturestrips.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"

@@ -18,7 +18,7 @@
 #include "core/broadcasthint.h"
 #include "query/ui/qrylists.h"
 #include "query/ui/resultswin.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <functional>
 #include <QWidget>

@@ -8,7 +8,7 @@
 #include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
 #include "recordlists/namedlist.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 
 #include <QApplication>

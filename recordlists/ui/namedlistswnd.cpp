@@ -16,8 +16,8 @@
 #include "recordlists/ui/recordwindowoptions.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/clipformats.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "ui/treebox.h"
 #include "ui/virtualkey.h"
 

@@ -8,8 +8,8 @@
 #include "recordlists/ui/namedlistsflagsdlg.h"
 #include "recordlists/ui/recordflagsdlg.h"
 #include "recordlists/ui/selectnamedlistdlg.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 void RegisterRecordPickerCommands(CCommandRegistry &registry)
 {

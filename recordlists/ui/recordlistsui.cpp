@@ -5,8 +5,8 @@
 #include "model/tree/datatree.h"
 #include "recordlists/ui/pickersui.h"
 #include "recordlists/ui/recordssubview.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 void RegisterRecordListsUi(CCommandRegistry &registry)
 {

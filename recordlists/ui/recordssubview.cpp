@@ -5,8 +5,8 @@
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/recordwindowoptions.h"
 #include "recordlists/ui/taggrid.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "ui/treebox.h"
 #include "workspace/workspacehost.h"
 

@@ -10,7 +10,7 @@
 #include "recordlists/linktarget.h"
 #include "recordlists/ui/linkfill.h"
 #include "recordlists/ui/selectnamedlistdlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/treebox.h"
 #include "ui/uiimages.h"
 #include "ui/virtualkey.h"

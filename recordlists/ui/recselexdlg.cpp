@@ -23,7 +23,7 @@
 #include "recordlists/ui/linkfill.h"
 #include "recordlists/ui/newrepodlg.h"
 #include "recordlists/ui/selectnamedlistdlg.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/treebox.h"
 #include "ui/treegridheaddlg.h"
 #include "ui/uiimages.h"

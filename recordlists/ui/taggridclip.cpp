@@ -18,8 +18,8 @@
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recordlistsui.h"
 #include "ui/clipformats.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "ui/virtualkey.h"
 
 #include <QApplication>

@@ -28,7 +28,7 @@
 #include "recordlists/ui/recordpick.h"
 #include "recordlists/ui/recordwindowoptions.h"
 #include "ui/cloudiconwnd.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 #include "ui/twochoicedlg.h"
 #include "ui/treebox.h"
 #include "ui/ubutton.h"

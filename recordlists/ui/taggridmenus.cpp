@@ -19,7 +19,7 @@
 #include "model/tree/recordnode.h"
 #include "recordlists/namedlist.h"
 #include "ui/columnheader.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/treebox.h"
 #include "ui/uiappsink.h"
 

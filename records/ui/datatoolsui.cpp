@@ -19,8 +19,8 @@
 #include "model/tree/undolog.h"
 #include "model/values/atommgr.h"
 #include "query/qkresultset.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 #include <QFileInfo>
 

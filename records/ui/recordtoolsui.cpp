@@ -15,8 +15,8 @@
 
 #include "model/tree/recordnode.h"
 #include "recordlists/ui/namedrelative.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 namespace {
 

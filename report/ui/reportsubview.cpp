@@ -23,8 +23,8 @@
 #include "core/startup.h"
 #include "core/ui/utshell.h"
 #include "core/utpath.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "workspace/workspacehost.h"
 
 #include <QApplication>

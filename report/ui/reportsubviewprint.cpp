@@ -9,7 +9,7 @@
 #include "core/uttrace.h"
 #include "report/document/rptdrawcontext.h"
 #include "report/engine/newreport.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "workspace/workspacehost.h"
 
 #include <QApplication>

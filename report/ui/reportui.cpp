@@ -2,8 +2,8 @@
 
 #include "report/engine/reportfactory.h"
 #include "report/ui/reportsubview.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 void RegisterReportUi(CCommandRegistry &registry)
 {

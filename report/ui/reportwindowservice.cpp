@@ -6,8 +6,8 @@
 
 #include "report/engine/reportfactory.h"
 #include "report/engine/rptopen.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "ui/picturestrips.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"

@@ -14,7 +14,7 @@
 // User-interface thread only.
 
 #include "document/printsettings.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/dlgtoolbar.h"
 
 #include <QAbstractScrollArea>

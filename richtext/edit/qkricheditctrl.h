@@ -19,7 +19,7 @@
 #include "core/geometry.h"
 #include "richtext/edit/qkricheditcallback.h"
 #include "richtext/richlink.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QTextEdit>
 

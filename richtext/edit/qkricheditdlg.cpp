@@ -20,7 +20,7 @@
 #include "prefs/prefs.h"
 #include "prefs/prefswndlayout.h"
 #include "ui/cloudiconwnd.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiappsink.h"
 #include "ui/uiimages.h"
 

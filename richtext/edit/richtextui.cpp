@@ -3,8 +3,8 @@
 #include "richtext/edit/richtextui.h"
 
 #include "richtext/edit/autotextmgrdlg.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 void RegisterRichTextUi(CCommandRegistry &registry)
 {

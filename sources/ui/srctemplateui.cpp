@@ -16,8 +16,8 @@
 #include "sources/srctemplates.h"
 #include "sources/ui/srctempcolldlg.h"
 #include "sources/ui/srctemplatedlgs.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "updates/ui/updatesui.h"
 
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "updates/ui/updatecheck.h"
 
 void RegisterUpdatesUi(CCommandRegistry &registry, CUpdateHost *host)

@@ -10,7 +10,7 @@
 #include "websearch/ui/searchsites.h"
 #include "websearch/ui/websearchuisink.h"
 #include "ui/cloudiconwnd.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 
 #include "core/profile.h"

@@ -5,7 +5,7 @@
 #include "prefs/prefvalues.h"
 #include "websearch/ui/searchsites.h"
 #include "websearch/ui/websearchuisink.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QAction>
 #include <QEvent>

@@ -8,7 +8,7 @@
 #include "websearch/ui/internetsearchdlg.h"
 #include "websearch/ui/websearchdlg.h"
 #include "websearch/ui/websearchuisink.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 #include "workspace/workspacehost.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "websearch/ui/websearchui.h"
 
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "websearch/ui/websearchsubview.h"
 
 void RegisterWebSearchUi(CCommandRegistry &registry)

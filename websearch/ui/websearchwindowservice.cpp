@@ -4,7 +4,7 @@
 
 #include "websearch/ui/websearchui.h"
 
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 #include "websearch/ui/browserhost.h"
 #include "ui/picturestrips.h"
 #include "workspace/subview.h"

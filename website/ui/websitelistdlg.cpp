@@ -14,7 +14,7 @@
 #include "model/tree/datatree.h"
 #include "report/ui/newbookdlg.h"
 #include "ui/cloudiconwnd.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 
 #include <QDateTime>

@@ -10,7 +10,7 @@
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
 #include "projects/projecthost.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 
 #include <QAbstractScrollArea>
 #include <QDialog>

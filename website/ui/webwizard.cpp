@@ -29,7 +29,7 @@
 #include "report/ui/picsizedlg.h"
 #include "report/ui/rptoptsdlg.h"
 #include "ui/colourchooser.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 
 #include <QCheckBox>

@@ -15,7 +15,7 @@
 #include "core/ui/messageservice.h"
 #include "plugins/host/pluginhost.h"
 #include "prefs/prefvalues.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiappsink.h"
 #include "ui/uiimages.h"
 #include "richtext/edit/qkricheditdlg.h"

@@ -17,7 +17,7 @@
 #include "model/tree/undolog.h"
 #include "testing/diagramfixture.h"
 #include "ui/colourchooser.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QImage>
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 #include "diagram/engine/rttree.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/dialoghelp.h"
 #include "ui/uiimages.h"
 

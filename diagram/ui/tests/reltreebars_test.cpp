@@ -12,7 +12,7 @@
 #include "diagram/engine/rthelpers.h"
 #include "diagram/engine/rttreebars.h"
 #include "testing/diagramfixture.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "testing/grab.h"
 
 #include <QMenu>

@@ -18,7 +18,7 @@
 #include "testing/diagramfixture.h"
 
 #include "core/ui/messageservice.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "testing/grab.h"
 
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 
 #include "core/startup.h"
 #include "viewfixture.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QLineEdit>
 

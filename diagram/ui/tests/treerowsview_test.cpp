@@ -18,7 +18,7 @@
 #include "media/pictureloader.h"
 #include "model/records/mediaobject.h"
 #include "testing/diagramfixture.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <QBuffer>
 #include <QImage>

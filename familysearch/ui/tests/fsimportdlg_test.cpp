@@ -17,7 +17,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "prefs/prefvalues.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiappsink.h"
 #include "ui/uiimages.h"
 

@@ -17,7 +17,7 @@
 #include "prefs/prefvalues.h"
 #include "ui/clipformats.h"
 #include "ui/colbox.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/treebox.h"
 #include "ui/uiappsink.h"
 #include "testing/grab.h"

@@ -16,8 +16,8 @@
 #include "testing/gedcomtest.h"
 #include "testing/quietsink.h"
 #include "testing/workspacehoststub.h"
-#include "ui/commandids.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandids.h"
+#include "ui/commands/commandregistry.h"
 #include "workspace/workspacehost.h"
 
 #include <QFile>

@@ -13,7 +13,7 @@
 #include "prefs/prefs.h"
 #include "query/qkquery.h"
 #include "testing/quietsink.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 
 #include <gtest/gtest.h>
 

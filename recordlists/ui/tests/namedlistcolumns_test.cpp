@@ -15,7 +15,7 @@
 #include "recordlists/ui/configcolshook.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/taggrid.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/treebox.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "recordlists/ui/nodeimages.h"
 #include "recordlists/ui/configcolshook.h"
 #include "prefs/prefs.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "recordlists/ui/tests/recwndfixture.h"
 
 #include "core/startup.h"

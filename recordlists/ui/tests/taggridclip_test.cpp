@@ -8,7 +8,7 @@
 #include "recordlists/ui/recordwindowoptions.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/clipformats.h"
-#include "ui/commandregistry.h"
+#include "ui/commands/commandregistry.h"
 #include "ui/tests/uitestsupport.h"
 #include "recordlists/ui/tests/recwndfixture.h"
 

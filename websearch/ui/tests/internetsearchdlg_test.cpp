@@ -9,7 +9,7 @@
 #include "websearch/ui/bookmarkdlgs.h"
 #include "websearch/ui/internetsearchdlg.h"
 #include "ui/cloudiconwnd.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiappsink.h"
 #include "ui/uiimages.h"
 

@@ -3,7 +3,7 @@
 #include "core/startup.h"
 #include "prefs/prefvalues.h"
 #include "testing/localhttpserver.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "websearch/ui/browserhost.h"
 #include "websearch/ui/websearchdlg.h"
 

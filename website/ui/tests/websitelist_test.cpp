@@ -12,7 +12,7 @@
 #include "core/ui/utshell.h"
 #include "report/ui/newbookdlg.h"
 #include "ui/cloudiconwnd.h"
-#include "ui/commandids.h"
+#include "ui/commands/commandids.h"
 #include "ui/uiappsink.h"
 #include "ui/uiimages.h"
 

@@ -7,7 +7,7 @@
 // frame builds its command table; the application implements the interface
 // (the command table, the tool-window makers, the window openers).
 //
-// A command is known by its fixed id (ui/commandids.h). Its text, place in
+// A command is known by its fixed id (ui/commands/commandids.h). Its text, place in
 // the menus and short-cut come from the menu rows; a feature gives the
 // handler and the update handler that sets the enabled and checked state
 // before a menu opens. A command whose dialog or window is not built yet is
@@ -24,7 +24,7 @@
 // Header only, so any window library may include it whatever it links.
 // User-interface thread only.
 
-#include "ui/subviewkind.h"
+#include "ui/commands/subviewkind.h"
 
 #include <QList>
 #include <QString>
@@ -56,7 +56,7 @@ struct CCmdUI
 };
 
 // The workspace windows that the registry opens are named by their
-// SubViewKind (ui/subviewkind.h).
+// SubViewKind (ui/commands/subviewkind.h).
 
 // What a command asks of a workspace window (CCommandRegistry::OpenWindow):
 // the window's kind and what to show in it. The kind's service answers.

@@ -1,0 +1,2 @@
+#include "b.h"
+int B() { return 1; }

@@ -1,0 +1,2 @@
+#include "c/c.h"
+int C() { return E(); }

@@ -1,0 +1,3 @@
+#pragma once
+#include "e/e.h"
+int C();

@@ -1,0 +1,2 @@
+#include "d/d.h"
+int D() { return 4; }

@@ -1,0 +1,2 @@
+#include "e/e.h"
+int E() { return 5; }
