@@ -226,7 +226,9 @@ bool IsPropertyBoxShown(const CPropertyDlg *box)
 void SyncPropertyBox(CQkApp *app, CRecordNode *record)
 {
     CPropertyDlg *box = FindPropertyBox(app);
-    if (IsPropertyBoxShown(box) && box->IsSync())
+    // The record already shown stays as it is: showing it again would
+    // reload its pages and lose the field the user is in.
+    if (IsPropertyBoxShown(box) && box->IsSync() && box->GetRecord() != record)
         box->ShowRecord(record);
 }
 

@@ -84,6 +84,10 @@ void CQkApp::SetPendingPropertyBoxRecord(CRecordNode *record)
     if (IsProjectModeWithoutProject())
         return;
     d->pendingPropertyBoxRecord = record;
+    // A selection made by the program itself (no input event follows it)
+    // still gets its idle pass.
+    if (record && d->idleDriver)
+        d->idleDriver->Kick();
 }
 
 CRecordNode *CQkApp::PendingPropertyBoxRecord() const

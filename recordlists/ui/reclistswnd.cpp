@@ -82,6 +82,10 @@ CRecListsWnd::CRecListsWnd(QWidget *parent, CRecListsWndSink *sink) : QWidget(pa
         // options; its header, Configure Columns.
         grid->columnsItem = true;
         grid->optionsItem = true;
+        // Selections the grid makes itself (type-ahead, Go To, the row
+        // after a delete) reach the window too, so that the Property Box
+        // follows them as it follows clicks and arrow keys.
+        grid->notifyEverySelection = true;
         // The header is shown, never changed: no edit, no delete, no row menu.
         if (kind == int(RecordKind::Header)) {
             grid->editable = false;
