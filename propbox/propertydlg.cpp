@@ -1523,6 +1523,16 @@ bool CPropertyDlg::FindFocus(CDataCtl **ctl) const
     return false;
 }
 
+int CPropertyDlg::PageMarginX() const
+{
+    return MulDiv(logicalDpiX(), 85, 1000);
+}
+
+int CPropertyDlg::PageMarginY() const
+{
+    return MulDiv(logicalDpiY(), 85, 1000);
+}
+
 void CPropertyDlg::RestoreFocus()
 {
     if (!m_docked)

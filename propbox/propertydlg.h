@@ -313,6 +313,12 @@ public:
     int FindTabForField(CDataNode *node) const;
     CQkPropPage *FindPage(int pageKind) const;
     QToolBar *ToolBar() const { return m_toolBar; }
+    // The main font (the "RAZ Font" setting) the pages and panels use.
+    const QFont &MainFont() const { return m_mainFont; }
+    // The margins around the tab row, from the screen's resolution
+    // (0.085 inch each way); the side panels size themselves by them.
+    int PageMarginX() const;
+    int PageMarginY() const;
     // The folder whose layout files give the tabs (tests give a fixture;
     // empty: the user's layout files).
     void SetLayoutFolder(const QString &folder) { m_layoutFolder = folder; }
