@@ -989,8 +989,11 @@ void CPropertyDlg::ShowRecordCore(CDataNode *record, bool setFocus, const CPropS
     if (options && options->firstField)
         if (CQkPropPage *page = GetCurrentPage())
             page->ForgetActiveControl();
-    if (setFocus || (options && options->firstField))
+    if (setFocus || (options && options->firstField)) {
+        PropDlgFlagGuard firstField(m_firstFieldShow);
+        m_firstFieldShow = options && options->firstField;
         RestoreFocus();
+    }
 }
 
 QString CPropertyDlg::LayoutFile(int recordKind) const
@@ -1521,6 +1524,16 @@ bool CPropertyDlg::FindFocus(CDataCtl **ctl) const
     }
     *ctl = nullptr;
     return false;
+}
+
+int CPropertyDlg::PageMarginX() const
+{
+    return MulDiv(logicalDpiX(), 85, 1000);
+}
+
+int CPropertyDlg::PageMarginY() const
+{
+    return MulDiv(logicalDpiY(), 85, 1000);
 }
 
 void CPropertyDlg::RestoreFocus()

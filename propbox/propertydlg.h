@@ -313,6 +313,15 @@ public:
     int FindTabForField(CDataNode *node) const;
     CQkPropPage *FindPage(int pageKind) const;
     QToolBar *ToolBar() const { return m_toolBar; }
+    // True while a show that asks for the first field (CPropShowOptions::
+    // firstField) gives the page the focus.
+    bool IsFirstFieldShow() const { return m_firstFieldShow; }
+    // The main font (the "RAZ Font" setting) the pages and panels use.
+    const QFont &MainFont() const { return m_mainFont; }
+    // The margins around the tab row, from the screen's resolution
+    // (0.085 inch each way); the side panels size themselves by them.
+    int PageMarginX() const;
+    int PageMarginY() const;
     // The folder whose layout files give the tabs (tests give a fixture;
     // empty: the user's layout files).
     void SetLayoutFolder(const QString &folder) { m_layoutFolder = folder; }
@@ -513,6 +522,7 @@ private:
     bool m_sync = true;
     bool m_syncPending = true;
     bool m_showing = false;
+    bool m_firstFieldShow = false;   // while a show that asks for the first field places the focus
     bool m_fittingTabs = false;   // while FitTabFont sets the tabs' font
     bool m_applying = false;
     bool m_committing = false;

@@ -519,7 +519,10 @@ void CPropertyDlg::CreateSidePanel()
         if (!kept.isEmpty() && kept.width() > 0 && kept.height() > 0) {
             panel->setGeometry(kept);
         } else {
-            panel->resize(panel->GetPreferredWidth(), panel->GetPreferredHeight() + 120);
+            // (never smaller than its controls need).
+            const QSize least = panel->minimumSizeHint();
+            panel->resize(std::max(panel->GetPreferredWidth(), least.width()),
+                          std::max(panel->GetPreferredHeight(), least.height()));
             panel->move(mapToGlobal(QPoint(width(), 0)));
         }
     } else {

@@ -1,5 +1,8 @@
 #include "model/facts/facttype.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 #include "core/profile.h"
 #include "model/schema/customtypes.h"
 #include "model/facts/factset.h"
@@ -516,6 +519,45 @@ CFactRole *CFactType::FindRole(const QString &name) const
             return r.get();
     }
     return nullptr;
+}
+
+bool CFactType::MakeAutoNoteTemplate()
+{
+    if (m_template.trimmed().isEmpty())
+        return false;
+    // The roles the template's role-holder codes name ({role=X}, {role(single)=X} ...;
+    // {other=X} names the holders of every other role, so it tells X's too only
+    // for the other roles and does not count as naming X).
+    QSet<QString> named;
+    bool tellsOthers = false;
+    static const QRegularExpression code(QStringLiteral("\\{\\s*(role|other)\\s*(\\(\\s*(single|plural)\\s*\\))?\\s*=([^}]*)\\}"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (auto it = code.globalMatch(m_template); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString role = m.captured(4).trimmed().toLower();
+        if (m.captured(1).compare(u"other", Qt::CaseInsensitive) == 0)
+            tellsOthers = true;
+        else
+            named.insert(role);
+    }
+    if (tellsOthers)
+        return false;   // the user's own wording already tells every other role
+    QString built = m_template;
+    bool appended = false;
+    while (built.endsWith(u' ') || built.endsWith(u'\t'))
+        built.chop(1);
+    for (const auto &r : m_roles) {
+        const QString name = r->name.trimmed();
+        if (name.isEmpty() || name.contains(u'}') || name.contains(u'>') || named.contains(name.toLower()))
+            continue;
+        named.insert(name.toLower());
+        built += QStringLiteral(" <with {role=%1} as %2>").arg(name, name.toLower());
+        appended = true;
+    }
+    if (!appended)
+        return false;
+    m_template = built;
+    return true;
 }
 
 bool CFactType::RemoveRole(const CFactRole *role)

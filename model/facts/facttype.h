@@ -221,6 +221,13 @@ public:
     // Removes and frees a role; false when it is not one of this fact type's.
     bool RemoveRole(const CFactRole *role);
     void FreeRoles();
+    // Builds the sentence template again after roles were added: each role
+    // that no role-holder code of the template names gets an optional
+    // clause "<with {role=Name} as name>" at the end, so that the role's
+    // holders are told in the fact's sentence. An empty template (the fact
+    // is not told) and roles already named stay as they are. True when the
+    // template changed; the caller saves.
+    bool MakeAutoNoteTemplate();
     // The role's past tense, else the name (or the given text) followed by " at".
     QString GetRolePastTense(const QString &roleName) const;
     QString GetRoleLabel(const QString &roleName) const { return GetRolePastTense(roleName); }

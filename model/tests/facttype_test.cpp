@@ -140,6 +140,33 @@ TEST_F(FactTypeFile, Roles_EmptyNames_NeitherLoadedNorSavedNorCounted)
               QStringList({"Roles", "Role1", "Role1-Verb", "Role1-Sentence", "Role1-Fact Tab"}));
 }
 
+// Catches a role added to a fact type whose holders the sentence never
+// told, and a rebuild that writes over the user's own role wording.
+TEST(FactTypeRoles, MakeAutoNoteTemplate_AddsAClausePerUntoldRole)
+{
+    const struct { const char *before; const char *after; bool changed; } cases[] = {
+        {"{individual} was baptised {date} {place}",
+         "{individual} was baptised {date} {place} <with {role=Godparent} as godparent> <with {role=Usher} as usher>", true},
+        {"{individual} was baptised {date}  ", "{individual} was baptised {date} <with {role=Godparent} as godparent> <with {role=Usher} as usher>", true},
+        // A role the template names already (any case, singular form) is not added again.
+        {"{individual} was baptised, {role(single)=godparent} standing", "{individual} was baptised, {role(single)=godparent} standing <with {role=Usher} as usher>", true},
+        {"{principal} with {role=Godparent} and {role=USHER}", "{principal} with {role=Godparent} and {role=USHER}", false},
+        // "Other role holders" tells every other role: left alone.
+        {"{individual} was baptised with {other=Priest}", "{individual} was baptised with {other=Priest}", false},
+        // An empty template means the fact is not told: it stays so.
+        {"  ", "  ", false},
+    };
+    for (const auto &c : cases) {
+        CFactType ft(nullptr, true, QStringLiteral("BAPM"), false, false);
+        ft.SetTemplate(QString::fromLatin1(c.before));
+        ft.AddRole(QStringLiteral("Godparent"), QString(), QString());
+        ft.AddRole(QStringLiteral("Usher"), QString(), QString());
+        EXPECT_EQ(ft.MakeAutoNoteTemplate(), c.changed) << c.before;
+        EXPECT_EQ(ft.Template(), QString::fromLatin1(c.after)) << c.before;
+        EXPECT_FALSE(ft.MakeAutoNoteTemplate()) << "built twice: " << c.before;
+    }
+}
+
 // Catches the wrong fallbacks of the role phrases.
 TEST(FactTypeRoles, PastTenseAndSummaryFallbacks)
 {

@@ -840,6 +840,35 @@ void CQkPropPageSrcMain::OnCtlDestroyed(CDataCtl *ctl)
     CQkPropPage::OnCtlDestroyed(ctl);
 }
 
+void CQkPropPageSrcMain::SetInitialFocus()
+{
+    if (Owner() && Owner()->IsFirstFieldShow()) {
+        for (CQkPropPageBlock *b = Blocks(); b; b = b->next) {
+            if (b->kind == CQkPropPageBlock::Separator)
+                continue;
+            // A name row, or a template field that holds a name.
+            CDataCtl *ctl = static_cast<CQkPropPageBlock_Std *>(b)->part1.control;
+            if (b->kind != CQkPropPageBlock::Name && !dynamic_cast<CDataCtlName *>(ctl))
+                continue;
+            QWidget *edit = ctl ? ctl->GetEditWnd() : nullptr;
+            if (!edit)
+                continue;
+            edit->setFocus(Qt::OtherFocusReason);
+            if (auto *line = qobject_cast<QLineEdit *>(edit)) {
+                // Not an edit of the name: the control compares its text trimmed.
+                if (line->text().startsWith(u'/'))
+                    line->setText(u' ' + line->text());
+                line->deselect();
+                line->setCursorPosition(0);
+            }
+            if (Panel())
+                Panel()->ScrollIntoView(edit);
+            return;
+        }
+    }
+    CQkPropPage::SetInitialFocus();
+}
+
 void CQkPropPageSrcMain::OnCtlSetFocus(CDataCtl *ctl)
 {
     if (m_citPanel && IsCitationControl(ctl))

@@ -93,6 +93,11 @@ public:
     void OnCtlDestroyed(CDataCtl *ctl) override;
     bool OnCtlKey(CDataCtl *ctl, int key) override;
     void OnCtlSetFocus(CDataCtl *ctl) override;
+    // A show that asks for the first field gives the focus to the first name
+    // row (or template name field) of the source's blocks that has a control, a name that begins with
+    // "/" (a surname first) getting a blank in front, the caret at its start;
+    // otherwise the page's own focus.
+    void SetInitialFocus() override;
     void OnCtlCommit(CDataCtl *ctl, QWidget *newFocus, bool applyNow, bool nodeChanged) override;
     void GetRecordContext(CDataCtl *ctl, CDataNode **record, const CTypeNode **factType) override;
     void GetTargetNode(CDataCtl *ctl, CDataNode **node, int *typeId, int *subTypeId) override;

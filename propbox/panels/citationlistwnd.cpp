@@ -1,5 +1,6 @@
 #include "propbox/panels/citationlistwnd.h"
 
+#include "core/geometry.h"
 #include "core/json.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/scrollframe.h"
@@ -1245,6 +1246,22 @@ void CCitationListWnd::GoToSource()
     CDataNode *source = citation ? citation->GetLinkedRecord() : nullptr;
     if (source && Owner())
         Owner()->ShowRecord(source, true);
+}
+
+int CCitationListWnd::GetPreferredWidth()
+{
+    CPropertyDlg *owner = Owner();
+    return owner ? 2 * owner->PageMarginX() + 209 : 50;
+}
+
+int CCitationListWnd::GetPreferredHeight()
+{
+    CPropertyDlg *owner = Owner();
+    const int t = QFontMetrics(owner ? owner->MainFont() : font()).height();
+    const int e = t + 6;
+    const int g = MulDiv(3, t, 8);
+    const int b = MulDiv(6, t, 8);
+    return 11 * e + 9 * g + 2 * (b + (owner ? owner->PageMarginY() : 0)) + 23;
 }
 
 int CCitationListWnd::GetHeadingsWidth()

@@ -131,8 +131,12 @@ public:
                          bool holdRebuild) override;
     void SetInitialField(CDataNode *base, CDataNode *field, CDataRefPath *path) override;
     CDataNode *GetSelectedCitation() override;
-    int GetPreferredWidth() override { return 400; }
-    int GetPreferredHeight() override { return 220; }
+    // The size the panel asks for where none is kept: with T the text height
+    // of the box's main font, E = T + 6 (an edit row), G = 3T/8, B = 6T/8:
+    // width 2 x the box's horizontal page margin + 209 (50 without a box),
+    // height 11E + 9G + 2(B + the vertical page margin) + 23.
+    int GetPreferredWidth() override;
+    int GetPreferredHeight() override;
     int GetHeadingsWidth() override;
     void SetStacked(bool stacked) override;
     bool IsStacked() const;

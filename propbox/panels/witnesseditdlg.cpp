@@ -274,11 +274,18 @@ void CWitnessEditDlg::OnRoleChange(int index)
         restore();
         return;
     }
+    AddNewRole(type, edit.role);
+}
+
+void CWitnessEditDlg::AddNewRole(CFactType *type, const CFactRole &role)
+{
     const int at = m_roles->count() - 1;
-    m_roles->insertItem(at, edit.role.name);
+    m_roles->insertItem(at, role.name);
     m_roles->setCurrentIndex(at);
     m_selectedRole = at;
-    type->AddRole(edit.role);
+    type->AddRole(role);
+    // The new role's holders are told in the fact's sentence.
+    type->MakeAutoNoteTemplate();
     type->Save();
 }
 

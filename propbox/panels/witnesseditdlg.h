@@ -21,6 +21,8 @@
 #include <vector>
 
 class CDataNode;
+class CFactType;
+class CFactRole;
 class CQkRichEditCtrl;
 class CRichText;
 class QComboBox;
@@ -53,6 +55,10 @@ public:
 
     // The role item chosen: a role, or the last item that makes a new one.
     void OnRoleChange(int index);
+    // A role the Edit Role dialog gave: listed before the last item and
+    // selected, appended to the fact type's roles, the fact type's sentence
+    // template built again so that it tells the role's holders, and saved.
+    void AddNewRole(CFactType *type, const CFactRole &role);
     // The first item beginning with the text (ignoring case) is selected; a
     // text without one is put first and selected. Empty: no selection.
     void SelectRole(const QString &role);

@@ -15,6 +15,7 @@
 #include "model/tree/datarefpath.h"
 #include "propbox/pages/dataentryassistants.h"
 #include "prefs/prefvalues.h"
+#include "core/geometry.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "sources/citationtext.h"
 #include "model/tree/recordids.h"
@@ -1506,6 +1507,49 @@ TEST_F(CitationTest, SeparatePanelWindowOpensWhereItWasLeft)
     panel->setGeometry(QRect(90, 70, 350, 300));
     QApplication::processEvents();
     EXPECT_EQ(Prefs::pdCitDlg.ToQRect(), QRect(90, 70, 350, 300));
+    Prefs::pdCitDlg = savedPlace;
+}
+
+// Catches the panel's preferred size fixed at 400 x 220 whatever the box's
+// font and resolution: with no place kept, the separate window opens at the
+// width of the box's page margins plus 209 and the height of eleven edit rows
+// and their gaps in the box's main font, and a larger font asks for more.
+TEST_F(CitationTest, SeparatePanelWindowTakesItsPreferredSizeFromTheFont)
+{
+    SidePanelPrefs keep;
+    const Rect savedPlace = Prefs::pdCitDlg;
+    const LogFont savedFont = Prefs::razFont;
+    Prefs::pdCitUndockedPos2 = 2;
+    std::vector<int> heights;
+    for (const double factor : {1.0, 2.0}) {
+        SCOPED_TRACE(factor);
+        Prefs::pdCitOpen = false;
+        Prefs::pdCitDlg = Rect();
+        Prefs::razFont = savedFont;
+        Prefs::razFont.lfHeight = int(savedFont.lfHeight * factor);
+        CPropertyDlg other;
+        ASSERT_TRUE(other.Create());
+        other.SetDockHost(dockHost);
+        other.SetDocked(false, true);
+        other.ShowWindowEx(true);
+        QApplication::processEvents();
+        other.ToggleSidePanel();
+        CPropBoxSidePanel *panel = other.SidePanel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->IsFloating());
+        const int t = QFontMetrics(other.MainFont()).height();
+        const int mx = MulDiv(other.logicalDpiX(), 85, 1000), my = MulDiv(other.logicalDpiY(), 85, 1000);
+        const int height = 11 * (t + 6) + 9 * MulDiv(3, t, 8) + 2 * (MulDiv(6, t, 8) + my) + 23;
+        EXPECT_EQ(panel->GetPreferredWidth(), 2 * mx + 209);
+        EXPECT_EQ(panel->GetPreferredHeight(), height);
+        const QSize least = panel->minimumSizeHint();
+        EXPECT_EQ(panel->width(), std::max(2 * mx + 209, least.width()));
+        EXPECT_EQ(panel->height(), std::max(height, least.height()));
+        heights.push_back(panel->GetPreferredHeight());
+        Prefs::pdCitDlg = Rect();
+    }
+    EXPECT_GT(heights[1], heights[0]);
+    Prefs::razFont = savedFont;
     Prefs::pdCitDlg = savedPlace;
 }
 

@@ -174,6 +174,49 @@ TEST_F(TemplateFieldsTest, EachKindGetsItsControlAndCue)
     EXPECT_EQ(archive->GetSingleKind(), int(RecordKind::Repository));
 }
 
+// Catches the first-field show of a source leaving the caret on whatever
+// control came first: the first name field takes the focus, a name that
+// begins with "/" (surname first) shows a blank in front, the caret at the
+// start; the stored name is not changed by it.
+TEST_F(TemplateFieldsTest, FirstFieldShowFocusesTheNameWithABlankBeforeASlash)
+{
+    ASSERT_NE(page, nullptr);
+    box->activateWindow();
+    QApplication::setActiveWindow(box.get());
+    QApplication::processEvents();
+    const struct { const char *typed; const char *shown; } cases[] = {
+        {"/Smith/ John", " /Smith/ John"},
+        {"John Smith", "John Smith"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto *clerk = qobject_cast<QLineEdit *>(Field("NM-CLERK") ? Field("NM-CLERK")->GetEditWnd() : nullptr);
+        ASSERT_NE(clerk, nullptr);
+        clerk->setFocus();
+        clerk->selectAll();
+        QTest::keyClicks(clerk, QString::fromLatin1(c.typed));
+        QTest::keyClick(clerk, Qt::Key_Tab);
+        const QString stored = Stored("CLERK", SrtFieldKind::Name);
+        ASSERT_EQ(stored.trimmed(), QString::fromLatin1(c.typed));
+
+        CPropShowOptions first;
+        first.firstField = true;
+        box->ShowRecord(Source(), true, &first);
+        clerk = qobject_cast<QLineEdit *>(Field("NM-CLERK")->GetEditWnd());
+        ASSERT_NE(clerk, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), clerk);
+        EXPECT_EQ(clerk->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(clerk->cursorPosition(), 0);
+        EXPECT_FALSE(clerk->hasSelectedText());
+        // Leaving the field writes nothing new.
+        QTest::keyClick(clerk, Qt::Key_Tab);
+        EXPECT_EQ(Stored("CLERK", SrtFieldKind::Name), stored);
+    }
+    // A plain show keeps the page's own focus: no blank put in.
+    box->ShowRecord(Source(), true);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(Field("NM-CLERK")->GetEditWnd())->text(), QStringLiteral("John Smith"));
+}
+
 // "31 Feb 1900" is caught by the fix-date dialog and nothing is stored; the
 // assistant's date is stored as the field's value.
 TEST_F(TemplateFieldsTest, DateFieldChecksAndOpensTheAssistant)

@@ -578,6 +578,47 @@ TEST_F(WitnessesTest, Sentence_InTheDisplayLanguage)
     EXPECT_FALSE(line->Edit()->isEnabled());
 }
 
+// Catches a role made from the details dialog ("Create new role type...")
+// whose holders the fact's sentence never told: the fact type's sentence
+// template is built again with the new role.
+TEST_F(WitnessesTest, NewRole_HoldersToldInTheFactSentence)
+{
+    CWitnessesDlg *dlg = OpenOnBirth();
+    ASSERT_TRUE(dlg);
+    ASSERT_EQ(dlg->AddIndividuals({Person(5)}, false), 1);
+    CDataNode *link = dlg->RowFields().front();
+    CFactType *type = birth->GetFieldType() ? birth->GetFieldType()->FactType() : nullptr;
+    ASSERT_TRUE(type);
+    const QString savedTemplate = type->Template();
+    const int savedRoles = type->RoleCount();
+    QString name;
+    Person(5)->GetDisplayName(name, DisplayNameOptions());
+    ASSERT_FALSE(FactSentence(birth, Person(1)).contains(name));
+
+    CWitnessEditDlg e;
+    e.fact = birth;
+    e.witnessLink = link;
+    ASSERT_TRUE(e.Initialise());
+    e.AddNewRole(type, CFactRole(QStringLiteral("Midwife"), QString(), QStringLiteral("{individual} helped")));
+    EXPECT_EQ(e.RoleList()->currentText(), QStringLiteral("Midwife"));
+    EXPECT_EQ(e.RoleList()->itemText(e.RoleList()->count() - 1), QStringLiteral("Create new role type..."));
+    e.accept();
+    ASSERT_TRUE(type->FindRole(QStringLiteral("midwife")));
+    const QString sentence = FactSentence(birth, Person(1));
+    EXPECT_TRUE(sentence.contains(QStringLiteral("with ") + name + QStringLiteral(" as midwife"))) << sentence.toStdString();
+
+    // A second new role leaves the first role's clause as it is.
+    const QString once = type->Template();
+    e.AddNewRole(type, CFactRole(QStringLiteral("Nurse"), QString(), QString()));
+    EXPECT_TRUE(type->Template().startsWith(once));
+    EXPECT_EQ(type->Template().count(QStringLiteral("{role=Midwife}")), 1);
+
+    while (type->RoleCount() > savedRoles)
+        type->RemoveRole(type->RoleAt(type->RoleCount() - 1));
+    type->SetTemplate(savedTemplate);
+    type->Save();
+}
+
 TEST_F(WitnessesTest, Layout_NamesAndSentenceWhole)
 {
     CWitnessesDlg *dlg = OpenOnBirth();
