@@ -3,6 +3,7 @@
 // among the L's, "São Paulo" before "Switzerland"), not after Z.
 
 #include "books/bookgen.h"
+#include "books/tests/bookfixture.h"
 #include "books/bookmodel.h"
 #include "model/datamodel.h"
 #include "model/tree/recordkind.h"
@@ -19,15 +20,6 @@
 
 namespace {
 
-class OrderFolders final : public CRptFolderSink
-{
-public:
-    QString AppFolder(int id) override
-    {
-        return id == 3 || id == 20 ? QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Reports") : QString();
-    }
-};
-
 const char kOrderTree[] = "0 HEAD\n1 CHAR UTF-8\n"
                      "0 @I1@ INDI\n1 NAME Zofia /Łódź/\n1 SEX F\n1 BIRT\n2 DATE 1901\n2 PLAC São Paulo\n1 FAMS @F1@\n"
                      "0 @I2@ INDI\n1 NAME Adam /Zürich/\n1 SEX M\n1 BIRT\n2 DATE 1899\n2 PLAC Switzerland\n1 FAMS @F1@\n"
@@ -36,40 +28,19 @@ const char kOrderTree[] = "0 HEAD\n1 CHAR UTF-8\n"
                      "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n1 CHIL @I4@\n"
                      "0 TRLR\n";
 
-class BookIndexOrderTest : public ::testing::Test
+class BookIndexOrderTest : public CBookTestBase
 {
 protected:
     static void SetUpTestSuite()
     {
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-        ASSERT_TRUE(InitDataModel(nullptr));
-        RegisterQueryServices();
-        RegisterStandardReportKinds();
-        ASSERT_EQ(LindorelTest::ReadTestGedcom(QByteArray(kOrderTree), QStringLiteral("order.ged")), 0);
+        SetUpModel(QByteArray(kOrderTree), QStringLiteral("order.ged"));
     }
     static void TearDownTestSuite()
     {
-        FreeDataModel();
-        UnregisterQueryServices();
+        CBookTestBase::TearDownTestSuite();
         QLocale::setDefault(QLocale::c());
     }
-    void SetUp() override
-    {
-        SetRptFolderSink(&m_folders);
-        FreeReportCatalog();
-        const QString books = m_dir.path() + QStringLiteral("/Books");
-        QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
-    }
-    void TearDown() override
-    {
-        CQkBook::SetBooksFolderFunction({});
-        FreeReportCatalog();
-        SetRptFolderSink(nullptr);
-    }
-    OrderFolders m_folders;
-    QTemporaryDir m_dir;
 };
 
 }   // namespace

@@ -3,6 +3,7 @@
 // say so in a note; with "Hide Living" off in the book's settings, in full.
 
 #include "books/bookgen.h"
+#include "books/tests/bookfixture.h"
 #include "books/bookmodel.h"
 #include "model/datamodel.h"
 #include "model/tree/recordkind.h"
@@ -31,48 +32,10 @@ const char kBookLivingGedcom[] = "0 HEAD\n1 CHAR UTF-8\n"
                                  "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n"
                                  "0 TRLR\n";
 
-class LivingReports final : public CRptFolderSink
-{
-public:
-    QString AppFolder(int id) override
-    {
-        return id == 3 || id == 20 ? QStringLiteral(LINDOREL_BUILD_DATA_DIR "/Reports") : QString();
-    }
-};
-
-class BookLivingTest : public ::testing::Test
+class BookLivingTest : public CBookTestBase
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        qputenv("LINDOREL_DATA_DIR", LINDOREL_BUILD_DATA_DIR);
-        ASSERT_TRUE(InitDataModel(nullptr));
-        RegisterQueryServices();
-        RegisterStandardReportKinds();
-        ASSERT_EQ(LindorelTest::ReadTestGedcom(QByteArray(kBookLivingGedcom), QStringLiteral("living.ged")), 0);
-    }
-    static void TearDownTestSuite()
-    {
-        FreeDataModel();
-        UnregisterQueryServices();
-    }
-    void SetUp() override
-    {
-        SetRptFolderSink(&m_folders);
-        FreeReportCatalog();
-        const QString books = m_dir.path() + QStringLiteral("/Books");
-        QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
-    }
-    void TearDown() override
-    {
-        CQkBook::SetBooksFolderFunction({});
-        FreeReportCatalog();
-        SetRptFolderSink(nullptr);
-    }
-
-    LivingReports m_folders;
-    QTemporaryDir m_dir;
+    static void SetUpTestSuite() { SetUpModel(QByteArray(kBookLivingGedcom), QStringLiteral("living.ged")); }
 };
 
 }   // namespace
