@@ -69,6 +69,18 @@ protected:
     }
 };
 
+// The first person with children: the one whose descendants a narrative tells.
+static CIndRec *FirstPersonWithChildren()
+{
+    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n; n = n->GetNextSibling()) {
+        auto *person = dynamic_cast<CIndRec *>(n);
+        for (CFamRec *f = person ? person->GetNextSpouseFamily() : nullptr; f; f = person->GetNextSpouseFamily(f))
+            if (f->GetNextChild(nullptr))
+                return person;
+    }
+    return nullptr;
+}
+
 TEST_F(LanguagePacksJourney, MakeTranslateExportImportAndReport)
 {
     ASSERT_TRUE(StartAppOnSmith());
@@ -274,15 +286,7 @@ TEST_F(LanguagePacksJourney, DescendantNarrativeInThePacksLanguageThroughout)
                      .toUtf8();
     write("lang_facts.qkf", facts);
 
-    // The first person with children, whose descendants the report tells.
-    CIndRec *ancestor = nullptr;
-    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && !ancestor; n = n->GetNextSibling()) {
-        auto *person = dynamic_cast<CIndRec *>(n);
-        for (CFamRec *f = person ? person->GetNextSpouseFamily() : nullptr; f && !ancestor;
-             f = person->GetNextSpouseFamily(f))
-            if (f->GetNextChild(nullptr))
-                ancestor = person;
-    }
+    CIndRec *ancestor = FirstPersonWithChildren();
     ASSERT_NE(ancestor, nullptr);
     CReportSubView::SetPendingSubject(ancestor);
     auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenReportWindow(QStringLiteral("Descendants By Generation"), 0));
@@ -336,14 +340,7 @@ TEST_F(LanguagePacksJourney, UntranslatedFormatIsMarkedInTheNarrative)
                          "  ['daughter of'] = 'Tochter von', ['child of'] = 'Kind von' }\n"
                          "function QK_GetMiscellaneousText(s, flags) return words[s] end\n");
 
-    CIndRec *ancestor = nullptr;
-    for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && !ancestor; n = n->GetNextSibling()) {
-        auto *person = dynamic_cast<CIndRec *>(n);
-        for (CFamRec *f = person ? person->GetNextSpouseFamily() : nullptr; f && !ancestor;
-             f = person->GetNextSpouseFamily(f))
-            if (f->GetNextChild(nullptr))
-                ancestor = person;
-    }
+    CIndRec *ancestor = FirstPersonWithChildren();
     ASSERT_NE(ancestor, nullptr);
     CReportSubView::SetPendingSubject(ancestor);
     auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenReportWindow(QStringLiteral("Descendants By Generation"), 0));
