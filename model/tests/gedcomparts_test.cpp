@@ -390,9 +390,13 @@ class CancellingProgress : public IGedcomProgress
 {
 public:
     void SetProgressText(const QString &) override {}
-    void SetProgress(qint64, qint64) override { ++calls; }
-    bool IsCancelled() override { return true; }
-    std::atomic<int> calls{0};
+    void SetProgress(qint64, qint64) override {}
+    bool IsCancelled() override
+    {
+        ++asked;
+        return true;
+    }
+    std::atomic<int> asked{0};
 };
 
 } // namespace
@@ -406,8 +410,10 @@ TEST_F(GedcomParts, Cancel_WhileReadingParts_LeavesNothing)
     GedcomReadOptions options;
     options.foreignFile = true;
     const PartsOutcome o = Read(path, options, 4, &progress);
+    // The read asked the user's cancel (whether a progress step was shown
+    // before it depends on which part's thread asks first).
     EXPECT_EQ(o.status, 4);
-    EXPECT_GT(progress.calls.load(), 0);
+    EXPECT_GT(progress.asked.load(), 0);
     for (int k = 0; k < kRecordKindCount; ++k) {
         const CDataNode *root = CDataNode::GetRecordRoot(k);
         EXPECT_TRUE(!root || !root->GetFirstChild()) << k;
