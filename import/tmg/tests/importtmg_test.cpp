@@ -72,12 +72,24 @@ protected:
         m_project = m_dir.path() + QStringLiteral("/project");
         QDir().mkpath(m_db);
         QDir().mkpath(m_project);
+        // The importer's temporary copies go to a temporary folder of this test's
+        // own, so that other test programs running beside it (their own imports,
+        // a second clone's run) neither add to nor take from what is counted.
+        m_oldTmp = qgetenv("TMPDIR");
+        m_hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+        const QString tmp = m_dir.path() + QStringLiteral("/tmp");
+        QDir().mkpath(tmp);
+        qputenv("TMPDIR", tmp.toLocal8Bit());
         SetTmgImportHooks(&m_hooks);
     }
     void TearDown() override
     {
         SetTmgImportHooks(nullptr);
         ClearAllData();
+        if (m_hadTmp)
+            qputenv("TMPDIR", m_oldTmp);
+        else
+            qunsetenv("TMPDIR");
     }
     int Import(const QString &path, CImportTmg &importer, const TmgImportOptions &options = TmgImportOptions(),
                CImportProgress *p = nullptr)
@@ -100,6 +112,8 @@ protected:
         return QDir(QDir::tempPath()).entryList({QStringLiteral("lindorel-tmg-*")}, QDir::Dirs);
     }
     QTemporaryDir m_dir;
+    QByteArray m_oldTmp;
+    bool m_hadTmp = false;
     QString m_db;
     QString m_project;
     ScriptedProgress m_progress;
