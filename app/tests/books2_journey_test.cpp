@@ -7,7 +7,7 @@
 // chart item and its pages come back after the project is opened again;
 // editing the chart item offers the chosen pages again.
 
-#include "app/tests/appfixture.h"
+#include "app/tests/bookjourney.h"
 
 #include "app/mainframe.h"
 #include "app/qkapp.h"
@@ -44,51 +44,18 @@
 
 namespace {
 
-class Books2Journey : public AppTest
+class Books2Journey : public BookJourney
 {
-protected:
-    CEditBookDlg *Editor() const
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *e = qobject_cast<CEditBookDlg *>(w); e && e->isVisible())
-                return e;
-        return nullptr;
-    }
-
-    // With LINDOREL_BOOK_SHOTS set to a folder, each dialog the journey
-    // answers and the Book Window's pages are kept there as pictures.
-    static void Shot(QWidget &widget, const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("LINDOREL_BOOK_SHOTS");
-        if (folder.isEmpty())
-            return;
-        widget.show();
-        QApplication::processEvents();
-        widget.grab().save(folder + u'/' + name + QStringLiteral(".png"));
-    }
-
-    static int Ink(const QImage &image)
-    {
-        int ink = 0;
-        for (int y = 0; y < image.height(); y += 2)
-            for (int x = 0; x < image.width(); x += 2)
-                ink += qGray(image.pixel(x, y)) < 200;
-        return ink;
-    }
 };
 
 }   // namespace
 
 TEST_F(Books2Journey, ChartItemsSettingsAndRomanFrontPages)
 {
-    ASSERT_TRUE(StartApp());   // the sample project
-    CMainFrame *frame = m_app->GetMainFrame();
-    ASSERT_NE(frame, nullptr);
     // A person with four generations of ancestors.
-    auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 40));
+    CIndRec *person = StartOnPerson(40);   // the sample project
     ASSERT_NE(person, nullptr);
-    m_app->GoToRecord(person);
-    Settle();
+    CMainFrame *frame = m_app->GetMainFrame();
 
     Script().SetResponder([](const QString &, const QString &, int) { return int(kIdOk); });
     int chooserPages = 0;
@@ -144,12 +111,7 @@ TEST_F(Books2Journey, ChartItemsSettingsAndRomanFrontPages)
         return dialog.result();
     });
 
-    ASSERT_TRUE(RunEnabledCommand(frame, CommandId::ViewBookWindow));
-    auto *list = qobject_cast<CBookListDlg *>(m_app->GetToolWindow(ToolWindow::BookList));
-    ASSERT_NE(list, nullptr);
-    list->Button(QStringLiteral("new"))->click();
-    Settle();
-    CEditBookDlg *editor = Editor();
+    CEditBookDlg *editor = NewBookEditor(frame);
     ASSERT_NE(editor, nullptr);
     CQkBook *book = editor->Book();
     for (int row : {CEditBookDlg::kTitle, CEditBookDlg::kContents, CEditBookDlg::kIndividualSummary,

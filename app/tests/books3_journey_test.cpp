@@ -6,7 +6,7 @@
 // way); the Book Window shows the chapters numbered in the contents and
 // the running heads on the chart pages; the PDF holds them.
 
-#include "app/tests/appfixture.h"
+#include "app/tests/bookjourney.h"
 
 #include "app/mainframe.h"
 #include "app/qkapp.h"
@@ -50,41 +50,17 @@
 
 namespace {
 
-class Books3Journey : public AppTest
+class Books3Journey : public BookJourney
 {
-protected:
-    CEditBookDlg *Editor() const
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *e = qobject_cast<CEditBookDlg *>(w); e && e->isVisible())
-                return e;
-        return nullptr;
-    }
-
-    // With LINDOREL_BOOK_SHOTS set to a folder, the dialogs the journey
-    // answers are kept there as pictures.
-    static void Shot(QWidget &widget, const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("LINDOREL_BOOK_SHOTS");
-        if (folder.isEmpty())
-            return;
-        widget.show();
-        QApplication::processEvents();
-        widget.grab().save(folder + u'/' + name + QStringLiteral(".png"));
-    }
 };
 
 }   // namespace
 
 TEST_F(Books3Journey, DiagramsOfEveryKindSetUpFirstAndNumberedChapters)
 {
-    ASSERT_TRUE(StartApp());   // the sample project
-    CMainFrame *frame = m_app->GetMainFrame();
-    ASSERT_NE(frame, nullptr);
-    auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 40));
+    CIndRec *person = StartOnPerson(40);   // the sample project
     ASSERT_NE(person, nullptr);
-    m_app->GoToRecord(person);
-    Settle();
+    CMainFrame *frame = m_app->GetMainFrame();
 
     Script().SetResponder([](const QString &, const QString &, int) { return int(kIdOk); });
     QStringList order;   // the dialogs in the order they came
@@ -157,12 +133,7 @@ TEST_F(Books3Journey, DiagramsOfEveryKindSetUpFirstAndNumberedChapters)
         return dialog.result();
     });
 
-    ASSERT_TRUE(RunEnabledCommand(frame, CommandId::ViewBookWindow));
-    auto *list = qobject_cast<CBookListDlg *>(m_app->GetToolWindow(ToolWindow::BookList));
-    ASSERT_NE(list, nullptr);
-    list->Button(QStringLiteral("new"))->click();
-    Settle();
-    CEditBookDlg *editor = Editor();
+    CEditBookDlg *editor = NewBookEditor(frame);
     ASSERT_NE(editor, nullptr);
     CQkBook *book = editor->Book();
     for (int row : {CEditBookDlg::kTitle, CEditBookDlg::kContents, CEditBookDlg::kAncestorDiagram,

@@ -11,7 +11,7 @@
 // chapter, and the report after the Index has the contents line and page
 // numbers of the pages it lands on.
 
-#include "app/tests/appfixture.h"
+#include "app/tests/bookjourney.h"
 
 #include "app/mainframe.h"
 #include "app/qkapp.h"
@@ -47,16 +47,8 @@
 
 namespace {
 
-class Books4Journey : public AppTest
+class Books4Journey : public BookJourney
 {
-protected:
-    CEditBookDlg *Editor() const
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *e = qobject_cast<CEditBookDlg *>(w); e && e->isVisible())
-                return e;
-        return nullptr;
-    }
 };
 
 // The section breaks of a book's RTF in order: "odd" or "page" each.
@@ -73,13 +65,9 @@ QStringList RtfBreaks(const QString &rtf)
 
 TEST_F(Books4Journey, ReunionBookShowsTheSamePagesInViewPdfAndRtf)
 {
-    ASSERT_TRUE(StartApp());   // the sample project
-    CMainFrame *frame = m_app->GetMainFrame();
-    ASSERT_NE(frame, nullptr);
-    auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 40));
+    CIndRec *person = StartOnPerson(40);   // the sample project
     ASSERT_NE(person, nullptr);
-    m_app->GoToRecord(person);
-    Settle();
+    CMainFrame *frame = m_app->GetMainFrame();
 
     // What each new free text's Item Settings get, in turn.
     struct TextSettings
@@ -136,12 +124,7 @@ TEST_F(Books4Journey, ReunionBookShowsTheSamePagesInViewPdfAndRtf)
         ~HookReset() { SetRichEditDialogHook({}); }
     } reset;
 
-    ASSERT_TRUE(RunEnabledCommand(frame, CommandId::ViewBookWindow));
-    auto *list = qobject_cast<CBookListDlg *>(m_app->GetToolWindow(ToolWindow::BookList));
-    ASSERT_NE(list, nullptr);
-    list->Button(QStringLiteral("new"))->click();
-    Settle();
-    CEditBookDlg *editor = Editor();
+    CEditBookDlg *editor = NewBookEditor(frame);
     ASSERT_NE(editor, nullptr);
     CQkBook *book = editor->Book();
     for (int row : {CEditBookDlg::kTitle, CEditBookDlg::kContents, CEditBookDlg::kFreeText, CEditBookDlg::kFreeText,

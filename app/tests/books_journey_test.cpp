@@ -6,7 +6,7 @@
 // and delete. The Publishing Tools Finder opens a report, a query, a
 // diagram and the book list.
 
-#include "app/tests/appfixture.h"
+#include "app/tests/bookjourney.h"
 
 #include "app/mainframe.h"
 #include "app/qkapp.h"
@@ -52,16 +52,9 @@
 
 namespace {
 
-class BooksJourney : public AppTest
+class BooksJourney : public BookJourney
 {
 protected:
-    CEditBookDlg *Editor() const
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *e = qobject_cast<CEditBookDlg *>(w); e && e->isVisible())
-                return e;
-        return nullptr;
-    }
 
     static QString PdfText(const QString &pdf)
     {
@@ -88,13 +81,9 @@ protected:
 
 TEST_F(BooksJourney, BookMadeInEditBookIsShownSavedAndKept)
 {
-    ASSERT_TRUE(StartApp());   // the sample project
-    CMainFrame *frame = m_app->GetMainFrame();
-    ASSERT_NE(frame, nullptr);
-    auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 1));
+    CIndRec *person = StartOnPerson(1);   // the sample project
     ASSERT_NE(person, nullptr);
-    m_app->GoToRecord(person);
-    Settle();
+    CMainFrame *frame = m_app->GetMainFrame();
 
     Script().SetResponder([](const QString &, const QString &, int) { return int(kIdOk); });
     CBookDialogDriver driver([this](QDialog &dialog) {
@@ -315,13 +304,9 @@ TEST_F(BooksJourney, BookMadeInEditBookIsShownSavedAndKept)
 
 TEST_F(BooksJourney, PublishingToolsFinderOpensEachKindOfTool)
 {
-    ASSERT_TRUE(StartApp());
-    CMainFrame *frame = m_app->GetMainFrame();
-    ASSERT_NE(frame, nullptr);
-    auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 1));
+    CIndRec *person = StartOnPerson(1);
     ASSERT_NE(person, nullptr);
-    m_app->GoToRecord(person);
-    Settle();
+    CMainFrame *frame = m_app->GetMainFrame();
     Script().SetResponder([](const QString &, const QString &, int) { return int(kIdOk); });
 
     struct Case

@@ -5,7 +5,7 @@
 // Family Group Sheet lists the person's families and makes one item per
 // family chosen; Other Report... lists the plugins folder's report plugins.
 
-#include "app/tests/appfixture.h"
+#include "app/tests/bookjourney.h"
 
 #include "app/mainframe.h"
 #include "app/qkapp.h"
@@ -33,16 +33,9 @@
 
 namespace {
 
-class BooksSubjectJourney : public AppTest
+class BooksSubjectJourney : public BookJourney
 {
 protected:
-    CEditBookDlg *Editor() const
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *e = qobject_cast<CEditBookDlg *>(w); e && e->isVisible())
-                return e;
-        return nullptr;
-    }
     // A person of the sample with at least two marriages, else one with one.
     static CIndRec *Married(int families)
     {
@@ -83,12 +76,7 @@ TEST_F(BooksSubjectJourney, ReportItemsAskForTheirSubjects)
         }
         return dialog.result();
     });
-    ASSERT_TRUE(RunEnabledCommand(frame, CommandId::ViewBookWindow));
-    auto *list = qobject_cast<CBookListDlg *>(m_app->GetToolWindow(ToolWindow::BookList));
-    ASSERT_NE(list, nullptr);
-    list->Button(QStringLiteral("new"))->click();
-    Settle();
-    CEditBookDlg *editor = Editor();
+    CEditBookDlg *editor = NewBookEditor(frame);
     ASSERT_NE(editor, nullptr);
     CQkBook *book = editor->Book();
 

@@ -5,7 +5,7 @@
 // Properties move the Property Box to it; the index lists the subject on
 // that page; Edit Book... brings the Edit Book window forward.
 
-#include "app/tests/appfixture.h"
+#include "app/tests/bookjourney.h"
 
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
@@ -38,29 +38,17 @@
 
 namespace {
 
-class BookWindowJourney : public AppTest
+class BookWindowJourney : public BookJourney
 {
-protected:
-    CEditBookDlg *Editor() const
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *e = qobject_cast<CEditBookDlg *>(w); e && e->isVisible())
-                return e;
-        return nullptr;
-    }
 };
 
 }   // namespace
 
 TEST_F(BookWindowJourney, BookPaneListsThePageRecordsAndTheIndexHasTheSubjectsPage)
 {
-    ASSERT_TRUE(StartApp());   // the sample project
-    CMainFrame *frame = m_app->GetMainFrame();
-    ASSERT_NE(frame, nullptr);
-    auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 1));
+    CIndRec *person = StartOnPerson(1);   // the sample project
     ASSERT_NE(person, nullptr);
-    m_app->GoToRecord(person);
-    Settle();
+    CMainFrame *frame = m_app->GetMainFrame();
 
     Script().SetResponder([](const QString &, const QString &, int) { return int(kIdOk); });
     CBookDialogDriver driver([](QDialog &dialog) {
@@ -75,12 +63,7 @@ TEST_F(BookWindowJourney, BookPaneListsThePageRecordsAndTheIndexHasTheSubjectsPa
         return dialog.result();
     });
 
-    ASSERT_TRUE(RunEnabledCommand(frame, CommandId::ViewBookWindow));
-    auto *list = qobject_cast<CBookListDlg *>(m_app->GetToolWindow(ToolWindow::BookList));
-    ASSERT_NE(list, nullptr);
-    list->Button(QStringLiteral("new"))->click();
-    Settle();
-    CEditBookDlg *editor = Editor();
+    CEditBookDlg *editor = NewBookEditor(frame);
     ASSERT_NE(editor, nullptr);
     CQkBook *book = editor->Book();
     for (int row : {CEditBookDlg::kContents, CEditBookDlg::kIndividualSummary, CEditBookDlg::kIndex}) {

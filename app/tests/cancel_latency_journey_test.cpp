@@ -10,6 +10,7 @@
 // bound generous enough for a busy machine.
 
 #include "appfixture.h"
+#include "app/tests/cancelpresser.h"
 
 #include "app/apptexts.h"
 #include "app/mainframe.h"
@@ -27,61 +28,6 @@
 #include <cstdio>
 
 namespace {
-
-// The slowest a Cancel may be answered before a test fails: far above what
-// the work needs (half a second), so that a loaded machine does not fail it,
-// far below what work that never hears Cancel takes.
-constexpr qint64 kGenerousMs = 4000;
-
-// Presses Cancel in the shown progress window once it has been up for the
-// delay (and, given a step, once its count line reads it); notes the press.
-class LatePresser
-{
-public:
-    LatePresser(int delayMs, const QString &step = QString()) : m_delayMs(delayMs), m_step(step)
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
-        m_timer.start();
-    }
-    bool Pressed() const { return m_pressed; }
-    qint64 SincePress() const { return m_sincePress.elapsed(); }
-    QString StepAtPress() const { return m_stepAtPress; }
-    void Stop() { m_timer.stop(); }
-
-private:
-    void Look()
-    {
-        if (m_pressed)
-            return;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<CUtProgressDlg *>(w);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            if (!m_shown.isValid())
-                m_shown.start();
-            if (m_shown.elapsed() < m_delayMs || (!m_step.isEmpty() && dialog->CountText() != m_step))
-                return;
-            for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
-                if (!button->isEnabled())
-                    continue;
-                m_stepAtPress = dialog->CountText();
-                button->click();
-                m_pressed = true;
-                m_sincePress.start();
-                return;
-            }
-        }
-    }
-
-    int m_delayMs;
-    QString m_step;
-    QTimer m_timer;
-    QElapsedTimer m_shown;
-    QElapsedTimer m_sincePress;
-    bool m_pressed = false;
-    QString m_stepAtPress;
-};
 
 class CancelLatencyJourney : public AppTest
 {
@@ -129,14 +75,14 @@ TEST_F(CancelLatencyJourney, LoadOfALargeFile_CancelInEachStepIsAnsweredSoonAndK
                              QStringLiteral("Checking records...")};
     for (const QString &step : steps) {
         SCOPED_TRACE(step.toStdString());
-        LatePresser presser(0, step);
+        CancelPresser presser(0, step);
         CUtDialogScript files({big});
         ASSERT_TRUE(ChooseCommand(m_app->GetMainFrame(), CommandId::FileOpen));
         const qint64 ms = presser.SincePress();
         presser.Stop();
         ASSERT_TRUE(presser.Pressed());
         Note("load", step, ms);
-        EXPECT_LT(ms, kGenerousMs);
+        EXPECT_LT(ms, kGenerousCancelMs);
         Settle();
         EXPECT_FALSE(m_app->GetLastOpenResult());
         EXPECT_EQ(m_app->GetDocPathName(), path);
@@ -157,7 +103,7 @@ TEST_F(CancelLatencyJourney, EveryoneDiagramOfALargeFile_CancelIsAnsweredSoonAtA
     const int before = CountDiagrams();
     for (const int delay : {200, 1500, 4000}) {
         SCOPED_TRACE(delay);
-        LatePresser presser(delay);
+        CancelPresser presser(delay);
         ASSERT_TRUE(ChooseCommand(frame, CommandId::ChartEveryone));
         const qint64 ms = presser.SincePress();
         presser.Stop();
@@ -167,7 +113,7 @@ TEST_F(CancelLatencyJourney, EveryoneDiagramOfALargeFile_CancelIsAnsweredSoonAtA
             break;
         }
         Note("Everyone diagram", QStringLiteral("after %1 ms").arg(delay), ms);
-        EXPECT_LT(ms, kGenerousMs);
+        EXPECT_LT(ms, kGenerousCancelMs);
         Settle();
         EXPECT_EQ(CountDiagrams(), before);
         EXPECT_TRUE(frame->isEnabled());

@@ -5,6 +5,7 @@
 // open, the tool bar offers no data command and Save offers nothing.
 
 #include "appfixture.h"
+#include "app/tests/cancelpresser.h"
 
 #include "app/apptexts.h"
 #include "app/mainframe.h"
@@ -52,65 +53,6 @@ QByteArray CouplesGedcom(int couples)
     }
     return out + "0 TRLR\r\n";
 }
-
-// Every file and folder under the folder, relative to it.
-QStringList Listing(const QString &folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
-
-// Presses Cancel in the shown progress window once its step line reads the
-// step (the user's click, heard as the window serves events).
-class CancelPresser
-{
-public:
-    explicit CancelPresser(const QString &step) : m_step(step)
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
-        m_timer.start();
-    }
-    bool Pressed() const { return m_pressed; }
-    qint64 SincePress() const { return m_sincePress.elapsed(); }
-    QStringList StepsSeen() const { return m_seen; }
-    void Stop() { m_timer.stop(); }
-
-private:
-    void Look()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<CUtProgressDlg *>(w);
-            if (m_pressed || !dialog || !dialog->isVisible())
-                continue;
-            // Before its first step the window names the task on its title
-            // line and nothing on its step line.
-            const QString step = dialog->CountText().isEmpty() ? dialog->TitleText() : dialog->CountText();
-            if (!step.isEmpty() && !m_seen.contains(step))
-                m_seen << step;
-            if (step != m_step)
-                continue;
-            for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
-                if (!button->isEnabled())
-                    continue;
-                button->click();
-                m_pressed = true;
-                m_sincePress.start();
-                return;
-            }
-        }
-    }
-
-    QString m_step;
-    QTimer m_timer;
-    bool m_pressed = false;
-    QElapsedTimer m_sincePress;
-    QStringList m_seen;
-};
 
 // The tool-bar commands that need data (each also a menu's or a drop-down's).
 const int kDataButtons[] = {CommandId::ChartsDropDown, CommandId::PublishDropDown, CommandId::ViewQueryWindow,
@@ -195,7 +137,7 @@ TEST_F(CancelLoad, CancelInEachStepOfALoad_KeepsTheOpenProject)
             << Script().Texts().mid(mark).join(u'|').toStdString();
         ExpectStillOpen(before);
         // Nothing of the file: no load report beside it.
-        EXPECT_EQ(Listing(QFileInfo(big).absolutePath()), QStringList{QStringLiteral("Couples.ged")});
+        EXPECT_EQ(FolderListing(QFileInfo(big).absolutePath()), QStringList{QStringLiteral("Couples.ged")});
     }
 }
 
@@ -211,7 +153,7 @@ TEST_F(CancelLoad, CancelInEachStepOfAProjectImport_LeavesNothingAndKeepsTheOpen
     const QString projects = Home() + QStringLiteral("/projects");
     ASSERT_TRUE(UtCreateFolderPath(projects));
     AppTestWriteFile(projects + QStringLiteral("/Other/readme.txt"), "another project's file\n");
-    const QStringList projectsBefore = Listing(projects);
+    const QStringList projectsBefore = FolderListing(projects);
 
     // The first step the window shows (before the file is read), each step
     // of the load and of the making of the project after it.
@@ -252,7 +194,7 @@ TEST_F(CancelLoad, CancelInEachStepOfAProjectImport_LeavesNothingAndKeepsTheOpen
         titleWatch.stop();
         ASSERT_TRUE(presser.Pressed()) << "steps shown: " << presser.StepsSeen().join(u'|').toStdString();
         window.hide();
-        EXPECT_EQ(Listing(projects), projectsBefore);
+        EXPECT_EQ(FolderListing(projects), projectsBefore);
         EXPECT_EQ(Prefs::defaultFile, defaultBefore);
         for (const QString &title : titles)
             EXPECT_FALSE(title.contains(QStringLiteral("Standalone GEDCOM File"))) << title.toStdString();

@@ -11,6 +11,7 @@
 // bound generous enough for a busy machine, as the other cancel journeys do.
 
 #include "appfixture.h"
+#include "app/tests/cancelpresser.h"
 
 #include "app/mainframe.h"
 #include "app/qkapp.h"
@@ -40,72 +41,6 @@
 #include <cstdio>
 
 namespace {
-
-// Far above what the work needs (half a second), so that a loaded machine
-// does not fail the test; far below what work that never hears Cancel takes.
-constexpr qint64 kGenerousMs = 4000;
-
-// Presses Cancel in the shown progress window once it has been up for the
-// delay and, given a step, once its count line reads it; notes the press.
-class Presser
-{
-public:
-    Presser(int delayMs, const QString &step = QString()) : m_delayMs(delayMs), m_step(step)
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
-        m_timer.start();
-    }
-    bool Pressed() const { return m_pressed; }
-    qint64 SincePress() const { return m_sincePress.elapsed(); }
-    QStringList StepsSeen() const { return m_seen; }
-    void Stop() { m_timer.stop(); }
-
-private:
-    void Look()
-    {
-        if (m_pressed)
-            return;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<CUtProgressDlg *>(w);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            const QString step = dialog->CountText();
-            if (!step.isEmpty() && !m_seen.contains(step))
-                m_seen << step;
-            if (!m_shown.isValid())
-                m_shown.start();
-            if (m_shown.elapsed() < m_delayMs || (!m_step.isEmpty() && step != m_step))
-                return;
-            for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
-                if (!button->isEnabled())
-                    continue;
-                button->click();
-                m_pressed = true;
-                m_sincePress.start();
-                return;
-            }
-        }
-    }
-
-    int m_delayMs;
-    QString m_step;
-    QTimer m_timer;
-    QElapsedTimer m_shown;
-    QElapsedTimer m_sincePress;
-    bool m_pressed = false;
-    QStringList m_seen;
-};
-
-QStringList Listing(const QString &folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
 
 class CancelMoreJourney : public AppTest
 {
@@ -155,7 +90,7 @@ TEST_F(CancelMoreJourney, ProjectImportOfALargeFile_CancelInEachStepIsAnsweredSo
     const int families = CDataNode::GetRecordCount(1);
     const QString projects = Home() + QStringLiteral("/projects");
     ASSERT_TRUE(UtCreateFolderPath(projects));
-    const QStringList projectsBefore = Listing(projects);
+    const QStringList projectsBefore = FolderListing(projects);
 
     const QString steps[] = {QStringLiteral("Reading file..."), QStringLiteral("Linking records..."),
                              QStringLiteral("Checking records..."), QStringLiteral("Validating the imported data..."),
@@ -170,7 +105,7 @@ TEST_F(CancelMoreJourney, ProjectImportOfALargeFile_CancelInEachStepIsAnsweredSo
         s.folderPath = projects + QStringLiteral("/Big");
         CProjectDlg window(m_app.get(), nullptr);
         window.show();
-        Presser presser(0, step);
+        CancelPresser presser(0, step);
         EXPECT_FALSE(CreateNewProject(m_app.get(), s, &window));
         const qint64 ms = presser.SincePress();
         presser.Stop();
@@ -181,8 +116,8 @@ TEST_F(CancelMoreJourney, ProjectImportOfALargeFile_CancelInEachStepIsAnsweredSo
             continue;
         }
         Note("project import", step, ms);
-        EXPECT_LT(ms, kGenerousMs);
-        EXPECT_EQ(Listing(projects), projectsBefore);
+        EXPECT_LT(ms, kGenerousCancelMs);
+        EXPECT_EQ(FolderListing(projects), projectsBefore);
         ExpectStillOpen(path, people, families);
     }
 }
@@ -216,7 +151,7 @@ TEST_F(CancelMoreJourney, ReportOfALargeProject_CancelIsAnsweredSoonAtAnyMoment)
     });
     for (const int delay : {100, 800, 2500}) {
         SCOPED_TRACE(delay);
-        Presser presser(delay);
+        CancelPresser presser(delay);
         ASSERT_TRUE(ChooseCommand(frame, command));
         const qint64 ms = presser.SincePress();
         presser.Stop();
@@ -226,7 +161,7 @@ TEST_F(CancelMoreJourney, ReportOfALargeProject_CancelIsAnsweredSoonAtAnyMoment)
             break;
         }
         Note("report", QStringLiteral("after %1 ms").arg(delay), ms);
-        EXPECT_LT(ms, kGenerousMs);
+        EXPECT_LT(ms, kGenerousCancelMs);
         EXPECT_EQ(CountViews(SubViewKind::Report), reportsBefore) << "the cancelled report's window stayed";
         ExpectStillOpen(path, 100000, families);
     }
@@ -281,7 +216,7 @@ TEST_F(CancelMoreJourney, QueryOverALargeProject_CancelIsAnsweredSoonAtAnyMoment
             break;   // the run was done before the moment came
         }
         Note("query All Individuals", QStringLiteral("after %1 ms").arg(delay), ms);
-        EXPECT_LT(ms, kGenerousMs);
+        EXPECT_LT(ms, kGenerousCancelMs);
         Settle();
         EXPECT_EQ(bar->RunningQuery(), nullptr);
         EXPECT_EQ(window->ResultGrid()->GetRowCount(), 100000);
@@ -314,19 +249,19 @@ TEST_F(CancelMoreJourney, GedcomExportOfALargeProject_CancelLeavesTheTargetAsItW
             return dialog.result();
         });
         const int boxes = int(Script().Texts().size());
-        Presser presser(300);
+        CancelPresser presser(300);
         ASSERT_TRUE(ChooseCommand(frame, CommandId::ExportGedcom));
         const qint64 ms = presser.SincePress();
         presser.Stop();
         ASSERT_TRUE(presser.Pressed()) << "no progress window while the export ran";
         Note("GEDCOM export", existing ? QStringLiteral("over a file") : QStringLiteral("new file"), ms);
-        EXPECT_LT(ms, kGenerousMs);
+        EXPECT_LT(ms, kGenerousCancelMs);
         EXPECT_EQ(int(Script().Texts().size()), boxes) << "a cancel is no failure to report";
         if (existing)
             EXPECT_EQ(TestFiles::ReadBytes(target), earlier);
         else
             EXPECT_FALSE(QFileInfo::exists(target));
-        EXPECT_EQ(Listing(folder), existing ? QStringList{QStringLiteral("Big.ged")} : QStringList());
+        EXPECT_EQ(FolderListing(folder), existing ? QStringList{QStringLiteral("Big.ged")} : QStringList());
         ExpectStillOpen(path, 100000, families);
     }
 }

@@ -5,6 +5,7 @@
 // one again.
 
 #include "appfixture.h"
+#include "app/tests/cancelpresser.h"
 
 #include "app/mainframe.h"
 #include "app/qkdoc.h"
@@ -38,16 +39,6 @@ QByteArray WrappedGedcom(int people)
     return out + "0 TRLR\r\n";
 }
 
-QStringList Listing(const QString &folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
-
 // The shown "Creating new project" window, if any.
 CUtProgressDlg *ShownCreateWindow()
 {
@@ -79,7 +70,7 @@ TEST_F(CreateProgress, AfterTheWordSplitQuestion_TheWindowStaysAndCancelRestores
     ASSERT_GT(people, 0);
     const QString projects = Home() + QStringLiteral("/projects");
     ASSERT_TRUE(UtCreateFolderPath(projects));
-    const QStringList projectsBefore = Listing(projects);
+    const QStringList projectsBefore = FolderListing(projects);
 
     NewProjectSettings s;
     s.importMode = 1;
@@ -141,7 +132,7 @@ TEST_F(CreateProgress, AfterTheWordSplitQuestion_TheWindowStaysAndCancelRestores
     EXPECT_FALSE(created);
     EXPECT_EQ(ShownCreateWindow(), nullptr);
     Settle();
-    EXPECT_EQ(Listing(projects), projectsBefore);
+    EXPECT_EQ(FolderListing(projects), projectsBefore);
     EXPECT_EQ(m_app->GetDocPathName(), previous);
     EXPECT_EQ(m_app->GetDocument()->GetTitle(), previousTitle);
     EXPECT_EQ(CDataNode::GetRecordCount(0), people);
@@ -161,7 +152,7 @@ TEST_F(CreateProgress, WordSplitQuestionCancel_StopsTheImport)
     const int people = CDataNode::GetRecordCount(0);
     const QString projects = Home() + QStringLiteral("/projects");
     ASSERT_TRUE(UtCreateFolderPath(projects));
-    const QStringList projectsBefore = Listing(projects);
+    const QStringList projectsBefore = FolderListing(projects);
     Prefs::defaultFile = previous;
 
     for (const bool early : {false, true}) {
@@ -203,7 +194,7 @@ TEST_F(CreateProgress, WordSplitQuestionCancel_StopsTheImport)
         EXPECT_FALSE(created);
         EXPECT_EQ(asked, early ? 0 : 1);
         Settle();
-        EXPECT_EQ(Listing(projects), projectsBefore);
+        EXPECT_EQ(FolderListing(projects), projectsBefore);
         EXPECT_EQ(Prefs::defaultFile, previous);
         EXPECT_EQ(m_app->GetDocPathName(), previous);
         EXPECT_EQ(CDataNode::GetRecordCount(0), people);

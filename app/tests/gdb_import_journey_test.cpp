@@ -7,7 +7,7 @@
 // folder, with the closing message counting the missing files. A damaged
 // ".gdb" gives an empty, usable project without a message.
 
-#include "appfixture.h"
+#include "app/tests/importjourney.h"
 
 #include "core/ui/messageservice.h"
 #include "core/ui/progressdlg.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-class GdbImportJourney : public AppTest
+class GdbImportJourney : public ImportJourney
 {
 protected:
     // The Genbox database "Data.gdb" with the pictures its "Pics" code names.
@@ -46,38 +46,6 @@ protected:
         return gdb;
     }
 
-    void DriveWizard(const QString &file, const QString &name, QString *projectsFolder, QString *refused)
-    {
-        m_user.reset();
-        m_user = std::make_unique<CProjectModalDriver>([=, this](QDialog &dialog) {
-            if (auto *window = dynamic_cast<CProjectDlg *>(&dialog)) {
-                *projectsFolder = window->ProjectsFolder();
-                window->show();
-                window->findChild<QPushButton *>(QStringLiteral("1702"))->click();
-                return window->result();
-            }
-            if (auto *wizard = dynamic_cast<CNewProjectDlg *>(&dialog)) {
-                wizard->show();
-                auto *import = static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport));
-                wizard->findChild<QRadioButton *>(QStringLiteral("2517"))->setChecked(true);
-                import->PathEdit()->setText(QDir::toNativeSeparators(file));
-                const int mark = Script().Count();
-                wizard->next();
-                if (wizard->currentId() != int(CNewProjectDlg::PageLoc)) {
-                    *refused = Script().Texts().mid(mark).join(u'|');
-                    wizard->reject();
-                    return int(QDialog::Rejected);
-                }
-                auto *loc = static_cast<CProjPageLoc *>(wizard->page(CNewProjectDlg::PageLoc));
-                loc->NameEdit()->setText(name);
-                wizard->button(QWizard::FinishButton)->click();
-                return wizard->result();
-            }
-            return int(QDialog::Rejected);
-        });
-    }
-
-    std::unique_ptr<CProjectModalDriver> m_user;
     QString m_pics;
 };
 
@@ -89,19 +57,12 @@ TEST_F(GdbImportJourney, GenboxDatabaseBecomesAnOpenProjectWithItsMedia)
     DriveWizard(gdb, QStringLiteral("Smithfield"), &projects, &refused);
     // The codes: "Docs" (found last) is skipped, "Pics" is the pictures' folder.
     CUtDialogScript folders{QStringLiteral("skip"), m_pics};
-    QStringList steps;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<CUtProgressDlg *>(w); dialog && dialog->isVisible())
-                if (!steps.contains(dialog->TitleText()))
-                    steps << dialog->TitleText();
-    });
-    watch.start();
+    // The progress window's steps as the user sees them.
+    ProgressSteps progress;
     const int mark = Script().Count();
     ChooseCommand(m_app->GetMainFrame(), CommandId::FileProjectWindow);
-    watch.stop();
+    progress.Stop();
+    const QStringList &steps = progress.Titles();
     EXPECT_EQ(refused, QString());
     // Two folder questions, then the offer to search for the media whose
     // folder was skipped (the Auto Repair dialog).

@@ -7,7 +7,7 @@
 // databases and TMG projects have journeys of their own:
 // gdb_import_journey_test.cpp, tmg_import_journey_test.cpp).
 
-#include "appfixture.h"
+#include "app/tests/importjourney.h"
 
 #include "core/ui/progressdlg.h"
 #include "import/tests/dbfwriter_testutil.h"
@@ -30,7 +30,7 @@ namespace {
 
 using DbfTest::Col;
 
-class ImportOtherJourney : public AppTest
+class ImportOtherJourney : public ImportJourney
 {
 protected:
     // A Roots Magic database "Family.rmg" with its tables and a picture;
@@ -111,41 +111,6 @@ protected:
         return rmg;
     }
 
-    // The user: New Project in the Project Window, then the wizard with the
-    // other-program import of the file under the name; the wizard's last
-    // message (empty when it finished) in *refused.
-    void DriveWizard(const QString &file, const QString &name, QString *projectsFolder, QString *refused)
-    {
-        m_user.reset();   // the driver before is no longer the active one
-        m_user = std::make_unique<CProjectModalDriver>([=, this](QDialog &dialog) {
-            if (auto *window = dynamic_cast<CProjectDlg *>(&dialog)) {
-                *projectsFolder = window->ProjectsFolder();
-                window->show();
-                window->findChild<QPushButton *>(QStringLiteral("1702"))->click();
-                return window->result();
-            }
-            if (auto *wizard = dynamic_cast<CNewProjectDlg *>(&dialog)) {
-                wizard->show();
-                auto *import = static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport));
-                wizard->findChild<QRadioButton *>(QStringLiteral("2517"))->setChecked(true);
-                import->PathEdit()->setText(QDir::toNativeSeparators(file));
-                const int mark = Script().Count();
-                wizard->next();
-                if (wizard->currentId() != int(CNewProjectDlg::PageLoc)) {
-                    *refused = Script().Texts().mid(mark).join(u'|');
-                    wizard->reject();
-                    return int(QDialog::Rejected);
-                }
-                auto *loc = static_cast<CProjPageLoc *>(wizard->page(CNewProjectDlg::PageLoc));
-                loc->NameEdit()->setText(name);
-                wizard->button(QWizard::FinishButton)->click();
-                return wizard->result();
-            }
-            return int(QDialog::Rejected);
-        });
-    }
-
-    std::unique_ptr<CProjectModalDriver> m_user;
 };
 
 TEST_F(ImportOtherJourney, RootsMagicDatabaseBecomesAnOpenProjectWithItsLog)
@@ -155,19 +120,11 @@ TEST_F(ImportOtherJourney, RootsMagicDatabaseBecomesAnOpenProjectWithItsLog)
     QString projects, refused;
     DriveWizard(rmg, QStringLiteral("Penrose"), &projects, &refused);
     // The progress window's steps as the user sees them.
-    QStringList steps;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<CUtProgressDlg *>(w); dialog && dialog->isVisible())
-                if (!steps.contains(dialog->TitleText()))
-                    steps << dialog->TitleText();
-    });
-    watch.start();
+    ProgressSteps progress;
     const int mark = Script().Count();
     ChooseCommand(m_app->GetMainFrame(), CommandId::FileProjectWindow);
-    watch.stop();
+    progress.Stop();
+    const QStringList &steps = progress.Titles();
     EXPECT_EQ(refused, QString());
     EXPECT_TRUE(steps.contains(QStringLiteral("Step 1 of 7: Importing Individual records")))
         << steps.join(u'|').toStdString();

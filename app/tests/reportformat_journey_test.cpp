@@ -10,6 +10,7 @@
 // The report journeys are driven by the Journey fixture (journey.h).
 
 #include "app/tests/journey.h"
+#include "app/tests/bookjourney.h"
 
 #include "books/bookmodel.h"
 #include "books/ui/bookdlgs.h"
@@ -353,16 +354,8 @@ TEST_F(ReportFormatJourney, LineColourDrawsTheHeadingRules)
 
 namespace {
 
-class BookFormatJourney : public AppTest
+class BookFormatJourney : public BookJourney
 {
-protected:
-    CEditBookDlg *Editor() const
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *e = qobject_cast<CEditBookDlg *>(w); e && e->isVisible())
-                return e;
-        return nullptr;
-    }
 };
 
 }   // namespace
@@ -433,12 +426,7 @@ TEST_F(BookFormatJourney, BookAndItemFormatPagesReachTheWrittenBook)
         return dialog.result();
     });
 
-    ASSERT_TRUE(RunEnabledCommand(frame, CommandId::ViewBookWindow));
-    auto *list = qobject_cast<CBookListDlg *>(m_app->GetToolWindow(ToolWindow::BookList));
-    ASSERT_NE(list, nullptr);
-    list->Button(QStringLiteral("new"))->click();
-    Settle();
-    CEditBookDlg *editor = Editor();
+    CEditBookDlg *editor = NewBookEditor(frame);
     ASSERT_NE(editor, nullptr);
     CQkBook *book = editor->Book();
     for (int row : {CEditBookDlg::kTitle, CEditBookDlg::kIndividualSummary}) {

@@ -7,7 +7,7 @@
 // pane's Close closes the workspace window and gives the book back. Save
 // Book As > RTF writes the book formatted, as a report's RTF is.
 
-#include "app/tests/appfixture.h"
+#include "app/tests/bookjourney.h"
 
 #include "app/mainframe.h"
 #include "app/qkapp.h"
@@ -45,16 +45,9 @@
 
 namespace {
 
-class BookWorkspaceJourney : public AppTest
+class BookWorkspaceJourney : public BookJourney
 {
 protected:
-    CEditBookDlg *Editor() const
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *e = qobject_cast<CEditBookDlg *>(w); e && e->isVisible())
-                return e;
-        return nullptr;
-    }
     QMenu *MenuTitled(CMainFrame *frame, const QString &title) const
     {
         for (QAction *a : frame->menuBar()->actions())
@@ -93,13 +86,9 @@ protected:
 
 TEST_F(BookWorkspaceJourney, ViewBookOpensTheBookInTheWorkspaceWithTheBookMenu)
 {
-    ASSERT_TRUE(StartApp());   // the sample project
-    CMainFrame *frame = m_app->GetMainFrame();
-    ASSERT_NE(frame, nullptr);
-    auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 1));
+    CIndRec *person = StartOnPerson(1);   // the sample project
     ASSERT_NE(person, nullptr);
-    m_app->GoToRecord(person);
-    Settle();
+    CMainFrame *frame = m_app->GetMainFrame();
 
     Script().SetResponder([](const QString &, const QString &, int) { return int(kIdNo); });
     int buildDialogs = 0;
@@ -266,12 +255,7 @@ TEST_F(BookWorkspaceJourney, EditBookShowsTheLanguageOfTheBookSettings)
         }
         return dialog.result();
     });
-    ASSERT_TRUE(RunEnabledCommand(frame, CommandId::ViewBookWindow));
-    auto *list = qobject_cast<CBookListDlg *>(m_app->GetToolWindow(ToolWindow::BookList));
-    ASSERT_NE(list, nullptr);
-    list->Button(QStringLiteral("new"))->click();
-    Settle();
-    CEditBookDlg *editor = Editor();
+    CEditBookDlg *editor = NewBookEditor(frame);
     ASSERT_NE(editor, nullptr);
     QLabel *label = editor->LanguageLabel();
     ASSERT_NE(label, nullptr);

@@ -5,7 +5,7 @@
 // facts, witnesses, sources and the exhibit, and its log folder the import
 // log. Cancel in the data set dialog leaves no project behind.
 
-#include "appfixture.h"
+#include "app/tests/importjourney.h"
 
 #include "core/ui/messageservice.h"
 #include "core/ui/progressdlg.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-class TmgImportJourney : public AppTest
+class TmgImportJourney : public ImportJourney
 {
 protected:
     // The user: New Project, the other-program import of the file, the TMG
@@ -36,42 +36,21 @@ protected:
     void DriveWizard(const QString &file, const QString &name, QString *projectsFolder, QStringList *pages,
                      const QString &mediaFolder = QString())
     {
-        m_user.reset();
-        m_user = std::make_unique<CProjectModalDriver>([=, this](QDialog &dialog) {
-            if (auto *window = dynamic_cast<CProjectDlg *>(&dialog)) {
-                *projectsFolder = window->ProjectsFolder();
-                window->show();
-                window->findChild<QPushButton *>(QStringLiteral("1702"))->click();
-                return window->result();
-            }
-            if (auto *wizard = dynamic_cast<CNewProjectDlg *>(&dialog)) {
-                wizard->show();
-                auto *import = static_cast<CProjPageImport *>(wizard->page(CNewProjectDlg::PageImport));
-                wizard->findChild<QRadioButton *>(QStringLiteral("2517"))->setChecked(true);
-                import->PathEdit()->setText(QDir::toNativeSeparators(file));
-                import->MediaFolderEdit()->setText(QDir::toNativeSeparators(mediaFolder));
-                wizard->next();
-                pages->append(QString::number(wizard->currentId()));
-                if (wizard->currentId() == int(CNewProjectDlg::PageTmg)) {
-                    // A picture of the page for a look at it (by hand, under a display).
-                    if (qEnvironmentVariableIsSet("TMG_SHOT_DIR"))
-                        wizard->grab().save(qEnvironmentVariable("TMG_SHOT_DIR") + QStringLiteral("/wizard-947.png"));
-                    // Attribute values: the memo's first paragraph.
-                    wizard->currentPage()->findChild<QComboBox *>(QStringLiteral("1704"))->setCurrentIndex(1);
-                    wizard->next();
-                    pages->append(QString::number(wizard->currentId()));
-                }
-                if (wizard->currentId() != int(CNewProjectDlg::PageLoc)) {
-                    wizard->reject();
-                    return int(QDialog::Rejected);
-                }
-                auto *loc = static_cast<CProjPageLoc *>(wizard->page(CNewProjectDlg::PageLoc));
-                loc->NameEdit()->setText(name);
-                wizard->button(QWizard::FinishButton)->click();
-                return wizard->result();
-            }
-            return int(QDialog::Rejected);
-        });
+        WizardAnswers answers;
+        answers.mediaFolder = mediaFolder;
+        answers.afterNext = [pages](CNewProjectDlg &wizard) {
+            pages->append(QString::number(wizard.currentId()));
+            if (wizard.currentId() != int(CNewProjectDlg::PageTmg))
+                return;
+            // A picture of the page for a look at it (by hand, under a display).
+            if (qEnvironmentVariableIsSet("TMG_SHOT_DIR"))
+                wizard.grab().save(qEnvironmentVariable("TMG_SHOT_DIR") + QStringLiteral("/wizard-947.png"));
+            // Attribute values: the memo's first paragraph.
+            wizard.currentPage()->findChild<QComboBox *>(QStringLiteral("1704"))->setCurrentIndex(1);
+            wizard.next();
+            pages->append(QString::number(wizard.currentId()));
+        };
+        ImportJourney::DriveWizard(file, name, projectsFolder, nullptr, answers);
     }
     // The plain text of the one import log in the project's log folder
     // (empty, with a failure, when there is not exactly one).
@@ -88,7 +67,6 @@ protected:
         }
         return log.GetPlainText();
     }
-    std::unique_ptr<CProjectModalDriver> m_user;
 };
 
 TEST_F(TmgImportJourney, TmgProjectBecomesAnOpenProjectWithItsLog)
@@ -100,19 +78,12 @@ TEST_F(TmgImportJourney, TmgProjectBecomesAnOpenProjectWithItsLog)
     QStringList pages;
     DriveWizard(pjc, QStringLiteral("Penrose"), &projects, &pages);
     CUtDialogScript datasets({QStringLiteral("Penrose line")});
-    QStringList steps;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<CUtProgressDlg *>(w); dialog && dialog->isVisible())
-                if (!steps.contains(dialog->TitleText()))
-                    steps << dialog->TitleText();
-    });
-    watch.start();
+    // The progress window's steps as the user sees them.
+    ProgressSteps progress;
     const int mark = Script().Count();
     ChooseCommand(m_app->GetMainFrame(), CommandId::FileProjectWindow);
-    watch.stop();
+    progress.Stop();
+    const QStringList &steps = progress.Titles();
     EXPECT_EQ(pages, (QStringList{QStringLiteral("947"), QStringLiteral("642")}));
     EXPECT_EQ(datasets.Starts(), QStringList{QStringLiteral("913")});
     EXPECT_TRUE(steps.contains(QStringLiteral("Step 3 of 13: Importing Individual records")))
