@@ -5,6 +5,7 @@
 // titles.
 
 #include "appfixture.h"
+#include "app/tests/gridjourney.h"
 
 #include "app/mainframe.h"
 #include "app/propertyboxhost.h"
@@ -61,45 +62,18 @@ protected:
     bool Run(int id) { return RunEnabledCommand(m_frame, id); }
 
     static CRecordNode *Person(int id) { return FindRecordById(0, id); }
-
-    CTagGrid *OpenIndividualsGrid()
-    {
-        if (!Run(CommandId::ViewRecordsWindow))
-            return nullptr;
-        for (CQkView *v = m_app->FindNextView(nullptr, SubViewKind::Records); v;
-             v = m_app->FindNextView(v, SubViewKind::Records))
-            if (auto *sub = dynamic_cast<CRecordsSubView *>(v->GetSubView()); sub && sub->Window()) {
-                CRecListsWnd *lists = sub->Window()->RecordPane();
-                return lists->SelectKindTab(0) ? lists->Grid(0) : nullptr;
-            }
-        return nullptr;
-    }
-
-    static int ColumnHeaded(CTagGrid *grid, const QString &heading)
-    {
-        CColumnHeader *header = grid->Header();
-        for (int i = 0; header && i < header->GetColumnCount(); ++i)
-            if (header->GetColumn(i) && header->GetColumn(i)->text == heading)
-                return i;
-        return -1;
-    }
-
-    // "I<id>:<cell>" of each person listed.
+    // "I<id>:<cell>" of each record listed, sorted.
     static QStringList ListedWith(CTagGrid *grid, int column)
     {
-        QStringList out;
-        for (int i = 0; i < grid->Box()->ShownRowCount(); ++i) {
-            CTreeBoxItem *row = grid->Box()->GetItemAtRow(i);
-            if (!row || row->level != 0)
-                continue;
-            CDataNode *object = grid->RowObject(row);
-            if (!object || !object->IsRecord())
-                continue;
-            out << QStringLiteral("I%1:%2").arg(static_cast<CRecordNode *>(object)->GetRecordId())
-                       .arg(grid->CellText(row, column));
-        }
+        QStringList out = GridListed(grid, column, QStringLiteral("I"));
         out.sort();
         return out;
+    }
+
+    // Lists > Records Window, its individuals' tab.
+    CTagGrid *OpenIndividualsGrid()
+    {
+        return Run(CommandId::ViewRecordsWindow) ? IndividualsGridOf(m_app.get()) : nullptr;
     }
 
     CPropertyDlg *ShowInPropertyBox(CRecordNode *person)
@@ -215,7 +189,7 @@ TEST_F(FinishedLook2, RelationshipColumn_KeepsItsTextsAfterEdits)
     Start();
     CTagGrid *grid = OpenIndividualsGrid();
     ASSERT_NE(grid, nullptr);
-    const int relation = ColumnHeaded(grid, QStringLiteral("Relationship to Root"));
+    const int relation = GridColumnHeaded(grid, QStringLiteral("Relationship to Root"));
     ASSERT_GT(relation, 0);
     const QStringList before = ListedWith(grid, relation);
     ASSERT_EQ(before, (QStringList{QStringLiteral("I1:root"), QStringLiteral("I2:wife"), QStringLiteral("I3:daughter")}))

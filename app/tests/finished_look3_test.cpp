@@ -4,6 +4,7 @@
 // and the title printed on a custom query's pages.
 
 #include "app/tests/appfixture.h"
+#include "app/tests/gridjourney.h"
 
 #include "app/propertyboxhost.h"
 #include "app/qkview.h"
@@ -134,29 +135,10 @@ protected:
         return nullptr;
     }
 
-    static int ColumnHeaded(CTagGrid *grid, const QString &heading)
-    {
-        CColumnHeader *header = grid->Header();
-        for (int i = 0; header && i < header->GetColumnCount(); ++i)
-            if (header->GetColumn(i) && header->GetColumn(i)->text == heading)
-                return i;
-        return -1;
-    }
-
-    // "<id>:<cell>" of each record listed on the top level of the grid.
+    // "<id>:<cell>" of each record listed, sorted.
     static QStringList Listed(CTagGrid *grid, int column)
     {
-        QStringList out;
-        for (int i = 0; i < grid->Box()->ShownRowCount(); ++i) {
-            CTreeBoxItem *row = grid->Box()->GetItemAtRow(i);
-            if (!row || row->level != 0)
-                continue;
-            CDataNode *object = grid->RowObject(row);
-            if (!object || !object->IsRecord())
-                continue;
-            out << QStringLiteral("%1:%2").arg(static_cast<CRecordNode *>(object)->GetRecordId())
-                       .arg(grid->CellText(row, column));
-        }
+        QStringList out = GridListed(grid, column);
         out.sort();
         return out;
     }
@@ -221,7 +203,7 @@ TEST_F(FinishedLook3, TemplatePickerRowsAndSourcePickerTemplateColumn)
         if (!picker || !picker->Initialise())
             return int(QDialog::Rejected);
         CTagGrid *grid = picker->Grid();
-        int nameColumn = ColumnHeaded(grid, QStringLiteral("Name"));
+        int nameColumn = GridColumnHeaded(grid, QStringLiteral("Name"));
         if (nameColumn < 0)
             nameColumn = 0;
         for (CSrtRec *t : CSrtRec::AllTemplates())
@@ -251,7 +233,7 @@ TEST_F(FinishedLook3, TemplatePickerRowsAndSourcePickerTemplateColumn)
         if (!picker || !picker->Initialise())
             return int(QDialog::Rejected);
         CTagGrid *grid = picker->Grid();
-        const int column = ColumnHeaded(grid, QStringLiteral("Template"));
+        const int column = GridColumnHeaded(grid, QStringLiteral("Template"));
         if (column >= 0)
             templates = Listed(grid, column);
         return int(QDialog::Rejected);

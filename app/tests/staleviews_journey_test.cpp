@@ -8,6 +8,7 @@
 // what a new project made from a file says of the file's load report.
 
 #include "appfixture.h"
+#include "app/tests/gridjourney.h"
 
 #include "app/apptexts.h"
 #include "app/commandtable.h"
@@ -74,46 +75,13 @@ protected:
     bool Run(int id) { return RunEnabledCommand(m_frame, id); }
 
     static CRecordNode *Person(int id) { return static_cast<CRecordNode *>(FindRecordById(0, id)); }
+    // The people listed (shown rows, in order) with their cell in the column.
+    static QStringList ListedWith(CTagGrid *grid, int column) { return GridListed(grid, column, QStringLiteral("I")); }
 
     // Lists > Records Window, its individuals' tab.
     CTagGrid *OpenIndividualsGrid()
     {
-        if (!Run(CommandId::ViewRecordsWindow))
-            return nullptr;
-        for (CQkView *v = m_app->FindNextView(nullptr, SubViewKind::Records); v;
-             v = m_app->FindNextView(v, SubViewKind::Records))
-            if (auto *sub = dynamic_cast<CRecordsSubView *>(v->GetSubView()); sub && sub->Window()) {
-                CRecListsWnd *lists = sub->Window()->RecordPane();
-                return lists->SelectKindTab(0) ? lists->Grid(0) : nullptr;
-            }
-        return nullptr;
-    }
-
-    // The column of the grid whose heading is the text; -1 when none.
-    static int ColumnHeaded(CTagGrid *grid, const QString &heading)
-    {
-        CColumnHeader *header = grid->Header();
-        for (int i = 0; header && i < header->GetColumnCount(); ++i)
-            if (header->GetColumn(i) && header->GetColumn(i)->text == heading)
-                return i;
-        return -1;
-    }
-
-    // The people listed (shown rows, in order) with their cell in the column.
-    static QStringList ListedWith(CTagGrid *grid, int column)
-    {
-        QStringList out;
-        for (int i = 0; i < grid->Box()->ShownRowCount(); ++i) {
-            CTreeBoxItem *row = grid->Box()->GetItemAtRow(i);
-            if (!row || row->level != 0)
-                continue;
-            CDataNode *object = grid->RowObject(row);
-            if (!object || !object->IsRecord())
-                continue;
-            out << QStringLiteral("I%1:%2").arg(static_cast<CRecordNode *>(object)->GetRecordId())
-                       .arg(grid->CellText(row, column));
-        }
-        return out;
+        return Run(CommandId::ViewRecordsWindow) ? IndividualsGridOf(m_app.get()) : nullptr;
     }
 
     // Lists > Records Window, the person selected on the individuals' tab,
@@ -179,7 +147,7 @@ TEST_F(StaleViewsJourney, RecordsWindow_DeleteThenUndo_ListAndRelationshipFollow
     Start();
     CTagGrid *grid = OpenIndividualsGrid();
     ASSERT_NE(grid, nullptr);
-    const int relation = ColumnHeaded(grid, QStringLiteral("Relationship to Root"));
+    const int relation = GridColumnHeaded(grid, QStringLiteral("Relationship to Root"));
     ASSERT_GT(relation, 0);
     CRecordNode *alice = Person(3);
     ASSERT_NE(alice, nullptr);
