@@ -30,6 +30,8 @@ CAppCommandRegistry::CAppCommandRegistry(CMainFrame *frame, CQkApp *app, CComman
     : QObject(table), m_frame(frame), m_app(app), m_table(table)
 {
     setObjectName(QStringLiteral("commandRegistry"));
+    if (table)
+        table->m_registry = this;
     addShellWindowServices();
 }
 
@@ -278,26 +280,17 @@ void CAppCommandRegistry::AddToolWindowCommand(int id, int window, bool needsDat
         });
 }
 
-// A window made by a registered maker carries its kind; windows made
-// otherwise (a test's stand-in) have no window commands.
-static const char kWindowKindProperty[] = "lindorelWindowKind";
-
 void CAppCommandRegistry::AddWindowKind(int kind, WindowFactory factory)
 {
     if (!factory || CQkView::HasSubViewFactory(kind))
         return;
-    CQkView::RegisterSubViewFactory(kind, [kind, factory = std::move(factory)](CQkView *view, int subKind,
-                                                                              void *argument) -> CSubView * {
-        CSubView *window = factory(view, subKind, argument);
-        if (window)
-            window->setProperty(kWindowKindProperty, kind);
-        return window;
-    });
+    CQkView::RegisterSubViewFactory(kind, std::move(factory));
 }
 
-void CAppCommandRegistry::AddWindowCommand(int kind, int id, WindowHandler handler, WindowUpdateHandler update)
+void CAppCommandRegistry::AddWindowCommand(int kind, int id, WindowHandler handler, WindowUpdateHandler update,
+                                           WindowFilter accepts)
 {
-    m_windowCommands[kind].insert(id, WindowCommand{std::move(handler), std::move(update)});
+    m_windowCommands[kind].insert(id, WindowCommand{std::move(accepts), std::move(handler), std::move(update)});
 }
 
 bool CAppCommandRegistry::HasWindowCommand(int kind, int id) const
@@ -306,45 +299,47 @@ bool CAppCommandRegistry::HasWindowCommand(int kind, int id) const
     return it != m_windowCommands.end() && it->contains(id);
 }
 
-const CAppCommandRegistry::WindowCommand *CAppCommandRegistry::findWindowCommand(CSubView *window, int id) const
+const CAppCommandRegistry::WindowCommand *CAppCommandRegistry::FindWindowCommand(int kind, int id) const
 {
-    if (!window)
-        return nullptr;
-    const QVariant kind = window->property(kWindowKindProperty);
-    if (!kind.isValid())
-        return nullptr;
-    auto it = m_windowCommands.find(kind.toInt());
+    auto it = m_windowCommands.find(kind);
     if (it == m_windowCommands.end())
         return nullptr;
     auto command = it->find(id);
     return command == it->end() ? nullptr : &*command;
 }
 
-bool CAppCommandRegistry::UpdateWindowCommand(CSubView *window, CCmdUI &ui)
+const CAppCommandRegistry::WindowCommand *CAppCommandRegistry::findWindowCommand(CSubView *window, int id) const
+{
+    const WindowCommand *command = window ? FindWindowCommand(window->GetViewKind(), id) : nullptr;
+    if (!command || (command->accepts && !command->accepts(*window)))
+        return nullptr;
+    return command;
+}
+
+const CAppCommandRegistry::WindowCommand *CAppCommandRegistry::ActiveWindowCommand(int id, CSubView **window) const
+{
+    CQkView *view = m_frame ? m_frame->GetActiveView() : nullptr;
+    CSubView *active = view ? view->GetSubView() : nullptr;
+    const WindowCommand *command = findWindowCommand(active, id);
+    *window = command ? active : nullptr;
+    return command;
+}
+
+void CAppCommandRegistry::fillWindowState(const WindowCommand &command, CSubView &window, CCmdUI &ui)
+{
+    ui.enabled = bool(command.handler);
+    if (command.update) {
+        // Copy: the update handler may replace the kind's commands.
+        WindowUpdateHandler update = command.update;
+        update(window, ui);
+    }
+}
+
+bool CAppCommandRegistry::UpdateWindowCommand(CSubView *window, CCmdUI &ui) const
 {
     const WindowCommand *command = findWindowCommand(window, ui.id);
     if (!command)
         return false;
-    ui.enabled = bool(command->handler);
-    if (command->update) {
-        // Copy: the update handler may replace the kind's commands.
-        WindowUpdateHandler update = command->update;
-        update(*window, ui);
-    }
+    fillWindowState(*command, *window, ui);
     return true;
-}
-
-CAppCommandRegistry::WindowCommandResult CAppCommandRegistry::RunWindowCommand(CSubView *window, int id)
-{
-    const WindowCommand *command = findWindowCommand(window, id);
-    if (!command)
-        return WindowCommandResult::NotHandled;
-    CCmdUI ui;
-    ui.id = id;
-    if (!UpdateWindowCommand(window, ui) || !ui.enabled || !command->handler)
-        return WindowCommandResult::Disabled;
-    // Copy: the handler may replace the kind's commands.
-    WindowHandler handler = command->handler;
-    handler(*window);
-    return WindowCommandResult::Ran;
 }

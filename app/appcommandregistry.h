@@ -54,7 +54,9 @@ public:
     void OpenToolWindow(int window) override;
     void AddToolWindowCommand(int id, int window, bool needsData) override;
     void AddWindowKind(int kind, WindowFactory factory) override;
-    void AddWindowCommand(int kind, int id, WindowHandler handler, WindowUpdateHandler update = {}) override;
+    using CCommandRegistry::AddWindowCommand;
+    void AddWindowCommand(int kind, int id, WindowHandler handler, WindowUpdateHandler update = {},
+                          WindowFilter accepts = {}) override;
     void AddWindowService(int kind, WindowService service) override;
     void AddWindowMode(int kind, const CWindowMode &mode) override;
     const CWindowMode *WindowMode(int kind, int subKind) const override;
@@ -70,16 +72,24 @@ public:
     using CCommandRegistry::OpenWindow;
     bool OpenWindow(const CWindowRequest &request) override;
 
-    // ---- the frame's routing of window commands ----
-    // What running a command on the active window came to.
-    enum class WindowCommandResult { NotHandled, Ran, Disabled };
-    // Runs the window command of the window's kind, when the window was made
-    // by the kind's registered maker (another window has none); a disabled
-    // command does not run.
-    WindowCommandResult RunWindowCommand(CSubView *window, int id);
-    // Fills ui for a window command of the window (false: not one).
-    bool UpdateWindowCommand(CSubView *window, CCmdUI &ui);
+    // ---- the road of a command ----
+    // A window command as its kind registered it.
+    struct WindowCommand
+    {
+        WindowFilter accepts;   // empty: every window of the kind
+        WindowHandler handler;  // empty: the window gives the state, the frame runs it
+        WindowUpdateHandler update;
+    };
+    // The window command that answers id now: the active window's, when its
+    // kind registered the command and the window takes it (*window is then
+    // that window); else null.
+    const WindowCommand *ActiveWindowCommand(int id, CSubView **window) const;
+    // Fills ui (ui.id the command) from a window command of the window
+    // (false: the window has none).
+    bool UpdateWindowCommand(CSubView *window, CCmdUI &ui) const;
     bool HasWindowCommand(int kind, int id) const;
+    // The kind's command as registered (null: none).
+    const WindowCommand *FindWindowCommand(int kind, int id) const;
 
     CMainFrame *Frame() const { return m_frame; }
     CQkApp *App() const { return m_app; }
@@ -94,11 +104,6 @@ private:
     CCommandTable *m_table = nullptr;   // not owned (the parent)
     QString m_owner;
     QHash<int, QStringList> m_owners;
-    struct WindowCommand
-    {
-        WindowHandler handler;
-        WindowUpdateHandler update;
-    };
     // Window commands by kind, then by command id.
     QHash<int, QHash<int, WindowCommand>> m_windowCommands;
 
@@ -109,6 +114,7 @@ private:
     QHash<int, WindowService> m_windowServices;
 
     const WindowCommand *findWindowCommand(CSubView *window, int id) const;
+    static void fillWindowState(const WindowCommand &command, CSubView &window, CCmdUI &ui);
     // The services of the shell's own windows: the Preferences and the
     // Property Box (WindowKind::). Each workspace window's kind gets its
     // service from its feature.

@@ -46,17 +46,42 @@ QAction *CCommandTable::Action(int id) const
     return it == m_entries.end() ? nullptr : it->action;
 }
 
+bool CCommandTable::Answers(int id) const
+{
+    if (m_entries.contains(id))
+        return true;
+    CSubView *window = nullptr;
+    CAppCommandRegistry *commands = registry();
+    return commands && commands->ActiveWindowCommand(id, &window);
+}
+
 bool CCommandTable::Execute(int id)
 {
-    // A disabled command does nothing, whoever would handle it.
+    // The active window's own command comes first, else the frame's.
+    CSubView *window = nullptr;
+    CAppCommandRegistry *commands = registry();
+    const CAppCommandRegistry::WindowCommand *own = commands ? commands->ActiveWindowCommand(id, &window) : nullptr;
     auto it = m_entries.find(id);
+    // A disabled command does nothing, whoever would handle it. The update
+    // runs once, here.
     if (it != m_entries.end()) {
-        Update(id);
-        if (it->action && !it->action->isEnabled())
+        if (!refresh(id, *it, own, window))
             return false;
+    } else if (own) {
+        // A command only the window knows (no menu item, no tool-bar button).
+        CCmdUI ui;
+        ui.id = id;
+        if (!commands->UpdateWindowCommand(window, ui) || !ui.enabled)
+            return false;
+    } else {
+        return false;
     }
-    if (m_router && m_router(id))
+    if (own && own->handler) {
+        // Copy: the handler may replace the kind's commands.
+        CCommandRegistry::WindowHandler handler = own->handler;
+        handler(*window);
         return true;
+    }
     if (it == m_entries.end() || !it->handler)
         return false;
     // Copy: the handler may replace the table's entries.
@@ -70,16 +95,29 @@ void CCommandTable::Update(int id)
     auto it = m_entries.find(id);
     if (it == m_entries.end() || !it->action)
         return;
+    CSubView *window = nullptr;
+    CAppCommandRegistry *commands = registry();
+    const CAppCommandRegistry::WindowCommand *own = commands ? commands->ActiveWindowCommand(id, &window) : nullptr;
+    refresh(id, *it, own, window);
+}
+
+bool CCommandTable::refresh(int id, Entry &entry, const CAppCommandRegistry::WindowCommand *own, CSubView *window)
+{
+    if (!entry.action)
+        return false;
     CCmdUI ui;
     ui.id = id;
-    ui.checkable = it->action->isCheckable();
-    ui.checked = it->action->isChecked();
-    if (m_windowUpdateRouter && m_windowUpdateRouter(ui)) {
-        // The window's own command: its update handler filled ui.
-    } else if (it->update) {
-        it->update(ui);
+    ui.checkable = entry.action->isCheckable();
+    ui.checked = entry.action->isChecked();
+    if (own) {
+        // The window's own command: its update handler fills ui.
+        registry()->UpdateWindowCommand(window, ui);
+    } else if (entry.update) {
+        // Copy: the update handler may replace the table's entries.
+        UpdateHandler update = entry.update;
+        update(ui);
     } else {
-        ui.enabled = bool(it->handler);
+        ui.enabled = bool(entry.handler);
     }
     if (ui.enabled && m_gate) {
         QString why;
@@ -88,26 +126,28 @@ void CCommandTable::Update(int id)
             ui.reason = why;
         }
     }
-    it->action->setEnabled(ui.enabled);
+    QAction *action = entry.action;
+    action->setEnabled(ui.enabled);
     // A disabled command always says why, on hover and in the status bar.
     if (!ui.enabled && ui.reason.isEmpty() && m_defaultReason)
         ui.reason = m_defaultReason(id);
     const QString reason = ui.enabled ? QString() : ui.reason;
-    if (reason != it->reason) {
-        if (it->reason.isEmpty())
-            it->tip = it->action->statusTip();
-        it->action->setStatusTip(reason.isEmpty() ? it->tip : reason);
-        it->action->setToolTip(reason.isEmpty() ? QString() : reason);
-        it->reason = reason;
+    if (reason != entry.reason) {
+        if (entry.reason.isEmpty())
+            entry.tip = action->statusTip();
+        action->setStatusTip(reason.isEmpty() ? entry.tip : reason);
+        action->setToolTip(reason.isEmpty() ? QString() : reason);
+        entry.reason = reason;
     }
     if (reason.isEmpty() && !ui.tip.isEmpty())
-        it->action->setToolTip(ui.tip);
+        action->setToolTip(ui.tip);
     if (ui.checkable || ui.checked) {
-        it->action->setCheckable(true);
-        it->action->setChecked(ui.checked);
+        action->setCheckable(true);
+        action->setChecked(ui.checked);
     }
     if (!ui.text.isEmpty() || ui.textSet)
-        it->action->setText(ui.text);
+        action->setText(ui.text);
+    return ui.enabled;
 }
 
 void CCommandTable::UpdateAll()

@@ -120,15 +120,9 @@ bool CMainFrame::OnCreate()
     column->addLayout(row, 1);
     CreateAutoCitationPane(central, column);
 
-    m_commands = new CCommandTable(this);
     // The active window's commands come first: those its kind registered
-    // (CCommandRegistry::AddWindowCommand), then the view's own (lock, reuse).
-    m_commands->SetRouter([this](int id) { return RouteToActiveWindow(id); });
-    m_commands->SetWindowUpdateRouter([this](CCmdUI &ui) {
-        CQkView *view = GetActiveView();
-        CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands);
-        return view && registry && registry->UpdateWindowCommand(view->GetSubView(), ui);
-    });
+    // (CCommandRegistry::AddWindowCommand); the table asks the registry.
+    m_commands = new CCommandTable(this);
     m_commands->SetGate([this](int id, QString *reason) { return CommandGate(id, reason); });
     m_commands->SetDefaultReason([this](int) {
         if (!m_app || !m_app->IsDataOpen())
@@ -218,27 +212,11 @@ bool CMainFrame::ExecuteCommand(int id)
 {
     if (!m_commands)
         return false;
-    if (m_commands->Contains(id))
+    // The frame's commands and the active window's (also ids the frame has
+    // no entry for), then the plugin and recent-file commands.
+    if (m_commands->Answers(id))
         return m_commands->Execute(id);
-    // A window may handle ids the frame has no entry for.
-    if (RouteToActiveWindow(id))
-        return true;
     return RunDynamicCommand(id);
-}
-
-bool CMainFrame::RouteToActiveWindow(int id)
-{
-    CQkView *view = GetActiveView();
-    if (!view)
-        return false;
-    if (CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands)) {
-        switch (registry->RunWindowCommand(view->GetSubView(), id)) {
-        case CAppCommandRegistry::WindowCommandResult::Ran: return true;
-        case CAppCommandRegistry::WindowCommandResult::Disabled: return false;
-        case CAppCommandRegistry::WindowCommandResult::NotHandled: break;
-        }
-    }
-    return view->OnCmdMsg(id);
 }
 
 void CMainFrame::UpdateCommands()

@@ -110,11 +110,9 @@ public:
     int AutoSaveTimerId() const { return m_autoSaveTimer; }
 
     // ---- commands ----
-    // Routes a command: the active sub-view first, then the frame's table.
+    // Runs a command as its menu item would: the active window's own, else
+    // the frame's (CCommandTable::Execute), else a plugin or recent file.
     bool ExecuteCommand(int id);
-    // Runs a command on the active window (its kind's window command, else
-    // the view's lock and reuse); false when no window took it.
-    bool RouteToActiveWindow(int id);
     void UpdateCommands();
     // Menus by their title (for tests and the menu code).
     QMenu *FindMenu(const QString &title) const;

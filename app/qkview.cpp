@@ -161,31 +161,9 @@ void CQkView::OnActivateView(bool activate, CQkView *activated, CQkView *deactiv
     }
 }
 
-bool CQkView::OnCmdMsg(int commandId)
-{
-    switch (commandId) {
-    case CommandId::ViewLockWindow:
-        OnLockWindow();
-        return true;
-    case CommandId::ViewAllowReuse:
-        OnAllowReuse();
-        return true;
-    default:
-        return false;
-    }
-}
-
 void CQkView::OnLockWindow()
 {
     if (!m_subView || !m_subView->CanLock())
-        return;
-    m_reuse = !m_reuse;
-    UpdateViewFrameTitle(this);
-}
-
-void CQkView::OnAllowReuse()
-{
-    if (GetViewKind() == SubViewKind::Records)
         return;
     m_reuse = !m_reuse;
     UpdateViewFrameTitle(this);

@@ -38,7 +38,6 @@ public:
     // The application's broadcast: passed to the sub-view.
     void OnUpdate(CQkView *sender, BroadcastHint hint, void *object);
     void OnActivateView(bool activate, CQkView *activated, CQkView *deactivated);
-    bool OnCmdMsg(int commandId);
 
     // The frame is closing: the view leaves the document's list at once (its
     // widget is deleted later by the event loop).
@@ -46,9 +45,8 @@ public:
 
     bool IsReusable() const { return m_reuse; }
     void SetReusable(bool reuse) { m_reuse = reuse; }
-    // Commands CommandId::ViewLockWindow and ViewAllowReuse.
+    // Window > Lock Window (CommandId::ViewLockWindow): the window kept from reuse, or not.
     void OnLockWindow();
-    void OnAllowReuse();
 
     // Sub-view classes by kind: the window libraries register theirs; kinds
     // without one get a CEmptySubView.

@@ -1,10 +1,12 @@
 // The Diagram Window's commands as its kind registers them: the frame runs
 // them on the active diagram only while they are enabled, another window's
 // commands are the frame's own again, and the view's context menus run the
-// same commands on their own window.
+// same commands on their own window. A command has one road (QAction ->
+// registry -> window -> view) and its state is asked once per click.
 
 #include "app/tests/appfixture.h"
 
+#include "app/appcommandregistry.h"
 #include "app/commandtable.h"
 #include "app/mainframe.h"
 #include "app/qkapp.h"
@@ -13,8 +15,10 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "ui/commands/commandids.h"
+#include "workspace/subview.h"
 
 #include <QAction>
+#include <QMenu>
 
 namespace {
 
@@ -22,6 +26,66 @@ namespace {
 CSubViewRelTree *ActiveDiagram(CQkApp *app)
 {
     return dynamic_cast<CSubViewRelTree *>(app->GetActiveSubView());
+}
+
+// A registered window command wrapped so that a test sees how often the
+// road asks its state and runs it, and on which window; the registration
+// comes back as it was when the counter goes.
+class CWindowCommandCounter
+{
+public:
+    CWindowCommandCounter(CAppCommandRegistry *registry, int kind, int id)
+        : m_registry(registry), m_kind(kind), m_id(id)
+    {
+        const CAppCommandRegistry::WindowCommand *command = registry->FindWindowCommand(kind, id);
+        if (!command)
+            return;
+        m_original = *command;
+        m_found = true;
+        registry->AddWindowCommand(
+            kind, id,
+            [this](CSubView &window) {
+                ++runs;
+                ranOn = &window;
+                m_original.handler(window);
+            },
+            [this](CSubView &window, CCmdUI &ui) {
+                ++updates;
+                if (m_original.update)
+                    m_original.update(window, ui);
+            },
+            m_original.accepts);
+    }
+    ~CWindowCommandCounter()
+    {
+        if (m_found)
+            m_registry->AddWindowCommand(m_kind, m_id, m_original.handler, m_original.update, m_original.accepts);
+    }
+    bool Found() const { return m_found; }
+    void Reset()
+    {
+        runs = updates = 0;
+        ranOn = nullptr;
+    }
+
+    int runs = 0;
+    int updates = 0;
+    CSubView *ranOn = nullptr;
+
+private:
+    CAppCommandRegistry *m_registry;
+    int m_kind, m_id;
+    CAppCommandRegistry::WindowCommand m_original;
+    bool m_found = false;
+};
+
+// The first menu of the main window that holds the action.
+QMenu *MenuHolding(QAction *action)
+{
+    for (QObject *object : action->associatedObjects())
+        if (auto *menu = qobject_cast<QMenu *>(object))
+            return menu;
+    return nullptr;
 }
 
 } // namespace
@@ -121,9 +185,107 @@ TEST_F(AppTest, DiagramCommands_ContextMenuRunsTheWindowsCommands)
     emit view->contextCommand(CommandId::DiagramPageBoundaries);
     EXPECT_EQ(view->PageBoundariesShown(), shown);
 
-    // The insert menu's tree builders are the window's; a command it does
-    // not have is not.
+    // The insert menu's tree builders take their state by the same road: the
+    // window's, enabled; a window command that cannot run now is not.
     ASSERT_TRUE(view->commandState);
     EXPECT_TRUE(view->commandState(CommandId::DrawAncestorTree));
-    EXPECT_FALSE(view->commandState(CommandId::FileOpen));
+    ASSERT_EQ(view->Options().scaling, 10000);
+    EXPECT_FALSE(view->commandState(CommandId::DiagramResetScaling));
+}
+
+// Catches a command that goes more than one way or asks its state more than
+// once per click (the update handler ran three times per click while the
+// frame routed through the window's own table): Diagram Window > Zoom In
+// through its QAction runs once on the active diagram, which zooms in, its
+// update asked once; a menu show asks it once; with another window active
+// the diagram's command is not asked at all.
+TEST_F(AppTest, CommandRoad_DiagramZoomInRunsOnceAndAsksItsStateOnce)
+{
+    ASSERT_TRUE(StartApp());
+    CMainFrame *frame = m_app->GetMainFrame();
+    auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
+    ASSERT_NE(root, nullptr);
+    m_app->ShowInFocusWindow(root, 0, nullptr);
+    ASSERT_TRUE(ChooseCommand(frame, CommandId::DiagramAncestors));
+    auto *diagram = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
+    ASSERT_NE(diagram, nullptr);
+
+    CAppCommandRegistry *registry = CAppCommandRegistry::Of(frame->Commands());
+    ASSERT_NE(registry, nullptr);
+    CWindowCommandCounter zoomIn(registry, SubViewKind::Diagram, CommandId::ZoomIn);
+    ASSERT_TRUE(zoomIn.Found());
+    QAction *action = frame->Commands()->Action(CommandId::ZoomIn);
+    ASSERT_NE(action, nullptr);
+    frame->Commands()->Update(CommandId::ZoomIn);
+    ASSERT_TRUE(action->isEnabled());
+
+    // One click.
+    const int before = diagram->View()->Zoom();
+    zoomIn.Reset();
+    action->trigger();
+    EXPECT_EQ(zoomIn.runs, 1);
+    EXPECT_EQ(zoomIn.updates, 1);
+    EXPECT_EQ(zoomIn.ranOn, diagram);
+    EXPECT_NE(diagram->View()->Zoom(), before);
+
+    // One menu show.
+    QMenu *menu = MenuHolding(action);
+    ASSERT_NE(menu, nullptr);
+    zoomIn.Reset();
+    emit menu->aboutToShow();
+    EXPECT_EQ(zoomIn.updates, 1);
+    EXPECT_EQ(zoomIn.runs, 0);
+
+    // The same key or item with the Focus Window active: not the diagram's.
+    m_app->ShowInFocusWindow(root, 0, nullptr);
+    Settle();
+    ASSERT_NE(m_app->GetActiveSubView(), diagram);
+    zoomIn.Reset();
+    frame->ExecuteCommand(CommandId::ZoomIn);
+    EXPECT_EQ(zoomIn.updates, 0);
+    EXPECT_EQ(zoomIn.runs, 0);
+}
+
+// Catches a window whose commands still go through a table of its own (its
+// handler asking the state again) or miss the registry's road: in each kind
+// of window, one of its commands through its QAction runs once on that
+// window, its state asked once.
+TEST_F(AppTest, CommandRoad_EachWindowKindRunsOnceAndAsksItsStateOnce)
+{
+    ASSERT_TRUE(StartApp());
+    CMainFrame *frame = m_app->GetMainFrame();
+    CAppCommandRegistry *registry = CAppCommandRegistry::Of(frame->Commands());
+    ASSERT_NE(registry, nullptr);
+    const struct
+    {
+        const char *name;
+        int open;      // the command that opens the window
+        int kind;
+        int command;   // one of its commands, enabled as it opens
+    } cases[] = {
+        {"Records Window, named-lists pane", CommandId::ViewRecordsWindow, SubViewKind::Records,
+         CommandId::ListsNamedListsPane},
+        {"Media Window, list pane only", CommandId::ViewMediaWindow, SubViewKind::Media, CommandId::MediaListPaneOnly},
+        {"Query Window, select all", CommandId::ViewQueryWindow, SubViewKind::Query,
+         CommandId::DiagramSelectAllBoxes},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ChooseCommand(frame, c.open));
+        CSubView *window = m_app->GetActiveSubView();
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->GetViewKind(), c.kind);
+        CWindowCommandCounter counter(registry, c.kind, c.command);
+        ASSERT_TRUE(counter.Found());
+        QAction *action = frame->Commands()->Action(c.command);
+        ASSERT_NE(action, nullptr);
+        frame->Commands()->Update(c.command);
+        ASSERT_TRUE(action->isEnabled());
+        counter.Reset();
+        action->trigger();
+        EXPECT_EQ(counter.runs, 1);
+        EXPECT_EQ(counter.updates, 1);
+        EXPECT_EQ(counter.ranOn, window);
+        Settle();
+    }
 }

@@ -209,18 +209,21 @@ void CSubViewRelTree::ConnectSelection()
         if (CWorkspaceHost *host = WorkspaceHost())
             host->RequestWindow(WindowKind::PropertyBox, WindowVerb::Open, m_view->SelectionRecord());
     });
-    // Commands chosen in the view's context menus run through the frame, as
-    // from its menus.
+    // Commands chosen in the view's context menus (the reduced menu of a
+    // book's chart-page selection too) take the road of every command: the
+    // registry runs them on this window, the active one; their state comes
+    // the same way.
     m_view->routeCommand = [](int id) {
         if (CWorkspaceHost *host = WorkspaceHost())
             host->ExecuteCommand(id);
     };
-    // The reduced menu of a book's chart-page selection runs its choice here.
-    connect(m_view, &CRelTreeView::contextCommand, this, [this](int id) { RunWindowCommand(id); });
-    m_view->commandState = [this](int id) {
-        CCmdUI ui;
-        ui.id = id;
-        return UpdateWindowCommand(ui) && ui.enabled;
+    connect(m_view, &CRelTreeView::contextCommand, this, [](int id) {
+        if (CWorkspaceHost *host = WorkspaceHost())
+            host->ExecuteCommand(id);
+    });
+    m_view->commandState = [](int id) {
+        CWorkspaceHost *host = WorkspaceHost();
+        return host && host->CanRunFrameCommand(id);
     };
     connect(m_view, &CRelTreeView::statusTextChanged, this, [](const QString &text) {
         if (CWorkspaceHost *host = WorkspaceHost())
@@ -516,22 +519,27 @@ void CSubViewRelTree::ChooseDiagramLanguage()
 // ---------------------------------------------------------------------------
 // The window's commands
 
-struct CSubViewRelTree::Command
-{
-    int id;
-    std::function<void(CSubViewRelTree &)> run;
-    std::function<void(CSubViewRelTree &, CCmdUI &)> update;
-};
-
-
-const std::vector<CSubViewRelTree::Command> &CSubViewRelTree::Commands()
+void CSubViewRelTree::RegisterCommands(CCommandRegistry &registry)
 {
     using C = CSubViewRelTree;
-    static const std::vector<Command> commands = [] {
-        std::vector<Command> list;
-        auto add = [&list](int id, std::function<void(C &)> run, std::function<void(C &, CCmdUI &)> update) {
-            list.push_back(Command{id, std::move(run), std::move(update)});
-        };
+    // Each command straight into the registry, which runs it on the active
+    // Diagram Window; the status panes follow what it did.
+    std::set<int> added;
+    const auto add = [&registry, &added](int id, std::function<void(C &)> run,
+                                         std::function<void(C &, CCmdUI &)> update) {
+        added.insert(id);
+        registry.AddWindowCommand<C>(
+            SubViewKind::Diagram, id,
+            [run = std::move(run)](C &w) {
+                run(w);
+                w.UpdateStatusPanes();
+            },
+            [update = std::move(update)](C &w, CCmdUI &ui) {
+                ui.checked = false;
+                update(w, ui);
+            });
+    };
+    {
         auto always = [](C &, CCmdUI &ui) { ui.enabled = true; };
         auto withLayer = [](C &w, CCmdUI &ui) { ui.enabled = hasLayer(w); };
 
@@ -586,7 +594,8 @@ const std::vector<CSubViewRelTree::Command> &CSubViewRelTree::Commands()
                     action->setChecked(w.m_view->Options().spouseOption == item.mode);
                 }
                 if (const int chosen = RunRecordMenu(&menu, at))
-                    w.RunWindowCommand(chosen);
+                    if (CWorkspaceHost *host = WorkspaceHost())
+                        host->ExecuteCommand(chosen);
             },
             dropDown);
 
@@ -781,7 +790,7 @@ const std::vector<CSubViewRelTree::Command> &CSubViewRelTree::Commands()
         // menu text follows the diagram's orientation). Box and item commands
         // the view also has above (moving, formatting) keep their own entry.
         for (int id : CRelTreeView::ItemAndBoxCommands()) {
-            if (std::any_of(list.begin(), list.end(), [id](const Command &c) { return c.id == id; }))
+            if (added.count(id))
                 continue;
             add(id,
                 [id](C &w) {
@@ -804,40 +813,7 @@ const std::vector<CSubViewRelTree::Command> &CSubViewRelTree::Commands()
                     ui.text = text;
                 });
         }
-        return list;
-    }();
-    return commands;
-}
-
-const CSubViewRelTree::Command *CSubViewRelTree::FindCommand(int commandId)
-{
-    for (const Command &command : Commands())
-        if (command.id == commandId)
-            return &command;
-    return nullptr;
-}
-
-bool CSubViewRelTree::UpdateWindowCommand(CCmdUI &ui)
-{
-    const Command *command = FindCommand(ui.id);
-    if (!command)
-        return false;
-    ui.enabled = true;
-    ui.checked = false;
-    command->update(*this, ui);
-    return true;
-}
-
-bool CSubViewRelTree::RunWindowCommand(int commandId)
-{
-    const Command *command = FindCommand(commandId);
-    CCmdUI ui;
-    ui.id = commandId;
-    if (!command || !UpdateWindowCommand(ui) || !ui.enabled)
-        return false;
-    command->run(*this);
-    UpdateStatusPanes();
-    return true;
+    }
 }
 
 void CSubViewRelTree::Register(CCommandRegistry &registry)
@@ -845,20 +821,7 @@ void CSubViewRelTree::Register(CCommandRegistry &registry)
     registry.AddWindowKind(SubViewKind::Diagram,
                            [](CQkView *view, int, void *) -> CSubView * { return new CSubViewRelTree(view); });
     // The window's commands: run and updated on the active window.
-    for (const Command &command : Commands()) {
-        const int id = command.id;
-        registry.AddWindowCommand(
-            SubViewKind::Diagram, id,
-            [id](CSubView &window) {
-                if (auto *diagram = dynamic_cast<CSubViewRelTree *>(&window))
-                    diagram->RunWindowCommand(id);
-            },
-            [](CSubView &window, CCmdUI &ui) {
-                auto *diagram = dynamic_cast<CSubViewRelTree *>(&window);
-                if (!diagram || !diagram->UpdateWindowCommand(ui))
-                    ui.enabled = false;
-            });
-    }
+    RegisterCommands(registry);
 
     // View > Charts: chart files, the shipped diagram types, and pedigree
     // and fan charts, each from its dialog.

@@ -88,11 +88,6 @@ public:
     // window commands and the View > Charts commands on chart files; sets
     // the folders of the silhouette pictures.
     static void Register(CCommandRegistry &registry);
-    // Runs one of the window's commands here, as the frame would while the
-    // window is active (false when the window has no such command or it is
-    // disabled), and its state (false when the window has no such command).
-    bool RunWindowCommand(int commandId);
-    bool UpdateWindowCommand(CCmdUI &ui);
 
     // Edit > Find in Diagram: picks one of the diagram's people; the diagram
     // selects that person's box and scrolls it into the middle. False when
@@ -132,10 +127,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // The window's commands: the id, what it does and its state.
-    struct Command;
-    static const std::vector<Command> &Commands();
-    static const Command *FindCommand(int commandId);
+    // The window's commands (zoom, pages, spouse display, the box, item and
+    // drawing-tool commands, saving and exporting, inserting trees), each
+    // added to the registry with what it does and its state.
+    static void RegisterCommands(CCommandRegistry &registry);
     // View > Reset Scaling: back to 100%, asking whether uniform rows go too.
     void ResetScaling();
     // The "Project Language" button's menu: the diagram's language, or the

@@ -113,7 +113,7 @@ void CSubViewRelship::Register(CCommandRegistry &registry)
     // Edit > Delete, Move Up and Move Down and View > Back and Forward work
     // on the window's person and selection; disabled, they say why.
     for (const FsvCommand &command : kFsvCommands)
-        registry.AddWindowCommand(
+        registry.AddWindowCommand<CSubViewRelship>(
             SubViewKind::Focus, command.id,
             [&command](CSubView &window) { command.run(*static_cast<CSubViewRelship &>(window).Window()); },
             [&command](CSubView &window, CCmdUI &ui) {

@@ -82,7 +82,7 @@ void CSubViewMap::Register(CCommandRegistry &registry)
                            [](CQkView *view, int, void *) -> CSubView * { return new CSubViewMap(view); });
     // The map window's own commands: the Map menu, the map tool bar and the keys.
     for (int id : MapWindowCommands())
-        registry.AddWindowCommand(
+        registry.AddWindowCommand<CSubViewMap>(
             SubViewKind::Map, id,
             [id](CSubView &window) { static_cast<CSubViewMap &>(window).Window()->OnCommand(id); },
             [id](CSubView &window, CCmdUI &ui) {

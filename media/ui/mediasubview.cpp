@@ -91,7 +91,7 @@ void CSubViewMedia::Register(CCommandRegistry &registry)
                    int(MediaCmd::AddFrameLink), int(MediaCmd::SelectFrame), int(MediaCmd::AddSimpleLink),
                    int(MediaCmd::OpenInEditor), int(MediaCmd::LocateOnDisk), int(MediaCmd::EnableLinkTool),
                    int(MediaCmd::Keywords)})
-        registry.AddWindowCommand(
+        registry.AddWindowCommand<CSubViewMedia>(
             SubViewKind::Media, id, [id](CSubView &window) { MediaWindowOf(window).OnCommand(id); },
             [id](CSubView &window, CCmdUI &ui) {
                 bool enabled = true, checked = false;
@@ -104,7 +104,7 @@ void CSubViewMedia::Register(CCommandRegistry &registry)
     // The window gives their state but has nothing to run for them: the
     // command goes on as if the window did not know it.
     for (int id : {int(MediaCmd::AddFrameOnly)})
-        registry.AddWindowCommand(SubViewKind::Media, id, {}, [id](CSubView &window, CCmdUI &ui) {
+        registry.AddWindowCommand<CSubViewMedia>(SubViewKind::Media, id, {}, [id](CSubView &window, CCmdUI &ui) {
             bool enabled = true, checked = false;
             MediaWindowOf(window).OnUpdateCommand(id, &enabled, &checked);
             ui.enabled = enabled;
@@ -113,11 +113,11 @@ void CSubViewMedia::Register(CCommandRegistry &registry)
     // The window runs them, always enabled while it is active.
     for (int id : {int(MediaCmd::GenerateKeywords), int(MediaCmd::RefreshThumbnail), int(MediaCmd::RunMediaQuery),
                    int(MediaCmd::Options)})
-        registry.AddWindowCommand(SubViewKind::Media, id,
+        registry.AddWindowCommand<CSubViewMedia>(SubViewKind::Media, id,
                                   [id](CSubView &window) { MediaWindowOf(window).OnCommand(id); });
     // View > Properties shows the selected media record; enabled as the
     // Property Box's own command is.
-    registry.AddWindowCommand(
+    registry.AddWindowCommand<CSubViewMedia>(
         SubViewKind::Media, MediaCmd::Properties,
         [](CSubView &window) { MediaWindowOf(window).OnCommand(MediaCmd::Properties); },
         [&registry](CSubView &, CCmdUI &ui) {

@@ -82,13 +82,18 @@ void CQuerySubView::Register(CCommandRegistry &registry)
                            [](CQkView *view, int, void *) -> CSubView * { return new CQuerySubView(view); });
     // Edit > Copy, Delete, Move Up and Move Down go to the bar and to the
     // page shown (the Columns and Rows lists, the Result Set's cells).
-    for (int id : CQueryWnd::WindowCommands())
-        registry.AddWindowCommand(
-            SubViewKind::Query, id,
-            [id](CSubView &window) { static_cast<CQuerySubView &>(window).Window()->RunWindowCommand(id); },
-            [id](CSubView &window, CCmdUI &ui) {
-                ui.enabled = static_cast<CQuerySubView &>(window).Window()->IsWindowCommandEnabled(id);
-            });
+    using W = CQuerySubView;
+    registry.AddWindowCommand<W>(
+        SubViewKind::Query, CommandId::EditCopy, [](W &w) { w.Window()->Copy(); },
+        [](W &w, CCmdUI &ui) { ui.enabled = w.Window()->CanCopy(); });
+    for (int id : {int(CommandId::EditDelete), int(CommandId::MoveUp), int(CommandId::MoveDown)})
+        registry.AddWindowCommand<W>(
+            SubViewKind::Query, id, [id](W &w) { w.Window()->RunPageCommand(id); },
+            [id](W &w, CCmdUI &ui) { ui.enabled = w.Window()->CanRunPageCommand(id); });
+    // Ctrl+A (the frame's select-all key) selects every cell of the Result
+    // Set; the key is taken on the other pages too.
+    registry.AddWindowCommand<W>(SubViewKind::Query, CommandId::DiagramSelectAllBoxes,
+                                 [](W &w) { w.Window()->SelectAllResults(); });
     // Queries that ask for values before a run ask through the parameter
     // dialog; its record prompts offer the application's current record
     // through the record chooser's services.

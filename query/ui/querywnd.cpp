@@ -312,7 +312,7 @@ CQueryWnd::CQueryWnd(QWidget *parent, CQueryWndSink *sink) : QWidget(parent), m_
     // does not show); edit boxes keep it for their own text.
     auto *selectAll = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), this);
     selectAll->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(selectAll, &QShortcut::activated, this, [this] { RunWindowCommand(CommandId::DiagramSelectAllBoxes); });
+    connect(selectAll, &QShortcut::activated, this, [this] { SelectAllResults(); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -563,20 +563,18 @@ void CQueryWnd::OnResultsOpenItem(CDataNode *item, bool record)
         m_sink->OnOpenItem(item, record);
 }
 
-std::vector<int> CQueryWnd::WindowCommands()
+bool CQueryWnd::CanCopy() const
 {
-    // Ctrl+A (the frame's select-all key) selects every cell of the Result Set.
-    return {CommandId::EditCopy, CommandId::EditDelete, CommandId::MoveUp, CommandId::MoveDown,
-            CommandId::DiagramSelectAllBoxes};
+    return m_bar->IsCommandEnabled(kQryCmdCopy);
 }
 
-bool CQueryWnd::IsWindowCommandEnabled(int command) const
+void CQueryWnd::Copy()
 {
-    // The bar first, then the page shown.
-    if (command == CommandId::EditCopy)
-        return m_bar->IsCommandEnabled(kQryCmdCopy);
-    if (command == CommandId::DiagramSelectAllBoxes)
-        return true;
+    m_bar->OnCommand(kQryCmdCopy);
+}
+
+bool CQueryWnd::CanRunPageCommand(int command) const
+{
     QWidget *page = m_tabs->currentWidget();
     if (page == m_columns)
         return m_columns->IsCommandEnabled(command);
@@ -588,25 +586,21 @@ bool CQueryWnd::IsWindowCommandEnabled(int command) const
     return false;
 }
 
-bool CQueryWnd::RunWindowCommand(int command)
+void CQueryWnd::RunPageCommand(int command)
 {
-    if (!IsWindowCommandEnabled(command))
-        return false;
-    if (command == CommandId::EditCopy)
-        return m_bar->OnCommand(kQryCmdCopy);
     QWidget *page = m_tabs->currentWidget();
-    if (command == CommandId::DiagramSelectAllBoxes) {
-        if (page == m_grid && !m_bar->RunningQuery())
-            m_grid->SelectAll();
-        return true;
-    }
     if (page == m_columns)
-        return m_columns->RunListCommand(command);
-    if (page == m_rows)
-        return m_rows->RunListCommand(command);
-    if (page == m_grid && command == CommandId::EditDelete)
-        return m_grid->DeleteCells();
-    return false;
+        m_columns->RunListCommand(command);
+    else if (page == m_rows)
+        m_rows->RunListCommand(command);
+    else if (page == m_grid && command == CommandId::EditDelete)
+        m_grid->DeleteCells();
+}
+
+void CQueryWnd::SelectAllResults()
+{
+    if (m_tabs->currentWidget() == m_grid && !m_bar->RunningQuery())
+        m_grid->SelectAll();
 }
 
 void CQueryWnd::OnResultsProperties(CDataNode *record)

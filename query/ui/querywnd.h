@@ -268,12 +268,17 @@ public:
     // The record tree was emptied or replaced: the result list empties.
     void ClearResults();
     // The main menu's commands that the window takes while it is active:
-    // Edit > Copy (the bar's copy of the Result Set's cells), Edit > Move Up
-    // and Move Down and Delete (the Columns or Rows page shown, or the
-    // Result Set's selected cells). Enabled: whether the command applies now.
-    static std::vector<int> WindowCommands();
-    bool IsWindowCommandEnabled(int command) const;
-    bool RunWindowCommand(int command);
+    // The window's part of Edit > Copy (the bar's copy of the Result Set's
+    // cells), Edit > Delete, Move Up and Move Down (CommandId::, on the
+    // Columns or Rows page shown, or Delete on the Result Set's selected
+    // cells) and Ctrl+A (every Result Set cell, while the Result Set is
+    // shown and no run goes on). Can...: whether it applies now (the
+    // registry asks before it runs one).
+    bool CanCopy() const;
+    void Copy();
+    bool CanRunPageCommand(int command) const;
+    void RunPageCommand(int command);
+    void SelectAllResults();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -743,8 +743,13 @@ bool CRecordsWnd::RunCommand(int command)
     ui.id = command;
     if (!UpdateCommand(command, ui))
         return false;
-    if (!ui.enabled)
-        return true;   // the window's command, not possible now
+    if (ui.enabled)   // else the window's command, not possible now
+        RunEnabledCommand(command);
+    return true;
+}
+
+void CRecordsWnd::RunEnabledCommand(int command)
+{
     const bool named = !m_recordPaneActive && IsListsPaneVisible();
     CNamedList *list = m_lists->GetCurrentList();
     CTagGrid *grid = m_records->CurrentGrid();
@@ -754,19 +759,19 @@ bool CRecordsWnd::RunCommand(int command)
             m_lists->DeleteSelection();
         else
             m_records->DeleteSelected();
-        return true;
+        return;
     case CommandId::EditCopy:
         if (named)
             m_lists->Copy();
         else if (grid)
             grid->CopySelected();
-        return true;
+        return;
     case CommandId::EditPaste:
         if (named)
             m_lists->Paste();
         else if (grid)
             grid->Paste();
-        return true;
+        return;
     case CommandId::MoveUp:
     case CommandId::MoveDown:
         if (grid) {
@@ -776,10 +781,10 @@ bool CRecordsWnd::RunCommand(int command)
             else
                 grid->MoveFieldDown();
         }
-        return true;
+        return;
     case CommandId::ListsNamedListsPane:
         ShowListsPane(!IsListsPaneVisible(), true);
-        return true;
+        return;
     case CommandId::ListsConfigureColumns:
         if (named && list) {
             m_lists->ConfigureColumns();
@@ -787,14 +792,14 @@ bool CRecordsWnd::RunCommand(int command)
             const int kind = GridKind(m_records, grid);
             if (kind < 0 || kind > 10) {
                 UtMessageBox(this, QStringLiteral("You cannot configure the columns of this list."));
-                return true;
+                return;
             }
             // The dialog saves the sets: the widths on screen go into them
             // first, or the lists would come back with the old widths.
             StoreColumnWidths();
             RunConfigureColumns(this, 1, kind, QString());
         }
-        return true;
+        return;
     case CommandId::WindowRefresh:
         // Every record list listed again (the selection stays), the box of
         // lists filled again from the document's lists, then the rest of
@@ -807,25 +812,25 @@ bool CRecordsWnd::RunCommand(int command)
             m_lists->RefillListsBox();
         if (m_sink)
             m_sink->RefreshAllWindows();
-        return true;
-    case CommandId::ListsKeepCurrentOrder: m_lists->KeepCurrentListOrder(list); return true;
-    case CommandId::ListsAddToNamedList: m_lists->AddSelectedRecords(grid); return true;
-    case CommandId::ListsNewNamedList: m_lists->NewList(); return true;
-    case CommandId::ListsDeleteNamedList: m_lists->DeleteList(list); return true;
+        return;
+    case CommandId::ListsKeepCurrentOrder: m_lists->KeepCurrentListOrder(list); return;
+    case CommandId::ListsAddToNamedList: m_lists->AddSelectedRecords(grid); return;
+    case CommandId::ListsNewNamedList: m_lists->NewList(); return;
+    case CommandId::ListsDeleteNamedList: m_lists->DeleteList(list); return;
     case CommandId::ListsEmptyNamedList:
         m_lists->ConfirmEmptyList(list, this);
-        return true;
-    case CommandId::ListsDeleteListedRecords: m_lists->DeleteListedRecords(list); return true;
-    case CommandId::ListsNamedListProperties: m_lists->EditListProperties(list); return true;
+        return;
+    case CommandId::ListsDeleteListedRecords: m_lists->DeleteListedRecords(list); return;
+    case CommandId::ListsNamedListProperties: m_lists->EditListProperties(list); return;
     case CommandId::ToolsNamedListsAndFlags: {
         // Here the dialog starts on the pane's current list.
         CNamedListsAndFlagsDlg dialog(this);
         if (IsListsPaneVisible() && list)
             dialog.listName = list->GetName();
         RunRecordDialog(&dialog);
-        return true;
+        return;
     }
-    default: return true;
+    default: return;
     }
 }
 

@@ -150,6 +150,9 @@ public:
     // false when the window does not handle the command.
     bool RunCommand(int command);
     bool UpdateCommand(int command, CCmdUI &ui);
+    // Runs one of them that UpdateCommand found enabled (the registry asks
+    // it before it runs the command).
+    void RunEnabledCommand(int command);
     // The commands RunCommand and UpdateCommand handle.
     static QList<int> WindowCommands();
     // Writes the record grids' header widths into their kinds' column sets.

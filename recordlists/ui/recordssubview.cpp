@@ -27,9 +27,9 @@ void CRecordsSubView::Register(CCommandRegistry &registry)
     // the pane or grid that is active; the update gives the text and the
     // reason of the moment.
     for (int id : CRecordsWnd::WindowCommands())
-        registry.AddWindowCommand(
+        registry.AddWindowCommand<CRecordsSubView>(
             SubViewKind::Records, id,
-            [id](CSubView &window) { static_cast<CRecordsSubView &>(window).Window()->RunCommand(id); },
+            [id](CSubView &window) { static_cast<CRecordsSubView &>(window).Window()->RunEnabledCommand(id); },
             [id](CSubView &window, CCmdUI &ui) {
                 if (!static_cast<CRecordsSubView &>(window).Window()->UpdateCommand(id, ui))
                     ui.enabled = false;

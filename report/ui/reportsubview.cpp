@@ -173,7 +173,7 @@ void CReportSubView::Register(CCommandRegistry &registry)
          [](CReportSubView &w) { w.Window()->OnPaneCommand(RptCmd::Records); }},
     };
     for (const auto &command : commands)
-        registry.AddWindowCommand(
+        registry.AddWindowCommand<CReportSubView>(
             SubViewKind::Report, command.id,
             [run = command.run](CSubView &window) { run(static_cast<CReportSubView &>(window)); },
             [needs = command.needs](CSubView &window, CCmdUI &ui) {

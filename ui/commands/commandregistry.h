@@ -16,10 +16,13 @@
 //
 // A feature's workspace window (a CSubView, workspace/subview.h) comes the
 // same way: AddWindowKind gives the maker of the window of a kind, and
-// AddWindowCommand the commands that window handles. While a window of the
-// kind is active the frame asks its window commands first, before the
-// frame's own commands; the handlers get the active window, which the
-// kind's maker made, so a feature casts it to its own window class.
+// AddWindowCommand each command that window handles, straight from the
+// feature's registration function. A command has one road: its QAction (or
+// key, or a window's context menu through CWorkspaceHost::ExecuteCommand)
+// asks the registry, which gives it to the active window when that window's
+// kind registered the command, else to the frame's own handler. The update
+// handler runs once per click (just before the handler) and once per menu
+// show; the handlers get the active window as the feature's own class.
 //
 // Header only, so any window library may include it whatever it links.
 // User-interface thread only.
@@ -27,6 +30,7 @@
 #include "ui/commands/subviewkind.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -248,10 +252,33 @@ public:
     // Registers the maker of a kind's window (a maker already registered,
     // such as a test's stand-in window, is kept).
     virtual void AddWindowKind(int kind, WindowFactory factory) = 0;
+    // Whether a window of the kind takes the kind's commands (a window of
+    // another class, such as a test's stand-in, does not).
+    using WindowFilter = std::function<bool(CSubView &window)>;
     // Adds a command the windows of a kind handle while active (replacing
-    // what the kind had for the id). The frame asks it first; with another
-    // window active, or none, the frame's own command runs.
-    virtual void AddWindowCommand(int kind, int id, WindowHandler handler, WindowUpdateHandler update = {}) = 0;
+    // what the kind had for the id). While such a window is the active one
+    // the command is its; with another window active, or none, the frame's
+    // own command (AddCommand) runs. Without accepts every window of the
+    // kind takes it.
+    virtual void AddWindowCommand(int kind, int id, WindowHandler handler, WindowUpdateHandler update = {},
+                                  WindowFilter accepts = {}) = 0;
+    // The same for the windows of a feature's own class: the handlers get
+    // the window as that class, and a window of the kind that is not one has
+    // none of these commands.
+    template <class Window>
+    void AddWindowCommand(int kind, int id, std::function<void(Window &window)> run,
+                          std::function<void(Window &window, CCmdUI &ui)> update = {})
+    {
+        AddWindowCommand(
+            kind, id,
+            run ? WindowHandler([run = std::move(run)](CSubView &window) { run(static_cast<Window &>(window)); })
+                : WindowHandler(),
+            update ? WindowUpdateHandler([update = std::move(update)](CSubView &window, CCmdUI &ui) {
+                update(static_cast<Window &>(window), ui);
+            })
+                   : WindowUpdateHandler(),
+            [](CSubView &window) { return qobject_cast<Window *>(&window) != nullptr; });
+    }
     // The frame's menu, mode tool bar and picture for the kind's windows
     // (a sub-kind's own mode, when given, comes before the kind's).
     virtual void AddWindowMode(int kind, const CWindowMode &mode) = 0;

@@ -61,9 +61,6 @@ TEST_F(QueryWndCommandsTest, SelectAllTakesEveryResultCellAndOnlyThere)
     window.resize(800, 500);
     window.show();
     ASSERT_NE(window.GetQuery(), nullptr);
-    constexpr int kSelectAll = CommandId::DiagramSelectAllBoxes;
-    ASSERT_TRUE(std::ranges::count(CQueryWnd::WindowCommands(), kSelectAll) == 1);
-
     window.QueryBar()->RunQuery(false, false);
     CResultsWin *grid = window.ResultGrid();
     ASSERT_EQ(grid->GetRowCount(), 3);
@@ -72,8 +69,7 @@ TEST_F(QueryWndCommandsTest, SelectAllTakesEveryResultCellAndOnlyThere)
     // On a definition page the key is taken but selects nothing.
     const GridRange before = grid->GetSelection();
     window.SelectPage(window.Tabs()->widget(0));   // General
-    EXPECT_TRUE(window.IsWindowCommandEnabled(kSelectAll));
-    EXPECT_TRUE(window.RunWindowCommand(kSelectAll));
+    window.SelectAllResults();
     EXPECT_EQ(grid->GetSelection(), before);
 
     // The key itself, with the focus on the tab strip (not in the grid).
@@ -85,8 +81,8 @@ TEST_F(QueryWndCommandsTest, SelectAllTakesEveryResultCellAndOnlyThere)
     GridRange all = grid->GetSelection();
     all.Normalize();
     EXPECT_EQ(all, (GridRange{0, 0, 2, grid->GetColumnCount() - 1}));
-    EXPECT_TRUE(window.IsWindowCommandEnabled(CommandId::EditDelete));
-    EXPECT_TRUE(window.IsWindowCommandEnabled(CommandId::EditCopy));
+    EXPECT_TRUE(window.CanRunPageCommand(CommandId::EditDelete));
+    EXPECT_TRUE(window.CanCopy());
 }
 
 } // namespace
