@@ -66,7 +66,12 @@ CIndRec *AddRelativeTo(CQkApp *app, QWidget *owner, CIndRec *person, AddRelative
     if (!outcome.added || !app)
         return outcome.added;
     keeper.reset();
-    app->ShowInFocusWindow(person, kind == AddRelativeKind::Parent ? 1 : 0, outcome.added);
+    app->OpenWindow({.kind = SubViewKind::Focus,
+                     .verb = WindowVerb::ShowRecord,
+                     .record = person,
+                     .family = outcome.added,
+                     .focusPage = kind == AddRelativeKind::Parent ? FocusPage::ParentsSiblings
+                                                                   : FocusPage::SpousesChildren});
     // The new relative's first tab, the focus in its first field (the name).
     app->ShowRecordInPropertyBoxEx(outcome.added, 1, false, true);
     return outcome.added;

@@ -193,13 +193,14 @@ void CAppCommandRegistry::addShellWindowServices()
             return;
         // Open: the box on the active window's selection, then on the
         // record's properties; ShowRecord: the record (number 1: on its All
-        // tab; page 1: a record just made, the keys in its first field).
+        // tab; newRecord: a record just made, the keys in its first field).
+        CRecordNode *record = request.record.Get();
         if (request.verb == WindowVerb::Open) {
             m_app->ShowPropertyBox();
-            if (request.record)
-                m_app->ShowRecordInPropertyBoxEx(request.record, 1);
-        } else if (request.verb == WindowVerb::ShowRecord && request.record) {
-            m_app->ShowRecordInPropertyBoxEx(request.record, request.number, false, request.page == 1);
+            if (record)
+                m_app->ShowRecordInPropertyBoxEx(record, 1);
+        } else if (request.verb == WindowVerb::ShowRecord && record) {
+            m_app->ShowRecordInPropertyBoxEx(record, request.number, request.highlight, request.newRecord);
         } else if (request.verb == WindowVerb::ShowField || request.verb == WindowVerb::LocateField) {
             // A field: its record, with the field chosen (located: on the All
             // tab when number is 1, and the focus on it even when it is the record).
@@ -219,7 +220,7 @@ void CAppCommandRegistry::addShellWindowServices()
     AddWindowService(WindowKind::AddRelative, [this](const CWindowRequest &request) {
         static const AddRelativeKind kinds[3] = {AddRelativeKind::Parent, AddRelativeKind::Spouse,
                                                  AddRelativeKind::Child};
-        auto *person = dynamic_cast<CIndRec *>(request.record);
+        auto *person = dynamic_cast<CIndRec *>(request.record.Get());
         if (m_app && person && request.number >= 0 && request.number < 3)
             request.done = AddRelativeTo(m_app, MainWindow(), person, kinds[request.number]) != nullptr;
     });

@@ -183,9 +183,8 @@ public:
         CNamedList *list = FindNamedList(name);
         if (!list)
             return;
-        m_app->OpenRecordsWindow(0, false);
-        CQkView *view = nullptr;
-        if (auto *records = dynamic_cast<CRecordsSubView *>(m_app->FindRecordsWindow(&view, false)))
+        CSubView *window = m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowList, .number = 0});
+        if (auto *records = dynamic_cast<CRecordsSubView *>(window))
             records->SelectNamedList(list);
     }
     void CommitAllEdits() override { m_app->CommitAllEdits(true); }
@@ -201,9 +200,16 @@ public:
     bool CanFollowUp(int) const override { return true; }
     void ShowRecordInPropertyBox(CRecordNode *record) override { m_app->ShowRecordInPropertyBoxEx(record, 1); }
     // Mode 1: the locations of the Place records given.
-    void ShowPlaceOnMap(CRecordNode *place) override { m_app->OpenMapWindow(MapMode::Places, place); }
+    void ShowPlaceOnMap(CRecordNode *place) override
+    {
+        m_app->OpenWindow({.kind = SubViewKind::Map, .verb = WindowVerb::ShowMarkers, .record = place,
+                           .number = MapMode::Places});
+    }
     void OpenReport(const QString &name) override { OpenReportFile(name, kRptStandard); }
-    void ShowInMediaWindow(CRecordNode *media) override { m_app->ShowInMediaWindow(media); }
+    void ShowInMediaWindow(CRecordNode *media) override
+    {
+        m_app->OpenWindow({.kind = SubViewKind::Media, .verb = WindowVerb::ShowRecord, .record = media});
+    }
 
 private:
     CQkApp *m_app;   // not owned

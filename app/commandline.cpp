@@ -3,6 +3,7 @@
 #include "app/mainframe.h"
 #include "projects/migration.h"
 #include "app/qkapp.h"
+#include "app/qkapp_p.h"
 #include "core/profile.h"
 #include "core/registry.h"
 #include "core/startup.h"
@@ -367,15 +368,14 @@ void CQkApp::ApplyStartupWindowSettings(const QString &configFile)
     }
     if (window.compare(QLatin1String("FocusWin"), Qt::CaseInsensitive) == 0) {
         if (individual)
-            ShowInFocusWindow(individual, 0, nullptr);
+            OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = individual});
         else
-            ShowRootInFocusWindow(false);
+            ShowStartPerson(*this, false, nullptr);
     } else if (window.compare(QLatin1String("RecordWin"), Qt::CaseInsensitive) == 0) {
-        if (individual)
-            ShowInRecordsWindow(individual);
-        else if (family)
-            ShowInRecordsWindow(family);
+        if (individual || family)
+            OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord,
+                        .record = individual ? individual : family});
         else
-            OpenRecordsWindow(-1, false);
+            OpenWindow({.kind = SubViewKind::Records});
     }
 }

@@ -118,13 +118,13 @@ public:
     }
     void GoToRecord(CRecordNode *record) override
     {
-        if (QkApp())
-            QkApp()->GoToRecord(record);
+        if (QkApp() && record)
+            QkApp()->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = record});
     }
     void ShowInFocusWindow(CRecordNode *record) override
     {
         if (QkApp())
-            QkApp()->ShowInFocusWindow(record, 0, nullptr);
+            QkApp()->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = record});
     }
     void PostFrameMessage(int page) override
     {
@@ -140,7 +140,7 @@ public:
     void ShowSourceCitations(CRecordNode *source) override
     {
         if (QkApp())
-            QkApp()->ShowSourceCitations(source);
+            QkApp()->OpenWindow({.kind = SubViewKind::Query, .verb = WindowVerb::ShowCitations, .record = source});
     }
     void PostInstanceBroadcast(int code) override
     {
@@ -162,7 +162,7 @@ public:
     void ShowInMediaWindow(CRecordNode *media) override
     {
         if (QkApp())
-            QkApp()->ShowInMediaWindow(media);
+            QkApp()->OpenWindow({.kind = SubViewKind::Media, .verb = WindowVerb::ShowRecord, .record = media});
     }
 };
 
@@ -305,19 +305,6 @@ int CMainFrame::TrackPopupMenuWithData(QMenu *menu, const QPoint &globalPos)
 void CMainFrame::SetPopupMenuPicker(std::function<int(QMenu *)> picker)
 {
     MainFramePopupPicker() = std::move(picker);
-}
-
-void CQkApp::GoToRecord(CRecordNode *record)
-{
-    if (!record)
-        return;
-    CQkView *view = OpenRecordsWindow(-1, false);
-    if (!view || !view->GetSubView())
-        return;
-    CSubViewOpenRequest request;
-    request.action = CSubViewOpenRequest::ShowRecord;
-    request.record = record;
-    view->GetSubView()->OpenRequest(request);
 }
 
 void CQkApp::PostFrameMessage(int page)

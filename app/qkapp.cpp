@@ -1171,7 +1171,11 @@ bool CQkApp::CloseProject(bool force, bool noProjectWindow)
 {
     // A query running on the records is cancelled first; the project closes
     // once it has stopped.
-    if (CancelRunningQueryThen([this, force, noProjectWindow] { CloseProject(force, noProjectWindow); }))
+    const CWindowRequest cancel{.kind = SubViewKind::Query,
+                                .verb = WindowVerb::CancelRun,
+                                .then = [this, force, noProjectWindow] { CloseProject(force, noProjectWindow); }};
+    OpenWindow(cancel);
+    if (cancel.done)
         return false;
     if (d->projectMode && (!d->document || d->document->GetPathName().isEmpty()))
         return true;
@@ -1221,7 +1225,8 @@ void CQkApp::SaveProjectSession()
     const QString projectFile = ProjectFilePath();
     if (projectFile.isEmpty() || !QFileInfo(projectFile).isFile())
         return;
-    CSubView *focus = FindFocusWindow(nullptr, false);
+    CQkView *focusView = FindOrOpenSubView(SubViewKind::Focus, false);
+    CSubView *focus = focusView ? focusView->GetSubView() : nullptr;
     auto *person = focus ? dynamic_cast<CIndRec *>(static_cast<CDataNode *>(focus->GetCurrentObject("CIndRec", nullptr)))
                          : nullptr;
     if (person && person->GetRecordId() > 0)
@@ -1248,11 +1253,11 @@ void CQkApp::AfterLoadRefresh()
     if (!d->frame || !d->document)
         return;
     if (Prefs::recWinStartup) {
-        OpenRecordsWindow(0, true);
+        OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowList, .number = 0, .maximise = true});
     } else {
         // The project's last Focus Window person when it is remembered, else
         // the file's root person.
-        ShowRootInFocusWindow(true, RememberedFocusPerson());
+        ShowStartPerson(*this, true, RememberedFocusPerson());
     }
     // A box that follows the selection shows the new file's current record.
     SyncPropertyBox(this, GetCurrentRecord());

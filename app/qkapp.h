@@ -287,29 +287,14 @@ public:
     // The next view after `after` whose sub-view has the kind (-1 any).
     CQkView *GetNextViewOfKind(CQkView *after, int kind) const;
     CQkView *FindOrOpenSubView(int kind, bool create);
-    CSubView *OpenFocusWindow();
-    CSubView *FindFocusWindow(CQkView **view, bool create);
-    CSubView *FindRecordsWindow(CQkView **view, bool create);
-    CQkView *OpenRecordsWindow(int page, bool maximise);
-    CSubView *OpenMediaWindow(bool reuse);
-    CSubView *OpenQueryWindow(const QString &name, bool run, bool custom);
-    // When a Query Window is running a query: cancels it and true; `then`
-    // runs from the event loop once the run has ended. False (nothing done)
-    // when no query runs. Closing the project or the program waits so.
-    bool CancelRunningQueryThen(std::function<void()> then);
-    CSubView *OpenReportWindow(const QString &reportName, int source);
-    CSubView *OpenMapWindow(int mode, CRecordNode *record);
-    CSubView *OpenWebSearchWindow(const QString &text, CRecordNode *record);
-    void ShowInRecordsWindow(CRecordNode *record) override;
-    void ShowInFocusWindow(CRecordNode *record, int page, CRecordNode *family);
-    // Selects the record in the Records Window (opened when none is).
-    void GoToRecord(CRecordNode *record);
+    // A window asked for by its kind (SubViewKind::, WindowKind::) through
+    // the service its feature registered in the command registry: what the
+    // service showed the request in (null when nothing was opened, the
+    // service does not say, or the kind has no service).
+    CSubView *OpenWindow(const CWindowRequest &request);
     // Lets the main frame open the Preferences dialog on a page once the
     // present event is over.
     void PostFrameMessage(int page);
-    // The file's root person, or the person given, in the Focus Window.
-    bool ShowRootInFocusWindow(bool maximise, CRecordNode *person = nullptr);
-    void ShowInMediaWindow(CRecordNode *record);
     void ActivateSubViewFrame(CQkView *view);
     bool CloseViewFrame(CQkView *view, bool ask);
     static int GetSubViewIconIndex(int kind, int subKind);
@@ -346,18 +331,10 @@ public:
     CQkRichEditDlg *GetRichEditDlg() const;
     // ---- result sets and file reload ----
     void OpenResultSet(CQkResultSet *resultSet);   // takes ownership
-    void ShowSourceCitations(CRecordNode *source);
     // Another program changed the open file: asks, then reloads it.
     void CheckReloadOnActivate();
     void ClearFileStrings();
     void OnWindowRefresh();
-    // ---- diagrams and charts ----
-    CSubView *OpenDiagram(int kind, int diagramKind, CRecordNode *individual, CRecordNode *family,
-                          bool forceNewWindow, const QString &name = QString());
-    CSubView *OpenStandardDiagram(int diagramKind);
-    // Opens a diagram type (standard, or custom) on the root the user picks in
-    // the root dialog; false only when the type's file does not exist.
-    bool OpenDiagramType(const QString &typeName, bool custom);
     // ---- tool windows ----
     // Window libraries register the maker of a tool window; a window without
     // a maker cannot be opened (its commands stay disabled).
