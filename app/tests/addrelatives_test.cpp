@@ -88,7 +88,7 @@ protected:
     CFocusWnd *FocusWindow()
     {
         CQkView *view = nullptr;
-        auto *sub = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+        auto *sub = dynamic_cast<CSubViewRelship *>(SubViewOf(view = m_app->FindOrOpenSubView(SubViewKind::Focus, true)));
         if (!sub)
             return nullptr;
         if (QWidget *frame = sub->window())
@@ -221,7 +221,7 @@ TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
     ExpectOneUndoStep(walter, steps, people, 0, 0);
 
     // Add › Spouse: a new family with a wife.
-    m_app->ShowInFocusWindow(walter, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = walter});
     ASSERT_EQ(m_app->GetCurrentIndividual(), walter);
     steps = CUndoLog::GetStepCount();
     people = CountIndividuals();
@@ -235,7 +235,7 @@ TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
     ExpectOneUndoStep(walter, steps, people, 1, 0);
 
     // Add › Child: the family is chosen (the first line: Walter and his wife).
-    m_app->ShowInFocusWindow(walter, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = walter});
     steps = CUndoLog::GetStepCount();
     people = CountIndividuals();
     {
@@ -270,7 +270,7 @@ TEST_F(AddRelatives, UnlinkFromSpouse_AsksThenUnlinksOrSaysWhyNot)
     CUtDialogScript create{QStringLiteral("create"), QStringLiteral("create")};
     ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddSpouse));   // a wife, in a new family
     ASSERT_EQ(walter->GetSpouseFamilies().size(), 1);
-    m_app->ShowInFocusWindow(walter, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = walter});
     const int steps = CUndoLog::GetStepCount();
     Script().Push(kIdCancel);
     ASSERT_TRUE(frame->ExecuteCommand(CommandId::EditUnlinkFromSpouse));
@@ -285,7 +285,7 @@ TEST_F(AddRelatives, UnlinkFromSpouse_AsksThenUnlinksOrSaysWhyNot)
 
     // A second family: the family picker chooses (families_journey_test.cpp).
     ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddSpouse));
-    m_app->ShowInFocusWindow(walter, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = walter});
     ASSERT_EQ(walter->GetSpouseFamilies().size(), 2);
     table->UpdateAll();
     EXPECT_TRUE(table->Action(CommandId::EditUnlinkFromSpouse)->isEnabled());

@@ -87,7 +87,7 @@ TEST_F(Books2Journey, ChartItemsSettingsAndRomanFrontPages)
     // A person with four generations of ancestors.
     auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 40));
     ASSERT_NE(person, nullptr);
-    m_app->GoToRecord(person);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = person});
     Settle();
 
     Script().SetResponder([](const QString &, const QString &, int) { return int(kIdOk); });

@@ -78,7 +78,7 @@ TEST_F(Books4Journey, ReunionBookShowsTheSamePagesInViewPdfAndRtf)
     ASSERT_NE(frame, nullptr);
     auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 40));
     ASSERT_NE(person, nullptr);
-    m_app->GoToRecord(person);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = person});
     Settle();
 
     // What each new free text's Item Settings get, in turn.

@@ -93,7 +93,7 @@ TEST_F(BooksJourney, BookMadeInEditBookIsShownSavedAndKept)
     ASSERT_NE(frame, nullptr);
     auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 1));
     ASSERT_NE(person, nullptr);
-    m_app->GoToRecord(person);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = person});
     Settle();
 
     Script().SetResponder([](const QString &, const QString &, int) { return int(kIdOk); });
@@ -320,7 +320,7 @@ TEST_F(BooksJourney, PublishingToolsFinderOpensEachKindOfTool)
     ASSERT_NE(frame, nullptr);
     auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 1));
     ASSERT_NE(person, nullptr);
-    m_app->GoToRecord(person);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = person});
     Settle();
     Script().SetResponder([](const QString &, const QString &, int) { return int(kIdOk); });
 

@@ -72,7 +72,7 @@ protected:
             name->SetTextValue(kGiven + QStringLiteral(" /Ashworth/"));
         }
         CDataNode::BroadcastAndCommit();
-        m_app->ShowInFocusWindow(m_john, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = m_john});
         SpinIdle(5);
         ASSERT_EQ(m_app->GetCurrentIndividual(), m_john);
     }
@@ -132,7 +132,7 @@ TEST_F(BoxTextJourney, LongNameStaysInItsBoxAndTheMissingCharacterInThePdf)
     const QString diagramText = BoxTextPdf(diagramPdf).remove(u'\n');
     EXPECT_TRUE(diagramText.contains(QStringLiteral("maximilian\u25A1theodore"))) << diagramText.toStdString();
 
-    m_app->ShowInFocusWindow(m_john, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = m_john});
     SpinIdle(5);
     ASSERT_TRUE(Run(CommandId::ReportIndividualSummary));
     auto *report = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());

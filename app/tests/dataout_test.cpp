@@ -103,7 +103,7 @@ protected:
         ASSERT_NE(m_john, nullptr);
         ASSERT_NE(m_john, CDataNode::GetRootIndividual());
         ASSERT_NE(m_john->GetNextSpouseFamily(), nullptr);
-        m_app->ShowInFocusWindow(m_john, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = m_john});
         SpinIdle(5);
         ASSERT_EQ(m_app->GetCurrentIndividual(), m_john);
     }
@@ -135,7 +135,7 @@ TEST_F(DataOut, ChartCommands_OpenEachBuiltKindOnTheCurrentPerson)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         // The person is current again in the Focus Window before each command.
-        m_app->ShowInFocusWindow(m_john, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = m_john});
         ASSERT_TRUE(Enabled(c.id)) << m_frame->Commands()->DisabledReason(c.id).toStdString();
         ASSERT_TRUE(Run(c.id));
         auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
@@ -146,7 +146,7 @@ TEST_F(DataOut, ChartCommands_OpenEachBuiltKindOnTheCurrentPerson)
         EXPECT_GT(sub->View()->MainTree()->BoxCount(), 1);
     }
     // Current in the Records Window works the same way.
-    m_app->ShowInRecordsWindow(m_john);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = m_john});
     SpinIdle(5);
     ASSERT_EQ(m_app->GetCurrentIndividual(), m_john);
     ASSERT_TRUE(Run(CommandId::ChartDescendants));
@@ -188,7 +188,7 @@ TEST_F(DataOut, PedigreeAndFanCharts_BuildFromTheirDialogs)
     EXPECT_EQ(view->RootIndividual(), m_john);
 
     // The fan chart on its own, of the current person.
-    m_app->ShowInFocusWindow(m_john, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = m_john});
     SpinIdle(5);
     m_dialogs->Push(QStringLiteral("ok"));
     ASSERT_TRUE(Run(CommandId::ChartFan));
@@ -530,7 +530,7 @@ TEST_F(DataOut, OutlineReports_ListedUnderTheirCategory_AboutTheCurrentPerson)
     CIndRec *mary = dynamic_cast<CIndRec *>(m_john->GetNextParentFamily()
                                                 ? m_john->GetNextParentFamily()->GetPartner2() : nullptr);
     ASSERT_NE(mary, nullptr);
-    m_app->ShowInRecordsWindow(mary);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = mary});
     SpinIdle(5);
     ASSERT_EQ(m_app->GetCurrentIndividual(), mary);
     ASSERT_TRUE(m_frame->RunDynamicCommand(CommandId::ReportsOutlineFirst));
@@ -551,7 +551,7 @@ TEST_F(DataOut, MediaReport_OnTheCurrentPicture)
         if (auto *record = dynamic_cast<CRecordNode *>(n); record && record->GetRecordId() == 1)
             picture = record;
     ASSERT_NE(picture, nullptr);
-    m_app->ShowInRecordsWindow(picture);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = picture});
     SpinIdle(5);
     ASSERT_EQ(m_app->GetCurrentRecord(), picture);
     ASSERT_TRUE(Run(CommandId::ReportMedia));

@@ -102,7 +102,7 @@ TEST_F(DataToolsJourney, ReorderEventsByDatePutsBirthFirstAndUndoRestores)
     Open();
     auto *ann = dynamic_cast<CIndRec *>(Record(0, 1));
     ASSERT_NE(ann, nullptr);
-    m_app->ShowInFocusWindow(ann, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = ann});
     Settle();
     Script().Push(kIdOk);   // "... not in date order.  They will now be re-ordered."
     ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::EditReorderEventsByDate));

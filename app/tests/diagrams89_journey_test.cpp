@@ -93,7 +93,7 @@ protected:
     // the Ancestors tab: the person stays in the title, nothing is selected.
     CSubViewRelship *LookAtInFocusWindow(CIndRec *person)
     {
-        m_app->ShowInFocusWindow(person, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = person});
         SpinIdle();
         auto *focus = dynamic_cast<CSubViewRelship *>(m_app->GetActiveSubView());
         if (!focus)
@@ -271,7 +271,7 @@ TEST_F(Diagrams89, ChartSavedWithABoxPictureReopensWithIt)
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->GetRecordId(), 1);
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     ASSERT_TRUE(Choose(CommandId::ChartDescendants));
     auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);
@@ -344,7 +344,7 @@ TEST_F(Diagrams89, NewTextBoxTypedInTheFormatSheet)
     Start();
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     ASSERT_TRUE(Choose(CommandId::ChartAncestors));
     auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);

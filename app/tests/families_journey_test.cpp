@@ -173,7 +173,7 @@ protected:
     // Add > Spouse... on the person: a new wife in a new family; the family.
     CFamRec *AddNewWife(CIndRec *man)
     {
-        m_app->ShowInFocusWindow(man, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = man});
         Settle();
         const int before = int(man->GetSpouseFamilies().size());
         CUtDialogScript create{QStringLiteral("create")};
@@ -351,7 +351,7 @@ TEST_F(FamiliesJourney, UnlinkFromSpouse_PicksOneOfTwoFamilies)
     ASSERT_TRUE(first && second);
     CIndRec *wife = thomas->GetSpouseInFamily(second);
     ASSERT_NE(wife, nullptr);
-    m_app->ShowInFocusWindow(thomas, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = thomas});
     Settle();
     const QList<QByteArray> before = Saved();
 
@@ -391,7 +391,7 @@ TEST_F(FamiliesJourney, FamilyLeftWithNobodyIsDeleted)
     ASSERT_FALSE(FamRecord(before, family).isEmpty());
 
     // The wife leaves: Thomas is not left married to <no spouse>.
-    m_app->ShowInFocusWindow(wife, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = wife});
     Settle();
     Script().Push(kIdOk);
     const int steps = CUndoLog::GetStepCount();
@@ -412,7 +412,7 @@ TEST_F(FamiliesJourney, AddMenuActsOnTheFocusWindowsPerson)
     CIndRec *thomas = Root();
     ASSERT_NE(thomas, nullptr);
     CQkView *view = nullptr;
-    auto *sub = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+    auto *sub = dynamic_cast<CSubViewRelship *>(SubViewOf(view = m_app->FindOrOpenSubView(SubViewKind::Focus, true)));
     ASSERT_NE(sub, nullptr);
     sub->Window()->SetRoot(thomas, 0, 0, false);   // focused, nothing selected
     Settle();

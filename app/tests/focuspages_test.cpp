@@ -44,7 +44,7 @@ void FocusPagesShot(CQkApp *app, const QString &name)
 CSubViewRelship *FocusPagesWindow(CQkApp *app)
 {
     CQkView *view = nullptr;
-    auto *sub = dynamic_cast<CSubViewRelship *>(app->FindFocusWindow(&view, true));
+    auto *sub = dynamic_cast<CSubViewRelship *>(SubViewOf(view = app->FindOrOpenSubView(SubViewKind::Focus, true)));
     if (sub)
         if (QWidget *frame = sub->window())
             frame->resize(1200, 800);

@@ -175,7 +175,7 @@ protected:
     CFocusWnd *FocusOnRoot()
     {
         CQkView *view = nullptr;
-        auto *sub = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+        auto *sub = dynamic_cast<CSubViewRelship *>(SubViewOf(view = m_app->FindOrOpenSubView(SubViewKind::Focus, true)));
         if (!sub)
             return nullptr;
         auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
@@ -194,7 +194,7 @@ protected:
         auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
         if (!root || !Run(CommandId::ViewRecordsWindow))
             return nullptr;
-        m_app->GoToRecord(root);
+        m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = root});
         Settle();
         if (!Run(CommandId::ViewProperties) || !Box() || Box()->GetRecord() != root)
             return nullptr;

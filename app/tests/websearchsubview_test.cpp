@@ -96,7 +96,7 @@ TEST_F(WebSearchWindowAppTest, MenuCommandOpensKindSevenAndAddressesReuseIt)
         person = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(person, nullptr);
     const QString address = QUrl::fromLocalFile(m_pages.filePath("start.html")).toString() + "?p=1";
-    CSubView *reused = m_app->OpenWebSearchWindow(address, person);
+    CSubView *reused = m_app->OpenWindow({.kind = SubViewKind::WebSearch, .verb = WindowVerb::Search, .record = person, .name = address});
     EXPECT_EQ(reused, sub);
     EXPECT_EQ(sub->RememberedRecord(), person);
     if (!CQkWebView2::IsBrowserAvailable())
@@ -153,10 +153,10 @@ TEST_F(WebSearchWindowAppTest, ReuseAndDeactivation_RefreshTheShownPersonsHints)
             people.push_back(ind);
     ASSERT_EQ(people.size(), 2u);
     const QString address = QUrl::fromLocalFile(m_pages.filePath("start.html")).toString();
-    CSubView *sub = m_app->OpenWebSearchWindow(address, people[0]);
+    CSubView *sub = m_app->OpenWindow({.kind = SubViewKind::WebSearch, .verb = WindowVerb::Search, .record = people[0], .name = address});
     ASSERT_NE(sub, nullptr);
     counter.refreshed.clear();
-    EXPECT_EQ(m_app->OpenWebSearchWindow(address + "?p=2", people[1]), sub);
+    EXPECT_EQ(m_app->OpenWindow({.kind = SubViewKind::WebSearch, .verb = WindowVerb::Search, .record = people[1], .name = address + "?p=2"}), sub);
     EXPECT_EQ(counter.refreshed, std::vector<CIndRec *>{people[0]});
 
     counter.refreshed.clear();

@@ -6,6 +6,7 @@
 // then each of its items that opens a dialog is chosen from the keyboard, and
 // what it opens is pictured ("context-<window>-<item>.png") and cancelled.
 
+#include "app/qkview.h"
 #include "devtools/shots/shots.h"
 
 #include "app/commandtable.h"
@@ -493,7 +494,7 @@ bool ContextFocusScene()
     if (!frame)
         return false;
     CQkView *view = nullptr;
-    auto *sub = dynamic_cast<CSubViewRelship *>(s.App()->FindFocusWindow(&view, true));
+    auto *sub = dynamic_cast<CSubViewRelship *>(SubViewOf(view = s.App()->FindOrOpenSubView(SubViewKind::Focus, true)));
     if (!sub)
         return false;
     if (CChildFrame *child = sub->GetParentView()->GetFrame())

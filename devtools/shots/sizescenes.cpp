@@ -118,9 +118,9 @@ bool WindowSizesScene()
             if (w.command)
                 opened = frame->ExecuteCommand(w.command);
             else if (w.kind == SubViewKind::Diagram)
-                opened = app->OpenDiagram(0, 1, CDataNode::GetRootIndividual(), nullptr, true) != nullptr;
+                opened = app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = CDataNode::GetRootIndividual(), .diagramKind = 1, .newWindow = true}) != nullptr;
             else
-                opened = app->OpenReportWindow(QStringLiteral("Individual Summary"), 0) != nullptr;
+                opened = app->OpenWindow({.kind = SubViewKind::Report, .verb = WindowVerb::ShowReport, .name = QStringLiteral("Individual Summary")}) != nullptr;
             if (!opened) {
                 std::fprintf(stderr, "shots: the %s window did not open\n", w.name);
                 ok = false;
