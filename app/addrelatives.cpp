@@ -16,6 +16,7 @@
 #include "propbox/propertydlg.h"
 #include "records/ui/addreldlgs.h"
 #include "ui/commands/commandids.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 
@@ -117,9 +118,12 @@ CIndRec *PersonToActOn(const CQkApp *app)
         return nullptr;
     // The person selected in the active window; in the Focus Window with
     // nobody selected, the person it is focused on.
-    if (CIndRec *person = app->GetCurrentIndividual())
+    CWorkspaceHost *host = WorkspaceHost();
+    if (!host)
+        return nullptr;
+    if (CIndRec *person = host->CurrentIndividual())
         return person;
-    return dynamic_cast<CIndRec *>(app->GetRecordToStartOn());
+    return dynamic_cast<CIndRec *>(host->RecordToStartOn());
 }
 
 void RegisterRelativeCommands(CAppCommandRegistry &registry)

@@ -92,33 +92,10 @@ bool CAppCommandRegistry::IsDataOpen() const
     return m_app && m_app->IsDataOpen();
 }
 
-CRecordNode *CAppCommandRegistry::CurrentRecord() const
-{
-    return m_app ? m_app->GetCurrentRecord() : nullptr;
-}
-
-void CAppCommandRegistry::CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const
-{
-    *person = nullptr;
-    *family = nullptr;
-    if (m_app)
-        m_app->GetCurrentIndividualOrFamily(person, family);
-}
-
 CSubView *CAppCommandRegistry::ActiveWindow(int kind) const
 {
     CSubView *window = m_app ? m_app->GetActiveSubView() : nullptr;
     return window && window->GetViewKind() == kind ? window : nullptr;
-}
-
-CIndRec *CAppCommandRegistry::CurrentIndividual() const
-{
-    return m_app ? m_app->GetCurrentIndividual() : nullptr;
-}
-
-QList<CRecordNode *> CAppCommandRegistry::SelectedRecords() const
-{
-    return m_app ? m_app->GetSelectedRecords() : QList<CRecordNode *>();
 }
 
 void CAppCommandRegistry::AddWindowService(int kind, WindowService service)

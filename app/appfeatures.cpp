@@ -52,6 +52,7 @@
 #include "app/mainframe.h"
 #include "recordlists/ui/recordssubview.h"
 #include "recordlists/namedlist.h"
+#include "workspace/workspacehost.h"
 #include <QObject>
 #include <memory>
 
@@ -74,8 +75,8 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
              RegisterRecordListsUi(r);
              // A selector starts with the records the active window has selected.
              SetSelectorActiveSelection([] {
-                 CQkApp *app = QkApp();
-                 return app ? app->GetSelectedRecords() : QList<CRecordNode *>();
+                 CWorkspaceHost *host = WorkspaceHost();
+                 return host ? host->SelectedRecords() : QList<CRecordNode *>();
              });
          }},
         {"records",

@@ -86,6 +86,7 @@
 #include "propbox/datactldate.h"
 #include "propbox/propertydlg.h"
 #include "model/tree/recordnode.h"
+#include "workspace/workspacehost.h"
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -870,8 +871,8 @@ public:
     QList<CDataNode *> SelectedRecords() override
     {
         QList<CDataNode *> records;
-        if (g_pluginApp)
-            for (CRecordNode *record : g_pluginApp->GetSelectedRecords())
+        if (CWorkspaceHost *host = g_pluginApp ? WorkspaceHost() : nullptr)
+            for (CRecordNode *record : host->SelectedRecords())
                 records.append(record);
         return records;
     }

@@ -41,6 +41,7 @@
 #include "report/ui/reportsubview.h"
 #include "ui/commands/commandids.h"
 #include "workspace/subview.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -898,10 +899,10 @@ bool CMainFrame::FillDropDownMenu(QMenu *menu, int buttonId)
         // The active window's selection (or its current record) names the
         // other two: its own media, and the media linked to its people or
         // families (the link kinds are asked first).
-        CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands);
-        QList<CRecordNode *> selected = registry ? registry->SelectedRecords() : QList<CRecordNode *>();
+        CWorkspaceHost *host = WorkspaceHost();
+        QList<CRecordNode *> selected = host ? host->SelectedRecords() : QList<CRecordNode *>();
         if (selected.isEmpty())
-            if (CRecordNode *current = m_app->GetCurrentRecord())
+            if (CRecordNode *current = host ? host->CurrentRecord() : nullptr)
                 selected.append(current);
         bool individuals = false, families = false;
         for (CRecordNode *record : selected) {
@@ -990,14 +991,16 @@ bool CMainFrame::FillDropDownMenu(QMenu *menu, int buttonId)
             action->setEnabled(enabled);
             connect(action, &QAction::triggered, this, [this, mode] {
                 m_app->OpenWindow({.kind = SubViewKind::Map, .verb = WindowVerb::ShowMarkers,
-                                   .record = m_app->GetCurrentRecord(), .number = mode});
+                                   .record = WorkspaceHost() ? WorkspaceHost()->CurrentRecord() : nullptr,
+                                   .number = mode});
             });
         };
         addMap(QStringLiteral("Map All Places"), MapMode::AllPlaces);
         // The window's first selected record names the entry; a second
         // selected record makes it the selection's.
-        const QList<CRecordNode *> selected = m_app->GetSelectedRecords();
-        CRecordNode *record = selected.isEmpty() ? m_app->GetCurrentRecord() : selected.first();
+        CWorkspaceHost *host = WorkspaceHost();
+        const QList<CRecordNode *> selected = host ? host->SelectedRecords() : QList<CRecordNode *>();
+        CRecordNode *record = selected.isEmpty() ? (host ? host->CurrentRecord() : nullptr) : selected.first();
         const bool several = selected.size() > 1;
         QString name;
         if (record)

@@ -93,6 +93,7 @@
 #include <QFileSystemWatcher>
 #include "query/qkquery.h"
 #include "report/kinds/rptkind.h"
+#include "workspace/workspacehost.h"
 
 #include <algorithm>
 #include <clocale>
@@ -1260,7 +1261,7 @@ void CQkApp::AfterLoadRefresh()
         ShowStartPerson(*this, true, RememberedFocusPerson());
     }
     // A box that follows the selection shows the new file's current record.
-    SyncPropertyBox(this, GetCurrentRecord());
+    SyncPropertyBox(this, WorkspaceHost() ? WorkspaceHost()->CurrentRecord() : nullptr);
     d->frame->EnableMainMenus(true);
     if (Prefs::navPane)
         d->frame->ShowNavigationBar(true);

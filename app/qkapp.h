@@ -307,16 +307,10 @@ public:
     bool IsProjectModeWithoutProject() const;
     // A file is available: not in project mode, or a file is open.
     bool IsFileAvailable() const { return IsDataOpen(); }
-    CRecordNode *GetCurrentRecord() const;
-    // The record a dialog that asks for one starts on: the current record,
-    // else the person the active Focus Window is centred on (a tab clicked
-    // there selects nothing, yet that person is still the one shown).
-    CRecordNode *GetRecordToStartOn() const;
-    CIndRec *GetCurrentIndividual() const;
-    // Every record the active window has selected (CSubView::GetSelectedRecords).
-    QList<CRecordNode *> GetSelectedRecords() const;
+    // The active window's current object of the class (any for null). The
+    // current record, the person and the selection are asked of the
+    // workspace host (CWorkspaceHost::CurrentRecord and its neighbours).
     void *GetCurrentObject(const char *className, int *count = nullptr) const;
-    void GetCurrentIndividualOrFamily(CIndRec **individual, CFamRec **family) const;
     // ---- records ----
     // Adds a record of the kind as one undo step and shows it; null on failure.
     CRecordNode *AddRecord(int recordKind);

@@ -5,8 +5,6 @@
 #include "model/schema/schematypeids.h"
 #include "app/childframe.h"
 #include "app/commandtable.h"
-#include "focus/ui/focussubview.h"
-#include "focus/ui/focuswnd.h"
 #include "app/mainframe.h"
 #include "app/notificationsdlg.h"
 #include "app/qkapp.h"
@@ -216,42 +214,6 @@ void *CQkApp::GetCurrentObject(const char *className, int *count) const
     if (count && object)
         *count = 1;
     return object;
-}
-
-CRecordNode *CQkApp::GetCurrentRecord() const
-{
-    auto *node = static_cast<CDataNode *>(GetCurrentObject(nullptr));
-    return recordOf(node);
-}
-
-CRecordNode *CQkApp::GetRecordToStartOn() const
-{
-    if (CRecordNode *record = GetCurrentRecord())
-        return record;
-    if (auto *focus = dynamic_cast<CSubViewRelship *>(GetActiveSubView()))
-        if (CFocusWnd *window = focus->Window())
-            return window->FocusPerson();
-    return nullptr;
-}
-
-QList<CRecordNode *> CQkApp::GetSelectedRecords() const
-{
-    CSubView *sub = GetActiveSubView();
-    return sub ? sub->GetSelectedRecords() : QList<CRecordNode *>();
-}
-
-CIndRec *CQkApp::GetCurrentIndividual() const
-{
-    return dynamic_cast<CIndRec *>(GetCurrentRecord());
-}
-
-void CQkApp::GetCurrentIndividualOrFamily(CIndRec **individual, CFamRec **family) const
-{
-    CRecordNode *record = GetCurrentRecord();
-    if (individual)
-        *individual = dynamic_cast<CIndRec *>(record);
-    if (family)
-        *family = (individual && *individual) ? nullptr : dynamic_cast<CFamRec *>(record);
 }
 
 // ---------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "richtext/edit/richeditapp.h"
 #include "propbox/citationwindow.h"
 #include "spelling/spellcheck.h"
+#include "workspace/workspacehost.h"
 #include <QApplication>
 #include <QPointer>
 
@@ -125,7 +126,11 @@ CAppRichEditSink g_appRichEditSink;
 class CAppComboRecSink : public CQkComboRecUiSink
 {
 public:
-    CDataNode *CurrentRecord() override { return app ? app->GetRecordToStartOn() : nullptr; }
+    CDataNode *CurrentRecord() override
+    {
+        CWorkspaceHost *host = app ? WorkspaceHost() : nullptr;
+        return host ? host->RecordToStartOn() : nullptr;
+    }
     int ChooseRecordKind(QWidget *parent, const QList<int> &kinds) override
     {
         CSelectRecTypeDlg dialog(parent);

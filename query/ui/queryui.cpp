@@ -13,6 +13,7 @@
 #include "recordlists/ui/recordpick.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/commandregistry.h"
+#include "workspace/workspacehost.h"
 
 #include <memory>
 
@@ -103,7 +104,7 @@ void RegisterQueryUi(CCommandRegistry &registry)
     // The current source's citations; on any other record a source picker
     // first.
     registry.AddCommand(CommandId::ViewCitationsToSource, registry.IfDataOpen([&registry] {
-                            CDataNode *record = registry.CurrentRecord();
+                            CDataNode *record = WorkspaceHost() ? WorkspaceHost()->CurrentRecord() : nullptr;
                             auto *current = dynamic_cast<CRecordNode *>(record);
                             if (!current || current->GetRecordKind() != 3)
                                 record = PickRecordOfKind(registry.MainWindow(), QStringLiteral("Select source..."), 3);

@@ -206,10 +206,8 @@ public:
     virtual QWidget *MainWindow() const = 0;
     // Whether a file or project is open (most commands need one).
     virtual bool IsDataOpen() const = 0;
-    // The record the active window has selected, or null.
-    virtual CRecordNode *CurrentRecord() const = 0;
-    // The person or couple the active window has selected (either may be null).
-    virtual void CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const = 0;
+    // What the active window has selected is asked of the workspace host
+    // (CWorkspaceHost::CurrentRecord and its neighbours), the one place.
     // The active workspace window when it is of the kind (SubViewKind::),
     // else null.
     virtual CSubView *ActiveWindow(int kind) const
@@ -217,11 +215,6 @@ public:
         (void)kind;
         return nullptr;
     }
-    // The person the active window has selected, or null.
-    virtual CIndRec *CurrentIndividual() const = 0;
-    // Every record the active window has selected (its current record when
-    // it selects one at a time); empty when none.
-    virtual QList<CRecordNode *> SelectedRecords() const = 0;
     // The Property Box and the Preferences are asked for by their kinds
     // (WindowKind::): OpenWindow(WindowKind::PropertyBox, WindowVerb::ShowRecord,
     // record), OpenWindow(WindowKind::Preferences, WindowVerb::Open, nullptr, page).
