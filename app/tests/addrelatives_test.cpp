@@ -29,6 +29,7 @@
 
 #include "focus/ui/rspagewnd.h"
 #include "prefs/prefs.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -200,7 +201,7 @@ TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
     CIndRec *walter = NewLoneMan();
     ASSERT_NE(walter, nullptr);
     CMainFrame *frame = m_app->GetMainFrame();
-    ASSERT_EQ(m_app->GetCurrentIndividual(), walter) << "a new person is current in the Focus Window";
+    ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), walter) << "a new person is current in the Focus Window";
     for (int id : {CommandId::AddParent, CommandId::AddSpouse, CommandId::AddChild}) {
         frame->Commands()->UpdateAll();
         EXPECT_TRUE(frame->Commands()->Action(id)->isEnabled()) << id;
@@ -222,7 +223,7 @@ TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
 
     // Add › Spouse: a new family with a wife.
     m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = walter});
-    ASSERT_EQ(m_app->GetCurrentIndividual(), walter);
+    ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), walter);
     steps = CUndoLog::GetStepCount();
     people = CountIndividuals();
     {
@@ -245,7 +246,7 @@ TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
     }
     const QList<CIndRec *> children = walter->GetSpouseFamilies().first()->GetChildren();
     ASSERT_EQ(children.size(), 1);
-    EXPECT_EQ(m_app->GetCurrentIndividual(), children.first()) << "the Focus Window selects the new child";
+    EXPECT_EQ(WorkspaceHost()->CurrentIndividual(), children.first()) << "the Focus Window selects the new child";
     ExpectOneUndoStep(walter, steps, people, 1, 1);
 
     ExpectSavedLinks(walter, father, wife, children.first());

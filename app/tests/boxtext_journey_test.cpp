@@ -20,6 +20,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 #include "ui/commands/commandids.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QDir>
@@ -74,7 +75,7 @@ protected:
         CDataNode::BroadcastAndCommit();
         m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = m_john});
         SpinIdle(5);
-        ASSERT_EQ(m_app->GetCurrentIndividual(), m_john);
+        ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), m_john);
     }
 
     bool Run(int id)

@@ -29,6 +29,7 @@
 #include "report/ui/rptwebpagedlg.h"
 #include "report/ui/rptwnd.h"
 #include "ui/commands/commandids.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -105,7 +106,7 @@ protected:
         ASSERT_NE(m_john->GetNextSpouseFamily(), nullptr);
         m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = m_john});
         SpinIdle(5);
-        ASSERT_EQ(m_app->GetCurrentIndividual(), m_john);
+        ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), m_john);
     }
 
     bool Enabled(int id)
@@ -148,7 +149,7 @@ TEST_F(DataOut, ChartCommands_OpenEachBuiltKindOnTheCurrentPerson)
     // Current in the Records Window works the same way.
     m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = m_john});
     SpinIdle(5);
-    ASSERT_EQ(m_app->GetCurrentIndividual(), m_john);
+    ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), m_john);
     ASSERT_TRUE(Run(CommandId::ChartDescendants));
     auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);
@@ -219,7 +220,7 @@ TEST_F(DataOut, FanChartFromAPedigreeWindow_StartsOnTheChartRoot)
     ASSERT_NE(pedigree, nullptr);
     ASSERT_EQ(pedigree->View()->RootIndividual(), m_john);
     pedigree->View()->ClearSelection();
-    ASSERT_EQ(m_app->GetCurrentIndividual(), nullptr);
+    ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), nullptr);
 
     m_dialogs->Push(QStringLiteral("ok"));
     ASSERT_TRUE(Run(CommandId::ChartFan));
@@ -256,7 +257,7 @@ TEST_F(DataOut, ChartCommandsFromADiagramWithNoSelection_StartOnItsRoot)
         auto *from = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
         ASSERT_NE(from, nullptr);
         from->View()->ClearSelection();
-        ASSERT_EQ(m_app->GetCurrentIndividual(), nullptr);
+        ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), nullptr);
         ASSERT_EQ(from->View()->RootIndividual(), m_john);
         m_dialogs->Push(QStringLiteral("ok"));
         ASSERT_TRUE(Run(c.id)) << m_frame->Commands()->DisabledReason(c.id).toStdString();
@@ -532,7 +533,7 @@ TEST_F(DataOut, OutlineReports_ListedUnderTheirCategory_AboutTheCurrentPerson)
     ASSERT_NE(mary, nullptr);
     m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = mary});
     SpinIdle(5);
-    ASSERT_EQ(m_app->GetCurrentIndividual(), mary);
+    ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), mary);
     ASSERT_TRUE(m_frame->RunDynamicCommand(CommandId::ReportsOutlineFirst));
     sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);
@@ -553,7 +554,7 @@ TEST_F(DataOut, MediaReport_OnTheCurrentPicture)
     ASSERT_NE(picture, nullptr);
     m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = picture});
     SpinIdle(5);
-    ASSERT_EQ(m_app->GetCurrentRecord(), picture);
+    ASSERT_EQ(WorkspaceHost()->CurrentRecord(), picture);
     ASSERT_TRUE(Run(CommandId::ReportMedia));
     auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);

@@ -38,6 +38,7 @@
 #include "ui/commands/commandids.h"
 #include "ui/utabctl.h"
 #include "report/ui/rptwnd.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,7 +107,7 @@ protected:
             return nullptr;
         QTest::mouseClick(panel, Qt::LeftButton, {}, box.center());
         SpinIdle();
-        if (m_app->GetCurrentRecord() != person)
+        if (WorkspaceHost()->CurrentRecord() != person)
             return nullptr;
         focus->Window()->Tabs()->SetCurSel(2, true, 0);
         SpinIdle();
@@ -130,7 +131,7 @@ TEST_F(Diagrams89, ReportAndChartDialogsStartOnTheFocusPerson)
     CSubViewRelship *focus = LookAtInFocusWindow(person);
     ASSERT_NE(focus, nullptr);
     ASSERT_EQ(focus->Window()->FocusPerson(), person);
-    ASSERT_EQ(m_app->GetCurrentRecord(), nullptr) << "nothing selected in the Focus Window";
+    ASSERT_EQ(WorkspaceHost()->CurrentRecord(), nullptr) << "nothing selected in the Focus Window";
 
     // Family Group Sheet: the person's families listed.
     QList<CRecordNode *> listed;

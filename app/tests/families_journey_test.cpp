@@ -417,7 +417,7 @@ TEST_F(FamiliesJourney, AddMenuActsOnTheFocusWindowsPerson)
     sub->Window()->SetRoot(thomas, 0, 0, false);   // focused, nothing selected
     Settle();
     ASSERT_EQ(sub->Window()->FocusPerson(), thomas);
-    ASSERT_EQ(m_app->GetCurrentIndividual(), nullptr);
+    ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), nullptr);
     m_frame->Commands()->UpdateAll();
     for (int id : {CommandId::AddParent, CommandId::AddSpouse, CommandId::AddChild})
         EXPECT_TRUE(m_frame->Commands()->Action(id)->isEnabled()) << id;

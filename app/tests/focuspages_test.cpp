@@ -19,6 +19,7 @@
 #include "model/tree/datatree.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
+#include "workspace/workspacehost.h"
 
 #include <QTest>
 
@@ -147,7 +148,7 @@ TEST_F(AppTest, FocusPages_DescendantsTabAndTheRecordMenu)
     CIndRec *child = children.first();
     top->firstChild->key = 0;
     page->Tree()->SelectItem(top->firstChild, true, true);
-    ASSERT_EQ(m_app->GetCurrentIndividual(), child);
+    ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), child);
     CFamRec *family = root->FindSpouseFamilyWithChild(child);
     {
         CUtDialogScript script({QStringLiteral("701")});

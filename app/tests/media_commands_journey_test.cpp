@@ -95,7 +95,7 @@ protected:
         ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::ViewRecordsWindow));
         m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = m_john});
         Settle();
-        ASSERT_EQ(m_app->GetCurrentRecord(), m_john);
+        ASSERT_EQ(WorkspaceHost()->CurrentRecord(), m_john);
         // The file as File > Save writes it before any change.
         m_original = Save();
         ASSERT_FALSE(m_original.isEmpty());

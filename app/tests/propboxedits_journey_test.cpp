@@ -58,7 +58,7 @@ TEST_F(Journey, RecordFlagsOnSelectedPeopleAndRecordLinksOfASource)
     CDataNode *source = CDataNode::GetRecordRoot(3)->GetFirstChild();
     m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = static_cast<CRecordNode *>(source)});
     Settle();
-    ASSERT_EQ(m_app->GetCurrentRecord(), source);
+    ASSERT_EQ(WorkspaceHost()->CurrentRecord(), source);
     QList<int> linked;
     SetRecordDialogHook([&linked](QDialog *d) {
         auto *links = dynamic_cast<CAssocListDlg *>(d);

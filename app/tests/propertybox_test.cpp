@@ -24,6 +24,7 @@
 #include "ui/treegridheaddlg.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
+#include "workspace/workspacehost.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -266,7 +267,7 @@ TEST_F(PropertyBoxInApp, AnotherFileOpened_BoxWritesNothingIntoIt)
     ASSERT_EQ(m_app->GetDocPathName(), other);
     // The box let go of A's person; following the selection, it shows B's
     // current person.
-    EXPECT_EQ(box->GetRecord(), m_app->GetCurrentRecord());
+    EXPECT_EQ(box->GetRecord(), WorkspaceHost()->CurrentRecord());
     view = m_app->OpenView(SubViewKind::Records, nullptr, true);
     sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
     ASSERT_NE(sub, nullptr);

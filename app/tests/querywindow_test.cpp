@@ -30,6 +30,7 @@
 #include "recordlists/ui/taggrid.h"
 #include "ui/gridpane.h"
 #include "ui/treebox.h"
+#include "workspace/workspacehost.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -260,7 +261,7 @@ protected:
         person = QwIndividual(2);
         m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = person});
         QApplication::processEvents();
-        ASSERT_EQ(m_app->GetCurrentRecord(), person);
+        ASSERT_EQ(WorkspaceHost()->CurrentRecord(), person);
         SetQkParameterPrompter(&prompts);
     }
     void TearDown() override

@@ -17,6 +17,7 @@
 #include "ui/commands/commandids.h"
 #include "websearch/ui/internetsearchdlg.h"
 #include "websearch/ui/websearchdlg.h"
+#include "workspace/workspacehost.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,7 +92,7 @@ TEST_F(WebSearchWindowAppTest, MenuCommandOpensKindSevenAndAddressesReuseIt)
 
     // Re-use on: an address for a person goes to the open window.
     Prefs::workspaceReuse[SubViewKind::WebSearch] = true;
-    CIndRec *person = m_app->GetCurrentIndividual();
+    CIndRec *person = WorkspaceHost()->CurrentIndividual();
     if (!person)
         person = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(person, nullptr);
@@ -121,7 +122,7 @@ TEST_F(WebSearchWindowAppTest, SearchTheInternetOpensOnceWithTheCurrentIndividua
     }
     // The shipped standard list was installed and merged.
     EXPECT_GT(dlg->SiteList()->Tree()->ShownRowCount(), 5);
-    if (CIndRec *person = m_app->GetCurrentIndividual())
+    if (CIndRec *person = WorkspaceHost()->CurrentIndividual())
         EXPECT_EQ(dlg->findChild<QLineEdit *>("1536")->text(), person->GetName(16));
     ASSERT_TRUE(frame->ExecuteCommand(CommandId::InternetSearch));
     EXPECT_EQ(CInternetSearchDlg::Instance(), dlg);

@@ -18,6 +18,7 @@
 #include "model/tree/recordids.h"
 #include "ui/commands/commandids.h"
 #include "workspace/subview.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 
@@ -71,7 +72,7 @@ TEST_F(WindowRequests, RequestReachesTheKindsService_UnknownKindRefused)
     EXPECT_EQ(asked[0].name, QStringLiteral("How Related"));
     EXPECT_EQ(asked[1].kind, int(SubViewKind::Records));
     EXPECT_EQ(asked[1].verb, int(WindowVerb::ShowRecord));
-    EXPECT_EQ(asked[1].record, john);
+    EXPECT_EQ(asked[1].record.Get(), john);
     EXPECT_EQ(asked[1].number, 7);
     // The stand-in answered: no window was opened for either request.
     EXPECT_NE(ActiveKind(), int(SubViewKind::Report));
@@ -101,7 +102,7 @@ TEST_F(WindowRequests, ShellServices_OpenTheWindowOfTheKindAsked)
     ASSERT_TRUE(m_registry->OpenWindow(focus));
     Settle();
     ASSERT_EQ(ActiveKind(), int(SubViewKind::Focus));
-    EXPECT_EQ(m_app->GetCurrentRecord(), john);
+    EXPECT_EQ(WorkspaceHost()->CurrentRecord(), john);
     CQkView *view = m_app->GetActiveView();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->GetFrame(), nullptr);
