@@ -74,7 +74,11 @@ CIndRec *AddRelativeTo(CQkApp *app, QWidget *owner, CIndRec *person, AddRelative
                      .focusPage = kind == AddRelativeKind::Parent ? FocusPage::ParentsSiblings
                                                                    : FocusPage::SpousesChildren});
     // The new relative's first tab, the focus in its first field (the name).
-    app->ShowRecordInPropertyBoxEx(outcome.added, 1, false, true);
+    app->OpenWindow({.kind = WindowKind::PropertyBox,
+                     .verb = WindowVerb::ShowRecord,
+                     .record = outcome.added,
+                     .number = 1,
+                     .newRecord = true});
     return outcome.added;
 }
 

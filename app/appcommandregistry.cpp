@@ -17,6 +17,7 @@
 #include "ui/commands/commandids.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
+#include "app/notificationsdlg.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -173,11 +174,11 @@ void CAppCommandRegistry::addShellWindowServices()
         // tab; newRecord: a record just made, the keys in its first field).
         CRecordNode *record = request.record.Get();
         if (request.verb == WindowVerb::Open) {
-            m_app->ShowPropertyBox();
+            ShowPropertyBox(m_app);
             if (record)
-                m_app->ShowRecordInPropertyBoxEx(record, 1);
+                ShowRecordInPropertyBoxEx(m_app, record, 1);
         } else if (request.verb == WindowVerb::ShowRecord && record) {
-            m_app->ShowRecordInPropertyBoxEx(record, request.number, request.highlight, request.newRecord);
+            ShowRecordInPropertyBoxEx(m_app, record, request.number, request.highlight, request.newRecord);
         } else if (request.verb == WindowVerb::ShowField || request.verb == WindowVerb::LocateField) {
             // A field: its record, with the field chosen (located: on the All
             // tab when number is 1, and the focus on it even when it is the record).
@@ -187,7 +188,7 @@ void CAppCommandRegistry::addShellWindowServices()
                 return;
             const bool locate = request.verb == WindowVerb::LocateField;
             const bool allTab = locate && request.number == 1;
-            m_app->ShowRecordInPropertyBoxEx(static_cast<CRecordNode *>(record), allTab ? 1 : 0);
+            ShowRecordInPropertyBoxEx(m_app, static_cast<CRecordNode *>(record), allTab ? 1 : 0);
             if (locate || field != record)
                 if (CPropertyDlg *box = FindPropertyBox(m_app))
                     box->ShowField(field, allTab);
@@ -204,7 +205,7 @@ void CAppCommandRegistry::addShellWindowServices()
     // The notifications window at a notice (the Map Window's geocoding).
     AddWindowService(WindowKind::Notifications, [this](const CWindowRequest &request) {
         if (m_app)
-            m_app->ShowNotifications(request.number, request.name, 0);
+            ShowNotifications(m_app, request.number, request.name, 0);
     });
     // The report paginator's notice of pictures it could not make. It is
     // raised while pages are drawn, so the window comes after the paint.

@@ -199,7 +199,10 @@ public:
         RunValidationAndShow(m_app, m_app->GetMainFrame(), flags);
     }
     bool CanFollowUp(int) const override { return true; }
-    void ShowRecordInPropertyBox(CRecordNode *record) override { m_app->ShowRecordInPropertyBoxEx(record, 1); }
+    void ShowRecordInPropertyBox(CRecordNode *record) override
+    {
+        m_app->OpenWindow({.kind = WindowKind::PropertyBox, .verb = WindowVerb::ShowRecord, .record = record, .number = 1});
+    }
     // Mode 1: the locations of the Place records given.
     void ShowPlaceOnMap(CRecordNode *place) override
     {

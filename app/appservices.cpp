@@ -87,6 +87,7 @@
 #include "propbox/propertydlg.h"
 #include "model/tree/recordnode.h"
 #include "workspace/workspacehost.h"
+#include "app/propertyboxhost.h"
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -878,7 +879,7 @@ public:
     }
     CDataNode *PropertyBoxRecord() override
     {
-        if (!g_pluginApp || !g_pluginApp->IsPropertyBoxOpen())
+        if (!g_pluginApp || !IsPropertyBoxOpen(g_pluginApp))
             return nullptr;
         auto *box = qobject_cast<CPropertyDlg *>(g_pluginApp->GetToolWindow(ToolWindow::PropertyBox));
         return box ? box->GetRecord() : nullptr;

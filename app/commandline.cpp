@@ -21,6 +21,7 @@
 #include "prefs/prefvalues.h"
 #include "sources/srctemplates.h"
 #include "hints/wdclient.h"
+#include "app/propertyboxhost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -128,7 +129,7 @@ bool CQkApp::InstallDefinitionFile(const QString &rawPath, int kind, int, bool q
         if (kind == 11)
             return InstallUserCredentials(path);
         if (kind == 9)
-            return InstallPropertyBoxTab(path);
+            return InstallPropertyBoxTab(this, path);
         const DefinitionKindInfo *info = definitionKindInfo(kind);
         if (!info)
             return false;

@@ -791,7 +791,7 @@ bool CMainFrame::RunDynamicCommand(int id)
         if (CRecordNode *note = m_app->AddResearchNote(path)) {
             m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = note});
             // The new note's text opens in the Note Window.
-            m_app->OpenRichEditDlg(note, TypeId::TEXT, 0, true);
+            OpenRichEditDlg(m_app, note, TypeId::TEXT, 0, true);
         }
         return true;
     }
@@ -899,6 +899,7 @@ bool CMainFrame::FillDropDownMenu(QMenu *menu, int buttonId)
         // The active window's selection (or its current record) names the
         // other two: its own media, and the media linked to its people or
         // families (the link kinds are asked first).
+        CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands);
         CWorkspaceHost *host = WorkspaceHost();
         QList<CRecordNode *> selected = host ? host->SelectedRecords() : QList<CRecordNode *>();
         if (selected.isEmpty())

@@ -405,7 +405,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (18)"));
     if (!propertyBoxTab.isEmpty()) {
         Trace(0, QStringLiteral("CQkApp::InitInstance() - (8)"));
-        InstallPropertyBoxTab(propertyBoxTab);
+        InstallPropertyBoxTab(this, propertyBoxTab);
         return false;
     }
 
@@ -765,7 +765,7 @@ void CQkApp::ProcessDeferredRefreshes()
     // Plugins window lists them again (other windows read the files when
     // they are opened next).
     if (bits & 1)
-        RebuildPropertyBoxes();
+        RebuildPropertyBoxes(this);
     if (bits & 2)
         if (CPlugInDlg *plugins = CPlugInDlg::Instance())
             plugins->RefreshAll();
@@ -1292,7 +1292,7 @@ bool CQkApp::QueryCloseViews(bool alsoPluginEditors)
         if (view->GetSubView() && !view->GetSubView()->QueryClose(true))
             return false;
     // The Note Window's unapplied edits are kept or dropped before the file goes.
-    return CloseRichEditDlg();
+    return ::CloseRichEditDlg();
 }
 
 // ---------------------------------------------------------------------------

@@ -196,9 +196,6 @@ public:
     // Installs a definition file of the kind (app/commandline.h) into its
     // application folder, asking as it goes; true when the file was copied.
     bool InstallDefinitionFile(const QString &path, int kind, int unused, bool quiet) override;
-    bool InstallPropertyBoxTab(const QString &path);
-    // Every open Property Box reads its layouts again and rebuilds its tabs.
-    void RebuildPropertyBoxes();
     bool InstallUserCredentials(const QString &path);
     // The "Window" and "Record" keys of a start-up configuration file.
     void ApplyStartupWindowSettings(const QString &configFile);
@@ -315,14 +312,10 @@ public:
     // Adds a record of the kind as one undo step and shows it; null on failure.
     CRecordNode *AddRecord(int recordKind);
     CRecordNode *AddResearchNote(const QString &templatePath);
-    // ---- the Note Window (app/richeditappservices.cpp) ----
-    // The one modeless Note Window, made on first use, bound to the field
-    // (CQkRichEditDlg::SetData) and shown; null when the binding was refused
-    // (Cancel of its keep-changes question, or not a rich-text field).
-    CQkRichEditDlg *OpenRichEditDlg(CDataNode *node, int typeA, int typeB, bool newResearchNote);
-    // Unbinds and closes it, asking about unapplied edits; false on Cancel.
-    bool CloseRichEditDlg();
-    CQkRichEditDlg *GetRichEditDlg() const;
+    // The Note Window, the Property Box and the notifications window are
+    // reached through their own functions (app/appservices.h,
+    // app/propertyboxhost.h, app/notificationsdlg.h) or by their window
+    // kinds with OpenWindow.
     // ---- result sets and file reload ----
     void OpenResultSet(CQkResultSet *resultSet);   // takes ownership
     // Another program changed the open file: asks, then reloads it.
@@ -340,15 +333,6 @@ public:
     void CloseToolWindow(int window);
     void CloseToolWindows();
     bool AnyToolWindowOpen() const;
-    bool IsPropertyBoxOpen() const;
-    void ShowPropertyBox();
-    // Shows the record in the Property Box (opened when needed; mode != 0
-    // gives it the focus). highlight: a docked box frames the record's name
-    // field, where a new individual's name is typed.
-    // firstTab: the box turns to its first tab and puts the focus in its
-    // first field (a record just made, whose name is typed next).
-    void ShowRecordInPropertyBoxEx(CRecordNode *record, int mode, bool highlight = false, bool firstTab = false);
-    void ShowNotifications(int kind, const QString &id, int subCode);
     void ShowTrackingTip(QWidget *control, const QString &text);
     void HideTrackingTip(QWidget *control);
     QWidget *TrackingTipControl() const;

@@ -237,7 +237,7 @@ CRecordNode *CQkApp::AddRecord(int recordKind)
             // record's first field, so that what the user types next goes
             // there (whichever tab the box showed before); a new
             // individual's name field is framed as well in a docked box.
-            ShowRecordInPropertyBoxEx(record, 1, record->GetTypeId() == TypeId::INDI, true);
+            ShowRecordInPropertyBoxEx(this, record, 1, record->GetTypeId() == TypeId::INDI, true);
         }
     } catch (...) {
         record = nullptr;
@@ -478,75 +478,6 @@ bool CQkApp::AnyToolWindowOpen() const
         if (d->toolWindows[window])
             return true;
     return false;
-}
-
-bool CQkApp::IsPropertyBoxOpen() const
-{
-    return d->toolWindows[ToolWindow::PropertyBox] != nullptr;
-}
-
-void CQkApp::ShowPropertyBox()
-{
-    if (!HasToolWindowFactory(ToolWindow::PropertyBox))
-        return;
-    // A new box opens docked or floating as the active window's kind prefers
-    // ("PD Switch Opt" 1), or as the box was while that window was last active.
-    CQkView *active = GetActiveView();
-    if (!GetToolWindow(ToolWindow::PropertyBox))
-        if (const int dock = PropertyBoxDockModeFor(active ? active->GetSubView() : nullptr))
-            Prefs::pdDocked = dock == 1;
-    auto *box = qobject_cast<CPropertyDlg *>(OpenToolWindow(ToolWindow::PropertyBox, true));
-    // The box shows what the active window has selected (a box already open
-    // on another record moves to it); with nothing selected it keeps its own.
-    if (box) {
-        CQkView *view = GetActiveView();
-        CSubView *sub = view ? view->GetSubView() : nullptr;
-        if (sub)
-            if (auto *record = static_cast<CRecordNode *>(sub->GetCurrentObject("CRecordNode", nullptr));
-                record && record != box->GetRecord())
-                box->ShowRecord(record);
-        RememberPropertyBoxState(this);
-    }
-}
-
-void CQkApp::ShowRecordInPropertyBoxEx(CRecordNode *record, int mode, bool highlight, bool firstTab)
-{
-    Q_UNUSED(mode);
-    if (!record)
-        return;
-    if (HasToolWindowFactory(ToolWindow::PropertyBox)) {
-        QWidget *window = OpenToolWindow(ToolWindow::PropertyBox, false);
-        if (auto *box = qobject_cast<CPropertyDlg *>(window)) {
-            // Asked for what it already shows, the docked box flashes to
-            // show where it is.
-            if (box->GetRecord() == record)
-                box->Flash();
-            CPropShowOptions options;
-            options.firstField = firstTab;
-            box->ShowRecord(record, mode != 0, firstTab ? &options : nullptr, highlight);
-        }
-        else if (window)   // a stand-in window registered by a test
-            window->setProperty("record", QVariant::fromValue(static_cast<void *>(record)));
-        return;
-    }
-    // Without a Property Box the record is shown where it can be seen.
-    showWhereSeen(this, record);
-}
-
-void CQkApp::ShowNotifications(int kind, const QString &id, int subCode)
-{
-    QWidget *window = d->toolWindows[ToolWindow::Notifications];
-    if (!window) {
-        window = OpenToolWindow(ToolWindow::Notifications, false);
-        if (!window)
-            return;
-        window->hide();
-    }
-    if (kind != 0 || !id.isEmpty()) {
-        SetNotification(window, kind, id, subCode);
-        window->show();
-        window->raise();
-    }
 }
 
 void CQkApp::ShowTrackingTip(QWidget *control, const QString &text)

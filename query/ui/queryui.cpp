@@ -19,12 +19,6 @@
 
 namespace {
 
-std::function<void(const QString &, bool, bool)> &QuOpener()
-{
-    static std::function<void(const QString &, bool, bool)> opener;
-    return opener;
-}
-
 class CQuMessages : public CQkQueryMessages
 {
 public:
@@ -34,15 +28,14 @@ public:
 
 } // namespace
 
-void SetQueryWindowOpener(std::function<void(const QString &name, bool custom, bool run)> opener)
-{
-    QuOpener() = std::move(opener);
-}
-
 void OpenQueryInWindow(const QString &name, bool custom, bool run)
 {
-    if (QuOpener())
-        QuOpener()(name, custom, run);
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->RequestWindow({.kind = SubViewKind::Query,
+                             .verb = WindowVerb::ShowQuery,
+                             .number = custom ? 1 : 0,
+                             .name = name,
+                             .run = run});
 }
 
 void InstallQueryDialogServices()

@@ -103,12 +103,12 @@ struct CWindowRequest
 {
     int kind = 0;                    // SubViewKind:: or WindowKind::
     int verb = WindowVerb::Open;     // WindowVerb::
-    CRecordHandle record;            // the record or person
-    CRecordHandle family;            // the couple (diagrams; a Focus Window's selection beside the person)
+    CRecordHandle record{};          // the record or person
+    CRecordHandle family{};          // the couple (diagrams; a Focus Window's selection beside the person)
     int number = 0;                  // a record kind, a diagram type, a page, a report's location, a map mode
     FocusPage focusPage = FocusPage::SpousesChildren;   // Focus: the page shown
     int diagramKind = -1;            // Diagram: the diagram's kind (0 ancestors .. 3 all relatives; -1 none)
-    QString name;                    // a report's, query's or diagram type's name, an address
+    QString name{};                  // a report's, query's or diagram type's name, an address
     // ---- options ----
     bool maximise = false;           // the window's frame maximised
     bool run = false;                // a query: run it
@@ -117,7 +117,7 @@ struct CWindowRequest
     bool highlight = false;          // Property Box: a docked box frames the record's name field
     CDataNode *field = nullptr;      // a record's field (Property Box), used at once
     QWidget *parent = nullptr;       // the window a dialog the request opens goes over
-    std::function<void()> then;      // Query CancelRun: what runs once the run has ended
+    std::function<void()> then{};    // Query CancelRun: what runs once the run has ended
     // What the service showed the request in (set by the service; null when
     // nothing was opened, or the service does not say).
     mutable CSubView *window = nullptr;
