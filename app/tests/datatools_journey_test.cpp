@@ -316,7 +316,7 @@ TEST_F(DataToolsJourney, WorkWithDataFollowUpsReachTheMapThePropertyBoxAndTheQue
     EXPECT_EQ(box->GetRecord(), springfield);
 
     CRecordNode *ann = Record(0, 1);
-    m_app->ShowRecordInPropertyBoxEx(ann, 1);
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox, .verb = WindowVerb::ShowRecord, .record = ann, .number = 1});
     Settle();
     ASSERT_EQ(box->GetRecord(), ann);
     auto *place = box->findChild<CDataCtlAtom *>(QStringLiteral("INDI.BIRT[preferred].PLAC"));

@@ -1184,7 +1184,7 @@ TEST_F(AppTest, DiagramWindow_EditInPropertyBoxKeepsOpenedBranches)
     const int boxes = group->BoxCount();
     const int shown = group->CountVisibleBoxes();
 
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     ASSERT_NE(box, nullptr);
     view->SelectBox(opened, false);

@@ -435,7 +435,7 @@ TEST_F(HelpRoads, DialogHelpButtonsAndF1OpenTheirPages)
 TEST_F(HelpRoads, F1InThePropertyBoxOpensThePageOfItsTab)
 {
     StartSample();
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     SpinIdle(3);
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     ASSERT_TRUE(box);

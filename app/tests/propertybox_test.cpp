@@ -77,7 +77,7 @@ TEST_F(PropertyBoxInApp, FollowsSelection_EditsAreUndoStepsAndBroadcast)
     auto *sub = dynamic_cast<CRecordsSubView *>(view->GetSubView());
     ASSERT_NE(sub, nullptr);
 
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(IsPropertyBoxShown(box));
@@ -148,7 +148,7 @@ TEST_F(PropertyBoxInApp, SexDropDown_OneClickOpensTheList)
     CQkView *view = m_app->OpenView(SubViewKind::Records);
     auto *sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
     ASSERT_NE(sub, nullptr);
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     ASSERT_NE(box, nullptr);
     CRecListsWnd *lists = sub->Window()->RecordPane();
@@ -198,7 +198,7 @@ TEST_F(PropertyBoxInApp, ClosedBox_StaysClosedWhenTheSelectionMoves)
     EXPECT_FALSE(IsPropertyBoxShown(box));
 
     // Opened again, the box shows what the Records Window has selected.
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     box = FindPropertyBox(m_app.get());
     ASSERT_TRUE(IsPropertyBoxShown(box));
     EXPECT_EQ(box->GetRecord(), sub->Window()->RecordPane()->SelectedRecord());
@@ -246,11 +246,11 @@ TEST_F(PropertyBoxInApp, AnotherFileOpened_BoxWritesNothingIntoIt)
     // was there ("Remember Property Box State"), and it becomes active again
     // while file B replaces A.
     m_app->OpenDocumentFile(smith);
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     CQkView *view = m_app->OpenView(SubViewKind::Records);
     auto *sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
     ASSERT_NE(sub, nullptr);
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     ASSERT_TRUE(IsPropertyBoxShown(box));
     CDataNode *person = CDataNode::GetRecordRoot(0)->GetFirstChild();

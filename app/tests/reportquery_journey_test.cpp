@@ -46,7 +46,7 @@ TEST_F(ReportQueryJourney, PageRecordsRowMovesThePropertyBox)
     if (!sub)
         sub = OpenReport(QStringLiteral("Individual Summary"));
     ASSERT_NE(sub, nullptr);
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     Settle();
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     ASSERT_NE(box, nullptr);

@@ -39,6 +39,7 @@
 #include "ui/colbox.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/subviewkind.h"
+#include "app/appservices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -221,7 +222,7 @@ protected:
             add->trigger();
         CMainFrame::SetPopupMenuPicker(nullptr);
         Settle();
-        CQkRichEditDlg *window = m_app->GetRichEditDlg();
+        CQkRichEditDlg *window = GetRichEditDlg();
         if (window) {
             // The user clicks into it: the main window is no longer the active one.
             QApplication::setActiveWindow(window);

@@ -74,7 +74,7 @@ protected:
         const QList<CIndRec *> people = People();
         if (people.isEmpty())
             return nullptr;
-        m_app->ShowPropertyBox();
+        m_app->OpenWindow({.kind = WindowKind::PropertyBox});
         CPropertyDlg *box = FindPropertyBox(m_app.get());
         if (!box)
             return nullptr;
@@ -286,7 +286,7 @@ TEST_F(PrefsSweepJourney, InternationalPageSpellsTheLicenceAndShowsTheProjectLan
 TEST_F(PrefsSweepJourney, FloatingRecordWindowsComeBackWhereTheUserLeftThem)
 {
     ASSERT_TRUE(StartAppOnSmith());
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     ASSERT_NE(box, nullptr);
     box->SetDocked(false);

@@ -26,6 +26,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/recordssubview.h"
+#include "app/appservices.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -826,7 +827,7 @@ bool ContextNoteWindowScene()
         return false;
     Spin();
     Wait(600);
-    QPointer<CQkRichEditDlg> window(s.App()->GetRichEditDlg());
+    QPointer<CQkRichEditDlg> window(GetRichEditDlg());
     if (!window)
         return false;
     window->RichEdit()->setFocus();

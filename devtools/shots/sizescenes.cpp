@@ -10,6 +10,7 @@
 #include "books/ui/bookdlgs.h"
 #include "books/ui/bookwindow.h"
 #include "report/ui/newbookdlg.h"
+#include "app/appservices.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -165,7 +166,7 @@ bool WindowSizesScene()
     // The Note Window on a new research note.
     if (frame->ExecuteCommand(CommandId::ResearchNotesEmpty)) {
         Spin();
-        if (CQkRichEditDlg *note = app->GetRichEditDlg()) {
+        if (CQkRichEditDlg *note = GetRichEditDlg()) {
             note->RichEdit()->insertPlainText(QStringLiteral("Search the parish registers of Halifax for the 1842 baptism."));
             ShootBothSizes(note, QStringLiteral("note"));
             note->OnCloseButton();
