@@ -37,6 +37,7 @@
 #include "recordlists/ui/recselexdlg.h"
 #include "recordlists/ui/taggrid.h"
 #include "urlcatcher.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QApplication>

@@ -152,7 +152,7 @@ TEST_F(Journey, EmptyResearchNoteOpensInTheNoteWindow_Applied)
     EXPECT_EQ(GetRichEditDlg(), nullptr);
 
     // Opened again on the note, then the note undone away: the window goes.
-    ASSERT_NE(OpenRichEditDlg(m_app, note, TypeId::TEXT, 0, false), nullptr);
+    ASSERT_NE(OpenRichEditDlg(m_app.get(), note, TypeId::TEXT, 0, false), nullptr);
     ASSERT_TRUE(Run(kCmdUndo));   // the text
     ASSERT_TRUE(Run(kCmdUndo));   // the record
     Settle();
@@ -460,7 +460,7 @@ TEST_F(Journey, LocateThisNoteFloatsThePropertyBoxWithTheFocus)
     box->ShowRecord(nullptr);
     ASSERT_TRUE(box->IsDocked());
 
-    CQkRichEditDlg *window = OpenRichEditDlg(m_app, person, TypeId::NOTEInline, 0, false);
+    CQkRichEditDlg *window = OpenRichEditDlg(m_app.get(), person, TypeId::NOTEInline, 0, false);
     ASSERT_NE(window, nullptr);
     SpinIdle();
     // A note of one's own first: the window then has its field.
