@@ -16,6 +16,7 @@
 #include "propbox/propertydlg.h"
 #include "records/ui/addreldlgs.h"
 #include "ui/commands/commandids.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 
@@ -66,9 +67,18 @@ CIndRec *AddRelativeTo(CQkApp *app, QWidget *owner, CIndRec *person, AddRelative
     if (!outcome.added || !app)
         return outcome.added;
     keeper.reset();
-    app->ShowInFocusWindow(person, kind == AddRelativeKind::Parent ? 1 : 0, outcome.added);
+    app->OpenWindow({.kind = SubViewKind::Focus,
+                     .verb = WindowVerb::ShowRecord,
+                     .record = person,
+                     .family = outcome.added,
+                     .focusPage = kind == AddRelativeKind::Parent ? FocusPage::ParentsSiblings
+                                                                   : FocusPage::SpousesChildren});
     // The new relative's first tab, the focus in its first field (the name).
-    app->ShowRecordInPropertyBoxEx(outcome.added, 1, false, true);
+    app->OpenWindow({.kind = WindowKind::PropertyBox,
+                     .verb = WindowVerb::ShowRecord,
+                     .record = outcome.added,
+                     .number = 1,
+                     .newRecord = true});
     return outcome.added;
 }
 
@@ -112,9 +122,12 @@ CIndRec *PersonToActOn(const CQkApp *app)
         return nullptr;
     // The person selected in the active window; in the Focus Window with
     // nobody selected, the person it is focused on.
-    if (CIndRec *person = app->GetCurrentIndividual())
+    CWorkspaceHost *host = WorkspaceHost();
+    if (!host)
+        return nullptr;
+    if (CIndRec *person = host->CurrentIndividual())
         return person;
-    return dynamic_cast<CIndRec *>(app->GetRecordToStartOn());
+    return dynamic_cast<CIndRec *>(host->RecordToStartOn());
 }
 
 void RegisterRelativeCommands(CAppCommandRegistry &registry)

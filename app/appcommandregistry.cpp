@@ -17,6 +17,7 @@
 #include "ui/commands/commandids.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
+#include "app/notificationsdlg.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -94,33 +95,10 @@ bool CAppCommandRegistry::IsDataOpen() const
     return m_app && m_app->IsDataOpen();
 }
 
-CRecordNode *CAppCommandRegistry::CurrentRecord() const
-{
-    return m_app ? m_app->GetCurrentRecord() : nullptr;
-}
-
-void CAppCommandRegistry::CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const
-{
-    *person = nullptr;
-    *family = nullptr;
-    if (m_app)
-        m_app->GetCurrentIndividualOrFamily(person, family);
-}
-
 CSubView *CAppCommandRegistry::ActiveWindow(int kind) const
 {
     CSubView *window = m_app ? m_app->GetActiveSubView() : nullptr;
     return window && window->GetViewKind() == kind ? window : nullptr;
-}
-
-CIndRec *CAppCommandRegistry::CurrentIndividual() const
-{
-    return m_app ? m_app->GetCurrentIndividual() : nullptr;
-}
-
-QList<CRecordNode *> CAppCommandRegistry::SelectedRecords() const
-{
-    return m_app ? m_app->GetSelectedRecords() : QList<CRecordNode *>();
 }
 
 void CAppCommandRegistry::AddWindowService(int kind, WindowService service)
@@ -195,13 +173,14 @@ void CAppCommandRegistry::addShellWindowServices()
             return;
         // Open: the box on the active window's selection, then on the
         // record's properties; ShowRecord: the record (number 1: on its All
-        // tab; page 1: a record just made, the keys in its first field).
+        // tab; newRecord: a record just made, the keys in its first field).
+        CRecordNode *record = request.record.Get();
         if (request.verb == WindowVerb::Open) {
-            m_app->ShowPropertyBox();
-            if (request.record)
-                m_app->ShowRecordInPropertyBoxEx(request.record, 1);
-        } else if (request.verb == WindowVerb::ShowRecord && request.record) {
-            m_app->ShowRecordInPropertyBoxEx(request.record, request.number, false, request.page == 1);
+            ShowPropertyBox(m_app);
+            if (record)
+                ShowRecordInPropertyBoxEx(m_app, record, 1);
+        } else if (request.verb == WindowVerb::ShowRecord && record) {
+            ShowRecordInPropertyBoxEx(m_app, record, request.number, request.highlight, request.newRecord);
         } else if (request.verb == WindowVerb::ShowField || request.verb == WindowVerb::LocateField) {
             // A field: its record, with the field chosen (located: on the All
             // tab when number is 1, and the focus on it even when it is the record).
@@ -211,7 +190,7 @@ void CAppCommandRegistry::addShellWindowServices()
                 return;
             const bool locate = request.verb == WindowVerb::LocateField;
             const bool allTab = locate && request.number == 1;
-            m_app->ShowRecordInPropertyBoxEx(static_cast<CRecordNode *>(record), allTab ? 1 : 0);
+            ShowRecordInPropertyBoxEx(m_app, static_cast<CRecordNode *>(record), allTab ? 1 : 0);
             if (locate || field != record)
                 if (CPropertyDlg *box = FindPropertyBox(m_app))
                     box->ShowField(field, allTab);
@@ -221,14 +200,14 @@ void CAppCommandRegistry::addShellWindowServices()
     AddWindowService(WindowKind::AddRelative, [this](const CWindowRequest &request) {
         static const AddRelativeKind kinds[3] = {AddRelativeKind::Parent, AddRelativeKind::Spouse,
                                                  AddRelativeKind::Child};
-        auto *person = dynamic_cast<CIndRec *>(request.record);
+        auto *person = dynamic_cast<CIndRec *>(request.record.Get());
         if (m_app && person && request.number >= 0 && request.number < 3)
             request.done = AddRelativeTo(m_app, MainWindow(), person, kinds[request.number]) != nullptr;
     });
     // The notifications window at a notice (the Map Window's geocoding).
     AddWindowService(WindowKind::Notifications, [this](const CWindowRequest &request) {
         if (m_app)
-            m_app->ShowNotifications(request.number, request.name, 0);
+            ShowNotifications(m_app, request.number, request.name, 0);
     });
     // The report paginator's notice of pictures it could not make. It is
     // raised while pages are drawn, so the window comes after the paint.

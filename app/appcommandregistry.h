@@ -45,11 +45,7 @@ public:
     bool ExecuteCommand(int id) override;
     QWidget *MainWindow() const override;
     bool IsDataOpen() const override;
-    CRecordNode *CurrentRecord() const override;
-    void CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const override;
     CSubView *ActiveWindow(int kind) const override;
-    CIndRec *CurrentIndividual() const override;
-    QList<CRecordNode *> SelectedRecords() const override;
     bool HasToolWindow(int window) const override;
     void OpenToolWindow(int window) override;
     void AddToolWindowCommand(int id, int window, bool needsData) override;

@@ -26,6 +26,7 @@
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "ui/commands/commandids.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QDir>
@@ -571,12 +572,12 @@ void registerEditCommands(CAppCommandRegistry &registry)
     add(CommandId::EditRedoConfirmed, [confirmed] { confirmed(true); });
     add(CommandId::EditSetFileRoot, whenDataOpen([app] {
             RefreshRelCaches(nullptr, true);
-            if (CIndRec *person = app->GetCurrentIndividual()) {
+            if (CIndRec *person = WorkspaceHost() ? WorkspaceHost()->CurrentIndividual() : nullptr) {
                 SetRootIndividual(person, true);
                 app->RedrawAllWindows(false);
             }
         }),
-        [app](CCmdUI &ui) { ui.enabled = app->IsDataOpen() && app->GetCurrentIndividual(); });
+        [app](CCmdUI &ui) { ui.enabled = app->IsDataOpen() && WorkspaceHost() && WorkspaceHost()->CurrentIndividual(); });
     add(CommandId::EditClearFileRoot, whenDataOpen([app] {
             if (!GetStoredRootIndividual())
                 return;

@@ -52,6 +52,7 @@
 #include "app/mainframe.h"
 #include "recordlists/ui/recordssubview.h"
 #include "recordlists/namedlist.h"
+#include "workspace/workspacehost.h"
 #include <QObject>
 #include <memory>
 
@@ -74,8 +75,8 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
              RegisterRecordListsUi(r);
              // A selector starts with the records the active window has selected.
              SetSelectorActiveSelection([] {
-                 CQkApp *app = QkApp();
-                 return app ? app->GetSelectedRecords() : QList<CRecordNode *>();
+                 CWorkspaceHost *host = WorkspaceHost();
+                 return host ? host->SelectedRecords() : QList<CRecordNode *>();
              });
          }},
         {"records",
@@ -183,9 +184,8 @@ public:
         CNamedList *list = FindNamedList(name);
         if (!list)
             return;
-        m_app->OpenRecordsWindow(0, false);
-        CQkView *view = nullptr;
-        if (auto *records = dynamic_cast<CRecordsSubView *>(m_app->FindRecordsWindow(&view, false)))
+        CSubView *window = m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowList, .number = 0});
+        if (auto *records = dynamic_cast<CRecordsSubView *>(window))
             records->SelectNamedList(list);
     }
     void CommitAllEdits() override { m_app->CommitAllEdits(true); }
@@ -199,11 +199,21 @@ public:
         RunValidationAndShow(m_app, m_app->GetMainFrame(), flags);
     }
     bool CanFollowUp(int) const override { return true; }
-    void ShowRecordInPropertyBox(CRecordNode *record) override { m_app->ShowRecordInPropertyBoxEx(record, 1); }
+    void ShowRecordInPropertyBox(CRecordNode *record) override
+    {
+        m_app->OpenWindow({.kind = WindowKind::PropertyBox, .verb = WindowVerb::ShowRecord, .record = record, .number = 1});
+    }
     // Mode 1: the locations of the Place records given.
-    void ShowPlaceOnMap(CRecordNode *place) override { m_app->OpenMapWindow(MapMode::Places, place); }
+    void ShowPlaceOnMap(CRecordNode *place) override
+    {
+        m_app->OpenWindow({.kind = SubViewKind::Map, .verb = WindowVerb::ShowMarkers, .record = place,
+                           .number = MapMode::Places});
+    }
     void OpenReport(const QString &name) override { OpenReportFile(name, kRptStandard); }
-    void ShowInMediaWindow(CRecordNode *media) override { m_app->ShowInMediaWindow(media); }
+    void ShowInMediaWindow(CRecordNode *media) override
+    {
+        m_app->OpenWindow({.kind = SubViewKind::Media, .verb = WindowVerb::ShowRecord, .record = media});
+    }
 
 private:
     CQkApp *m_app;   // not owned

@@ -86,6 +86,8 @@
 #include "propbox/datactldate.h"
 #include "propbox/propertydlg.h"
 #include "model/tree/recordnode.h"
+#include "workspace/workspacehost.h"
+#include "app/propertyboxhost.h"
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -870,14 +872,14 @@ public:
     QList<CDataNode *> SelectedRecords() override
     {
         QList<CDataNode *> records;
-        if (g_pluginApp)
-            for (CRecordNode *record : g_pluginApp->GetSelectedRecords())
+        if (CWorkspaceHost *host = g_pluginApp ? WorkspaceHost() : nullptr)
+            for (CRecordNode *record : host->SelectedRecords())
                 records.append(record);
         return records;
     }
     CDataNode *PropertyBoxRecord() override
     {
-        if (!g_pluginApp || !g_pluginApp->IsPropertyBoxOpen())
+        if (!g_pluginApp || !IsPropertyBoxOpen(g_pluginApp))
             return nullptr;
         auto *box = qobject_cast<CPropertyDlg *>(g_pluginApp->GetToolWindow(ToolWindow::PropertyBox));
         return box ? box->GetRecord() : nullptr;

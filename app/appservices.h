@@ -36,6 +36,17 @@ void UnregisterAppModelServices();
 // The rich edit controls' sink (RegisterAppModelServices calls it).
 void RegisterAppRichEditServices(CQkApp *app);
 void UnregisterAppRichEditServices();
+// The one modeless Note Window (app/richeditappservices.cpp): made on first
+// use over the main window, bound to the field (CQkRichEditDlg::SetData) and
+// shown; null when the binding was refused (Cancel of its keep-changes
+// question, or not a rich-text field).
+class CDataNode;
+class CQkRichEditDlg;
+CQkRichEditDlg *OpenRichEditDlg(CQkApp *app, CDataNode *node, int typeA, int typeB, bool newResearchNote);
+// Unbinds and closes it, asking about unapplied edits; false on Cancel.
+bool CloseRichEditDlg();
+// The Note Window while it is open (null before, and while it closes).
+CQkRichEditDlg *GetRichEditDlg();
 // The report engine's citation texts and the report factory's questions in
 // open modes 1 and 2 (report/ui/reportservices.h): RegisterAppModelServices
 // installs them.

@@ -10,6 +10,10 @@
 #include "app/qkapp.h"
 #include "app/qkview.h"
 #include "app/recordhintwiring.h"
+#include "focus/ui/focussubview.h"
+#include "focus/ui/focuswnd.h"
+#include "model/records/famrec.h"
+#include "model/records/indrec.h"
 #include "prefs/prefvalues.h"
 #include "model/tree/recordnode.h"
 #include "workspace/subview.h"
@@ -140,8 +144,15 @@ public:
         m_app->ActivateSubViewFrame(view);
     }
 
-    CRecordNode *CurrentRecord() const override { return m_app->GetCurrentRecord(); }
-    CIndRec *CurrentIndividual() const override { return m_app->GetCurrentIndividual(); }
+    // ---- what the active window has selected: asked here, nowhere else ----
+    CRecordNode *CurrentRecord() const override
+    {
+        CDataNode *node = static_cast<CDataNode *>(m_app->GetCurrentObject(nullptr));
+        while (node && !node->IsRecord())
+            node = node->GetParent();
+        return static_cast<CRecordNode *>(node);
+    }
+    CIndRec *CurrentIndividual() const override { return dynamic_cast<CIndRec *>(CurrentRecord()); }
     void CommitEdits(bool all) override { m_app->CommitAllEdits(all); }
 
     void AddIdleWork(const void *owner, std::function<void()> work) override
@@ -211,8 +222,23 @@ public:
     // ---- the Diagram Window's ----
 
     // The Report Window's
-    CRecordNode *RecordToStartOn() const override { return m_app->GetRecordToStartOn(); }
-    QList<CRecordNode *> SelectedRecords() const override { return m_app->GetSelectedRecords(); }
+    // The current record, else the person the active Focus Window is centred
+    // on (a tab clicked there selects nothing, yet that person is still the
+    // one shown).
+    CRecordNode *RecordToStartOn() const override
+    {
+        if (CRecordNode *record = CurrentRecord())
+            return record;
+        if (auto *focus = dynamic_cast<CSubViewRelship *>(m_app->GetActiveSubView()))
+            if (CFocusWnd *window = focus->Window())
+                return window->FocusPerson();
+        return nullptr;
+    }
+    QList<CRecordNode *> SelectedRecords() const override
+    {
+        CSubView *sub = m_app->GetActiveSubView();
+        return sub ? sub->GetSelectedRecords() : QList<CRecordNode *>();
+    }
     void SetStatusBarPaneText(int statusBarId, int paneId, const QString &text) override
     {
         CMainFrame *frame = m_app->GetMainFrame();
@@ -257,7 +283,12 @@ public:
     QString DocumentPath() const override { return m_app->GetDocPathName(); }
     void CurrentIndividualOrFamily(CIndRec **individual, CFamRec **family) const override
     {
-        m_app->GetCurrentIndividualOrFamily(individual, family);
+        CRecordNode *record = CurrentRecord();
+        auto *person = dynamic_cast<CIndRec *>(record);
+        if (individual)
+            *individual = person;
+        if (family)
+            *family = person ? nullptr : dynamic_cast<CFamRec *>(record);
     }
     void RefreshAllWindows() override { m_app->OnWindowRefresh(); }
 

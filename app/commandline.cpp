@@ -3,6 +3,7 @@
 #include "app/mainframe.h"
 #include "projects/migration.h"
 #include "app/qkapp.h"
+#include "app/qkapp_p.h"
 #include "core/profile.h"
 #include "core/registry.h"
 #include "core/startup.h"
@@ -20,6 +21,7 @@
 #include "prefs/prefvalues.h"
 #include "sources/srctemplates.h"
 #include "hints/wdclient.h"
+#include "app/propertyboxhost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -127,7 +129,7 @@ bool CQkApp::InstallDefinitionFile(const QString &rawPath, int kind, int, bool q
         if (kind == 11)
             return InstallUserCredentials(path);
         if (kind == 9)
-            return InstallPropertyBoxTab(path);
+            return InstallPropertyBoxTab(this, path);
         const DefinitionKindInfo *info = definitionKindInfo(kind);
         if (!info)
             return false;
@@ -367,15 +369,14 @@ void CQkApp::ApplyStartupWindowSettings(const QString &configFile)
     }
     if (window.compare(QLatin1String("FocusWin"), Qt::CaseInsensitive) == 0) {
         if (individual)
-            ShowInFocusWindow(individual, 0, nullptr);
+            OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = individual});
         else
-            ShowRootInFocusWindow(false);
+            ShowStartPerson(*this, false, nullptr);
     } else if (window.compare(QLatin1String("RecordWin"), Qt::CaseInsensitive) == 0) {
-        if (individual)
-            ShowInRecordsWindow(individual);
-        else if (family)
-            ShowInRecordsWindow(family);
+        if (individual || family)
+            OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord,
+                        .record = individual ? individual : family});
         else
-            OpenRecordsWindow(-1, false);
+            OpenWindow({.kind = SubViewKind::Records});
     }
 }

@@ -822,10 +822,14 @@ void CMainFrame::closeEvent(QCloseEvent *event)
         m_queryCloseAsked = false;
         if (answer != kIdYes)
             return;
-        if (!m_app->CancelRunningQueryThen([frame = QPointer<CMainFrame>(this)] {
-                if (frame)
-                    frame->close();
-            }))
+        const CWindowRequest cancel{.kind = SubViewKind::Query,
+                                    .verb = WindowVerb::CancelRun,
+                                    .then = [frame = QPointer<CMainFrame>(this)] {
+                                        if (frame)
+                                            frame->close();
+                                    }};
+        m_app->OpenWindow(cancel);
+        if (!cancel.done)
             QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);   // it ended meanwhile
         return;
     }

@@ -41,6 +41,7 @@
 #include "report/ui/reportsubview.h"
 #include "ui/commands/commandids.h"
 #include "workspace/subview.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -775,7 +776,8 @@ bool CMainFrame::RunDynamicCommand(int id)
         const QStringList files = listFiles(custom ? m_app->AppFolder(AppFolder::DiagramsCustom) : StandardDiagramFolder(), QStringLiteral("qkdx"));
         const int index = id - (custom ? kCustomDiagrams.first : kStandardDiagrams.first);
         if (index < files.size())
-            m_app->OpenDiagramType(files[index], custom);
+            m_app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::DiagramType, .number = custom ? 1 : 0,
+                               .name = files[index]});
         return true;
     }
     if (in(kResearchNotes, id)) {
@@ -787,9 +789,9 @@ bool CMainFrame::RunDynamicCommand(int id)
                 return true;
         }
         if (CRecordNode *note = m_app->AddResearchNote(path)) {
-            m_app->ShowInRecordsWindow(note);
+            m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = note});
             // The new note's text opens in the Note Window.
-            m_app->OpenRichEditDlg(note, TypeId::TEXT, 0, true);
+            OpenRichEditDlg(m_app, note, TypeId::TEXT, 0, true);
         }
         return true;
     }
@@ -798,7 +800,8 @@ bool CMainFrame::RunDynamicCommand(int id)
         QueryMenuGroup root;
         QueryMenuBuildGroups(root, kQueries.first, kQueries.last);
         if (const QueryMenuItem *item = QueryMenuFindItem(root, id))
-            m_app->OpenQueryWindow(item->name, true, item->source == 2);
+            m_app->OpenWindow({.kind = SubViewKind::Query, .verb = WindowVerb::ShowQuery,
+                               .number = item->source == 2 ? 1 : 0, .name = item->name, .run = true});
         return true;
     }
     if (in(kNamedLists, id)) {
@@ -814,9 +817,8 @@ bool CMainFrame::RunDynamicCommand(int id)
                 return true;
             request.name = names[index];
         }
-        if (CQkView *view = m_app->OpenRecordsWindow(-1, false))
-            if (view->GetSubView())
-                view->GetSubView()->OpenRequest(request);
+        if (CSubView *records = m_app->OpenWindow({.kind = SubViewKind::Records}))
+            records->OpenRequest(request);
         return true;
     }
     if (in(kCustomReports, id)) {
@@ -892,14 +894,16 @@ bool CMainFrame::FillDropDownMenu(QMenu *menu, int buttonId)
         break;
     case CommandId::MediaDropDown: {
         auto *all = menu->addAction(QStringLiteral("View All Media"));
-        connect(all, &QAction::triggered, this, [this] { m_app->ShowInMediaWindow(nullptr); });
+        connect(all, &QAction::triggered, this,
+                [this] { m_app->OpenWindow({.kind = SubViewKind::Media, .verb = WindowVerb::ShowRecord}); });
         // The active window's selection (or its current record) names the
         // other two: its own media, and the media linked to its people or
         // families (the link kinds are asked first).
         CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands);
-        QList<CRecordNode *> selected = registry ? registry->SelectedRecords() : QList<CRecordNode *>();
+        CWorkspaceHost *host = WorkspaceHost();
+        QList<CRecordNode *> selected = host ? host->SelectedRecords() : QList<CRecordNode *>();
         if (selected.isEmpty())
-            if (CRecordNode *current = m_app->GetCurrentRecord())
+            if (CRecordNode *current = host ? host->CurrentRecord() : nullptr)
                 selected.append(current);
         bool individuals = false, families = false;
         for (CRecordNode *record : selected) {
@@ -987,14 +991,17 @@ bool CMainFrame::FillDropDownMenu(QMenu *menu, int buttonId)
             QAction *action = menu->addAction(text);
             action->setEnabled(enabled);
             connect(action, &QAction::triggered, this, [this, mode] {
-                m_app->OpenMapWindow(mode, m_app->GetCurrentRecord());
+                m_app->OpenWindow({.kind = SubViewKind::Map, .verb = WindowVerb::ShowMarkers,
+                                   .record = WorkspaceHost() ? WorkspaceHost()->CurrentRecord() : nullptr,
+                                   .number = mode});
             });
         };
         addMap(QStringLiteral("Map All Places"), MapMode::AllPlaces);
         // The window's first selected record names the entry; a second
         // selected record makes it the selection's.
-        const QList<CRecordNode *> selected = m_app->GetSelectedRecords();
-        CRecordNode *record = selected.isEmpty() ? m_app->GetCurrentRecord() : selected.first();
+        CWorkspaceHost *host = WorkspaceHost();
+        const QList<CRecordNode *> selected = host ? host->SelectedRecords() : QList<CRecordNode *>();
+        CRecordNode *record = selected.isEmpty() ? (host ? host->CurrentRecord() : nullptr) : selected.first();
         const bool several = selected.size() > 1;
         QString name;
         if (record)

@@ -243,7 +243,8 @@ void CNavigationWnd::SyncRecordsItem()
     if (Prefs::pdAlwaysRecWinInNavBar && records < 0) {
         CSubView *open = nullptr;
         if (CQkApp *app = QkApp())
-            open = app->FindRecordsWindow(nullptr, false);
+            if (CQkView *view = app->FindOrOpenSubView(SubViewKind::Records, false))
+                open = view->GetSubView();
         Item item{RecordsItem, QString(), open};
         const size_t at = m_items.empty() ? 0 : 1;
         m_items.insert(m_items.begin() + std::ptrdiff_t(at), item);

@@ -3,6 +3,8 @@
 #include "app/apptexts.h"
 #include "core/ui/utshell.h"
 #include "hints/wdclient.h"
+#include "app/qkapp.h"
+#include "ui/commands/commandregistry.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -135,4 +137,22 @@ void SetNotification(QWidget *window, int kind, const QString &id, int subCode)
 {
     if (auto *dialog = qobject_cast<CNotificationsDlg *>(window))
         dialog->SetNotification(kind, id, subCode);
+}
+
+void ShowNotifications(CQkApp *app, int kind, const QString &id, int subCode)
+{
+    if (!app)
+        return;
+    QWidget *window = app->GetToolWindow(ToolWindow::Notifications);
+    if (!window) {
+        window = app->OpenToolWindow(ToolWindow::Notifications, false);
+        if (!window)
+            return;
+        window->hide();
+    }
+    if (kind != 0 || !id.isEmpty()) {
+        SetNotification(window, kind, id, subCode);
+        window->show();
+        window->raise();
+    }
 }

@@ -4,7 +4,7 @@
 // service stopped or failed. It sits in the bottom-right corner of the main
 // window's client area and holds one text with a link; clicking the link
 // opens the notification's page on the maker's web site and closes the
-// window. The application keeps the one instance (CQkApp::ShowNotifications).
+// window. The application keeps the one instance (ShowNotifications below).
 
 #include <QDialog>
 #include <QString>
@@ -43,3 +43,9 @@ private:
 
 QWidget *CreateNotificationsWindow(QWidget *mainFrame);
 void SetNotification(QWidget *window, int kind, const QString &id, int subCode);
+
+class CQkApp;
+
+// The notifications window at a notice: made hidden on first use, shown
+// with the notice's text (kind 0 and no id: made, not shown).
+void ShowNotifications(CQkApp *app, int kind, const QString &id, int subCode);

@@ -312,7 +312,7 @@ public:
     explicit CQkAppFsUiSink(CQkApp *app) : m_app(app) {}
     void ShowInFocusWindow(CIndRec *record) override
     {
-        m_app->ShowInFocusWindow(record, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = record});
     }
     void ShowHelpTopic(const QString &topic) override { m_app->ShowHelpTopic(topic); }
 

@@ -26,6 +26,8 @@
 #include "core/ui/messageservice.h"
 #include "propbox/custom/pdcustomizedlg.h"
 #include "app/prefswiring.h"
+#include "model/schema/schematypeids.h"
+#include "ui/commands/commandregistry.h"
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
@@ -118,13 +120,13 @@ public:
     }
     void GoToRecord(CRecordNode *record) override
     {
-        if (QkApp())
-            QkApp()->GoToRecord(record);
+        if (QkApp() && record)
+            QkApp()->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = record});
     }
     void ShowInFocusWindow(CRecordNode *record) override
     {
         if (QkApp())
-            QkApp()->ShowInFocusWindow(record, 0, nullptr);
+            QkApp()->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = record});
     }
     void PostFrameMessage(int page) override
     {
@@ -140,7 +142,7 @@ public:
     void ShowSourceCitations(CRecordNode *source) override
     {
         if (QkApp())
-            QkApp()->ShowSourceCitations(source);
+            QkApp()->OpenWindow({.kind = SubViewKind::Query, .verb = WindowVerb::ShowCitations, .record = source});
     }
     void PostInstanceBroadcast(int code) override
     {
@@ -162,7 +164,7 @@ public:
     void ShowInMediaWindow(CRecordNode *media) override
     {
         if (QkApp())
-            QkApp()->ShowInMediaWindow(media);
+            QkApp()->OpenWindow({.kind = SubViewKind::Media, .verb = WindowVerb::ShowRecord, .record = media});
     }
 };
 
@@ -260,23 +262,82 @@ void FollowSelectionInPropertyBox(CQkApp *app)
 // installed through the Customize Property Box dialog (the definition-file
 // import and the command line), and the rebuild of the open boxes after a
 // layout change.
-bool CQkApp::InstallPropertyBoxTab(const QString &path)
+bool InstallPropertyBoxTab(CQkApp *app, const QString &path)
 {
-    CPdCustomizeDlg dlg(GetMainFrame(), -1, -1, false, false);
+    CPdCustomizeDlg dlg(app ? app->GetMainFrame() : nullptr, -1, -1, false, false);
     dlg.SetImportFile(path);
     if (dlg.DoModal() != QDialog::Accepted)
         return false;
-    RebuildPropertyBoxes();
-    PostInstanceBroadcast(1);
-    UtMessageBox(GetMainFrame(), QStringLiteral("Property Box Tab has been installed successfully"));
+    RebuildPropertyBoxes(app);
+    if (app)
+        app->PostInstanceBroadcast(1);
+    UtMessageBox(app ? app->GetMainFrame() : nullptr, QStringLiteral("Property Box Tab has been installed successfully"));
     return true;
 }
 
-void CQkApp::RebuildPropertyBoxes()
+void RebuildPropertyBoxes(CQkApp *app)
 {
     // No kind with the hint: every box rebuilds whatever it shows.
     CPropertyDlg::FreeTabCaches();
-    Broadcast(nullptr, BroadcastHint::PropertyBoxLayoutChanged, nullptr, false);
+    if (app)
+        app->Broadcast(nullptr, BroadcastHint::PropertyBoxLayoutChanged, nullptr, false);
+}
+
+// The box opened, or brought forward, from the Property Box command and the
+// box's window kind.
+void ShowPropertyBox(CQkApp *app)
+{
+    if (!app || !CQkApp::HasToolWindowFactory(ToolWindow::PropertyBox))
+        return;
+    // A new box opens docked or floating as the active window's kind prefers
+    // ("PD Switch Opt" 1), or as the box was while that window was last active.
+    CQkView *active = app->GetActiveView();
+    if (!app->GetToolWindow(ToolWindow::PropertyBox))
+        if (const int dock = PropertyBoxDockModeFor(active ? active->GetSubView() : nullptr))
+            Prefs::pdDocked = dock == 1;
+    auto *box = qobject_cast<CPropertyDlg *>(app->OpenToolWindow(ToolWindow::PropertyBox, true));
+    // The box shows what the active window has selected (a box already open
+    // on another record moves to it); with nothing selected it keeps its own.
+    if (box) {
+        CQkView *view = app->GetActiveView();
+        CSubView *sub = view ? view->GetSubView() : nullptr;
+        if (sub)
+            if (auto *record = static_cast<CRecordNode *>(sub->GetCurrentObject("CRecordNode", nullptr));
+                record && record != box->GetRecord())
+                box->ShowRecord(record);
+        RememberPropertyBoxState(app);
+    }
+}
+
+void ShowRecordInPropertyBoxEx(CQkApp *app, CRecordNode *record, int mode, bool highlight, bool firstTab)
+{
+    Q_UNUSED(mode);
+    if (!app || !record)
+        return;
+    if (CQkApp::HasToolWindowFactory(ToolWindow::PropertyBox)) {
+        QWidget *window = app->OpenToolWindow(ToolWindow::PropertyBox, false);
+        if (auto *box = qobject_cast<CPropertyDlg *>(window)) {
+            // Asked for what it already shows, the docked box flashes to
+            // show where it is.
+            if (box->GetRecord() == record)
+                box->Flash();
+            CPropShowOptions options;
+            options.firstField = firstTab;
+            box->ShowRecord(record, mode != 0, firstTab ? &options : nullptr, highlight);
+        }
+        else if (window)   // a stand-in window registered by a test
+            window->setProperty("record", QVariant::fromValue(static_cast<void *>(record)));
+        return;
+    }
+    // Without a Property Box the record is shown where it can be seen: a
+    // person in the Focus Window, any other record in the Records Window.
+    const int kind = record->GetTypeId() == TypeId::INDI ? SubViewKind::Focus : SubViewKind::Records;
+    app->OpenWindow({.kind = kind, .verb = WindowVerb::ShowRecord, .record = record});
+}
+
+bool IsPropertyBoxOpen(const CQkApp *app)
+{
+    return app && app->GetToolWindow(ToolWindow::PropertyBox) != nullptr;
 }
 
 // The application's side of the Property Box's commands: the main frame's
@@ -305,19 +366,6 @@ int CMainFrame::TrackPopupMenuWithData(QMenu *menu, const QPoint &globalPos)
 void CMainFrame::SetPopupMenuPicker(std::function<int(QMenu *)> picker)
 {
     MainFramePopupPicker() = std::move(picker);
-}
-
-void CQkApp::GoToRecord(CRecordNode *record)
-{
-    if (!record)
-        return;
-    CQkView *view = OpenRecordsWindow(-1, false);
-    if (!view || !view->GetSubView())
-        return;
-    CSubViewOpenRequest request;
-    request.action = CSubViewOpenRequest::ShowRecord;
-    request.record = record;
-    view->GetSubView()->OpenRequest(request);
 }
 
 void CQkApp::PostFrameMessage(int page)

@@ -5,6 +5,7 @@
 // reaching it, and the calls the rest of the application makes on it.
 
 class CPropertyDlg;
+class QString;
 class CQkApp;
 class CRecordNode;
 class CSubView;
@@ -15,6 +16,26 @@ void RegisterPropertyBox();
 // The Citation Window's tool-window factory and the finder the Property
 // Box's library reaches it through (RegisterPropertyBox calls it).
 void RegisterCitationWindow();
+
+// The Property Box command: the box opened (docked or floating as the active
+// window's kind prefers) or brought forward, on what the active window has
+// selected.
+void ShowPropertyBox(CQkApp *app);
+// Shows the record in the Property Box (opened when needed; mode != 0 gives
+// it the focus). highlight: a docked box frames the record's name field,
+// where a new individual's name is typed. firstTab: the box turns to its
+// first tab and puts the focus in its first field (a record just made, whose
+// name is typed next). Without a Property Box the record is shown in the
+// Focus Window (a person) or the Records Window.
+void ShowRecordInPropertyBoxEx(CQkApp *app, CRecordNode *record, int mode, bool highlight = false,
+                               bool firstTab = false);
+// Whether the box has been made (and not closed since).
+bool IsPropertyBoxOpen(const CQkApp *app);
+// Every open Property Box reads its layouts again and rebuilds its tabs.
+void RebuildPropertyBoxes(CQkApp *app);
+// Installs a Property Box tab file (".qkpbt") through the Customize Property
+// Box dialog; true when it was installed.
+bool InstallPropertyBoxTab(CQkApp *app, const QString &path);
 
 // The box when it has been created (null before first use and after closing).
 CPropertyDlg *FindPropertyBox(const CQkApp *app);

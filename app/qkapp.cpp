@@ -93,6 +93,7 @@
 #include <QFileSystemWatcher>
 #include "query/qkquery.h"
 #include "report/kinds/rptkind.h"
+#include "workspace/workspacehost.h"
 
 #include <algorithm>
 #include <clocale>
@@ -404,7 +405,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     Trace(0, QStringLiteral("CQkApp::InitInstance() - (18)"));
     if (!propertyBoxTab.isEmpty()) {
         Trace(0, QStringLiteral("CQkApp::InitInstance() - (8)"));
-        InstallPropertyBoxTab(propertyBoxTab);
+        InstallPropertyBoxTab(this, propertyBoxTab);
         return false;
     }
 
@@ -764,7 +765,7 @@ void CQkApp::ProcessDeferredRefreshes()
     // Plugins window lists them again (other windows read the files when
     // they are opened next).
     if (bits & 1)
-        RebuildPropertyBoxes();
+        RebuildPropertyBoxes(this);
     if (bits & 2)
         if (CPlugInDlg *plugins = CPlugInDlg::Instance())
             plugins->RefreshAll();
@@ -1171,7 +1172,11 @@ bool CQkApp::CloseProject(bool force, bool noProjectWindow)
 {
     // A query running on the records is cancelled first; the project closes
     // once it has stopped.
-    if (CancelRunningQueryThen([this, force, noProjectWindow] { CloseProject(force, noProjectWindow); }))
+    const CWindowRequest cancel{.kind = SubViewKind::Query,
+                                .verb = WindowVerb::CancelRun,
+                                .then = [this, force, noProjectWindow] { CloseProject(force, noProjectWindow); }};
+    OpenWindow(cancel);
+    if (cancel.done)
         return false;
     if (d->projectMode && (!d->document || d->document->GetPathName().isEmpty()))
         return true;
@@ -1221,7 +1226,8 @@ void CQkApp::SaveProjectSession()
     const QString projectFile = ProjectFilePath();
     if (projectFile.isEmpty() || !QFileInfo(projectFile).isFile())
         return;
-    CSubView *focus = FindFocusWindow(nullptr, false);
+    CQkView *focusView = FindOrOpenSubView(SubViewKind::Focus, false);
+    CSubView *focus = focusView ? focusView->GetSubView() : nullptr;
     auto *person = focus ? dynamic_cast<CIndRec *>(static_cast<CDataNode *>(focus->GetCurrentObject("CIndRec", nullptr)))
                          : nullptr;
     if (person && person->GetRecordId() > 0)
@@ -1248,14 +1254,14 @@ void CQkApp::AfterLoadRefresh()
     if (!d->frame || !d->document)
         return;
     if (Prefs::recWinStartup) {
-        OpenRecordsWindow(0, true);
+        OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowList, .number = 0, .maximise = true});
     } else {
         // The project's last Focus Window person when it is remembered, else
         // the file's root person.
-        ShowRootInFocusWindow(true, RememberedFocusPerson());
+        ShowStartPerson(*this, true, RememberedFocusPerson());
     }
     // A box that follows the selection shows the new file's current record.
-    SyncPropertyBox(this, GetCurrentRecord());
+    SyncPropertyBox(this, WorkspaceHost() ? WorkspaceHost()->CurrentRecord() : nullptr);
     d->frame->EnableMainMenus(true);
     if (Prefs::navPane)
         d->frame->ShowNavigationBar(true);
@@ -1286,7 +1292,7 @@ bool CQkApp::QueryCloseViews(bool alsoPluginEditors)
         if (view->GetSubView() && !view->GetSubView()->QueryClose(true))
             return false;
     // The Note Window's unapplied edits are kept or dropped before the file goes.
-    return CloseRichEditDlg();
+    return ::CloseRichEditDlg();
 }
 
 // ---------------------------------------------------------------------------

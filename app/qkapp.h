@@ -196,9 +196,6 @@ public:
     // Installs a definition file of the kind (app/commandline.h) into its
     // application folder, asking as it goes; true when the file was copied.
     bool InstallDefinitionFile(const QString &path, int kind, int unused, bool quiet) override;
-    bool InstallPropertyBoxTab(const QString &path);
-    // Every open Property Box reads its layouts again and rebuilds its tabs.
-    void RebuildPropertyBoxes();
     bool InstallUserCredentials(const QString &path);
     // The "Window" and "Record" keys of a start-up configuration file.
     void ApplyStartupWindowSettings(const QString &configFile);
@@ -287,29 +284,14 @@ public:
     // The next view after `after` whose sub-view has the kind (-1 any).
     CQkView *GetNextViewOfKind(CQkView *after, int kind) const;
     CQkView *FindOrOpenSubView(int kind, bool create);
-    CSubView *OpenFocusWindow();
-    CSubView *FindFocusWindow(CQkView **view, bool create);
-    CSubView *FindRecordsWindow(CQkView **view, bool create);
-    CQkView *OpenRecordsWindow(int page, bool maximise);
-    CSubView *OpenMediaWindow(bool reuse);
-    CSubView *OpenQueryWindow(const QString &name, bool run, bool custom);
-    // When a Query Window is running a query: cancels it and true; `then`
-    // runs from the event loop once the run has ended. False (nothing done)
-    // when no query runs. Closing the project or the program waits so.
-    bool CancelRunningQueryThen(std::function<void()> then);
-    CSubView *OpenReportWindow(const QString &reportName, int source);
-    CSubView *OpenMapWindow(int mode, CRecordNode *record);
-    CSubView *OpenWebSearchWindow(const QString &text, CRecordNode *record);
-    void ShowInRecordsWindow(CRecordNode *record) override;
-    void ShowInFocusWindow(CRecordNode *record, int page, CRecordNode *family);
-    // Selects the record in the Records Window (opened when none is).
-    void GoToRecord(CRecordNode *record);
+    // A window asked for by its kind (SubViewKind::, WindowKind::) through
+    // the service its feature registered in the command registry: what the
+    // service showed the request in (null when nothing was opened, the
+    // service does not say, or the kind has no service).
+    CSubView *OpenWindow(const CWindowRequest &request);
     // Lets the main frame open the Preferences dialog on a page once the
     // present event is over.
     void PostFrameMessage(int page);
-    // The file's root person, or the person given, in the Focus Window.
-    bool ShowRootInFocusWindow(bool maximise, CRecordNode *person = nullptr);
-    void ShowInMediaWindow(CRecordNode *record);
     void ActivateSubViewFrame(CQkView *view);
     bool CloseViewFrame(CQkView *view, bool ask);
     static int GetSubViewIconIndex(int kind, int subKind);
@@ -322,42 +304,24 @@ public:
     bool IsProjectModeWithoutProject() const;
     // A file is available: not in project mode, or a file is open.
     bool IsFileAvailable() const { return IsDataOpen(); }
-    CRecordNode *GetCurrentRecord() const;
-    // The record a dialog that asks for one starts on: the current record,
-    // else the person the active Focus Window is centred on (a tab clicked
-    // there selects nothing, yet that person is still the one shown).
-    CRecordNode *GetRecordToStartOn() const;
-    CIndRec *GetCurrentIndividual() const;
-    // Every record the active window has selected (CSubView::GetSelectedRecords).
-    QList<CRecordNode *> GetSelectedRecords() const;
+    // The active window's current object of the class (any for null). The
+    // current record, the person and the selection are asked of the
+    // workspace host (CWorkspaceHost::CurrentRecord and its neighbours).
     void *GetCurrentObject(const char *className, int *count = nullptr) const;
-    void GetCurrentIndividualOrFamily(CIndRec **individual, CFamRec **family) const;
     // ---- records ----
     // Adds a record of the kind as one undo step and shows it; null on failure.
     CRecordNode *AddRecord(int recordKind);
     CRecordNode *AddResearchNote(const QString &templatePath);
-    // ---- the Note Window (app/richeditappservices.cpp) ----
-    // The one modeless Note Window, made on first use, bound to the field
-    // (CQkRichEditDlg::SetData) and shown; null when the binding was refused
-    // (Cancel of its keep-changes question, or not a rich-text field).
-    CQkRichEditDlg *OpenRichEditDlg(CDataNode *node, int typeA, int typeB, bool newResearchNote);
-    // Unbinds and closes it, asking about unapplied edits; false on Cancel.
-    bool CloseRichEditDlg();
-    CQkRichEditDlg *GetRichEditDlg() const;
+    // The Note Window, the Property Box and the notifications window are
+    // reached through their own functions (app/appservices.h,
+    // app/propertyboxhost.h, app/notificationsdlg.h) or by their window
+    // kinds with OpenWindow.
     // ---- result sets and file reload ----
     void OpenResultSet(CQkResultSet *resultSet);   // takes ownership
-    void ShowSourceCitations(CRecordNode *source);
     // Another program changed the open file: asks, then reloads it.
     void CheckReloadOnActivate();
     void ClearFileStrings();
     void OnWindowRefresh();
-    // ---- diagrams and charts ----
-    CSubView *OpenDiagram(int kind, int diagramKind, CRecordNode *individual, CRecordNode *family,
-                          bool forceNewWindow, const QString &name = QString());
-    CSubView *OpenStandardDiagram(int diagramKind);
-    // Opens a diagram type (standard, or custom) on the root the user picks in
-    // the root dialog; false only when the type's file does not exist.
-    bool OpenDiagramType(const QString &typeName, bool custom);
     // ---- tool windows ----
     // Window libraries register the maker of a tool window; a window without
     // a maker cannot be opened (its commands stay disabled).
@@ -369,15 +333,6 @@ public:
     void CloseToolWindow(int window);
     void CloseToolWindows();
     bool AnyToolWindowOpen() const;
-    bool IsPropertyBoxOpen() const;
-    void ShowPropertyBox();
-    // Shows the record in the Property Box (opened when needed; mode != 0
-    // gives it the focus). highlight: a docked box frames the record's name
-    // field, where a new individual's name is typed.
-    // firstTab: the box turns to its first tab and puts the focus in its
-    // first field (a record just made, whose name is typed next).
-    void ShowRecordInPropertyBoxEx(CRecordNode *record, int mode, bool highlight = false, bool firstTab = false);
-    void ShowNotifications(int kind, const QString &id, int subCode);
     void ShowTrackingTip(QWidget *control, const QString &text);
     void HideTrackingTip(QWidget *control);
     QWidget *TrackingTipControl() const;

@@ -172,3 +172,8 @@ private:
     long m_count = 0;
     bool m_inIdle = false;
 };
+
+// The start-up's person (null: the file's root person) in the first Focus
+// Window, made when there is none; its frame maximised, or restored when
+// minimised. False without a document or a window.
+bool ShowStartPerson(CQkApp &app, bool maximise, CRecordNode *person);

@@ -5,10 +5,7 @@
 #include "model/schema/schematypeids.h"
 #include "app/childframe.h"
 #include "app/commandtable.h"
-#include "focus/ui/focussubview.h"
-#include "focus/ui/focuswnd.h"
 #include "app/mainframe.h"
-#include "query/ui/querysubview.h"
 #include "app/notificationsdlg.h"
 #include "app/qkapp.h"
 #include "core/ui/utdialog.h"
@@ -65,13 +62,12 @@ bool reuseFor(int kind)
     return kind >= 0 && kind < Prefs::kWorkspaceCount && Prefs::workspaceReuse[kind];
 }
 
-// A window asked for by kind, through the kind's service (the feature that
-// owns the kind registers it); the window it showed, or null.
-CSubView *requestWindow(CQkApp *app, const CWindowRequest &request)
+// The record where it is seen best: a person in the Focus Window, any other
+// record in the Records Window.
+void showWhereSeen(CQkApp *app, CRecordNode *record)
 {
-    CMainFrame *frame = app->GetMainFrame();
-    CAppCommandRegistry *registry = frame ? CAppCommandRegistry::Of(frame->Commands()) : nullptr;
-    return registry && registry->OpenWindow(request) ? request.window : nullptr;
+    const int kind = record->GetTypeId() == TypeId::INDI ? SubViewKind::Focus : SubViewKind::Records;
+    app->OpenWindow({.kind = kind, .verb = WindowVerb::ShowRecord, .record = record});
 }
 
 CRecordNode *recordOf(CDataNode *node)
@@ -85,6 +81,13 @@ CRecordNode *recordOf(CDataNode *node)
 
 // ---------------------------------------------------------------------------
 // Finders and openers
+
+CSubView *CQkApp::OpenWindow(const CWindowRequest &request)
+{
+    CMainFrame *frame = GetMainFrame();
+    CAppCommandRegistry *registry = frame ? CAppCommandRegistry::Of(frame->Commands()) : nullptr;
+    return registry && registry->OpenWindow(request) ? request.window : nullptr;
+}
 
 CSubView *CQkApp::GetActiveSubView() const
 {
@@ -107,124 +110,13 @@ CQkView *CQkApp::FindOrOpenSubView(int kind, bool create)
     return create ? OpenView(kind) : nullptr;
 }
 
-CSubView *CQkApp::OpenFocusWindow()
+bool ShowStartPerson(CQkApp &app, bool maximise, CRecordNode *person)
 {
-    CWindowRequest request;
-    request.kind = SubViewKind::Focus;
-    return requestWindow(this, request);
-}
-
-CSubView *CQkApp::FindFocusWindow(CQkView **out, bool create)
-{
-    CQkView *view = FindOrOpenSubView(SubViewKind::Focus, create);
-    if (out)
-        *out = view;
-    return view ? view->GetSubView() : nullptr;
-}
-
-CSubView *CQkApp::FindRecordsWindow(CQkView **out, bool create)
-{
-    CQkView *view = FindOrOpenSubView(SubViewKind::Records, create);
-    if (out)
-        *out = view;
-    return view ? view->GetSubView() : nullptr;
-}
-
-CQkView *CQkApp::OpenRecordsWindow(int page, bool maximise)
-{
-    CWindowRequest request;
-    request.kind = SubViewKind::Records;
-    request.verb = page >= 0 ? WindowVerb::ShowList : WindowVerb::Open;
-    request.number = page;
-    request.maximise = maximise;
-    CSubView *window = requestWindow(this, request);
-    return window ? window->GetParentView() : nullptr;
-}
-
-CSubView *CQkApp::OpenMediaWindow(bool reuse)
-{
-    CQkView *view = OpenView(SubViewKind::Media, nullptr, reuse);
-    return view ? view->GetSubView() : nullptr;
-}
-
-CSubView *CQkApp::OpenQueryWindow(const QString &name, bool run, bool custom)
-{
-    CWindowRequest request;
-    request.kind = SubViewKind::Query;
-    request.verb = WindowVerb::ShowQuery;
-    request.name = name;
-    request.number = custom ? 1 : 0;
-    request.run = run;
-    return requestWindow(this, request);
-}
-
-bool CQkApp::CancelRunningQueryThen(std::function<void()> then)
-{
-    for (CQkView *view = FindNextView(nullptr, SubViewKind::Query); view; view = FindNextView(view, SubViewKind::Query))
-        if (auto *sub = dynamic_cast<CQuerySubView *>(view->GetSubView()))
-            if (sub->Window()->QueryBar()->CancelRunThen(then))
-                return true;
-    return false;
-}
-
-CSubView *CQkApp::OpenReportWindow(const QString &reportName, int source)
-{
-    Trace(0, QStringLiteral("CQkApp::OpenReportWindow - (1)"));
-    CWindowRequest request;
-    request.kind = SubViewKind::Report;
-    request.verb = WindowVerb::ShowReport;
-    request.name = reportName;
-    request.number = source;
-    return requestWindow(this, request);
-}
-
-CSubView *CQkApp::OpenMapWindow(int mode, CRecordNode *record)
-{
-    CWindowRequest request;
-    request.kind = SubViewKind::Map;
-    request.verb = WindowVerb::ShowMarkers;
-    request.number = mode;
-    request.record = record;
-    return requestWindow(this, request);
-}
-
-CSubView *CQkApp::OpenWebSearchWindow(const QString &text, CRecordNode *record)
-{
-    CWindowRequest request;
-    request.kind = SubViewKind::WebSearch;
-    request.verb = WindowVerb::Search;
-    request.name = text;
-    request.record = record;
-    return requestWindow(this, request);
-}
-
-void CQkApp::ShowInRecordsWindow(CRecordNode *record)
-{
-    CWindowRequest request;
-    request.kind = SubViewKind::Records;
-    request.verb = WindowVerb::ShowRecord;
-    request.record = record;
-    requestWindow(this, request);
-}
-
-void CQkApp::ShowInFocusWindow(CRecordNode *record, int page, CRecordNode *family)
-{
-    CWindowRequest request;
-    request.kind = SubViewKind::Focus;
-    request.verb = WindowVerb::ShowRecord;
-    request.record = record;
-    request.family = family;
-    request.page = page;
-    requestWindow(this, request);
-}
-
-bool CQkApp::ShowRootInFocusWindow(bool maximise, CRecordNode *person)
-{
-    if (!d->document)
+    if (!app.GetDocument())
         return false;
-    CQkView *view = nullptr;
-    CSubView *sub = FindFocusWindow(&view, true);
-    if (!sub || !view)
+    CQkView *view = app.FindOrOpenSubView(SubViewKind::Focus, true);
+    CSubView *sub = view ? view->GetSubView() : nullptr;
+    if (!sub)
         return false;
     if (CChildFrame *frame = view->GetFrame()) {
         if (maximise)
@@ -236,17 +128,8 @@ bool CQkApp::ShowRootInFocusWindow(bool maximise, CRecordNode *person)
     request.action = CSubViewOpenRequest::ShowRecord;
     request.record = person ? person : CDataNode::GetRootIndividual();
     sub->OpenRequest(request);
-    ActivateSubViewFrame(view);
+    app.ActivateSubViewFrame(view);
     return true;
-}
-
-void CQkApp::ShowInMediaWindow(CRecordNode *record)
-{
-    CWindowRequest request;
-    request.kind = SubViewKind::Media;
-    request.verb = WindowVerb::ShowRecord;
-    request.record = record;
-    requestWindow(this, request);
 }
 
 void CQkApp::ActivateSubViewFrame(CQkView *view)
@@ -333,42 +216,6 @@ void *CQkApp::GetCurrentObject(const char *className, int *count) const
     return object;
 }
 
-CRecordNode *CQkApp::GetCurrentRecord() const
-{
-    auto *node = static_cast<CDataNode *>(GetCurrentObject(nullptr));
-    return recordOf(node);
-}
-
-CRecordNode *CQkApp::GetRecordToStartOn() const
-{
-    if (CRecordNode *record = GetCurrentRecord())
-        return record;
-    if (auto *focus = dynamic_cast<CSubViewRelship *>(GetActiveSubView()))
-        if (CFocusWnd *window = focus->Window())
-            return window->FocusPerson();
-    return nullptr;
-}
-
-QList<CRecordNode *> CQkApp::GetSelectedRecords() const
-{
-    CSubView *sub = GetActiveSubView();
-    return sub ? sub->GetSelectedRecords() : QList<CRecordNode *>();
-}
-
-CIndRec *CQkApp::GetCurrentIndividual() const
-{
-    return dynamic_cast<CIndRec *>(GetCurrentRecord());
-}
-
-void CQkApp::GetCurrentIndividualOrFamily(CIndRec **individual, CFamRec **family) const
-{
-    CRecordNode *record = GetCurrentRecord();
-    if (individual)
-        *individual = dynamic_cast<CIndRec *>(record);
-    if (family)
-        *family = (individual && *individual) ? nullptr : dynamic_cast<CFamRec *>(record);
-}
-
 // ---------------------------------------------------------------------------
 // Records
 
@@ -385,15 +232,12 @@ CRecordNode *CQkApp::AddRecord(int recordKind)
         record = static_cast<CRecordNode *>(root->AddChild());
         CDataNode::BroadcastAndCommit();
         if (record) {
-            if (record->GetTypeId() == TypeId::INDI)
-                ShowInFocusWindow(record, 0, nullptr);
-            else
-                ShowInRecordsWindow(record);
+            showWhereSeen(this, record);
             // The box opens on its first tab with the focus on the new
             // record's first field, so that what the user types next goes
             // there (whichever tab the box showed before); a new
             // individual's name field is framed as well in a docked box.
-            ShowRecordInPropertyBoxEx(record, 1, record->GetTypeId() == TypeId::INDI, true);
+            ShowRecordInPropertyBoxEx(this, record, 1, record->GetTypeId() == TypeId::INDI, true);
         }
     } catch (...) {
         record = nullptr;
@@ -443,7 +287,7 @@ void CQkApp::OpenResultSet(CQkResultSet *resultSet)
         return;
     std::unique_ptr<CQkResultSet> owned(resultSet);
     if (resultSet->destination == 0) {
-        CSubView *sub = OpenQueryWindow(QString(), false, false);
+        CSubView *sub = OpenWindow({.kind = SubViewKind::Query});
         if (sub && sub->GetViewKind() == SubViewKind::Query) {
             CSubViewOpenRequest request;
             request.action = CSubViewOpenRequest::ResultSet;
@@ -462,7 +306,8 @@ void CQkApp::OpenResultSet(CQkResultSet *resultSet)
                                         "does not satisfy these requirements."));
             return;
         }
-        CSubView *sub = OpenMediaWindow(reuseFor(SubViewKind::Media));
+        CQkView *view = OpenView(SubViewKind::Media, nullptr, reuseFor(SubViewKind::Media));
+        CSubView *sub = view ? view->GetSubView() : nullptr;
         if (!sub)
             return;
         CSubViewOpenRequest request;
@@ -474,15 +319,6 @@ void CQkApp::OpenResultSet(CQkResultSet *resultSet)
         sub->OpenRequest(request);
         ActivateSubViewFrame(sub->GetParentView());
     }
-}
-
-void CQkApp::ShowSourceCitations(CRecordNode *source)
-{
-    CWindowRequest request;
-    request.kind = SubViewKind::Query;
-    request.verb = WindowVerb::ShowCitations;
-    request.record = source;
-    requestWindow(this, request);
 }
 
 // ---------------------------------------------------------------------------
@@ -513,7 +349,8 @@ void CQkApp::CheckReloadOnActivate()
     }
     // The Focus Window's person is shown again after the reload.
     int personId = -1;
-    if (CSubView *focus = FindFocusWindow(nullptr, false)) {
+    CQkView *focusView = FindOrOpenSubView(SubViewKind::Focus, false);
+    if (CSubView *focus = focusView ? focusView->GetSubView() : nullptr) {
         auto *node = static_cast<CDataNode *>(focus->GetCurrentObject("CIndRec", nullptr));
         if (auto *person = dynamic_cast<CIndRec *>(node))
             personId = person->GetRecordId();
@@ -532,7 +369,8 @@ void CQkApp::CheckReloadOnActivate()
         for (CDataNode *node = CDataNode::GetRecordRoot(0) ? CDataNode::GetRecordRoot(0)->GetFirstChild() : nullptr;
              node; node = node->GetNextSibling()) {
             if (static_cast<CRecordNode *>(node)->GetRecordId() == personId) {
-                ShowInFocusWindow(static_cast<CRecordNode *>(node), 0, nullptr);
+                OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord,
+                            .record = static_cast<CRecordNode *>(node)});
                 break;
             }
         }
@@ -549,39 +387,6 @@ void CQkApp::OnWindowRefresh()
     RefreshRelCaches(nullptr, true);
     RedrawAllWindows(false);
     Broadcast(nullptr, BroadcastHint::RecordDisplayChanged, nullptr, false);
-}
-
-// ---------------------------------------------------------------------------
-// Diagrams and charts
-
-CSubView *CQkApp::OpenDiagram(int kind, int diagramKind, CRecordNode *individual, CRecordNode *family,
-                              bool forceNewWindow, const QString &name)
-{
-    CWindowRequest request;
-    request.kind = SubViewKind::Diagram;
-    request.verb = WindowVerb::Diagram;
-    request.number = kind;
-    request.page = diagramKind;
-    request.record = individual;
-    request.family = family;
-    request.newWindow = forceNewWindow;
-    request.name = name;
-    return requestWindow(this, request);
-}
-
-CSubView *CQkApp::OpenStandardDiagram(int diagramKind)
-{
-    return OpenDiagram(0, diagramKind, nullptr, nullptr, false);
-}
-
-bool CQkApp::OpenDiagramType(const QString &typeName, bool custom)
-{
-    CWindowRequest request;
-    request.kind = SubViewKind::Diagram;
-    request.verb = WindowVerb::DiagramType;
-    request.name = typeName;
-    request.number = custom ? 1 : 0;
-    return requestWindow(this, request) != nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -673,78 +478,6 @@ bool CQkApp::AnyToolWindowOpen() const
         if (d->toolWindows[window])
             return true;
     return false;
-}
-
-bool CQkApp::IsPropertyBoxOpen() const
-{
-    return d->toolWindows[ToolWindow::PropertyBox] != nullptr;
-}
-
-void CQkApp::ShowPropertyBox()
-{
-    if (!HasToolWindowFactory(ToolWindow::PropertyBox))
-        return;
-    // A new box opens docked or floating as the active window's kind prefers
-    // ("PD Switch Opt" 1), or as the box was while that window was last active.
-    CQkView *active = GetActiveView();
-    if (!GetToolWindow(ToolWindow::PropertyBox))
-        if (const int dock = PropertyBoxDockModeFor(active ? active->GetSubView() : nullptr))
-            Prefs::pdDocked = dock == 1;
-    auto *box = qobject_cast<CPropertyDlg *>(OpenToolWindow(ToolWindow::PropertyBox, true));
-    // The box shows what the active window has selected (a box already open
-    // on another record moves to it); with nothing selected it keeps its own.
-    if (box) {
-        CQkView *view = GetActiveView();
-        CSubView *sub = view ? view->GetSubView() : nullptr;
-        if (sub)
-            if (auto *record = static_cast<CRecordNode *>(sub->GetCurrentObject("CRecordNode", nullptr));
-                record && record != box->GetRecord())
-                box->ShowRecord(record);
-        RememberPropertyBoxState(this);
-    }
-}
-
-void CQkApp::ShowRecordInPropertyBoxEx(CRecordNode *record, int mode, bool highlight, bool firstTab)
-{
-    Q_UNUSED(mode);
-    if (!record)
-        return;
-    if (HasToolWindowFactory(ToolWindow::PropertyBox)) {
-        QWidget *window = OpenToolWindow(ToolWindow::PropertyBox, false);
-        if (auto *box = qobject_cast<CPropertyDlg *>(window)) {
-            // Asked for what it already shows, the docked box flashes to
-            // show where it is.
-            if (box->GetRecord() == record)
-                box->Flash();
-            CPropShowOptions options;
-            options.firstField = firstTab;
-            box->ShowRecord(record, mode != 0, firstTab ? &options : nullptr, highlight);
-        }
-        else if (window)   // a stand-in window registered by a test
-            window->setProperty("record", QVariant::fromValue(static_cast<void *>(record)));
-        return;
-    }
-    // Without a Property Box the record is shown where it can be seen.
-    if (record->GetTypeId() == TypeId::INDI)
-        ShowInFocusWindow(record, 0, nullptr);
-    else
-        ShowInRecordsWindow(record);
-}
-
-void CQkApp::ShowNotifications(int kind, const QString &id, int subCode)
-{
-    QWidget *window = d->toolWindows[ToolWindow::Notifications];
-    if (!window) {
-        window = OpenToolWindow(ToolWindow::Notifications, false);
-        if (!window)
-            return;
-        window->hide();
-    }
-    if (kind != 0 || !id.isEmpty()) {
-        SetNotification(window, kind, id, subCode);
-        window->show();
-        window->raise();
-    }
 }
 
 void CQkApp::ShowTrackingTip(QWidget *control, const QString &text)

@@ -73,6 +73,12 @@ private:
     bool m_reuse = true;
 };
 
+// The view's window; null for no view, or a view without one.
+inline CSubView *SubViewOf(const CQkView *view)
+{
+    return view ? view->GetSubView() : nullptr;
+}
+
 // Walks the document's views after `after` (from the first for null) for the
 // first whose sub-view has the kind (any for -1).
 CQkView *FindNextView(CQkDoc *document, CQkView *after, int kind);

@@ -13,6 +13,7 @@
 #include "hints/wdhostsink.h"
 #include "hints/wdmyheritage.h"
 #include "hints/ui/wdlookupdlg.h"
+#include "app/notificationsdlg.h"
 
 #include <QWidget>
 
@@ -48,7 +49,7 @@ public:
     }
     void OnServiceStopped(int service, int reason) override
     {
-        m_app->ShowNotifications(service == 1 ? 3 : 4, QString(), reason);
+        ShowNotifications(m_app, service == 1 ? 3 : 4, QString(), reason);
     }
     void LogTimestamped(const QString &line) override { DiagLogTimestamped(line); }
     void LogQueueLine(const QString &line, const QString &logName) override { DiagLogQueueLine(line, logName); }

@@ -23,6 +23,7 @@
 #include "richtext/edit/richeditapp.h"
 #include "propbox/citationwindow.h"
 #include "spelling/spellcheck.h"
+#include "workspace/workspacehost.h"
 #include <QApplication>
 #include <QPointer>
 
@@ -40,7 +41,7 @@ public:
     {
         if (!app || !record)
             return;
-        app->ShowRecordInPropertyBoxEx(record, 0);
+        ShowRecordInPropertyBoxEx(app, record, 0);
         CPropertyDlg *box = FindPropertyBox(app);
         if (!box)
             return;
@@ -66,16 +67,16 @@ public:
     bool CanOpenNoteWindow() const override { return app != nullptr; }
     bool OpenNoteWindow(CDataNode *node, int typeA, int typeB) override
     {
-        return app && app->OpenRichEditDlg(node, typeA, typeB, false);
+        return app && OpenRichEditDlg(app, node, typeA, typeB, false);
     }
     bool IsNoteWindowEditing(const CDataNode *node, int typeA, int typeB) const override
     {
-        CQkRichEditDlg *window = app ? app->GetRichEditDlg() : nullptr;
+        CQkRichEditDlg *window = app ? GetRichEditDlg() : nullptr;
         return window && !window->IsClosing() && window->IsBound() && window->IsEditingField(node, typeA, typeB);
     }
     void ActivateNoteWindow() override
     {
-        if (CQkRichEditDlg *window = app ? app->GetRichEditDlg() : nullptr) {
+        if (CQkRichEditDlg *window = app ? GetRichEditDlg() : nullptr) {
             window->raise();
             window->activateWindow();
             window->RichEdit()->setFocus(Qt::OtherFocusReason);
@@ -125,7 +126,11 @@ CAppRichEditSink g_appRichEditSink;
 class CAppComboRecSink : public CQkComboRecUiSink
 {
 public:
-    CDataNode *CurrentRecord() override { return app ? app->GetRecordToStartOn() : nullptr; }
+    CDataNode *CurrentRecord() override
+    {
+        CWorkspaceHost *host = app ? WorkspaceHost() : nullptr;
+        return host ? host->RecordToStartOn() : nullptr;
+    }
     int ChooseRecordKind(QWidget *parent, const QList<int> &kinds) override
     {
         CSelectRecTypeDlg dialog(parent);
@@ -185,14 +190,14 @@ QPointer<CQkRichEditDlg> g_noteWindow;
 
 } // namespace
 
-CQkRichEditDlg *CQkApp::OpenRichEditDlg(CDataNode *node, int typeA, int typeB, bool newResearchNote)
+CQkRichEditDlg *OpenRichEditDlg(CQkApp *app, CDataNode *node, int typeA, int typeB, bool newResearchNote)
 {
     if (!g_noteWindow || g_noteWindow->IsClosing()) {
         // A window of its own over the main window (clearing the tool-window
         // flag would clear the window bit too and put the editor inside the
         // main window, whose focus chain then handed the keyboard to another
         // child window when the editor closed).
-        g_noteWindow = new CQkRichEditDlg(MainWindow());
+        g_noteWindow = new CQkRichEditDlg(app ? app->MainWindow() : nullptr);
     }
     CQkRichEditDlg *window = g_noteWindow;
     if (!window->SetData(node, typeA, typeB, newResearchNote) && !window->IsBound())
@@ -203,14 +208,14 @@ CQkRichEditDlg *CQkApp::OpenRichEditDlg(CDataNode *node, int typeA, int typeB, b
     return window;
 }
 
-bool CQkApp::CloseRichEditDlg()
+bool CloseRichEditDlg()
 {
     if (!g_noteWindow || g_noteWindow->IsClosing())
         return true;
     return g_noteWindow->SetData(nullptr, 0, 0, false);
 }
 
-CQkRichEditDlg *CQkApp::GetRichEditDlg() const
+CQkRichEditDlg *GetRichEditDlg()
 {
     return g_noteWindow && !g_noteWindow->IsClosing() ? g_noteWindow.data() : nullptr;
 }

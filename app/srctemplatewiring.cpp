@@ -84,7 +84,7 @@ void RegisterAppSourceTemplates()
         if (prepared && prepared->GetLinkedRecord() == record)
             OpenCitationWindow(prepared, true, false, true, 0, true);
         else
-            QkApp()->ShowRecordInPropertyBoxEx(record, 0);
+            QkApp()->OpenWindow({.kind = WindowKind::PropertyBox, .verb = WindowVerb::ShowRecord, .record = record});
     };
     SetSrcTemplateUiHost(host);
     SetQuayAssessSink(&g_appQuayAssess);

@@ -82,8 +82,6 @@ public:
     // The Project Window, run modally; 1 a file was opened, 2 closed without
     // a choice, 1703 the user chose to end the program.
     virtual int ShowProjectWindow(bool atStartup) = 0;
-    // Opens (or brings forward) a Records Window showing the record.
-    virtual void ShowInRecordsWindow(CRecordNode *record) = 0;
     // The main window (null before it is made and in tests without one).
     virtual QWidget *MainWindow() const = 0;
     // Runs a command of the main window; false when there is no main window.

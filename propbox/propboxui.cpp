@@ -17,6 +17,7 @@
 #include "recordlists/ui/recselexdlg.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/commandregistry.h"
+#include "workspace/workspacehost.h"
 
 bool RunExportPropertyBoxTab(QWidget *parent)
 {
@@ -43,7 +44,7 @@ namespace {
 // citation's source, and the Citation Window opens on the citation.
 void PrepareCitationToExistingSource(CCommandRegistry &registry)
 {
-    CRecordNode *source = registry.CurrentRecord();
+    CRecordNode *source = WorkspaceHost() ? WorkspaceHost()->CurrentRecord() : nullptr;
     if (!source || source->GetRecordKind() != int(RecordKind::Source)) {
         source = nullptr;
         CRecSelExDlg picker(registry.MainWindow());

@@ -29,6 +29,7 @@
 
 #include "focus/ui/rspagewnd.h"
 #include "prefs/prefs.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -88,7 +89,7 @@ protected:
     CFocusWnd *FocusWindow()
     {
         CQkView *view = nullptr;
-        auto *sub = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+        auto *sub = dynamic_cast<CSubViewRelship *>(SubViewOf(view = m_app->FindOrOpenSubView(SubViewKind::Focus, true)));
         if (!sub)
             return nullptr;
         if (QWidget *frame = sub->window())
@@ -200,7 +201,7 @@ TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
     CIndRec *walter = NewLoneMan();
     ASSERT_NE(walter, nullptr);
     CMainFrame *frame = m_app->GetMainFrame();
-    ASSERT_EQ(m_app->GetCurrentIndividual(), walter) << "a new person is current in the Focus Window";
+    ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), walter) << "a new person is current in the Focus Window";
     for (int id : {CommandId::AddParent, CommandId::AddSpouse, CommandId::AddChild}) {
         frame->Commands()->UpdateAll();
         EXPECT_TRUE(frame->Commands()->Action(id)->isEnabled()) << id;
@@ -221,8 +222,8 @@ TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
     ExpectOneUndoStep(walter, steps, people, 0, 0);
 
     // Add › Spouse: a new family with a wife.
-    m_app->ShowInFocusWindow(walter, 0, nullptr);
-    ASSERT_EQ(m_app->GetCurrentIndividual(), walter);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = walter});
+    ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), walter);
     steps = CUndoLog::GetStepCount();
     people = CountIndividuals();
     {
@@ -235,7 +236,7 @@ TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
     ExpectOneUndoStep(walter, steps, people, 1, 0);
 
     // Add › Child: the family is chosen (the first line: Walter and his wife).
-    m_app->ShowInFocusWindow(walter, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = walter});
     steps = CUndoLog::GetStepCount();
     people = CountIndividuals();
     {
@@ -245,7 +246,7 @@ TEST_F(AddRelatives, AddMenuAddsAParentASpouseAndAChildToTheCurrentPerson)
     }
     const QList<CIndRec *> children = walter->GetSpouseFamilies().first()->GetChildren();
     ASSERT_EQ(children.size(), 1);
-    EXPECT_EQ(m_app->GetCurrentIndividual(), children.first()) << "the Focus Window selects the new child";
+    EXPECT_EQ(WorkspaceHost()->CurrentIndividual(), children.first()) << "the Focus Window selects the new child";
     ExpectOneUndoStep(walter, steps, people, 1, 1);
 
     ExpectSavedLinks(walter, father, wife, children.first());
@@ -270,7 +271,7 @@ TEST_F(AddRelatives, UnlinkFromSpouse_AsksThenUnlinksOrSaysWhyNot)
     CUtDialogScript create{QStringLiteral("create"), QStringLiteral("create")};
     ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddSpouse));   // a wife, in a new family
     ASSERT_EQ(walter->GetSpouseFamilies().size(), 1);
-    m_app->ShowInFocusWindow(walter, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = walter});
     const int steps = CUndoLog::GetStepCount();
     Script().Push(kIdCancel);
     ASSERT_TRUE(frame->ExecuteCommand(CommandId::EditUnlinkFromSpouse));
@@ -285,7 +286,7 @@ TEST_F(AddRelatives, UnlinkFromSpouse_AsksThenUnlinksOrSaysWhyNot)
 
     // A second family: the family picker chooses (families_journey_test.cpp).
     ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddSpouse));
-    m_app->ShowInFocusWindow(walter, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = walter});
     ASSERT_EQ(walter->GetSpouseFamilies().size(), 2);
     table->UpdateAll();
     EXPECT_TRUE(table->Action(CommandId::EditUnlinkFromSpouse)->isEnabled());

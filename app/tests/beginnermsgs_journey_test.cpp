@@ -247,7 +247,7 @@ TEST_F(BeginnersHelpJourney, EnableAutomaticCitations_SaysWhatTheyDo)
     ASSERT_NO_FATAL_FAILURE(OpenTree());
     CRecordNode *register_ = FindRecordById(3, 1);
     ASSERT_NE(register_, nullptr);
-    m_app->GoToRecord(register_);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = register_});
     Settle();
     ASSERT_TRUE(Run(CommandId::AddCitationToExistingSource));
     ASSERT_NE(CDataNode::GetAutoCitation(), nullptr);

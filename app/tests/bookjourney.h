@@ -15,6 +15,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "ui/commands/commandids.h"
+#include "ui/commands/windowrequest.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ protected:
             ADD_FAILURE() << "no individual " << id << " in the sample project";
             return nullptr;
         }
-        m_app->GoToRecord(person);
+        m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = person});
         Settle();
         return person;
     }

@@ -60,7 +60,7 @@ TEST_F(BooksSubjectJourney, ReportItemsAskForTheirSubjects)
     ASSERT_NE(frame, nullptr);
     CIndRec *person = Married(1);
     ASSERT_NE(person, nullptr);
-    m_app->GoToRecord(person);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = person});
     Settle();
     auto *other = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 2));
     ASSERT_NE(other, nullptr);
@@ -128,7 +128,7 @@ TEST_F(BooksSubjectJourney, ReportItemsAskForTheirSubjects)
     // Family Group Sheet: the person's families listed; one item per family.
     CIndRec *twice = Married(2);
     if (twice) {
-        m_app->GoToRecord(twice);
+        m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = twice});
         Settle();
         QList<CRecordNode *> listed;
         SetReportDialogHook([&](QDialog *dialog) {

@@ -136,9 +136,9 @@ TEST_F(BookWindowJourney, RtfOfAReportWithAnIndexShowsTheFieldsHelp)
     ASSERT_TRUE(StartApp());
     auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 1));
     ASSERT_NE(person, nullptr);
-    m_app->GoToRecord(person);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = person});
     Settle();
-    auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenReportWindow(QStringLiteral("Individual Summary"), 0));
+    auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenWindow({.kind = SubViewKind::Report, .verb = WindowVerb::ShowReport, .name = QStringLiteral("Individual Summary")}));
     ASSERT_NE(sub, nullptr);
     CNewReport *report = sub->Window()->Report();
     ASSERT_NE(report, nullptr);

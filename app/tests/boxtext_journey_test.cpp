@@ -20,6 +20,7 @@
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 #include "ui/commands/commandids.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QDir>
@@ -72,9 +73,9 @@ protected:
             name->SetTextValue(kGiven + QStringLiteral(" /Ashworth/"));
         }
         CDataNode::BroadcastAndCommit();
-        m_app->ShowInFocusWindow(m_john, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = m_john});
         SpinIdle(5);
-        ASSERT_EQ(m_app->GetCurrentIndividual(), m_john);
+        ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), m_john);
     }
 
     bool Run(int id)
@@ -132,7 +133,7 @@ TEST_F(BoxTextJourney, LongNameStaysInItsBoxAndTheMissingCharacterInThePdf)
     const QString diagramText = BoxTextPdf(diagramPdf).remove(u'\n');
     EXPECT_TRUE(diagramText.contains(QStringLiteral("maximilian\u25A1theodore"))) << diagramText.toStdString();
 
-    m_app->ShowInFocusWindow(m_john, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = m_john});
     SpinIdle(5);
     ASSERT_TRUE(Run(CommandId::ReportIndividualSummary));
     auto *report = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());

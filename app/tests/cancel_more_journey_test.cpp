@@ -134,7 +134,7 @@ TEST_F(CancelMoreJourney, ReportOfALargeProject_CancelIsAnsweredSoonAtAnyMoment)
     if (!root)
         root = dynamic_cast<CIndRec *>(CDataNode::GetRecordRoot(0)->GetFirstChild());
     ASSERT_NE(root, nullptr);
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     SpinIdle();
     const QString path = m_app->GetDocPathName();
     const int families = CDataNode::GetRecordCount(1);

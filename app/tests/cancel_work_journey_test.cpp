@@ -107,7 +107,7 @@ protected:
         ASSERT_NE(m_frame, nullptr);
         m_root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
         ASSERT_NE(m_root, nullptr);
-        m_app->ShowInFocusWindow(m_root, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = m_root});
         SpinIdle();
     }
 

@@ -36,7 +36,7 @@ protected:
         SpinIdle();
         auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
         ASSERT_NE(root, nullptr);
-        m_app->ShowInFocusWindow(root, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
         SpinIdle();
     }
 

@@ -52,7 +52,7 @@ protected:
     // The file's root person current again (in the Focus Window).
     void ShowRoot()
     {
-        m_app->ShowInFocusWindow(m_root, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = m_root});
         SpinIdle();
     }
 

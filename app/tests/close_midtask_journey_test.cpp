@@ -54,7 +54,7 @@ TEST_F(CloseMidTaskJourney, CloseBoxDuringALongReport_StopsTheReportFirst)
     if (!root)
         root = dynamic_cast<CIndRec *>(CDataNode::GetRecordRoot(0)->GetFirstChild());
     ASSERT_NE(root, nullptr);
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     SpinIdle();
     const int reportsBefore = CountViews(SubViewKind::Report);
     const int command =

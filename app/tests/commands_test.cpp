@@ -25,6 +25,7 @@
 #include "ui/commands/commandids.h"
 
 #include "core/ui/messageservice.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -194,7 +195,7 @@ TEST_F(Commands, AddCommands_AddOneRecordEach_UndoTakesItBack)
     CQkView *active = m_app->GetActiveView();
     ASSERT_NE(active, nullptr);
     EXPECT_EQ(active->GetViewKind(), SubViewKind::Focus);
-    EXPECT_NE(m_app->GetCurrentIndividual(), nullptr);
+    EXPECT_NE(WorkspaceHost()->CurrentIndividual(), nullptr);
 }
 
 // Catches Ctrl+Z undoing without asking, asking with nothing to undo, or
@@ -227,7 +228,7 @@ TEST_F(Commands, FileRoot_SetAndClearFollowTheCurrentPerson)
 {
     StartSample();
     ASSERT_TRUE(Run(CommandId::AddUnrelatedIndividual));   // a new person, current in the Focus Window
-    CIndRec *person = m_app->GetCurrentIndividual();
+    CIndRec *person = WorkspaceHost()->CurrentIndividual();
     ASSERT_NE(person, nullptr);
     ASSERT_TRUE(Run(CommandId::EditSetFileRoot));
     EXPECT_EQ(GetStoredRootIndividual(), person);
@@ -556,7 +557,7 @@ TEST_F(Commands, FamilySearchImport_SignInAndToken)
 TEST_F(Commands, ReportCommands_GenerateAReportOfTheCurrentRecord)
 {
     StartSample();
-    CIndRec *person = m_app->GetCurrentIndividual();
+    CIndRec *person = WorkspaceHost()->CurrentIndividual();
     ASSERT_NE(person, nullptr);
     QString name;
     person->GetDisplayText(name, 0);

@@ -217,11 +217,11 @@ TEST_F(CommandWalk, WindowToolBars_WithTheirWindowActive)
         std::function<void()> open;
     };
     const Window windows[] = {
-        {"Lists", [this] { m_app->OpenRecordsWindow(0, false); }},
-        {"Diagram", [this] { m_app->OpenStandardDiagram(0); }},
-        {"Diagram Drawing", [this] { m_app->OpenStandardDiagram(0); }},
-        {"Media", [this] { m_app->OpenMediaWindow(true); }},
-        {"Map", [this] { m_app->OpenMapWindow(0, nullptr); }},
+        {"Lists", [this] { m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowList}); }},
+        {"Diagram", [this] { m_app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .diagramKind = 0}); }},
+        {"Diagram Drawing", [this] { m_app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .diagramKind = 0}); }},
+        {"Media", [this] { m_app->OpenView(SubViewKind::Media, nullptr, true); }},
+        {"Map", [this] { m_app->OpenWindow({.kind = SubViewKind::Map, .verb = WindowVerb::ShowMarkers, .number = 0}); }},
     };
     for (const Window &window : windows) {
         QToolBar *bar = nullptr;

@@ -29,6 +29,7 @@
 #include "report/ui/rptwebpagedlg.h"
 #include "report/ui/rptwnd.h"
 #include "ui/commands/commandids.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -103,9 +104,9 @@ protected:
         ASSERT_NE(m_john, nullptr);
         ASSERT_NE(m_john, CDataNode::GetRootIndividual());
         ASSERT_NE(m_john->GetNextSpouseFamily(), nullptr);
-        m_app->ShowInFocusWindow(m_john, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = m_john});
         SpinIdle(5);
-        ASSERT_EQ(m_app->GetCurrentIndividual(), m_john);
+        ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), m_john);
     }
 
     bool Enabled(int id)
@@ -135,7 +136,7 @@ TEST_F(DataOut, ChartCommands_OpenEachBuiltKindOnTheCurrentPerson)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         // The person is current again in the Focus Window before each command.
-        m_app->ShowInFocusWindow(m_john, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = m_john});
         ASSERT_TRUE(Enabled(c.id)) << m_frame->Commands()->DisabledReason(c.id).toStdString();
         ASSERT_TRUE(Run(c.id));
         auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
@@ -146,9 +147,9 @@ TEST_F(DataOut, ChartCommands_OpenEachBuiltKindOnTheCurrentPerson)
         EXPECT_GT(sub->View()->MainTree()->BoxCount(), 1);
     }
     // Current in the Records Window works the same way.
-    m_app->ShowInRecordsWindow(m_john);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = m_john});
     SpinIdle(5);
-    ASSERT_EQ(m_app->GetCurrentIndividual(), m_john);
+    ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), m_john);
     ASSERT_TRUE(Run(CommandId::ChartDescendants));
     auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);
@@ -188,7 +189,7 @@ TEST_F(DataOut, PedigreeAndFanCharts_BuildFromTheirDialogs)
     EXPECT_EQ(view->RootIndividual(), m_john);
 
     // The fan chart on its own, of the current person.
-    m_app->ShowInFocusWindow(m_john, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = m_john});
     SpinIdle(5);
     m_dialogs->Push(QStringLiteral("ok"));
     ASSERT_TRUE(Run(CommandId::ChartFan));
@@ -219,7 +220,7 @@ TEST_F(DataOut, FanChartFromAPedigreeWindow_StartsOnTheChartRoot)
     ASSERT_NE(pedigree, nullptr);
     ASSERT_EQ(pedigree->View()->RootIndividual(), m_john);
     pedigree->View()->ClearSelection();
-    ASSERT_EQ(m_app->GetCurrentIndividual(), nullptr);
+    ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), nullptr);
 
     m_dialogs->Push(QStringLiteral("ok"));
     ASSERT_TRUE(Run(CommandId::ChartFan));
@@ -256,7 +257,7 @@ TEST_F(DataOut, ChartCommandsFromADiagramWithNoSelection_StartOnItsRoot)
         auto *from = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
         ASSERT_NE(from, nullptr);
         from->View()->ClearSelection();
-        ASSERT_EQ(m_app->GetCurrentIndividual(), nullptr);
+        ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), nullptr);
         ASSERT_EQ(from->View()->RootIndividual(), m_john);
         m_dialogs->Push(QStringLiteral("ok"));
         ASSERT_TRUE(Run(c.id)) << m_frame->Commands()->DisabledReason(c.id).toStdString();
@@ -530,9 +531,9 @@ TEST_F(DataOut, OutlineReports_ListedUnderTheirCategory_AboutTheCurrentPerson)
     CIndRec *mary = dynamic_cast<CIndRec *>(m_john->GetNextParentFamily()
                                                 ? m_john->GetNextParentFamily()->GetPartner2() : nullptr);
     ASSERT_NE(mary, nullptr);
-    m_app->ShowInRecordsWindow(mary);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = mary});
     SpinIdle(5);
-    ASSERT_EQ(m_app->GetCurrentIndividual(), mary);
+    ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), mary);
     ASSERT_TRUE(m_frame->RunDynamicCommand(CommandId::ReportsOutlineFirst));
     sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);
@@ -551,9 +552,9 @@ TEST_F(DataOut, MediaReport_OnTheCurrentPicture)
         if (auto *record = dynamic_cast<CRecordNode *>(n); record && record->GetRecordId() == 1)
             picture = record;
     ASSERT_NE(picture, nullptr);
-    m_app->ShowInRecordsWindow(picture);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = picture});
     SpinIdle(5);
-    ASSERT_EQ(m_app->GetCurrentRecord(), picture);
+    ASSERT_EQ(WorkspaceHost()->CurrentRecord(), picture);
     ASSERT_TRUE(Run(CommandId::ReportMedia));
     auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);

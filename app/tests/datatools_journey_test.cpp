@@ -102,7 +102,7 @@ TEST_F(DataToolsJourney, ReorderEventsByDatePutsBirthFirstAndUndoRestores)
     Open();
     auto *ann = dynamic_cast<CIndRec *>(Record(0, 1));
     ASSERT_NE(ann, nullptr);
-    m_app->ShowInFocusWindow(ann, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = ann});
     Settle();
     Script().Push(kIdOk);   // "... not in date order.  They will now be re-ordered."
     ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::EditReorderEventsByDate));
@@ -316,7 +316,7 @@ TEST_F(DataToolsJourney, WorkWithDataFollowUpsReachTheMapThePropertyBoxAndTheQue
     EXPECT_EQ(box->GetRecord(), springfield);
 
     CRecordNode *ann = Record(0, 1);
-    m_app->ShowRecordInPropertyBoxEx(ann, 1);
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox, .verb = WindowVerb::ShowRecord, .record = ann, .number = 1});
     Settle();
     ASSERT_EQ(box->GetRecord(), ann);
     auto *place = box->findChild<CDataCtlAtom *>(QStringLiteral("INDI.BIRT[preferred].PLAC"));

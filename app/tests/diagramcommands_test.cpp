@@ -118,7 +118,7 @@ TEST_F(AppTest, DiagramCommands_RunOnlyWhileEnabled)
         if (c.blank) {
             ASSERT_TRUE(ChooseCommand(frame, CommandId::BlankDiagram));
         } else {
-            m_app->ShowInFocusWindow(root, 0, nullptr);
+            m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
             ASSERT_TRUE(ChooseCommand(frame, CommandId::DiagramAncestors));
         }
         CSubViewRelTree *diagram = ActiveDiagram(m_app.get());
@@ -148,13 +148,13 @@ TEST_F(AppTest, DiagramCommands_AnotherWindowGetsTheFramesCommand)
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
 
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     ASSERT_TRUE(ChooseCommand(frame, CommandId::DiagramAncestors));
     ASSERT_NE(ActiveDiagram(m_app.get()), nullptr);
     commands->Update(CommandId::DiagramOptions);
     EXPECT_TRUE(commands->Action(CommandId::DiagramOptions)->isEnabled());
 
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     Settle();
     ASSERT_EQ(ActiveDiagram(m_app.get()), nullptr);
     commands->Update(CommandId::DiagramOptions);
@@ -173,7 +173,7 @@ TEST_F(AppTest, DiagramCommands_ContextMenuRunsTheWindowsCommands)
     CMainFrame *frame = m_app->GetMainFrame();
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     ASSERT_TRUE(ChooseCommand(frame, CommandId::DiagramAncestors));
     CSubViewRelTree *diagram = ActiveDiagram(m_app.get());
     ASSERT_NE(diagram, nullptr);

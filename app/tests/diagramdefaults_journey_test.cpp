@@ -67,7 +67,7 @@ protected:
         auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
         if (!root)
             return nullptr;
-        m_app->ShowInFocusWindow(root, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
         if (!ChooseCommand(m_frame, CommandId::ChartAncestors))
             return nullptr;
         auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
@@ -295,7 +295,7 @@ TEST_F(DiagramDefaultsJourney, ALoneTextBoxReadingTheRootOffersToChooseOne)
     m_frame = m_app->GetMainFrame();
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     // "Select Diagram Root": the user picks the file's root person.
     m_rootDialogUser = std::make_unique<CSelectDgmRootDriver>([root](CSelectDgmRootDlg &dialog) {
         dialog.SetChosen(root);

@@ -42,7 +42,7 @@ TEST_F(AppTest, DiagramItems_DrawFormatCopyPasteDeleteFromTheMenus)
     ASSERT_TRUE(StartApp());
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     CMainFrame *frame = m_app->GetMainFrame();
     ASSERT_TRUE(frame->ExecuteCommand(CommandId::ChartDescendants));
     auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());

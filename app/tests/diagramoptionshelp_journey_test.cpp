@@ -87,7 +87,7 @@ TEST_F(DiagramOptionsHelpJourney, F1AndHelpButtonsOpenTheirSections)
     CMainFrame *frame = m_app->GetMainFrame();
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     ASSERT_TRUE(frame->ExecuteCommand(CommandId::ChartAncestors));
     ASSERT_NE(dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView()), nullptr);
 

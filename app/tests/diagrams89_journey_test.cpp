@@ -38,6 +38,7 @@
 #include "ui/commands/commandids.h"
 #include "ui/utabctl.h"
 #include "report/ui/rptwnd.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,7 +94,7 @@ protected:
     // the Ancestors tab: the person stays in the title, nothing is selected.
     CSubViewRelship *LookAtInFocusWindow(CIndRec *person)
     {
-        m_app->ShowInFocusWindow(person, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = person});
         SpinIdle();
         auto *focus = dynamic_cast<CSubViewRelship *>(m_app->GetActiveSubView());
         if (!focus)
@@ -106,7 +107,7 @@ protected:
             return nullptr;
         QTest::mouseClick(panel, Qt::LeftButton, {}, box.center());
         SpinIdle();
-        if (m_app->GetCurrentRecord() != person)
+        if (WorkspaceHost()->CurrentRecord() != person)
             return nullptr;
         focus->Window()->Tabs()->SetCurSel(2, true, 0);
         SpinIdle();
@@ -130,7 +131,7 @@ TEST_F(Diagrams89, ReportAndChartDialogsStartOnTheFocusPerson)
     CSubViewRelship *focus = LookAtInFocusWindow(person);
     ASSERT_NE(focus, nullptr);
     ASSERT_EQ(focus->Window()->FocusPerson(), person);
-    ASSERT_EQ(m_app->GetCurrentRecord(), nullptr) << "nothing selected in the Focus Window";
+    ASSERT_EQ(WorkspaceHost()->CurrentRecord(), nullptr) << "nothing selected in the Focus Window";
 
     // Family Group Sheet: the person's families listed.
     QList<CRecordNode *> listed;
@@ -271,7 +272,7 @@ TEST_F(Diagrams89, ChartSavedWithABoxPictureReopensWithIt)
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->GetRecordId(), 1);
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     ASSERT_TRUE(Choose(CommandId::ChartDescendants));
     auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);
@@ -344,7 +345,7 @@ TEST_F(Diagrams89, NewTextBoxTypedInTheFormatSheet)
     Start();
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     ASSERT_TRUE(Choose(CommandId::ChartAncestors));
     auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);

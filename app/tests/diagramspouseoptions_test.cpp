@@ -52,7 +52,7 @@ protected:
         auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
         if (!root)
             return nullptr;
-        m_app->ShowInFocusWindow(root, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
         if (!ChooseCommand(m_app->GetMainFrame(), CommandId::DiagramAllRelatives))
             return nullptr;
         return dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());

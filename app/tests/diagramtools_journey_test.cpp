@@ -25,7 +25,7 @@ CSubViewRelTree *OpenAncestors(CQkApp *app)
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     if (!root)
         return nullptr;
-    app->ShowInFocusWindow(root, 0, nullptr);
+    app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     if (!app->GetMainFrame()->ExecuteCommand(CommandId::ChartAncestors))
         return nullptr;
     return dynamic_cast<CSubViewRelTree *>(app->GetActiveSubView());
@@ -61,8 +61,7 @@ TEST_F(AppTest, DiagramTools_CloseWhenNoDiagramIsActive)
     // Another diagram made active: the tools stay and serve it.
     CSubViewRelTree *second = nullptr;
     {
-        CSubView *opened = m_app->OpenDiagram(0, 1, dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual()),
-                                              nullptr, true);
+        CSubView *opened = m_app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual()), .diagramKind = 1, .newWindow = true});
         second = dynamic_cast<CSubViewRelTree *>(opened);
     }
     ASSERT_NE(second, nullptr);
@@ -77,7 +76,7 @@ TEST_F(AppTest, DiagramTools_CloseWhenNoDiagramIsActive)
     // The Focus Window made active: both close, and the diagram they served
     // has moving off.
     CQkView *focusView = nullptr;
-    ASSERT_NE(m_app->FindFocusWindow(&focusView, true), nullptr);
+    ASSERT_NE(SubViewOf(focusView = m_app->FindOrOpenSubView(SubViewKind::Focus, true)), nullptr);
     m_app->ActivateSubViewFrame(focusView);
     SpinIdle();
     EXPECT_EQ(CDgmDisplayOrderDlg::Instance(), nullptr);

@@ -105,7 +105,7 @@ void OpenRootDiagram(CQkApp *app, int kind, CIndRec **root, CSubViewRelTree **su
 {
     *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(*root, nullptr);
-    app->ShowInFocusWindow(*root, 0, nullptr);
+    app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = *root});
     const int commands[] = {CommandId::ChartAncestors, CommandId::ChartDescendants,
                             CommandId::ChartAncestorsAndDescendants, CommandId::ChartAllRelatives};
     ASSERT_TRUE(kind >= 0 && kind < 4);
@@ -191,7 +191,7 @@ TEST_F(AppTest, DiagramWindow_AncestorsOfTheRootOnTheSampleProject)
     EXPECT_EQ(view->Options().showExpansionButtons, buttons);
 
     // His descendants.
-    sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenDiagram(0, 1, root, nullptr, false));
+    sub = dynamic_cast<CSubViewRelTree *>(m_app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = root, .diagramKind = 1}));
     ASSERT_NE(sub, nullptr);
     view = sub->View();
     SpinIdle();
@@ -360,7 +360,7 @@ TEST_F(AppTest, FocusWindow_OpensOnTheRootPerson)
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
     CQkView *view = nullptr;
-    auto *sub = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+    auto *sub = dynamic_cast<CSubViewRelship *>(SubViewOf(view = m_app->FindOrOpenSubView(SubViewKind::Focus, true)));
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->GetViewKind(), int(SubViewKind::Focus));
     EXPECT_EQ(sub->Window()->FocusPerson(), root);
@@ -376,7 +376,7 @@ TEST_F(AppTest, FocusWindow_OpensOnTheRootPerson)
     auto *person = dynamic_cast<CIndRec *>(CDataNode::GetRecordRoot(0)->GetFirstChild()->GetNextSibling());
     ASSERT_NE(person, nullptr);
     ASSERT_NE(person, root);
-    m_app->ShowInFocusWindow(person, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = person});
     EXPECT_EQ(sub->Window()->FocusPerson(), person);
     CCommandTable *commands = m_app->GetMainFrame()->Commands();
     m_app->ActivateSubViewFrame(view);
@@ -410,15 +410,15 @@ TEST_F(AppTest, DiagramWindow_PlacementSlots)
     ASSERT_TRUE(StartApp());
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
-    CSubView *first = m_app->OpenDiagram(0, 1, root, nullptr, true);
-    CSubView *second = m_app->OpenDiagram(0, 1, root, nullptr, true);
-    CSubView *third = m_app->OpenDiagram(0, 1, root, nullptr, true);
+    CSubView *first = m_app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = root, .diagramKind = 1, .newWindow = true});
+    CSubView *second = m_app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = root, .diagramKind = 1, .newWindow = true});
+    CSubView *third = m_app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = root, .diagramKind = 1, .newWindow = true});
     ASSERT_TRUE(first && second && third);
     EXPECT_EQ(first->GetPlacementIndex(), 2);
     EXPECT_EQ(second->GetPlacementIndex(), 3);
     EXPECT_EQ(third->GetPlacementIndex(), -1);
     delete first->GetParentView()->GetFrame();
-    CSubView *fourth = m_app->OpenDiagram(0, 1, root, nullptr, true);
+    CSubView *fourth = m_app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = root, .diagramKind = 1, .newWindow = true});
     ASSERT_NE(fourth, nullptr);
     EXPECT_EQ(fourth->GetPlacementIndex(), 2);
 }
@@ -443,11 +443,11 @@ TEST_F(AppTest, DiagramWindow_ReusingAChangedDiagramAsks)
     } restore;
     Prefs::instDgmCloseWarning = 0;
     Prefs::workspaceReuse[SubViewKind::Diagram] = true;
-    CSubView *first = m_app->OpenDiagram(0, 1, root, nullptr, false);
+    CSubView *first = m_app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = root, .diagramKind = 1});
     ASSERT_NE(first, nullptr);
     {
         CUtDialogScript script;
-        EXPECT_EQ(m_app->OpenDiagram(0, 0, root, nullptr, false), first);   // unchanged: reused, no question
+        EXPECT_EQ(m_app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = root, .diagramKind = 0}), first);   // unchanged: reused, no question
         EXPECT_TRUE(script.Starts().isEmpty());
     }
     auto *diagram = dynamic_cast<CSubViewRelTree *>(first);
@@ -455,18 +455,18 @@ TEST_F(AppTest, DiagramWindow_ReusingAChangedDiagramAsks)
     diagram->View()->SetEdited(true);
     {
         CUtDialogScript script({QStringLiteral("cancel")});
-        EXPECT_EQ(m_app->OpenDiagram(0, 0, root, nullptr, false), nullptr);
+        EXPECT_EQ(m_app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = root, .diagramKind = 0}), nullptr);
         EXPECT_EQ(script.Starts().size(), 1);
     }
     {
         CUtDialogScript script({QStringLiteral("reuse")});
-        EXPECT_EQ(m_app->OpenDiagram(0, 0, root, nullptr, false), first);
+        EXPECT_EQ(m_app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = root, .diagramKind = 0}), first);
     }
     diagram->View()->SetEdited(true);
     CSubView *second = nullptr;
     {
         CUtDialogScript script({QStringLiteral("ok")});
-        second = m_app->OpenDiagram(0, 0, root, nullptr, false);
+        second = m_app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = root, .diagramKind = 0});
     }
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
@@ -1135,8 +1135,8 @@ TEST_F(AppTest, DiagramWindow_StandardDiagramTypesOpenAroundTheRoot)
     ASSERT_TRUE(types.contains(QStringLiteral("Waterfall.qkdx")));
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
-    m_app->ShowInFocusWindow(root, 0, nullptr);
-    ASSERT_TRUE(m_app->OpenDiagramType(QStringLiteral("Descendants Three Generations"), false));
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
+    ASSERT_TRUE(m_app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::DiagramType, .name = QStringLiteral("Descendants Three Generations")}));
     auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);
     CRelTreeView *view = sub->View();
@@ -1184,7 +1184,7 @@ TEST_F(AppTest, DiagramWindow_EditInPropertyBoxKeepsOpenedBranches)
     const int boxes = group->BoxCount();
     const int shown = group->CountVisibleBoxes();
 
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     ASSERT_NE(box, nullptr);
     view->SelectBox(opened, false);
@@ -1240,7 +1240,7 @@ TEST_F(AppTest, DiagramWindow_ChartsMenuAsksForTheRoot)
     ASSERT_TRUE(StartApp());
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     CMainFrame *frame = m_app->GetMainFrame();
     int asked = 0;
     {
@@ -1339,7 +1339,7 @@ TEST_F(AppTest, DiagramWindow_EveryoneOnTheSampleProject)
     ASSERT_TRUE(StartApp());
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     CMainFrame *frame = m_app->GetMainFrame();
     QString caption;
     {
@@ -1451,7 +1451,7 @@ TEST_F(AppTest, DiagramWindow_ResetBlueAncestorBarsPutsASubTreeBarBack)
             person = p;
     }
     ASSERT_NE(person, nullptr) << "the sample has cousins";
-    m_app->ShowInFocusWindow(person, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = person});
     CMainFrame *frame = m_app->GetMainFrame();
     ASSERT_TRUE(frame->ExecuteCommand(CommandId::ChartAllRelatives));
     auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
@@ -1609,7 +1609,7 @@ TEST_F(AppTest, DiagramWindow_NewIndividualAndCoupleAskWhereToShowThem)
     EXPECT_EQ(view->CountTreeLayers(), layers + 2) << "the first diagram changed";
 
     // From a window that is not a diagram, no question: a new diagram.
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     {
         CUtDialogScript script({QStringLiteral("ok"), QStringLiteral("ok")});
         ASSERT_TRUE(frame->ExecuteCommand(CommandId::AddIndividualIntoDiagram));

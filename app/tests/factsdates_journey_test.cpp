@@ -36,6 +36,7 @@
 #include "ui/colbox.h"
 #include "ui/commands/commandids.h"
 #include "ui/dlgtoolbar.h"
+#include "app/appservices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -331,7 +332,7 @@ TEST_F(FactsDatesJourney, NoteWindowRightClickOnAMisspeltWord_OffersSuggestions)
     QApplication::setActiveWindow(m_frame);
     ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::ResearchNotesEmpty));
     SpinIdle(10);
-    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    CQkRichEditDlg *window = GetRichEditDlg();
     ASSERT_TRUE(window && window->isVisible() && window->IsBound());
     CQkRichEditCtrl *rich = window->RichEdit();
     QApplication::setActiveWindow(window->window());

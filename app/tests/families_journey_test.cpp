@@ -37,6 +37,7 @@
 #include "recordlists/ui/recselexdlg.h"
 #include "recordlists/ui/taggrid.h"
 #include "urlcatcher.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -173,7 +174,7 @@ protected:
     // Add > Spouse... on the person: a new wife in a new family; the family.
     CFamRec *AddNewWife(CIndRec *man)
     {
-        m_app->ShowInFocusWindow(man, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = man});
         Settle();
         const int before = int(man->GetSpouseFamilies().size());
         CUtDialogScript create{QStringLiteral("create")};
@@ -351,7 +352,7 @@ TEST_F(FamiliesJourney, UnlinkFromSpouse_PicksOneOfTwoFamilies)
     ASSERT_TRUE(first && second);
     CIndRec *wife = thomas->GetSpouseInFamily(second);
     ASSERT_NE(wife, nullptr);
-    m_app->ShowInFocusWindow(thomas, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = thomas});
     Settle();
     const QList<QByteArray> before = Saved();
 
@@ -391,7 +392,7 @@ TEST_F(FamiliesJourney, FamilyLeftWithNobodyIsDeleted)
     ASSERT_FALSE(FamRecord(before, family).isEmpty());
 
     // The wife leaves: Thomas is not left married to <no spouse>.
-    m_app->ShowInFocusWindow(wife, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = wife});
     Settle();
     Script().Push(kIdOk);
     const int steps = CUndoLog::GetStepCount();
@@ -412,12 +413,12 @@ TEST_F(FamiliesJourney, AddMenuActsOnTheFocusWindowsPerson)
     CIndRec *thomas = Root();
     ASSERT_NE(thomas, nullptr);
     CQkView *view = nullptr;
-    auto *sub = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+    auto *sub = dynamic_cast<CSubViewRelship *>(SubViewOf(view = m_app->FindOrOpenSubView(SubViewKind::Focus, true)));
     ASSERT_NE(sub, nullptr);
     sub->Window()->SetRoot(thomas, 0, 0, false);   // focused, nothing selected
     Settle();
     ASSERT_EQ(sub->Window()->FocusPerson(), thomas);
-    ASSERT_EQ(m_app->GetCurrentIndividual(), nullptr);
+    ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), nullptr);
     m_frame->Commands()->UpdateAll();
     for (int id : {CommandId::AddParent, CommandId::AddSpouse, CommandId::AddChild})
         EXPECT_TRUE(m_frame->Commands()->Action(id)->isEnabled()) << id;

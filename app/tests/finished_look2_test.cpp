@@ -35,6 +35,7 @@
 #include "ui/commands/commandids.h"
 #include "ui/fontcombo.h"
 #include "ui/treebox.h"
+#include "app/appservices.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -226,7 +227,7 @@ TEST_F(FinishedLook2, NoteWindow_IsAFramedWindowWithItsOwnBackground)
 {
     Start();
     ASSERT_TRUE(ChooseCommand(m_frame, CommandId::ResearchNotesEmpty));
-    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    CQkRichEditDlg *window = GetRichEditDlg();
     ASSERT_NE(window, nullptr);
     SpinIdle();
     EXPECT_TRUE(window->isVisible());

@@ -23,7 +23,7 @@ protected:
 
     QString TitleOf(CRecordNode *record)
     {
-        m_app->ShowPropertyBox();
+        m_app->OpenWindow({.kind = WindowKind::PropertyBox});
         CPropertyDlg *box = FindPropertyBox(m_app.get());
         if (!box)
             return QStringLiteral("<no Property Box>");

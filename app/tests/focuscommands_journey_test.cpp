@@ -41,7 +41,7 @@ protected:
             return nullptr;
         m_frame = m_app->GetMainFrame();
         CQkView *view = nullptr;
-        auto *sub = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+        auto *sub = dynamic_cast<CSubViewRelship *>(SubViewOf(view = m_app->FindOrOpenSubView(SubViewKind::Focus, true)));
         auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
         if (!m_frame || !sub || !root)
             return nullptr;
@@ -112,7 +112,7 @@ TEST_F(FocusCommandsJourney, BackAndForwardWalkTheWindowsHistory)
     CIndRec *root = wnd->FocusPerson();
     CIndRec *other = AnotherPerson(root);
     ASSERT_NE(other, nullptr);
-    m_app->ShowInFocusWindow(other, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = other});
     Settle();
     ASSERT_EQ(wnd->FocusPerson(), other);
 
@@ -137,7 +137,7 @@ TEST_F(FocusCommandsJourney, CtrlLeftAndCtrlRightWalkTheHistory)
     ASSERT_NE(other, nullptr);
     m_frame->show();
     m_frame->activateWindow();
-    m_app->ShowInFocusWindow(other, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = other});
     Settle();
     ASSERT_EQ(wnd->FocusPerson(), other);
     QAction *back = m_frame->Commands()->Action(CommandId::ViewBack);

@@ -2,6 +2,7 @@
 // person sets the record-hint work flag, and the idle work takes the family
 // panels' entries one per pass until none waits.
 
+#include "app/qkview.h"
 #include "appfixture.h"
 
 #include "focus/ui/focussubview.h"
@@ -42,7 +43,7 @@ TEST_F(FocusRecordHints, IdleWorkTakesThePanelsEntriesOnePerPass)
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
     CQkView *view = nullptr;
-    auto *sub = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+    auto *sub = dynamic_cast<CSubViewRelship *>(SubViewOf(view = m_app->FindOrOpenSubView(SubViewKind::Focus, true)));
     ASSERT_NE(sub, nullptr);
     sub->Window()->SetRoot(root, 0, 0, false);
     EXPECT_TRUE(IsAppRecordHintWorkSet());

@@ -19,6 +19,7 @@
 #include "model/tree/datatree.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
+#include "workspace/workspacehost.h"
 
 #include <QTest>
 
@@ -44,7 +45,7 @@ void FocusPagesShot(CQkApp *app, const QString &name)
 CSubViewRelship *FocusPagesWindow(CQkApp *app)
 {
     CQkView *view = nullptr;
-    auto *sub = dynamic_cast<CSubViewRelship *>(app->FindFocusWindow(&view, true));
+    auto *sub = dynamic_cast<CSubViewRelship *>(SubViewOf(view = app->FindOrOpenSubView(SubViewKind::Focus, true)));
     if (sub)
         if (QWidget *frame = sub->window())
             frame->resize(1200, 800);
@@ -147,7 +148,7 @@ TEST_F(AppTest, FocusPages_DescendantsTabAndTheRecordMenu)
     CIndRec *child = children.first();
     top->firstChild->key = 0;
     page->Tree()->SelectItem(top->firstChild, true, true);
-    ASSERT_EQ(m_app->GetCurrentIndividual(), child);
+    ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), child);
     CFamRec *family = root->FindSpouseFamilyWithChild(child);
     {
         CUtDialogScript script({QStringLiteral("701")});

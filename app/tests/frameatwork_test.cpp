@@ -359,11 +359,11 @@ TEST(Notifications, TextsAndLinks)
 TEST_F(FrameAtWork, ShowNotifications_OneWindowReused)
 {
     StartSample();
-    m_app->ShowNotifications(5, QString(), 0);
+    ShowNotifications(m_app.get(), 5, QString(), 0);
     QWidget *window = m_app->GetToolWindow(ToolWindow::Notifications);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    m_app->ShowNotifications(6, QString(), 0);
+    ShowNotifications(m_app.get(), 6, QString(), 0);
     EXPECT_EQ(m_app->GetToolWindow(ToolWindow::Notifications), window);
     EXPECT_TRUE(static_cast<CNotificationsDlg *>(window)->Text().startsWith(QStringLiteral("Disabling")));
     EXPECT_TRUE(m_app->AnyToolWindowOpen());

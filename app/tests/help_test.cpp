@@ -352,12 +352,12 @@ TEST_F(HelpRoads, F1OpensThePageOfTheActiveMainWindow)
     ASSERT_TRUE(m_frame->Commands()->Action(CommandId::ContextHelp));
     EXPECT_EQ(m_frame->Commands()->Action(CommandId::ContextHelp)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
 
-    ASSERT_TRUE(m_app->OpenMediaWindow(false));
+    ASSERT_TRUE(m_app->OpenView(SubViewKind::Media, nullptr, false));
     SpinIdle(3);
     ASSERT_TRUE(Run(CommandId::Help));
     ExpectOpened(QStringLiteral("mediawindow.html"));
 
-    CSubView *focus = m_app->OpenFocusWindow();
+    CSubView *focus = m_app->OpenWindow({.kind = SubViewKind::Focus});
     ASSERT_TRUE(focus);
     m_app->ActivateSubViewFrame(focus->GetParentView());
     SpinIdle(3);
@@ -435,7 +435,7 @@ TEST_F(HelpRoads, DialogHelpButtonsAndF1OpenTheirPages)
 TEST_F(HelpRoads, F1InThePropertyBoxOpensThePageOfItsTab)
 {
     StartSample();
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     SpinIdle(3);
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     ASSERT_TRUE(box);

@@ -452,7 +452,7 @@ TEST_F(Journey, HowRelatedCommandAgainTakesTheNewSelection)
             other = dynamic_cast<CIndRec *>(n);
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(Run(CommandId::ViewRecordsWindow));
-    m_app->GoToRecord(root);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = root});
     Settle();
     ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
     Settle();
@@ -462,7 +462,7 @@ TEST_F(Journey, HowRelatedCommandAgainTakesTheNewSelection)
     EXPECT_EQ(related->SecondPerson(), nullptr);
 
     QApplication::setActiveWindow(m_frame);
-    m_app->GoToRecord(other);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = other});
     Settle();
     ASSERT_TRUE(Run(CommandId::ToolsHowRelated));
     Settle();

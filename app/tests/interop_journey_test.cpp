@@ -82,7 +82,7 @@ protected:
         CIndRec *father = InteropPerson(1);
         if (!father || !RunEnabledCommand(m_frame, CommandId::ViewRecordsWindow))
             return nullptr;
-        m_app->GoToRecord(father);
+        m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = father});
         Settle();
         if (!RunEnabledCommand(m_frame, CommandId::ViewProperties))
             return nullptr;

@@ -197,6 +197,7 @@
 #include "model/tree/datactlsink.h"
 #include "sources/ui/srctemplatedlgs.h"
 #include "sources/ui/srctemplateui.h"
+#include "workspace/workspacehost.h"
 
 
 // Command ids the journey uses (as on the menus).
@@ -429,7 +430,7 @@ protected:
         // An open box that follows the selection shows the new file's current record.
         CPropertyDlg *box = FindPropertyBox(m_app.get());
         if (IsPropertyBoxShown(box) && box->IsSync())
-            EXPECT_EQ(box->GetRecord(), m_app->GetCurrentRecord());
+            EXPECT_EQ(box->GetRecord(), WorkspaceHost()->CurrentRecord());
     }
 
     QByteArray WriteOpenTree()
@@ -584,7 +585,7 @@ protected:
         EXPECT_EQ(CRsDescTree::Parts(page->Tree()->HeadItem())->record, wnd->FocusPerson());
         page->Tree()->setFocus();
         QTest::keyClick(page->Tree(), Qt::Key_Home);
-        EXPECT_EQ(m_app->GetCurrentIndividual(), wnd->FocusPerson());
+        EXPECT_EQ(WorkspaceHost()->CurrentIndividual(), wnd->FocusPerson());
         QTest::keyClick(page->Tree(), Qt::Key_Down);
         m_frame->Commands()->Update(CommandId::MoveUp);
         QAction *moveUp = m_frame->Commands()->Action(CommandId::MoveUp);
@@ -600,7 +601,7 @@ protected:
                        CommandId::ChartAllRelatives}) {
             CIndRec *person = nullptr;
             CFamRec *family = nullptr;
-            m_app->GetCurrentIndividualOrFamily(&person, &family);
+            WorkspaceHost()->CurrentIndividualOrFamily(&person, &family);
             if (!Run(id))
                 continue;
             auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
@@ -1432,7 +1433,7 @@ protected:
     // one undo takes both away.
     void AddSpouseAndUndo()
     {
-        CIndRec *person = m_app->IsDataOpen() ? m_app->GetCurrentIndividual() : nullptr;
+        CIndRec *person = m_app->IsDataOpen() ? WorkspaceHost()->CurrentIndividual() : nullptr;
         if (!person || !Enabled(kCmdAddSpouse))
             return;
         auto countIndividuals = [] {
@@ -1580,7 +1581,7 @@ protected:
             EXPECT_EQ(countIndividuals(), people) << id;
         }
         SetRecordDialogHook({});
-        if (m_app->IsDataOpen() && m_app->GetCurrentIndividual())
+        if (m_app->IsDataOpen() && WorkspaceHost()->CurrentIndividual())
             EXPECT_GE(added, 1) << asked.join(u'|').toStdString();
     }
 

@@ -15,6 +15,7 @@
 // files that use the Journey fixture.
 
 #include "app/tests/journey.h"
+#include "app/appservices.h"
 
 // The journey in the order a user would take it, ending with a new project
 // and closing it.
@@ -327,7 +328,7 @@ TEST_F(Journey, MenuPicturesAndTheNoteWindowIcon)
     ASSERT_TRUE(added.field->Button());
     QTest::mouseClick(added.field->Button(), Qt::LeftButton);
     SpinIdle(5);
-    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    CQkRichEditDlg *window = GetRichEditDlg();
     ASSERT_TRUE(window && window->isVisible());
     const QIcon expected = m_app->GetCommandIcon(CommandId::NoteWindow);
     ASSERT_FALSE(expected.isNull());

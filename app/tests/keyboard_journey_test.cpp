@@ -547,7 +547,7 @@ TEST_F(KeyboardJourney, BrowsingAfterSave_KeepsTheFileUnmodifiedAndAutoSaveLeave
     ASSERT_GT(looked, 0);
     // The Focus Window on a few people, each of its pages.
     CQkView *view = nullptr;
-    auto *focus = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+    auto *focus = dynamic_cast<CSubViewRelship *>(SubViewOf(view = m_app->FindOrOpenSubView(SubViewKind::Focus, true)));
     ASSERT_NE(focus, nullptr);
     looked = 0;
     for (CDataNode *n = CDataNode::GetRecordRoot(0)->GetFirstChild(); n && looked < 4; n = n->GetNextSibling()) {
@@ -582,7 +582,7 @@ TEST_F(KeyboardJourney, FocusWindowAddParentAfterTypingInAField_TypedNameLandsIn
             person = ind;
     ASSERT_NE(person, nullptr) << "the sample has someone without parents";
     CQkView *view = nullptr;
-    auto *focus = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+    auto *focus = dynamic_cast<CSubViewRelship *>(SubViewOf(view = m_app->FindOrOpenSubView(SubViewKind::Focus, true)));
     ASSERT_NE(focus, nullptr);
     ASSERT_NE(view, nullptr);
     const struct
@@ -727,7 +727,7 @@ TEST_F(KeyboardJourney, DescendantsDiagram_DownFromAMotherGoesToAChild)
     Start();
     CIndRec *root = Root();
     ASSERT_NE(root, nullptr);
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     Settle();
     ASSERT_TRUE(Run(CommandId::ChartDescendants));
     auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());

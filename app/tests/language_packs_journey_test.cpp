@@ -227,7 +227,7 @@ TEST_F(LanguagePacksJourney, MakeTranslateExportImportAndReport)
     ASSERT_NE(son, nullptr);
     const QString expected = son->GetSex() == 0 ? QStringLiteral("fils de") : QStringLiteral("fille de");
     CReportSubView::SetPendingSubject(son);
-    auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenReportWindow(QStringLiteral("Individual Narrative"), 0));
+    auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenWindow({.kind = SubViewKind::Report, .verb = WindowVerb::ShowReport, .name = QStringLiteral("Individual Narrative")}));
     ASSERT_NE(sub, nullptr);
     ASSERT_NE(sub->Window()->Report(), nullptr);
     QString text;
@@ -289,7 +289,7 @@ TEST_F(LanguagePacksJourney, DescendantNarrativeInThePacksLanguageThroughout)
     CIndRec *ancestor = FirstPersonWithChildren();
     ASSERT_NE(ancestor, nullptr);
     CReportSubView::SetPendingSubject(ancestor);
-    auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenReportWindow(QStringLiteral("Descendants By Generation"), 0));
+    auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenWindow({.kind = SubViewKind::Report, .verb = WindowVerb::ShowReport, .name = QStringLiteral("Descendants By Generation")}));
     ASSERT_NE(sub, nullptr);
     CNewReport *report = sub->Window()->Report();
     ASSERT_NE(report, nullptr);
@@ -343,7 +343,7 @@ TEST_F(LanguagePacksJourney, UntranslatedFormatIsMarkedInTheNarrative)
     CIndRec *ancestor = FirstPersonWithChildren();
     ASSERT_NE(ancestor, nullptr);
     CReportSubView::SetPendingSubject(ancestor);
-    auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenReportWindow(QStringLiteral("Descendants By Generation"), 0));
+    auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenWindow({.kind = SubViewKind::Report, .verb = WindowVerb::ShowReport, .name = QStringLiteral("Descendants By Generation")}));
     ASSERT_NE(sub, nullptr);
     CNewReport *report = sub->Window()->Report();
     ASSERT_NE(report, nullptr);

@@ -26,7 +26,7 @@ TEST_F(MapOffline, SaysTilesCannotLoad_MapCommandsWork)
     CMainFrame *frame = m_app->GetMainFrame();
     ASSERT_TRUE(frame->ExecuteCommand(CommandId::ViewMapWindow));   // Map Window
     SpinIdle(5);
-    CSubView *sub = m_app->OpenMapWindow(0, nullptr);   // all places: markers shown
+    CSubView *sub = m_app->OpenWindow({.kind = SubViewKind::Map, .verb = WindowVerb::ShowMarkers, .number = 0});   // all places: markers shown
     ASSERT_NE(sub, nullptr);
     SpinIdle(5);
     auto *map = sub->findChild<CMapDlg *>();

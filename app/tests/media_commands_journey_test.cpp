@@ -93,9 +93,9 @@ protected:
         m_john = FindRecordById(0, 1);
         ASSERT_NE(m_john, nullptr);
         ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::ViewRecordsWindow));
-        m_app->GoToRecord(m_john);
+        m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = m_john});
         Settle();
-        ASSERT_EQ(m_app->GetCurrentRecord(), m_john);
+        ASSERT_EQ(WorkspaceHost()->CurrentRecord(), m_john);
         // The file as File > Save writes it before any change.
         m_original = Save();
         ASSERT_FALSE(m_original.isEmpty());
@@ -208,7 +208,7 @@ TEST_F(MediaCommandsJourney, AddDocumentAndOtherMedia_RecordsOfTheirKind)
         EXPECT_TRUE(lines.contains("1 FILE " + path.toUtf8() + "\n")) << lines.toStdString();
         EXPECT_TRUE(lines.contains(c.form)) << lines.toStdString();
         // Back to the Records Window, John current again.
-        m_app->GoToRecord(static_cast<CRecordNode *>(m_john));
+        m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = static_cast<CRecordNode *>(m_john)});
         Settle();
     }
 }
@@ -282,7 +282,7 @@ TEST_F(MediaCommandsJourney, ViewMediaOfTheSelection_AndPaneLayoutSwitchesPanes)
     CDataNode *unlinked = CDataNode::GetRecordRoot(7)->GetFirstChild();
     ASSERT_NE(unlinked, nullptr);
     ASSERT_EQ(m_john->CountChildren(TypeId::OBJE), 0);
-    m_app->GoToRecord(m_john);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = m_john});
     Settle();
     m_dialogs->Push(WritePicture(Outside(QStringLiteral("One.png")), Qt::red));
     m_dialogs->Push(QStringLiteral("link"));   // the copy question: link only
@@ -291,7 +291,7 @@ TEST_F(MediaCommandsJourney, ViewMediaOfTheSelection_AndPaneLayoutSwitchesPanes)
     ASSERT_NE(wnd, nullptr);
     ASSERT_EQ(wnd->ListPane()->RowCount(), 2) << "all media";
 
-    m_app->GoToRecord(m_john);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = m_john});
     Settle();
     ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::ViewMedia));
     wnd = ActiveMediaWindow();

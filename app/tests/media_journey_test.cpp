@@ -75,7 +75,7 @@ TEST_F(MediaJourney, CopiedIntoTheProject_EditedAndUnlinkedInThePropertyBox)
     CRecordNode *john = FindRecordById(0, 1);
     ASSERT_NE(john, nullptr);
     ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::ViewRecordsWindow));
-    m_app->GoToRecord(john);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = john});
     Settle();
     const QByteArray original = Save();
     ASSERT_FALSE(original.isEmpty());

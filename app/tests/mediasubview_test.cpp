@@ -425,7 +425,7 @@ TEST_F(MediaWindowTest, PropertyBoxFollowsTheLinkToolAndTheMediaList)
     CSubViewMedia *sub = OpenMedia();
     ASSERT_NE(sub, nullptr);
     CMediaWnd *wnd = sub->Window();
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     ASSERT_NE(box, nullptr);
     auto clickRow = [](CTagGrid *grid, const CDataNode *object) {

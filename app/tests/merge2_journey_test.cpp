@@ -238,7 +238,7 @@ TEST_F(Merge2Journey, RecordSelectorRefusesFatherAndSon)
     ASSERT_NO_FATAL_FAILURE(StartOnSample());
     ASSERT_NO_FATAL_FAILURE(Save());
     const QMap<QString, QString> was = Merge2Records(m_gedcom);
-    m_app->ShowInRecordsWindow(CDataTree::LookupRecord(MergeKinds::kIndividual, 1));
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = CDataTree::LookupRecord(MergeKinds::kIndividual, 1)});
     SpinIdle(5);
     SetSelectorActiveSelection([] {
         return QList<CRecordNode *>{CDataTree::LookupRecord(MergeKinds::kIndividual, 1),

@@ -109,7 +109,7 @@ TEST_F(Merge4Journey, TwoCouplesMergedByMatchingTheirFamilyLinks)
 {
     ASSERT_NO_FATAL_FAILURE(OpenTree());
     const QStringList before = Saved();
-    m_app->ShowInRecordsWindow(CDataTree::LookupRecord(0, 1));
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = CDataTree::LookupRecord(0, 1)});
     SpinIdle(5);
     SetSelectorActiveSelection([] {
         return QList<CRecordNode *>{CDataTree::LookupRecord(0, 1), CDataTree::LookupRecord(0, 3)};

@@ -241,7 +241,7 @@ TEST_F(MergeJourney, TwoDuplicateRecordsMerged)
     const QStringList before = Saved();
     ASSERT_TRUE(Enabled(CommandId::EditMergeCompareRecords));
     // Ann is the current record (the Records Window on her).
-    m_app->ShowInRecordsWindow(CDataTree::LookupRecord(0, 1));
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = CDataTree::LookupRecord(0, 1)});
     SpinIdle(5);
     SetSelectorActiveSelection([] {
         return QList<CRecordNode *>{CDataTree::LookupRecord(0, 1), CDataTree::LookupRecord(0, 3)};

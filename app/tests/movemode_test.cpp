@@ -85,7 +85,7 @@ TEST_F(AppTest, MoveMode_DraggedBoxMovesAndItsRowStays)
                                         << " generation " << k.generation);
         CRelTreeView::DefaultOptions().orientation = k.orientation;
         CRelTreeView::DefaultOptions().alignment = k.alignment;
-        m_app->ShowInFocusWindow(person, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = person});
         ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::ChartAllRelatives));
         auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
         ASSERT_NE(sub, nullptr);

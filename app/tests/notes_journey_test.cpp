@@ -5,6 +5,7 @@
 // file on disk changed unless the step saved, and no unasked question came.
 
 #include "app/tests/journey.h"
+#include "app/appservices.h"
 
 // An individual's drag data dropped into a note's text in the Property Box
 // becomes a record link: stored with its link child when the focus leaves,
@@ -130,7 +131,7 @@ TEST_F(Journey, EmptyResearchNoteOpensInTheNoteWindow_Applied)
     Start();
     ASSERT_TRUE(Choose(kCmdResearchNote));
     SpinIdle(10);
-    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    CQkRichEditDlg *window = GetRichEditDlg();
     ASSERT_TRUE(window && window->isVisible() && window->IsBound());
     CDataNode *note = NoteWindowRecord(window);
     ASSERT_TRUE(note && note->GetTypeId() == TypeId::ResearchNote);
@@ -148,14 +149,14 @@ TEST_F(Journey, EmptyResearchNoteOpensInTheNoteWindow_Applied)
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
     window->OnCloseButton();
     Settle();
-    EXPECT_EQ(m_app->GetRichEditDlg(), nullptr);
+    EXPECT_EQ(GetRichEditDlg(), nullptr);
 
     // Opened again on the note, then the note undone away: the window goes.
-    ASSERT_NE(m_app->OpenRichEditDlg(note, TypeId::TEXT, 0, false), nullptr);
+    ASSERT_NE(OpenRichEditDlg(m_app.get(), note, TypeId::TEXT, 0, false), nullptr);
     ASSERT_TRUE(Run(kCmdUndo));   // the text
     ASSERT_TRUE(Run(kCmdUndo));   // the record
     Settle();
-    EXPECT_EQ(m_app->GetRichEditDlg(), nullptr);
+    EXPECT_EQ(GetRichEditDlg(), nullptr);
 }
 
 // Add > Research Note, a word made bold with the Note Window's format bar,
@@ -165,7 +166,7 @@ TEST_F(Journey, ResearchNoteWordMadeBoldFromTheFormatBar_Saved)
     Start();
     ASSERT_TRUE(Choose(kCmdResearchNote));
     SpinIdle(10);
-    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    CQkRichEditDlg *window = GetRichEditDlg();
     ASSERT_TRUE(window && window->isVisible() && window->FormatBar());
     CQkRichEditCtrl *rich = window->RichEdit();
     rich->setFocus();
@@ -201,7 +202,7 @@ TEST_F(Journey, ResearchNoteCitesASourceFromTheFormatBar_Saved)
     ASSERT_TRUE(source);
     ASSERT_TRUE(Choose(kCmdResearchNote));
     SpinIdle(10);
-    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    CQkRichEditDlg *window = GetRichEditDlg();
     ASSERT_TRUE(window && window->isVisible() && window->FormatBar());
     CDataNode *note = NoteWindowRecord(window);
     ASSERT_TRUE(note);
@@ -254,7 +255,7 @@ TEST_F(Journey, ResearchNoteHintThenSavedAndInsertedAsAutotext)
     const int before = Script().Count();
     ASSERT_TRUE(Choose(kCmdResearchNote));
     SpinIdle(10);
-    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    CQkRichEditDlg *window = GetRichEditDlg();
     ASSERT_TRUE(window && window->isVisible());
     EXPECT_EQ(Script().Texts().mid(before).filter(hint).size(), 1);
     ASSERT_TRUE(window->FloatIcon());
@@ -277,7 +278,7 @@ TEST_F(Journey, ResearchNoteHintThenSavedAndInsertedAsAutotext)
 
     ASSERT_TRUE(Choose(kCmdResearchNote));
     SpinIdle(10);
-    window = m_app->GetRichEditDlg();
+    window = GetRichEditDlg();
     ASSERT_TRUE(window && window->isVisible());
     EXPECT_EQ(Script().Texts().mid(before).filter(hint).size(), 2) << "once per new research note";
     std::function<int(QMenu *)> findVicar = [&findVicar](QMenu *menu) {
@@ -310,7 +311,7 @@ TEST_F(Journey, ResearchNoteTableFromTheGridAndModified_Saved)
     Start();
     ASSERT_TRUE(Choose(kCmdResearchNote));
     SpinIdle(10);
-    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    CQkRichEditDlg *window = GetRichEditDlg();
     ASSERT_TRUE(window && window->isVisible() && window->FormatBar());
     CQkRichEditCtrl *rich = window->RichEdit();
     rich->setFocus();
@@ -366,7 +367,7 @@ TEST_F(Journey, NoteFieldButtonOpensTheNoteWindow)
     ASSERT_TRUE(field->Button()->isEnabled());
     QTest::mouseClick(field->Button(), Qt::LeftButton);
     SpinIdle(5);
-    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    CQkRichEditDlg *window = GetRichEditDlg();
     ASSERT_TRUE(window && window->isVisible());
     EXPECT_TRUE(window->IsBound());
     EXPECT_EQ(NoteWindowRecord(window), added.box->GetRecord());
@@ -402,7 +403,7 @@ TEST_F(Journey, ResearchTemplateHashtagAndAutotextManager)
     ASSERT_NE(logCommand, 0);
     ASSERT_TRUE(m_frame->RunDynamicCommand(logCommand));
     SpinIdle(10);
-    CQkRichEditDlg *window = m_app->GetRichEditDlg();
+    CQkRichEditDlg *window = GetRichEditDlg();
     ASSERT_TRUE(window && window->isVisible());
     CQkRichEditCtrl *rich = window->RichEdit();
     EXPECT_TRUE(rich->toPlainText().startsWith(QStringLiteral("Title: \nType: Research Log")))
@@ -450,7 +451,7 @@ TEST_F(Journey, LocateThisNoteFloatsThePropertyBoxWithTheFocus)
     CDataNode *people = CDataNode::GetRecordRoot(0);
     auto *person = people ? dynamic_cast<CRecordNode *>(people->GetFirstChild()) : nullptr;
     ASSERT_NE(person, nullptr);
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     SpinIdle();
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     ASSERT_NE(box, nullptr);
@@ -459,7 +460,7 @@ TEST_F(Journey, LocateThisNoteFloatsThePropertyBoxWithTheFocus)
     box->ShowRecord(nullptr);
     ASSERT_TRUE(box->IsDocked());
 
-    CQkRichEditDlg *window = m_app->OpenRichEditDlg(person, TypeId::NOTEInline, 0, false);
+    CQkRichEditDlg *window = OpenRichEditDlg(m_app.get(), person, TypeId::NOTEInline, 0, false);
     ASSERT_NE(window, nullptr);
     SpinIdle();
     // A note of one's own first: the window then has its field.

@@ -87,12 +87,12 @@ TEST_F(NotesMarkupJourney, FocusWindowPersonBoxShowsTheNoteWithoutMarkup)
     auto *john = dynamic_cast<CIndRec *>(Record(RecordKind::Individual, 1));
     auto *mary = dynamic_cast<CIndRec *>(Record(RecordKind::Individual, 2));
     ASSERT_TRUE(john && mary);
-    m_app->GoToRecord(john);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = john});
     Settle();
     ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::ViewInFocusWindow));
     Settle();
     CQkView *view = nullptr;
-    auto *sub = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, false));
+    auto *sub = dynamic_cast<CSubViewRelship *>(SubViewOf(view = m_app->FindOrOpenSubView(SubViewKind::Focus, false)));
     ASSERT_NE(sub, nullptr);
     sub->Window()->SetRoot(john, 0, 0, false);
     auto *page = dynamic_cast<CRsPageFamily *>(sub->Window()->GetCurrentPage());

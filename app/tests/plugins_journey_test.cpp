@@ -261,7 +261,7 @@ TEST_F(PluginsJourney, RichNoteFromTheEditorAndFromTheMenuShowsAlikeEverywhere)
 
     // The Property Box's Notes tab: the bold word drawn bold, the link kept
     // with the note's text.
-    m_app->GoToRecord(husband);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = husband});
     Settle();
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     if (!box || !IsPropertyBoxShown(box))
@@ -301,7 +301,7 @@ TEST_F(PluginsJourney, RichNoteFromTheEditorAndFromTheMenuShowsAlikeEverywhere)
     }
 
     // A report: the Individual Summary of the husband, exported as RTF.
-    auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenReportWindow(QStringLiteral("Individual Summary"), 0));
+    auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenWindow({.kind = SubViewKind::Report, .verb = WindowVerb::ShowReport, .name = QStringLiteral("Individual Summary")}));
     ASSERT_NE(sub, nullptr);
     ASSERT_NE(sub->Window()->Report(), nullptr);
     sub->Window()->Report()->options.flags[RptFlag::SectionIndNotes] = true;

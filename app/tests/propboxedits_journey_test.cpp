@@ -56,9 +56,9 @@ TEST_F(Journey, RecordFlagsOnSelectedPeopleAndRecordLinksOfASource)
 
     // The source in its list, then View > Record Links.
     CDataNode *source = CDataNode::GetRecordRoot(3)->GetFirstChild();
-    m_app->ShowInRecordsWindow(static_cast<CRecordNode *>(source));
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = static_cast<CRecordNode *>(source)});
     Settle();
-    ASSERT_EQ(m_app->GetCurrentRecord(), source);
+    ASSERT_EQ(WorkspaceHost()->CurrentRecord(), source);
     QList<int> linked;
     SetRecordDialogHook([&linked](QDialog *d) {
         auto *links = dynamic_cast<CAssocListDlg *>(d);
@@ -76,7 +76,7 @@ TEST_F(Journey, RecordFlagsOnSelectedPeopleAndRecordLinksOfASource)
 
     // Edit > Find in Diagram on an ancestors diagram of Ruth: the picker lists
     // the diagram's people, and the diagram selects the one chosen.
-    m_app->ShowInRecordsWindow(FindRecordById(0, 3));
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = FindRecordById(0, 3)});
     Settle();
     ASSERT_TRUE(Run(kCmdAncestorsChart));
     QList<int> people;

@@ -105,7 +105,7 @@ TEST_F(PropBoxFollowJourney, BoxFollowsTheRecordsWindowSelection)
 
     // The selection the window makes itself (Go To a record, a row
     // selected by the program): the box follows too.
-    m_app->GoToRecord(bea);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = bea});
     Settle();
     EXPECT_EQ(lists->SelectedRecord(), bea);
     EXPECT_EQ(Box()->GetRecord(), bea);

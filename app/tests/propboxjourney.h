@@ -26,7 +26,7 @@ protected:
     {
         if (!record || !RunEnabledCommand(frame, CommandId::ViewRecordsWindow))
             return false;
-        m_app->GoToRecord(record);
+        m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = record});
         Settle();
         return RunEnabledCommand(frame, CommandId::ViewProperties) && Box() && Box()->GetRecord() == record;
     }

@@ -24,6 +24,7 @@
 #include "ui/treegridheaddlg.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
+#include "workspace/workspacehost.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -76,7 +77,7 @@ TEST_F(PropertyBoxInApp, FollowsSelection_EditsAreUndoStepsAndBroadcast)
     auto *sub = dynamic_cast<CRecordsSubView *>(view->GetSubView());
     ASSERT_NE(sub, nullptr);
 
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(IsPropertyBoxShown(box));
@@ -147,7 +148,7 @@ TEST_F(PropertyBoxInApp, SexDropDown_OneClickOpensTheList)
     CQkView *view = m_app->OpenView(SubViewKind::Records);
     auto *sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
     ASSERT_NE(sub, nullptr);
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     ASSERT_NE(box, nullptr);
     CRecListsWnd *lists = sub->Window()->RecordPane();
@@ -197,7 +198,7 @@ TEST_F(PropertyBoxInApp, ClosedBox_StaysClosedWhenTheSelectionMoves)
     EXPECT_FALSE(IsPropertyBoxShown(box));
 
     // Opened again, the box shows what the Records Window has selected.
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     box = FindPropertyBox(m_app.get());
     ASSERT_TRUE(IsPropertyBoxShown(box));
     EXPECT_EQ(box->GetRecord(), sub->Window()->RecordPane()->SelectedRecord());
@@ -245,11 +246,11 @@ TEST_F(PropertyBoxInApp, AnotherFileOpened_BoxWritesNothingIntoIt)
     // was there ("Remember Property Box State"), and it becomes active again
     // while file B replaces A.
     m_app->OpenDocumentFile(smith);
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     CQkView *view = m_app->OpenView(SubViewKind::Records);
     auto *sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
     ASSERT_NE(sub, nullptr);
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     ASSERT_TRUE(IsPropertyBoxShown(box));
     CDataNode *person = CDataNode::GetRecordRoot(0)->GetFirstChild();
@@ -266,7 +267,7 @@ TEST_F(PropertyBoxInApp, AnotherFileOpened_BoxWritesNothingIntoIt)
     ASSERT_EQ(m_app->GetDocPathName(), other);
     // The box let go of A's person; following the selection, it shows B's
     // current person.
-    EXPECT_EQ(box->GetRecord(), m_app->GetCurrentRecord());
+    EXPECT_EQ(box->GetRecord(), WorkspaceHost()->CurrentRecord());
     view = m_app->OpenView(SubViewKind::Records, nullptr, true);
     sub = view ? dynamic_cast<CRecordsSubView *>(view->GetSubView()) : nullptr;
     ASSERT_NE(sub, nullptr);

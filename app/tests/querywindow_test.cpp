@@ -30,6 +30,7 @@
 #include "recordlists/ui/taggrid.h"
 #include "ui/gridpane.h"
 #include "ui/treebox.h"
+#include "workspace/workspacehost.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -211,7 +212,7 @@ TEST_F(QueryWindowApp, QueryWindow_OpensFromItsMenuRunsAQueryAndDrivesThePropert
     EXPECT_EQ(window->ResultGrid()->GetRowCount(), individuals - 1);
 
     // An opener that names a query and asks for a run gets its results at once.
-    auto *opened = dynamic_cast<CQuerySubView *>(m_app->OpenQueryWindow(QStringLiteral("All Individuals"), true, false));
+    auto *opened = dynamic_cast<CQuerySubView *>(m_app->OpenWindow({.kind = SubViewKind::Query, .verb = WindowVerb::ShowQuery, .name = QStringLiteral("All Individuals"), .run = true}));
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(int(opened->Window()->ResultRecords().size()), individuals - 1);
 }
@@ -258,9 +259,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(QwWriteCustomQuery(QStringLiteral("Ancestors of someone"),
                                                    "FILTER=REL,ADD,IF,Y,\"Ancestors of\",ANC,ORG,\r\n"));
         person = QwIndividual(2);
-        m_app->ShowInRecordsWindow(person);
+        m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = person});
         QApplication::processEvents();
-        ASSERT_EQ(m_app->GetCurrentRecord(), person);
+        ASSERT_EQ(WorkspaceHost()->CurrentRecord(), person);
         SetQkParameterPrompter(&prompts);
     }
     void TearDown() override
@@ -276,7 +277,7 @@ TEST_F(QueryPromptApp, QueryFromTheMenus_RecordPromptStartsFromTheCurrentPersonA
 {
     ASSERT_NO_FATAL_FAILURE(StartWithPromptedQuery());
 
-    EXPECT_EQ(m_app->OpenQueryWindow(QStringLiteral("Ancestors of someone"), true, true), nullptr);
+    EXPECT_EQ(m_app->OpenWindow({.kind = SubViewKind::Query, .verb = WindowVerb::ShowQuery, .number = 1, .name = QStringLiteral("Ancestors of someone"), .run = true}), nullptr);
     EXPECT_EQ(prompts.asked, 1);
     EXPECT_EQ(prompts.individuals, QList<CDataNode *>{person});
     EXPECT_EQ(m_app->FindNextView(nullptr, SubViewKind::Query), nullptr) << "Cancel opens nothing";
@@ -289,16 +290,16 @@ TEST_F(QueryPromptApp, QueryFromTheMenus_RecordPromptStartsFromTheCurrentPersonA
     sub->Window()->QueryBar()->Combo()->setCurrentIndex(at);
     sub->Window()->QueryBar()->LoadSelectedQuery();
     CQkQuery *shown = sub->Window()->GetQuery();
-    m_app->ShowInRecordsWindow(person);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = person});
     QApplication::processEvents();
-    m_app->OpenQueryWindow(QStringLiteral("Ancestors of someone"), true, true);
+    m_app->OpenWindow({.kind = SubViewKind::Query, .verb = WindowVerb::ShowQuery, .number = 1, .name = QStringLiteral("Ancestors of someone"), .run = true});
     EXPECT_EQ(prompts.asked, 2);
     EXPECT_EQ(sub->Window()->GetQuery(), shown);
     EXPECT_EQ(sub->Window()->GetQuery()->GetName(), QStringLiteral("All Individuals"));
 
     // OK: the query runs at once from the person, without a second question.
     prompts.answer = true;
-    auto *ran = dynamic_cast<CQuerySubView *>(m_app->OpenQueryWindow(QStringLiteral("Ancestors of someone"), true, true));
+    auto *ran = dynamic_cast<CQuerySubView *>(m_app->OpenWindow({.kind = SubViewKind::Query, .verb = WindowVerb::ShowQuery, .number = 1, .name = QStringLiteral("Ancestors of someone"), .run = true}));
     ASSERT_NE(ran, nullptr);
     EXPECT_EQ(prompts.asked, 3);
     ASSERT_NE(ran->Window()->GetQuery(), nullptr);
@@ -315,7 +316,7 @@ TEST_F(QueryPromptApp, QueryFilterNamingADeletedPerson_ClickAndRunReadNothingOfI
 {
     ASSERT_NO_FATAL_FAILURE(StartWithPromptedQuery());
     prompts.answer = true;
-    auto *sub = dynamic_cast<CQuerySubView *>(m_app->OpenQueryWindow(QStringLiteral("Ancestors of someone"), true, true));
+    auto *sub = dynamic_cast<CQuerySubView *>(m_app->OpenWindow({.kind = SubViewKind::Query, .verb = WindowVerb::ShowQuery, .number = 1, .name = QStringLiteral("Ancestors of someone"), .run = true}));
     ASSERT_NE(sub, nullptr);
     CQueryWnd *window = sub->Window();
     auto *rels = dynamic_cast<CQkFilterRels *>(window->GetQuery()->filters.at(0).get());
@@ -450,7 +451,7 @@ TEST_F(QueryWindowApp, ReportWindow_ShowsItsPlaceholderAndZoomsByWheelSteps)
 {
     ASSERT_TRUE(StartApp());
     // The media report has no report kind here yet.
-    CSubView *opened = m_app->OpenReportWindow(QStringLiteral("Media Report"), 0);
+    CSubView *opened = m_app->OpenWindow({.kind = SubViewKind::Report, .verb = WindowVerb::ShowReport, .name = QStringLiteral("Media Report")});
     auto *sub = dynamic_cast<CReportSubView *>(opened);
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->GetViewKind(), int(SubViewKind::Report));

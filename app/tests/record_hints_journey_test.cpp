@@ -158,7 +158,7 @@ TEST_F(RecordHintsJourneyTest, HintsArriveAreCachedAndComeBackFromTheCache)
     // The Focus Window on the person: its box carries the entry with the
     // counts, and its badge opens the callout, whose lines open the pages.
     CQkView *view = nullptr;
-    auto *focus = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+    auto *focus = dynamic_cast<CSubViewRelship *>(SubViewOf(view = m_app->FindOrOpenSubView(SubViewKind::Focus, true)));
     ASSERT_NE(focus, nullptr);
     focus->Window()->SetRoot(person, 0, 0, false);
     for (int passes = 0; AppDoRecordHintWork(m_app.get()) && passes < 1000; ++passes) {

@@ -33,7 +33,7 @@ class ReportQueryJourney : public AppTest
 protected:
     CReportSubView *OpenReport(const QString &name)
     {
-        auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenReportWindow(name, 0));
+        auto *sub = dynamic_cast<CReportSubView *>(m_app->OpenWindow({.kind = SubViewKind::Report, .verb = WindowVerb::ShowReport, .name = name}));
         return sub && sub->Window()->PageCount() > 0 ? sub : nullptr;
     }
 };
@@ -46,7 +46,7 @@ TEST_F(ReportQueryJourney, PageRecordsRowMovesThePropertyBox)
     if (!sub)
         sub = OpenReport(QStringLiteral("Individual Summary"));
     ASSERT_NE(sub, nullptr);
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     Settle();
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     ASSERT_NE(box, nullptr);

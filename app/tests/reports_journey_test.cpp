@@ -24,7 +24,7 @@ TEST_F(Journey, ReportsAskForTheirSubjects)
     Start();
     ASSERT_TRUE(Run(kCmdGoToRoot));
     Settle();
-    auto *current = dynamic_cast<CIndRec *>(m_app->GetCurrentRecord());
+    auto *current = dynamic_cast<CIndRec *>(WorkspaceHost()->CurrentRecord());
     ASSERT_NE(current, nullptr);
     CFamRec *family = current->GetNextSpouseFamily();
     ASSERT_NE(family, nullptr);
@@ -264,7 +264,7 @@ TEST_F(Journey, ReportDatesInTheChosenStyleWithAges)
         GTEST_SKIP() << "pdftotext is not installed";
     Start();
     ASSERT_TRUE(Run(kCmdGoToRoot));
-    auto *person = dynamic_cast<CIndRec *>(m_app->GetCurrentRecord());
+    auto *person = dynamic_cast<CIndRec *>(WorkspaceHost()->CurrentRecord());
     ASSERT_NE(person, nullptr);
     const auto *birth = person->GetBirthDate();
     const CDataNode *death = person->FindChild(RecTypeId::Deat);

@@ -108,7 +108,7 @@ TEST_F(ReportsRelationsJourney, FamilyGroupSheetNamesEveryChildsParents)
     StartOnTheFile();
     CIndRec *william = Person(1);
     ASSERT_NE(william, nullptr);
-    m_app->GoToRecord(william);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = william});
     Settle();
     CNewReport *report = RunReport(CommandId::ReportFamilyGroupSheet);
     ASSERT_NE(report, nullptr);
@@ -156,7 +156,7 @@ TEST_F(ReportsRelationsJourney, IndividualNarrativeReadsRightForOnePartnerAndARe
         SCOPED_TRACE(c.says);
         CIndRec *person = Person(c.person);
         ASSERT_NE(person, nullptr);
-        m_app->GoToRecord(person);
+        m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = person});
         Settle();
         CNewReport *report = RunReport(narrative, true);
         ASSERT_NE(report, nullptr);

@@ -77,7 +77,7 @@ protected:
     CReportSubView *OpenSummary()
     {
         auto *sub = dynamic_cast<CReportSubView *>(
-            m_app->OpenReportWindow(QStringLiteral("Individual Summary"), 0));
+            m_app->OpenWindow({.kind = SubViewKind::Report, .verb = WindowVerb::ShowReport, .name = QStringLiteral("Individual Summary")}));
         return sub && sub->Window()->PageCount() > 0 ? sub : nullptr;
     }
     // The Individual Summary and its first picture that has a place on a page.

@@ -39,6 +39,7 @@
 #include "ui/colbox.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/subviewkind.h"
+#include "app/appservices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -175,7 +176,7 @@ protected:
     CFocusWnd *FocusOnRoot()
     {
         CQkView *view = nullptr;
-        auto *sub = dynamic_cast<CSubViewRelship *>(m_app->FindFocusWindow(&view, true));
+        auto *sub = dynamic_cast<CSubViewRelship *>(SubViewOf(view = m_app->FindOrOpenSubView(SubViewKind::Focus, true)));
         if (!sub)
             return nullptr;
         auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
@@ -194,7 +195,7 @@ protected:
         auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
         if (!root || !Run(CommandId::ViewRecordsWindow))
             return nullptr;
-        m_app->GoToRecord(root);
+        m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = root});
         Settle();
         if (!Run(CommandId::ViewProperties) || !Box() || Box()->GetRecord() != root)
             return nullptr;
@@ -221,7 +222,7 @@ protected:
             add->trigger();
         CMainFrame::SetPopupMenuPicker(nullptr);
         Settle();
-        CQkRichEditDlg *window = m_app->GetRichEditDlg();
+        CQkRichEditDlg *window = GetRichEditDlg();
         if (window) {
             // The user clicks into it: the main window is no longer the active one.
             QApplication::setActiveWindow(window);

@@ -33,6 +33,7 @@
 #include "ui/commands/commandregistry.h"
 #include "ui/filenamedlg.h"
 #include "core/ui/appmodal.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -177,7 +178,7 @@ TEST_F(ShellEdges, SourceFromTemplate_PickerAsksForTheNewSourcesTemplate_AndPrep
 TEST_F(ShellEdges, MediaDropDown_NamesThePerson_AndShowsTheMediaLinkedToThem)
 {
     StartSample();
-    CIndRec *person = m_app->GetCurrentIndividual();
+    CIndRec *person = WorkspaceHost()->CurrentIndividual();
     ASSERT_NE(person, nullptr);
     QString name;
     person->GetDisplayText(name, 0);

@@ -156,7 +156,7 @@ TEST_F(BookWorkspaceJourney, ViewBookOpensTheBookInTheWorkspaceWithTheBookMenu)
     EXPECT_EQ(OpenBookWindow(book, false), window.data());
 
     // A report opened now gets a window of its own.
-    CSubView *report = m_app->OpenReportWindow(QStringLiteral("Individual Summary"), 0);
+    CSubView *report = m_app->OpenWindow({.kind = SubViewKind::Report, .verb = WindowVerb::ShowReport, .name = QStringLiteral("Individual Summary")});
     ASSERT_NE(report, nullptr);
     EXPECT_NE(report, sub);
     EXPECT_EQ(report->GetSubKind(), 1);
@@ -185,7 +185,7 @@ TEST_F(BookWorkspaceJourney, SaveBookAsRtfWritesTheFormattedPages)
     CMainFrame *frame = m_app->GetMainFrame();
     auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), 1));
     ASSERT_NE(person, nullptr);
-    m_app->GoToRecord(person);
+    m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = person});
     Settle();
     Script().SetResponder([](const QString &, const QString &, int) { return int(kIdNo); });
     CBookDialogDriver driver([&](QDialog &dialog) {

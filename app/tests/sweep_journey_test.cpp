@@ -20,6 +20,7 @@
 #include "recordlists/ui/recselexdlg.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/subviewkind.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QDir>
@@ -82,7 +83,7 @@ TEST_F(SweepJourney, CitationsToSource_OnAPersonAsksForTheSourceFirst)
     QAction *action = m_frame->Commands()->Action(CommandId::ViewCitationsToSource);
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->isEnabled());
-    CRecordNode *current = m_app->GetCurrentRecord();
+    CRecordNode *current = WorkspaceHost()->CurrentRecord();
     ASSERT_TRUE(current == nullptr || current->GetRecordKind() != 3);
 
     // Cancelled: no window opens.

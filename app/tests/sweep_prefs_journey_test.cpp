@@ -74,7 +74,7 @@ protected:
         const QList<CIndRec *> people = People();
         if (people.isEmpty())
             return nullptr;
-        m_app->ShowPropertyBox();
+        m_app->OpenWindow({.kind = WindowKind::PropertyBox});
         CPropertyDlg *box = FindPropertyBox(m_app.get());
         if (!box)
             return nullptr;
@@ -85,7 +85,7 @@ protected:
 
     CIndRec *FocusPerson()
     {
-        CSubView *focus = m_app->FindFocusWindow(nullptr, false);
+        CSubView *focus = SubViewOf(m_app->FindOrOpenSubView(SubViewKind::Focus, false));
         return focus ? dynamic_cast<CIndRec *>(static_cast<CDataNode *>(focus->GetCurrentObject("CIndRec", nullptr)))
                      : nullptr;
     }
@@ -153,7 +153,7 @@ TEST_F(PrefsSweepJourney, FocusWindowShowsTheProjectsLastPersonAgain)
     ASSERT_GT(otherId, 0);
 
     ASSERT_TRUE(Prefs::rememberFocusWindowRoot);
-    m_app->ShowInFocusWindow(other, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = other});
     SpinIdle();
     ASSERT_EQ(FocusPerson(), other);
     ASSERT_TRUE(m_app->CloseProject(true, true));
@@ -286,7 +286,7 @@ TEST_F(PrefsSweepJourney, InternationalPageSpellsTheLicenceAndShowsTheProjectLan
 TEST_F(PrefsSweepJourney, FloatingRecordWindowsComeBackWhereTheUserLeftThem)
 {
     ASSERT_TRUE(StartAppOnSmith());
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     ASSERT_NE(box, nullptr);
     box->SetDocked(false);

@@ -17,6 +17,7 @@
 #include "ui/commands/commandids.h"
 #include "websearch/ui/internetsearchdlg.h"
 #include "websearch/ui/websearchdlg.h"
+#include "workspace/workspacehost.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,12 +92,12 @@ TEST_F(WebSearchWindowAppTest, MenuCommandOpensKindSevenAndAddressesReuseIt)
 
     // Re-use on: an address for a person goes to the open window.
     Prefs::workspaceReuse[SubViewKind::WebSearch] = true;
-    CIndRec *person = m_app->GetCurrentIndividual();
+    CIndRec *person = WorkspaceHost()->CurrentIndividual();
     if (!person)
         person = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(person, nullptr);
     const QString address = QUrl::fromLocalFile(m_pages.filePath("start.html")).toString() + "?p=1";
-    CSubView *reused = m_app->OpenWebSearchWindow(address, person);
+    CSubView *reused = m_app->OpenWindow({.kind = SubViewKind::WebSearch, .verb = WindowVerb::Search, .record = person, .name = address});
     EXPECT_EQ(reused, sub);
     EXPECT_EQ(sub->RememberedRecord(), person);
     if (!CQkWebView2::IsBrowserAvailable())
@@ -121,7 +122,7 @@ TEST_F(WebSearchWindowAppTest, SearchTheInternetOpensOnceWithTheCurrentIndividua
     }
     // The shipped standard list was installed and merged.
     EXPECT_GT(dlg->SiteList()->Tree()->ShownRowCount(), 5);
-    if (CIndRec *person = m_app->GetCurrentIndividual())
+    if (CIndRec *person = WorkspaceHost()->CurrentIndividual())
         EXPECT_EQ(dlg->findChild<QLineEdit *>("1536")->text(), person->GetName(16));
     ASSERT_TRUE(frame->ExecuteCommand(CommandId::InternetSearch));
     EXPECT_EQ(CInternetSearchDlg::Instance(), dlg);
@@ -153,10 +154,10 @@ TEST_F(WebSearchWindowAppTest, ReuseAndDeactivation_RefreshTheShownPersonsHints)
             people.push_back(ind);
     ASSERT_EQ(people.size(), 2u);
     const QString address = QUrl::fromLocalFile(m_pages.filePath("start.html")).toString();
-    CSubView *sub = m_app->OpenWebSearchWindow(address, people[0]);
+    CSubView *sub = m_app->OpenWindow({.kind = SubViewKind::WebSearch, .verb = WindowVerb::Search, .record = people[0], .name = address});
     ASSERT_NE(sub, nullptr);
     counter.refreshed.clear();
-    EXPECT_EQ(m_app->OpenWebSearchWindow(address + "?p=2", people[1]), sub);
+    EXPECT_EQ(m_app->OpenWindow({.kind = SubViewKind::WebSearch, .verb = WindowVerb::Search, .record = people[1], .name = address + "?p=2"}), sub);
     EXPECT_EQ(counter.refreshed, std::vector<CIndRec *>{people[0]});
 
     counter.refreshed.clear();

@@ -86,7 +86,7 @@ protected:
         SpinIdle();
         auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
         ASSERT_NE(root, nullptr);
-        m_app->ShowInFocusWindow(root, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
         ASSERT_TRUE(ChooseCommand(m_frame, CommandId::ChartDescendants));
         m_sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
         ASSERT_NE(m_sub, nullptr);

@@ -1,6 +1,6 @@
 // Windows reached through the commands registry: a feature asks for a
-// workspace window by its kind (CCommandRegistry::OpenWindow, answered by the
-// kind's service), and a window's own commands are window commands of its kind
+// workspace window by its kind (CCommandRegistry::OpenWindow, or the shell's
+// CQkApp::OpenWindow, answered by the kind's service), and a window's own commands are window commands of its kind
 // that the main frame asks while the window is active (the Media Window's
 // pane, selection and zoom commands).
 
@@ -11,15 +11,20 @@
 #include "app/commandtable.h"
 #include "app/mainframe.h"
 #include "app/qkview.h"
+#include "focus/ui/focussubview.h"
+#include "focus/ui/focuswnd.h"
 #include "media/ui/mediasubview.h"
 #include "media/ui/mediawnd.h"
+#include "model/tree/datanode.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
-#include "model/tree/recordids.h"
+#include "model/tree/undolog.h"
 #include "ui/commands/commandids.h"
 #include "workspace/subview.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
 
 #include <vector>
 
@@ -71,7 +76,7 @@ TEST_F(WindowRequests, RequestReachesTheKindsService_UnknownKindRefused)
     EXPECT_EQ(asked[0].name, QStringLiteral("How Related"));
     EXPECT_EQ(asked[1].kind, int(SubViewKind::Records));
     EXPECT_EQ(asked[1].verb, int(WindowVerb::ShowRecord));
-    EXPECT_EQ(asked[1].record, john);
+    EXPECT_EQ(asked[1].record.Get(), john);
     EXPECT_EQ(asked[1].number, 7);
     // The stand-in answered: no window was opened for either request.
     EXPECT_NE(ActiveKind(), int(SubViewKind::Report));
@@ -101,7 +106,7 @@ TEST_F(WindowRequests, ShellServices_OpenTheWindowOfTheKindAsked)
     ASSERT_TRUE(m_registry->OpenWindow(focus));
     Settle();
     ASSERT_EQ(ActiveKind(), int(SubViewKind::Focus));
-    EXPECT_EQ(m_app->GetCurrentRecord(), john);
+    EXPECT_EQ(WorkspaceHost()->CurrentRecord(), john);
     CQkView *view = m_app->GetActiveView();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->GetFrame(), nullptr);
@@ -110,6 +115,94 @@ TEST_F(WindowRequests, ShellServices_OpenTheWindowOfTheKindAsked)
     ASSERT_TRUE(m_registry->OpenWindow(SubViewKind::Media));
     Settle();
     EXPECT_EQ(ActiveKind(), int(SubViewKind::Media));
+}
+
+// CQkApp::OpenWindow hands back the window the kind's service showed the
+// request in; a kind nobody serves opens nothing and hands back nothing.
+TEST_F(WindowRequests, AppOpenWindow_GivesTheWindowShown_UnservedKindNothing)
+{
+    CRecordNode *john = FindRecordById(0, 1);
+    ASSERT_NE(john, nullptr);
+    CSubView *focus = m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = john});
+    Settle();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->GetViewKind(), int(SubViewKind::Focus));
+    EXPECT_EQ(m_app->GetActiveSubView(), focus);
+    EXPECT_EQ(WorkspaceHost()->CurrentRecord(), john);
+
+    const int before = m_frame->findChildren<QMdiSubWindow *>().size();
+    EXPECT_EQ(m_app->OpenWindow({.kind = SubViewKind::Count + 5}), nullptr);
+    // A verb the kind does not answer: no window either.
+    EXPECT_EQ(m_app->OpenWindow({.kind = SubViewKind::Map, .verb = WindowVerb::ShowCitations}), nullptr);
+    Settle();
+    EXPECT_EQ(m_frame->findChildren<QMdiSubWindow *>().size(), before);
+}
+
+// The Focus Window's page is asked for by name: each page is the tab shown;
+// Keep leaves the tab as it was.
+TEST_F(WindowRequests, FocusPageByName_ShowsThatTab)
+{
+    CRecordNode *john = FindRecordById(0, 1);
+    ASSERT_NE(john, nullptr);
+    const struct
+    {
+        FocusPage page;
+        int tab;
+    } cases[] = {
+        {FocusPage::Ancestors, 2},
+        {FocusPage::ParentsSiblings, 1},
+        {FocusPage::Descendants, 3},
+        {FocusPage::Keep, 3},
+        {FocusPage::SpousesChildren, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.page));
+        auto *focus = dynamic_cast<CSubViewRelship *>(m_app->OpenWindow(
+            {.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = john, .focusPage = c.page}));
+        Settle();
+        ASSERT_NE(focus, nullptr);
+        ASSERT_NE(focus->Window(), nullptr);
+        EXPECT_EQ(focus->Window()->CurrentTab(), c.tab);
+    }
+}
+
+// A request names its records by handle: one kept across the record's
+// deletion (and the freeing of it) reaches the service with no record, and
+// the Focus Window it opens stays on the person it showed.
+TEST_F(WindowRequests, RequestKeptAcrossDeletion_ReachesNoFreedRecord)
+{
+    CRecordNode *john = FindRecordById(0, 1);
+    ASSERT_NE(john, nullptr);
+    ASSERT_NE(m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = john}), nullptr);
+    Settle();
+    auto *person = static_cast<CRecordNode *>(CDataNode::GetRecordRoot(0)->AddChild());
+    ASSERT_NE(person, nullptr);
+    CDataNode::BroadcastAndCommit();
+    const CWindowRequest kept{.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = person};
+    ASSERT_EQ(kept.record.Get(), person);
+
+    ASSERT_TRUE(CDataNode::GetRecordRoot(0)->DeleteChild(person));
+    CDataNode::BroadcastAndCommit();
+    CUndoLog::Clear();   // nothing keeps the deleted record: it is freed
+    Settle();
+    EXPECT_EQ(kept.record.Get(), nullptr);
+
+    CSubView *focus = m_app->OpenWindow(kept);
+    Settle();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(WorkspaceHost()->CurrentIndividual(), john);
+}
+
+// Closing waits for a running query through the Query kind's CancelRun; with
+// none running the request says so and its `then` is not kept.
+TEST_F(WindowRequests, CancelRun_NoQueryRunning_NotDone)
+{
+    bool ran = false;
+    const CWindowRequest cancel{.kind = SubViewKind::Query, .verb = WindowVerb::CancelRun, .then = [&ran] { ran = true; }};
+    m_app->OpenWindow(cancel);
+    Settle();
+    EXPECT_FALSE(cancel.done);
+    EXPECT_FALSE(ran);
 }
 
 // The Media Window's pane commands run through the main frame as the Pane

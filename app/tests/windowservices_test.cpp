@@ -50,7 +50,7 @@ TEST_F(WindowServices, EachKindOpensItsWindowAndSaysWhichOne)
         int kind;
         int verb;
         int number;
-        int page;
+        int diagramKind;
         const char *name;
         bool record;
     };
@@ -71,7 +71,7 @@ TEST_F(WindowServices, EachKindOpensItsWindowAndSaysWhichOne)
         request.kind = c.kind;
         request.verb = c.verb;
         request.number = c.number;
-        request.page = c.page;
+        request.diagramKind = c.diagramKind;
         request.name = QString::fromLatin1(c.name);
         request.record = c.record ? m_john : nullptr;
         request.newWindow = true;
@@ -81,7 +81,7 @@ TEST_F(WindowServices, EachKindOpensItsWindowAndSaysWhichOne)
         EXPECT_EQ(request.window->GetViewKind(), c.kind);
         if (c.record && c.kind != SubViewKind::Diagram) {
             EXPECT_EQ(m_app->GetActiveSubView(), request.window);
-            EXPECT_EQ(m_app->GetCurrentRecord(), m_john);
+            EXPECT_EQ(WorkspaceHost()->CurrentRecord(), m_john);
         }
     }
 }
@@ -135,7 +135,7 @@ TEST_F(WindowServices, WorkspaceHostRequestsAndFindsByKind)
     ASSERT_TRUE(host->RequestWindow(focus));
     Settle();
     ASSERT_NE(focus.window, nullptr);
-    EXPECT_EQ(m_app->GetCurrentRecord(), m_john);
+    EXPECT_EQ(WorkspaceHost()->CurrentRecord(), m_john);
 
     CSubView *first = host->OpenWindow(SubViewKind::Query, false, false);
     CSubView *second = host->OpenWindow(SubViewKind::Query, false, false);

@@ -39,7 +39,7 @@ protected:
     // A diagram of the root from the Charts menu, as the active window.
     CSubViewRelTree *OpenDiagram(int command)
     {
-        m_app->ShowInFocusWindow(m_root, 0, nullptr);
+        m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = m_root});
         Settle();
         if (!ChooseCommand(m_frame, command))
             return nullptr;
@@ -113,7 +113,7 @@ TEST_F(DrawingBarJourney, ShapesButtonShowsTheDrawingBarWhileDiagramsAreActive)
 
     // A window of another kind: the bar goes, and the flag with it, so that
     // the bar is still off when a diagram is active again.
-    m_app->ShowInFocusWindow(m_root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = m_root});
     Settle();
     ASSERT_NE(m_app->GetActiveSubView()->GetViewKind(), int(SubViewKind::Diagram));
     EXPECT_FALSE(BarShown());
@@ -133,7 +133,7 @@ TEST_F(DrawingBarJourney, ShapesButtonShowsTheDrawingBarWhileDiagramsAreActive)
 TEST_F(DrawingBarJourney, ShapesButtonWorksOnlyInTheDiagramWindow)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    m_app->ShowInFocusWindow(m_root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = m_root});
     Settle();
     // With the Focus Window active the command is the Diagram Window's:
     // off, and running it shows nothing.

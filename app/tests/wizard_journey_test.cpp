@@ -251,7 +251,7 @@ TEST_F(WizardJourney, PeopleMadeByTheWizard_NamedEverywhereAtOnce)
     ASSERT_NE(person, nullptr);
 
     // The Property Box shows the starting person, its Name field her name.
-    m_app->ShowPropertyBox();
+    m_app->OpenWindow({.kind = WindowKind::PropertyBox});
     SpinIdle();
     CPropertyDlg *box = FindPropertyBox(m_app.get());
     ASSERT_NE(box, nullptr);

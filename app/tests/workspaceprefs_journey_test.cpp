@@ -70,15 +70,13 @@ protected:
 
     CQkView *FocusView()
     {
-        CQkView *view = nullptr;
-        m_app->FindFocusWindow(&view, true);
-        return view;
+        return m_app->FindOrOpenSubView(SubViewKind::Focus, true);
     }
     CQkView *RecordsView()
     {
-        CQkView *view = m_app->OpenRecordsWindow(-1, false);
+        CSubView *window = m_app->OpenWindow({.kind = SubViewKind::Records});
         Settle();
-        return view;
+        return window ? window->GetParentView() : nullptr;
     }
     CQkView *DiagramView()
     {

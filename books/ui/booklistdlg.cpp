@@ -24,6 +24,7 @@
 #include "ui/commands/commandids.h"
 #include "ui/commands/commandregistry.h"
 #include "ui/uiimages.h"
+#include "workspace/workspacehost.h"
 
 #include <algorithm>
 
@@ -857,8 +858,9 @@ bool CEditBookDlg::AddRow(int row)
         // by the diagram's own dialog first.
         CIndRec *person = nullptr;
         CFamRec *family = nullptr;
-        if (CCommandRegistry *registry = BooksRegistry())
-            registry->CurrentIndividualOrFamily(&person, &family);
+        if (BooksRegistry())
+            if (CWorkspaceHost *host = WorkspaceHost())
+                host->CurrentIndividualOrFamily(&person, &family);
         if (available.diagram == 5)
             added = AddFanChartItem(*m_book, person, this);
         else if (available.diagram == 6)

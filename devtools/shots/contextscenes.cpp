@@ -6,6 +6,7 @@
 // then each of its items that opens a dialog is chosen from the keyboard, and
 // what it opens is pictured ("context-<window>-<item>.png") and cancelled.
 
+#include "app/qkview.h"
 #include "devtools/shots/shots.h"
 
 #include "app/commandtable.h"
@@ -25,6 +26,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/recordssubview.h"
+#include "app/appservices.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -493,7 +495,7 @@ bool ContextFocusScene()
     if (!frame)
         return false;
     CQkView *view = nullptr;
-    auto *sub = dynamic_cast<CSubViewRelship *>(s.App()->FindFocusWindow(&view, true));
+    auto *sub = dynamic_cast<CSubViewRelship *>(SubViewOf(view = s.App()->FindOrOpenSubView(SubViewKind::Focus, true)));
     if (!sub)
         return false;
     if (CChildFrame *child = sub->GetParentView()->GetFrame())
@@ -825,7 +827,7 @@ bool ContextNoteWindowScene()
         return false;
     Spin();
     Wait(600);
-    QPointer<CQkRichEditDlg> window(s.App()->GetRichEditDlg());
+    QPointer<CQkRichEditDlg> window(GetRichEditDlg());
     if (!window)
         return false;
     window->RichEdit()->setFocus();

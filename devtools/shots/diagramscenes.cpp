@@ -1,6 +1,7 @@
 // Shots: The Diagram Window and the Focus Window: diagrams, bands and routes, print
 // preview, pictures, drawn items, the Focus Window's tabs and marks.
 
+#include "app/qkview.h"
 #include "devtools/shots/shots.h"
 
 namespace {
@@ -40,7 +41,7 @@ CIndRec *BestScoredPerson(int floor, Score score)
 CSubViewRelship *MaximizedFocusWindow(CQkApp *app)
 {
     CQkView *view = nullptr;
-    auto *sub = dynamic_cast<CSubViewRelship *>(app->FindFocusWindow(&view, true));
+    auto *sub = dynamic_cast<CSubViewRelship *>(SubViewOf(view = app->FindOrOpenSubView(SubViewKind::Focus, true)));
     if (sub)
         if (CChildFrame *frame = sub->GetParentView()->GetFrame())
             frame->showMaximized();
@@ -74,7 +75,7 @@ bool DiagramScene()
         const char *name;
     } shots[] = {{0, deepest, "ancestors"}, {1, root, "descendants"}, {2, deepest, "both"}, {3, root, "relatives"}};
     for (const auto &shot : shots) {
-        auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, shot.kind, shot.person, nullptr, true));
+        auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = shot.person, .diagramKind = shot.kind, .newWindow = true}));
         if (!sub)
             return false;
         ShootDiagram(app, sub, QString::fromLatin1(shot.name));
@@ -98,7 +99,7 @@ bool DiagramScene()
     const int before = CRelTreeView::DefaultOptions().orientation;
     for (int o = 1; o <= 3; ++o) {
         CRelTreeView::DefaultOptions().orientation = o;
-        auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 2, deepest, nullptr, true));
+        auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = deepest, .diagramKind = 2, .newWindow = true}));
         if (!sub)
             break;
         ShootDiagram(app, sub, QStringLiteral("both-orientation%1").arg(o));
@@ -133,7 +134,7 @@ bool DiagramBandsScene()
             defaults.noChildMark = true;
             defaults.noChildBachelor = true;
             defaults.numSpouses = true;
-            auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 3, deepest, nullptr, true));
+            auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = deepest, .diagramKind = 3, .newWindow = true}));
             if (!sub)
                 break;
             // A route from the root up its father's line to the top.
@@ -190,7 +191,7 @@ bool DiagramTreeRowsScene()
             deepest = p;
     if (!deepest)
         return false;
-    auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 3, deepest, nullptr, true));
+    auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = deepest, .diagramKind = 3, .newWindow = true}));
     if (!sub || !sub->View()->MainTree())
         return false;
     CRelTreeView *view = sub->View();
@@ -224,7 +225,7 @@ bool DiagramTreeRowsScene()
 CSubViewRelTree *OpenSampleDiagram(CQkApp *app, bool maximized)
 {
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
-    auto *sub = root ? dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 1, root, nullptr, true)) : nullptr;
+    auto *sub = root ? dynamic_cast<CSubViewRelTree *>(app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = root, .diagramKind = 1, .newWindow = true})) : nullptr;
     if (sub && maximized) {
         if (CChildFrame *child = sub->GetParentView()->GetFrame())
             child->showMaximized();
@@ -280,7 +281,7 @@ bool DiagramPicturesScene()
     });
     if (!person)
         return false;
-    auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenDiagram(0, 1, person, nullptr, true));
+    auto *sub = dynamic_cast<CSubViewRelTree *>(app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = person, .diagramKind = 1, .newWindow = true}));
     if (!sub)
         return false;
     if (CChildFrame *frame = sub->GetParentView()->GetFrame())

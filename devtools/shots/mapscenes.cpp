@@ -31,7 +31,7 @@ bool MapWindowSizesScene()
     Spin();
     CUtDialogScript cancelAll;
     // Mode 2: the markers of all individuals, in a set of that name.
-    if (!app->OpenMapWindow(MapMode::AllIndividuals, nullptr)) {
+    if (!app->OpenWindow({.kind = SubViewKind::Map, .verb = WindowVerb::ShowMarkers, .number = MapMode::AllIndividuals})) {
         std::fprintf(stderr, "shots: the map window did not open\n");
         return false;
     }

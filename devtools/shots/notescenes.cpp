@@ -6,6 +6,7 @@
 
 #include "app/apptexts.h"
 #include "prefs/ui/prefsdialogs.h"
+#include "app/appservices.h"
 
 #include <QDockWidget>
 #include <QMainWindow>
@@ -169,7 +170,7 @@ bool NoteWindowScene()
     if (!s.StartShownAndRun(CommandId::ResearchNotesEmpty))
         return false;
     Spin();
-    CQkRichEditDlg *window = s.App()->GetRichEditDlg();
+    CQkRichEditDlg *window = GetRichEditDlg();
     if (!window)
         return false;
     window->RichEdit()->setFocus();
@@ -195,7 +196,7 @@ bool AutotextScene()
     if (!s.StartShownAndRun(CommandId::ResearchNotesEmpty))
         return false;
     Spin();
-    CQkRichEditDlg *window = s.App()->GetRichEditDlg();
+    CQkRichEditDlg *window = GetRichEditDlg();
     if (!window)
         return false;
     window->RichEdit()->setFocus();
@@ -260,7 +261,7 @@ bool NoteFormatScene()
         if (!s.StartShownAndRun(CommandId::ResearchNotesEmpty))
             return false;
         Spin();
-        CQkRichEditDlg *window = s.App()->GetRichEditDlg();
+        CQkRichEditDlg *window = GetRichEditDlg();
         if (!window)
             return false;
         CQkRichEditAppSink *appSink = &GetRichEditAppSink();
@@ -330,7 +331,7 @@ bool NoteTableScene()
     if (!s.StartShownAndRun(CommandId::ResearchNotesEmpty))
         return false;
     Spin();
-    CQkRichEditDlg *window = s.App()->GetRichEditDlg();
+    CQkRichEditDlg *window = GetRichEditDlg();
     if (!window)
         return false;
     CQkRichEditCtrl *rich = window->RichEdit();

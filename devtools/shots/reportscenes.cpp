@@ -19,7 +19,7 @@ bool QueryAndReportScene()
     bar->RunAction()->trigger();
     Spin();
     frame->grab().save(g_out + QStringLiteral("/query-window-app.png"));
-    s.App()->OpenReportWindow(QStringLiteral("Individual Summary"), 0);
+    s.App()->OpenWindow({.kind = SubViewKind::Report, .verb = WindowVerb::ShowReport, .name = QStringLiteral("Individual Summary")});
     Spin();
     frame->grab().save(g_out + QStringLiteral("/report-window-app.png"));
     return true;
@@ -162,7 +162,7 @@ bool ReportOptionPagesScene()
     CMainFrame *frame = s.StartShownAndRun(CommandId::ViewRecordsWindow);
     if (!frame)
         return false;
-    auto *sub = dynamic_cast<CReportSubView *>(s.App()->OpenReportWindow(QStringLiteral("Individual Summary"), 0));
+    auto *sub = dynamic_cast<CReportSubView *>(s.App()->OpenWindow({.kind = SubViewKind::Report, .verb = WindowVerb::ShowReport, .name = QStringLiteral("Individual Summary")}));
     if (!sub || !sub->Window()->Report())
         return false;
     CNewReport *report = sub->Window()->Report();
@@ -249,7 +249,7 @@ bool ReportPicturesAndExportsScene()
     CMainFrame *frame = s.StartShownAndRun(CommandId::ViewRecordsWindow);
     if (!frame)
         return false;
-    auto *sub = dynamic_cast<CReportSubView *>(s.App()->OpenReportWindow(QStringLiteral("Individual Summary"), 0));
+    auto *sub = dynamic_cast<CReportSubView *>(s.App()->OpenWindow({.kind = SubViewKind::Report, .verb = WindowVerb::ShowReport, .name = QStringLiteral("Individual Summary")}));
     if (!sub || !sub->Window()->Report())
         return false;
     CRptWnd *window = sub->Window();

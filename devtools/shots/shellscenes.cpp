@@ -283,7 +283,7 @@ bool PicturesScene()
     }
     // A locked Diagram Window beside the Focus and Records items.
     if (CIndRec *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual()))
-        app->OpenDiagram(0, 0, root, nullptr, true);
+        app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = root, .diagramKind = 0, .newWindow = true});
     Spin(20);
     frame->ExecuteCommand(CommandId::ViewLockWindow);
     if (!frame->GetNavigationBar() || !frame->GetNavigationBar()->isVisible())

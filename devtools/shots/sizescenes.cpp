@@ -10,6 +10,7 @@
 #include "books/ui/bookdlgs.h"
 #include "books/ui/bookwindow.h"
 #include "report/ui/newbookdlg.h"
+#include "app/appservices.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -118,9 +119,9 @@ bool WindowSizesScene()
             if (w.command)
                 opened = frame->ExecuteCommand(w.command);
             else if (w.kind == SubViewKind::Diagram)
-                opened = app->OpenDiagram(0, 1, CDataNode::GetRootIndividual(), nullptr, true) != nullptr;
+                opened = app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::Diagram, .record = CDataNode::GetRootIndividual(), .diagramKind = 1, .newWindow = true}) != nullptr;
             else
-                opened = app->OpenReportWindow(QStringLiteral("Individual Summary"), 0) != nullptr;
+                opened = app->OpenWindow({.kind = SubViewKind::Report, .verb = WindowVerb::ShowReport, .name = QStringLiteral("Individual Summary")}) != nullptr;
             if (!opened) {
                 std::fprintf(stderr, "shots: the %s window did not open\n", w.name);
                 ok = false;
@@ -165,7 +166,7 @@ bool WindowSizesScene()
     // The Note Window on a new research note.
     if (frame->ExecuteCommand(CommandId::ResearchNotesEmpty)) {
         Spin();
-        if (CQkRichEditDlg *note = app->GetRichEditDlg()) {
+        if (CQkRichEditDlg *note = GetRichEditDlg()) {
             note->RichEdit()->insertPlainText(QStringLiteral("Search the parish registers of Halifax for the 1842 baptism."));
             ShootBothSizes(note, QStringLiteral("note"));
             note->OnCloseButton();

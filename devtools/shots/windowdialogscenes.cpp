@@ -204,7 +204,7 @@ bool WindowDialogsReportScene()
 {
     Session s(true);
     CMainFrame *frame = s.StartShown();
-    if (!frame || !s.App()->OpenReportWindow(QStringLiteral("Individual Summary"), 0))
+    if (!frame || !s.App()->OpenWindow({.kind = SubViewKind::Report, .verb = WindowVerb::ShowReport, .name = QStringLiteral("Individual Summary")}))
         return false;
     CUtDialogScript cancelAll;
     return ShootWindowMenus(frame, SubViewKind::Report, QStringLiteral("report"));

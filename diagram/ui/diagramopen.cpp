@@ -217,21 +217,23 @@ void RegisterDiagramWindowService(CCommandRegistry &registry)
 {
     registry.AddWindowService(SubViewKind::Diagram, [](const CWindowRequest &request) {
         const int type = request.number;
+        CRecordNode *record = request.record.Get();
+        CRecordNode *family = request.family.Get();
         switch (request.verb) {
         case WindowVerb::Open:
             request.window = OpenDiagramWindow(2, -1, nullptr, nullptr, false, QString());
             break;
         case WindowVerb::NewDiagram:
-            request.window = OpenDiagramWindow(0, type, request.record, request.family, false, QString());
+            request.window = OpenDiagramWindow(0, type, record, family, false, QString());
             break;
         case WindowVerb::SpecialDiagram:
             if (type == 1 || type == 4)
-                request.window = OpenDiagramWindow(type, 3, request.record, request.family, false, QString());
-            else if (type >= 7 && type <= 10 && request.record)
-                request.window = OpenDiagramWindow(type, type <= 8 ? 1 : 3, request.record, nullptr, true, QString());
+                request.window = OpenDiagramWindow(type, 3, record, family, false, QString());
+            else if (type >= 7 && type <= 10 && record)
+                request.window = OpenDiagramWindow(type, type <= 8 ? 1 : 3, record, nullptr, true, QString());
             break;
         case WindowVerb::Diagram:
-            request.window = OpenDiagramWindow(type, request.page, request.record, request.family, request.newWindow,
+            request.window = OpenDiagramWindow(type, request.diagramKind, record, family, request.newWindow,
                                                request.name);
             break;
         case WindowVerb::DiagramType: request.window = OpenDiagramTypeWindow(request.name, type == 1); break;

@@ -20,6 +20,7 @@
 #include "prefs/prefvalues.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/commandregistry.h"
+#include "workspace/workspacehost.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -112,9 +113,12 @@ void openDiagram(CCommandRegistry &registry, int verb, int number, CRecordNode *
 
 // The root of a new diagram: the current person or couple, else the root of
 // the active diagram, else the file root. False when there is none.
-bool chartRoot(const CCommandRegistry &registry, CIndRec **person, CFamRec **family)
+bool chartRoot(CIndRec **person, CFamRec **family)
 {
-    registry.CurrentIndividualOrFamily(person, family);
+    *person = nullptr;
+    *family = nullptr;
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->CurrentIndividualOrFamily(person, family);
     // Run from a Diagram Window with nobody selected: that diagram's root.
     if (!*person && !*family)
         CSubViewRelTree::ActiveDiagramRoot(person, family);
@@ -131,7 +135,7 @@ void openChartWithRootDialog(CCommandRegistry &registry, int kind)
     QWidget *parent = registry.MainWindow();
     CIndRec *person = nullptr;
     CFamRec *family = nullptr;
-    chartRoot(registry, &person, &family);
+    chartRoot(&person, &family);
     CTreeOpts &defaults = CRelTreeView::DefaultOptions();
     CTreeOpts kindOpts = defaults;
     kindOpts.SetDiagramKind(kind, 0);
@@ -171,7 +175,7 @@ void openSpecialWithRootDialog(CCommandRegistry &registry, int type)
     QWidget *parent = registry.MainWindow();
     CIndRec *person = nullptr;
     CFamRec *family = nullptr;
-    chartRoot(registry, &person, &family);
+    chartRoot(&person, &family);
     CSelectDgmRootDlg dlg(parent);
     const bool dna = type >= 7 && type <= 10;
     dlg.diagramKind = dna && type <= 8 ? kKindDescendants : kKindAllRelatives;
@@ -330,7 +334,8 @@ void RegisterDiagramUi(CCommandRegistry &registry)
                 }
                 CIndRec *person = nullptr;
                 CFamRec *family = nullptr;
-                registry.CurrentIndividualOrFamily(&person, &family);
+                if (CWorkspaceHost *host = WorkspaceHost())
+                    host->CurrentIndividualOrFamily(&person, &family);
                 if (person || family)
                     openDiagram(registry, WindowVerb::NewDiagram, kind, person, family);
             }),
@@ -338,7 +343,8 @@ void RegisterDiagramUi(CCommandRegistry &registry)
                 CIndRec *person = nullptr;
                 CFamRec *family = nullptr;
                 if (registry.IsDataOpen() && Prefs::dgmOneClickDisplay)
-                    registry.CurrentIndividualOrFamily(&person, &family);
+                    if (CWorkspaceHost *host = WorkspaceHost())
+                        host->CurrentIndividualOrFamily(&person, &family);
                 ui.enabled = registry.IsDataOpen() && (!Prefs::dgmOneClickDisplay || person || family);
                 if (registry.IsDataOpen() && !ui.enabled)
                     ui.reason = QStringLiteral("Make a person or family current first: the diagram opens on it.");
@@ -356,7 +362,7 @@ void RegisterDiagramUi(CCommandRegistry &registry)
             [&registry](CCmdUI &ui) {
                 CIndRec *person = nullptr;
                 CFamRec *family = nullptr;
-                ui.enabled = registry.IsDataOpen() && chartRoot(registry, &person, &family);
+                ui.enabled = registry.IsDataOpen() && chartRoot(&person, &family);
                 if (registry.IsDataOpen() && !ui.enabled)
                     ui.reason = QStringLiteral("Make a person or family current first: the diagram opens on it.");
             });
@@ -376,7 +382,7 @@ void RegisterDiagramUi(CCommandRegistry &registry)
             [&registry](CCmdUI &ui) {
                 CIndRec *person = nullptr;
                 CFamRec *family = nullptr;
-                ui.enabled = registry.IsDataOpen() && chartRoot(registry, &person, &family);
+                ui.enabled = registry.IsDataOpen() && chartRoot(&person, &family);
                 if (registry.IsDataOpen() && !ui.enabled)
                     ui.reason = QStringLiteral("Make a person or family current first: the diagram starts from it.");
             });

@@ -80,7 +80,7 @@ CSubViewRelship::CSubViewRelship(CQkView *parentView) : CSubView(parentView)
             request.verb = WindowVerb::ShowRecord;
             request.record = record;
             request.number = 1;
-            request.page = created ? 1 : 0;
+            request.newRecord = created;
             host->RequestWindow(request);
         }
     });

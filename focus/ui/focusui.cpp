@@ -5,16 +5,18 @@
 #include "model/tree/datanode.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/commandregistry.h"
+#include "workspace/workspacehost.h"
 
 void RegisterFocusUi(CCommandRegistry &registry)
 {
     RegisterFocusWindowService(registry);
     CSubViewRelship::Register(registry);
     registry.AddCommand(CommandId::ViewInFocusWindow, registry.IfDataOpen([&registry] {
-                            if (CIndRec *person = registry.CurrentIndividual())
+                            CWorkspaceHost *host = WorkspaceHost();
+                            if (CIndRec *person = host ? host->CurrentIndividual() : nullptr)
                                 registry.OpenWindow(SubViewKind::Focus, WindowVerb::ShowRecord, person);
                         }),
-                        [&registry](CCmdUI &ui) { ui.enabled = registry.IsDataOpen() && registry.CurrentIndividual(); });
+                        [&registry](CCmdUI &ui) { ui.enabled = registry.IsDataOpen() && WorkspaceHost() && WorkspaceHost()->CurrentIndividual(); });
     registry.AddCommand(CommandId::GoToFileRoot, registry.IfDataOpen([&registry] {
                             CWindowRequest request;
                             request.kind = SubViewKind::Focus;

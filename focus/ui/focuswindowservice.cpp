@@ -31,9 +31,9 @@ void RegisterFocusWindowService(CCommandRegistry &registry)
             return;
         CSubViewOpenRequest open;
         open.action = CSubViewOpenRequest::ShowRecord;
-        open.record = request.record;
-        open.family = request.family;
-        open.page = request.page;
+        open.record = request.record.Get();
+        open.family = request.family.Get();
+        open.page = int(request.focusPage);
         window->OpenRequest(open);
         host->ActivateView(window->GetParentView());
         window->setFocus(Qt::OtherFocusReason);

@@ -25,7 +25,7 @@ void RegisterMapWindowService(CCommandRegistry &registry)
         CSubViewOpenRequest open;
         open.action = CSubViewOpenRequest::MapMarkers;
         open.kind = mode;
-        open.record = request.verb == WindowVerb::Open ? nullptr : request.record;
+        open.record = request.verb == WindowVerb::Open ? nullptr : request.record.Get();
         switch (mode) {
         case MapMode::AllPlaces: open.name = QStringLiteral("All Places"); break;
         case MapMode::AllIndividuals: open.name = QStringLiteral("All Individuals"); break;

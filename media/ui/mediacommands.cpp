@@ -19,6 +19,7 @@
 #include "recordlists/ui/selectordlg.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/commandregistry.h"
+#include "workspace/workspacehost.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -259,7 +260,8 @@ CMediaWnd *MeCmdOpenMediaWindow(CCommandRegistry &registry)
 // current in the active window.
 bool MeCmdCanShowMediaOfSelection(CCommandRegistry &registry)
 {
-    return registry.IsDataOpen() && (!registry.SelectedRecords().isEmpty() || registry.CurrentRecord());
+    CWorkspaceHost *host = WorkspaceHost();
+    return registry.IsDataOpen() && host && (!host->SelectedRecords().isEmpty() || host->CurrentRecord());
 }
 
 } // namespace
@@ -279,9 +281,9 @@ void ShowMediaOfSelection(CCommandRegistry &registry, bool linked, CRecordNode *
         }
         items.append(record);
     } else {
-        items = registry.SelectedRecords();
+        items = WorkspaceHost() ? WorkspaceHost()->SelectedRecords() : QList<CRecordNode *>();
         if (items.isEmpty())
-            if (CRecordNode *current = registry.CurrentRecord())
+            if (CRecordNode *current = WorkspaceHost() ? WorkspaceHost()->CurrentRecord() : nullptr)
                 items.append(current);
         if (items.isEmpty()) {
             UtMessageBox(registry.MainWindow(), QStringLiteral("Select the records whose media you want to see first."));
@@ -344,13 +346,13 @@ void RegisterMediaCommands(CCommandRegistry &registry)
         const InsertCommand *cmd = &c;
         registry.AddCommand(c.id, registry.IfDataOpen([reg, opener, cmd] {
             BrowseMediaFiles(cmd->undoKind, QString::fromLatin1(cmd->filter), QString::fromLatin1(cmd->title),
-                             cmd->pictures, opener, reg->MainWindow(), reg->CurrentRecord(), nullptr, nullptr);
+                             cmd->pictures, opener, reg->MainWindow(), (WorkspaceHost() ? WorkspaceHost()->CurrentRecord() : nullptr), nullptr, nullptr);
         }),
                             registry.WhenDataOpen());
     }
     registry.AddCommand(
         CommandId::AddPastedPicture,
-        registry.IfDataOpen([reg, opener] { PasteMediaFromClipboard(reg->MainWindow(), reg->CurrentRecord(), opener); }),
+        registry.IfDataOpen([reg, opener] { PasteMediaFromClipboard(reg->MainWindow(), (WorkspaceHost() ? WorkspaceHost()->CurrentRecord() : nullptr), opener); }),
         [reg](CCmdUI &ui) {
             ui.enabled = reg->IsDataOpen() && ClipboardHasPicture();
             if (reg->IsDataOpen() && !ui.enabled)

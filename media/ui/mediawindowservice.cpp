@@ -20,10 +20,10 @@ void RegisterMediaWindowService(CCommandRegistry &registry)
         request.window = window;
         if (!window)
             return;
-        if (request.verb == WindowVerb::ShowRecord && request.record) {
+        if (CRecordNode *record = request.verb == WindowVerb::ShowRecord ? request.record.Get() : nullptr) {
             CSubViewOpenRequest open;
             open.action = CSubViewOpenRequest::ShowRecord;
-            open.record = request.record;
+            open.record = record;
             window->OpenRequest(open);
         }
         host->ActivateView(window->GetParentView());

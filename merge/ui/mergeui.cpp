@@ -15,6 +15,7 @@
 #include "ui/commands/commandids.h"
 #include "ui/commands/commandregistry.h"
 #include "ui/commands/subviewkind.h"
+#include "workspace/workspacehost.h"
 
 #include <QFileInfo>
 
@@ -188,7 +189,7 @@ void ImportProjectCommand(CCommandRegistry &registry, CProjectHost *app)
 void MergeRecordsCommand(CCommandRegistry &registry, CProjectHost *app)
 {
     QWidget *frame = registry.MainWindow();
-    CRecordNode *record = registry.CurrentRecord();
+    CRecordNode *record = WorkspaceHost() ? WorkspaceHost()->CurrentRecord() : nullptr;
     if (!record) {
         UtMessageBox(frame, QStringLiteral("Select one or both of the records to be merged"));
         return;

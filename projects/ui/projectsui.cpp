@@ -33,7 +33,7 @@ void RegisterProjectsUi(CCommandRegistry &registry, CProjectHost *host)
             RunProjectModal(dialog);
         }),
         registry.WhenDataOpen());
-    add(CommandId::ToolsFileLinks, registry.IfDataOpen([host, frame] {
+    add(CommandId::ToolsFileLinks, registry.IfDataOpen([&registry, host, frame] {
             QString data, title;
             if (host->IsProjectMode()) {
                 host->GetProjectDataFolder(data, false);
@@ -45,7 +45,7 @@ void RegisterProjectsUi(CCommandRegistry &registry, CProjectHost *host)
             CFileMgrDlg dialog(host->IsProjectMode(), data, title, frame);
             if (RunProjectModal(dialog) == 3 && dialog.GoToLink())
                 if (CRecordNode *record = CFileLinkTree::RecordOf(dialog.GoToLink()))
-                    host->ShowInRecordsWindow(record);
+                    registry.OpenWindow(SubViewKind::Records, WindowVerb::ShowRecord, record);
         }),
         registry.WhenDataOpen());
     add(CommandId::ToolsFindUncategorisedData, registry.IfDataOpen([frame] {

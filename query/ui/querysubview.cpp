@@ -103,17 +103,6 @@ void CQuerySubView::Register(CCommandRegistry &registry)
         if (CWorkspaceHost *host = WorkspaceHost())
             host->ShowHelpTopic(topic);
     });
-    SetQueryWindowOpener([](const QString &name, bool custom, bool run) {
-        if (CWorkspaceHost *host = WorkspaceHost()) {
-            CWindowRequest request;
-            request.kind = SubViewKind::Query;
-            request.verb = WindowVerb::ShowQuery;
-            request.name = name;
-            request.number = custom ? 1 : 0;
-            request.run = run;
-            host->RequestWindow(request);
-        }
-    });
 }
 
 int CQuerySubView::GetViewKind() const

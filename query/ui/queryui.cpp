@@ -13,16 +13,11 @@
 #include "recordlists/ui/recordpick.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/commandregistry.h"
+#include "workspace/workspacehost.h"
 
 #include <memory>
 
 namespace {
-
-std::function<void(const QString &, bool, bool)> &QuOpener()
-{
-    static std::function<void(const QString &, bool, bool)> opener;
-    return opener;
-}
 
 class CQuMessages : public CQkQueryMessages
 {
@@ -33,15 +28,14 @@ public:
 
 } // namespace
 
-void SetQueryWindowOpener(std::function<void(const QString &name, bool custom, bool run)> opener)
-{
-    QuOpener() = std::move(opener);
-}
-
 void OpenQueryInWindow(const QString &name, bool custom, bool run)
 {
-    if (QuOpener())
-        QuOpener()(name, custom, run);
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->RequestWindow({.kind = SubViewKind::Query,
+                             .verb = WindowVerb::ShowQuery,
+                             .number = custom ? 1 : 0,
+                             .name = name,
+                             .run = run});
 }
 
 void InstallQueryDialogServices()
@@ -103,7 +97,7 @@ void RegisterQueryUi(CCommandRegistry &registry)
     // The current source's citations; on any other record a source picker
     // first.
     registry.AddCommand(CommandId::ViewCitationsToSource, registry.IfDataOpen([&registry] {
-                            CDataNode *record = registry.CurrentRecord();
+                            CDataNode *record = WorkspaceHost() ? WorkspaceHost()->CurrentRecord() : nullptr;
                             auto *current = dynamic_cast<CRecordNode *>(record);
                             if (!current || current->GetRecordKind() != 3)
                                 record = PickRecordOfKind(registry.MainWindow(), QStringLiteral("Select source..."), 3);

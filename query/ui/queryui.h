@@ -20,7 +20,6 @@ void RegisterQueryWindowService(CCommandRegistry &registry);
 
 // How the query commands open a query in a Query Window (run: after asking
 // for its values); set by the application. Without one nothing opens.
-void SetQueryWindowOpener(std::function<void(const QString &name, bool custom, bool run)> opener);
 void OpenQueryInWindow(const QString &name, bool custom, bool run);
 
 // The questions and warnings of saving and deleting query files go to

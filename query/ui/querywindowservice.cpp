@@ -1,6 +1,6 @@
 // The Query kind's service: a Query Window (a reusable one when the
 // preferences say so), on a query by name, or on the list of a source
-// record's citations.
+// record's citations; a running query cancelled.
 
 #include "query/ui/queryui.h"
 #include "model/schema/schematypeids.h"
@@ -12,6 +12,7 @@
 #include "model/tree/recordnode.h"
 #include "query/qkquery.h"
 #include "query/qkresultset.h"
+#include "query/ui/querysubview.h"
 #include "richtext/richtext.h"
 #include "sources/citationforms.h"
 #include "ui/commands/commandregistry.h"
@@ -144,9 +145,10 @@ void RegisterQueryWindowService(CCommandRegistry &registry)
             break;
         }
         case WindowVerb::ShowCitations: {
-            if (!request.record)
+            CRecordNode *source = request.record.Get();
+            if (!source)
                 break;
-            std::unique_ptr<CQkResultSet> set = sourceCitations(*host, request.record);
+            std::unique_ptr<CQkResultSet> set = sourceCitations(*host, source);
             if (!set)
                 break;
             request.window = openQueryWindow(*host);
@@ -159,6 +161,16 @@ void RegisterQueryWindowService(CCommandRegistry &registry)
             }
             break;
         }
+        case WindowVerb::CancelRun:
+            // Closing the project or the program waits for a running query.
+            for (CSubView *window = host->NextWindow(SubViewKind::Query, nullptr); window;
+                 window = host->NextWindow(SubViewKind::Query, window))
+                if (auto *sub = dynamic_cast<CQuerySubView *>(window))
+                    if (sub->Window()->QueryBar()->CancelRunThen(request.then)) {
+                        request.done = true;
+                        break;
+                    }
+            break;
         default: break;
         }
     });

@@ -10,14 +10,15 @@
 #include "recordlists/ui/selectnamedlistdlg.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/commandregistry.h"
+#include "workspace/workspacehost.h"
 
 void RegisterRecordPickerCommands(CCommandRegistry &registry)
 {
-    auto whenRecord = [&registry](CCmdUI &ui) { ui.enabled = registry.IsDataOpen() && registry.CurrentRecord(); };
+    auto whenRecord = [&registry](CCmdUI &ui) { ui.enabled = registry.IsDataOpen() && WorkspaceHost() && WorkspaceHost()->CurrentRecord(); };
 
     // Edit > Add to Named List: every selected record of the active window.
     registry.AddCommand(CommandId::EditAddToNamedList, registry.IfDataOpen([&registry] {
-                            const QList<CRecordNode *> records = registry.SelectedRecords();
+                            const QList<CRecordNode *> records = WorkspaceHost() ? WorkspaceHost()->SelectedRecords() : QList<CRecordNode *>();
                             if (records.isEmpty())
                                 return;
                             CSelectNamedListDlg dialog(registry.MainWindow(), false);
@@ -37,7 +38,7 @@ void RegisterRecordPickerCommands(CCommandRegistry &registry)
     // Edit > Record Flags: on the selected individuals.
     registry.AddCommand(CommandId::EditRecordFlags, registry.IfDataOpen([&registry] {
                             QList<CIndRec *> individuals;
-                            for (CRecordNode *record : registry.SelectedRecords())
+                            for (CRecordNode *record : (WorkspaceHost() ? WorkspaceHost()->SelectedRecords() : QList<CRecordNode *>()))
                                 if (auto *ind = dynamic_cast<CIndRec *>(record))
                                     individuals.append(ind);
                             if (individuals.isEmpty())
@@ -45,7 +46,7 @@ void RegisterRecordPickerCommands(CCommandRegistry &registry)
                             CRecordFlagsDlg dialog(registry.MainWindow(), individuals);
                             RunRecordDialog(&dialog);
                         }),
-                        [&registry](CCmdUI &ui) { ui.enabled = registry.IsDataOpen() && registry.CurrentIndividual(); });
+                        [&registry](CCmdUI &ui) { ui.enabled = registry.IsDataOpen() && WorkspaceHost() && WorkspaceHost()->CurrentIndividual(); });
 
     // Tools > Named Lists and Record Flags.
     registry.AddCommand(CommandId::ToolsNamedListsAndFlags, registry.IfDataOpen([&registry] {
@@ -56,7 +57,7 @@ void RegisterRecordPickerCommands(CCommandRegistry &registry)
 
     // View > Record Links: Go To shows the chosen record in the Property Box.
     registry.AddCommand(CommandId::ViewRecordLinks, registry.IfDataOpen([&registry] {
-                            CRecordNode *record = registry.CurrentRecord();
+                            CRecordNode *record = WorkspaceHost() ? WorkspaceHost()->CurrentRecord() : nullptr;
                             if (!record)
                                 return;
                             CAssocListDlg dialog(registry.MainWindow());

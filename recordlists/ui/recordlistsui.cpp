@@ -7,6 +7,7 @@
 #include "recordlists/ui/recordssubview.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/commandregistry.h"
+#include "workspace/workspacehost.h"
 
 void RegisterRecordListsUi(CCommandRegistry &registry)
 {
@@ -67,8 +68,8 @@ void RegisterRecordListsUi(CCommandRegistry &registry)
     // The current record, or the file root, in its list.
     registry.AddCommand(
         CommandId::EditGoToRecord,
-        registry.IfDataOpen([&registry] { registry.OpenWindow(SubViewKind::Records, WindowVerb::ShowRecord, registry.CurrentRecord()); }),
-        [&registry](CCmdUI &ui) { ui.enabled = registry.IsDataOpen() && registry.CurrentRecord(); });
+        registry.IfDataOpen([&registry] { registry.OpenWindow(SubViewKind::Records, WindowVerb::ShowRecord, WorkspaceHost() ? WorkspaceHost()->CurrentRecord() : nullptr); }),
+        [&registry](CCmdUI &ui) { ui.enabled = registry.IsDataOpen() && WorkspaceHost() && WorkspaceHost()->CurrentRecord(); });
     registry.AddCommand(
         CommandId::ShowFileRootInRecords,
         registry.IfDataOpen([&registry] { registry.OpenWindow(SubViewKind::Records, WindowVerb::ShowRecord, GetStoredRootIndividual()); }),

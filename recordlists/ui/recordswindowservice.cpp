@@ -80,10 +80,10 @@ void RegisterRecordsWindowService(CCommandRegistry &registry)
             break;
         case WindowVerb::ShowRecord:
             request.window = openRecordsWindow(*host, -1, false);
-            if (request.window && request.record) {
+            if (CRecordNode *record = request.record.Get(); request.window && record) {
                 CSubViewOpenRequest open;
                 open.action = CSubViewOpenRequest::ShowRecord;
-                open.record = request.record;
+                open.record = record;
                 request.window->OpenRequest(open);
             }
             break;

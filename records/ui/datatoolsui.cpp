@@ -21,6 +21,7 @@
 #include "query/qkresultset.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/commandregistry.h"
+#include "workspace/workspacehost.h"
 
 #include <QFileInfo>
 
@@ -73,7 +74,8 @@ void ReorderEvents(CCommandRegistry &registry)
 {
     CIndRec *person = nullptr;
     CFamRec *family = nullptr;
-    registry.CurrentIndividualOrFamily(&person, &family);
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->CurrentIndividualOrFamily(&person, &family);
     try {
         if (person)
             person->CheckAndFixOrder(true, true);
@@ -251,7 +253,8 @@ void RegisterDataToolsUi(CCommandRegistry &registry)
             CIndRec *person = nullptr;
             CFamRec *family = nullptr;
             if (registry.IsDataOpen())
-                registry.CurrentIndividualOrFamily(&person, &family);
+                if (CWorkspaceHost *host = WorkspaceHost())
+                    host->CurrentIndividualOrFamily(&person, &family);
             ui.enabled = person || family;
         });
     registry.AddCommand(CommandId::ToolsRecoverUncategorisedData,

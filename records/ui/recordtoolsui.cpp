@@ -73,7 +73,10 @@ void RegisterRecordToolsUi(CCommandRegistry &registry)
     // Tools > How Related opens this window (the command is the model's).
     registry.AddToolWindow(ToolWindow::HowRelated, [&registry](QWidget *owner) -> QWidget * {
         auto *dialog = new CHowRelatedDlg(owner);
-        dialog->SetSelectionSource([&registry] { return registry.SelectedRecords(); });
+        dialog->SetSelectionSource([] {
+            CWorkspaceHost *host = WorkspaceHost();
+            return host ? host->SelectedRecords() : QList<CRecordNode *>();
+        });
         dialog->SetReportOpener([&registry](CIndRec *first, CIndRec *second, bool bloodOnly, int route) {
             CHowRelatedRequest request;
             request.first = first;

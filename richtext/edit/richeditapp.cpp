@@ -23,12 +23,6 @@ public:
 CNoRichEditAppSink g_noRichEditAppSink;
 CQkRichEditAppSink *g_richEditAppSink = &g_noRichEditAppSink;   // not owned
 
-RichEditUrlOpener &UrlOpener()
-{
-    static RichEditUrlOpener opener;
-    return opener;
-}
-
 std::function<int(QDialog *)> &DialogHook()
 {
     static std::function<int(QDialog *)> hook;
@@ -78,11 +72,6 @@ CQkRichEditAppSink &GetRichEditAppSink()
     return *g_richEditAppSink;
 }
 
-void SetRichEditUrlOpener(RichEditUrlOpener opener)
-{
-    UrlOpener() = std::move(opener);
-}
-
 bool IsOpenableWebAddress(const QString &address)
 {
     const QString trimmed = address.trimmed();
@@ -106,8 +95,6 @@ bool OpenWebAddress(QWidget *parent, const QString &address)
         return false;
     }
     const QUrl url(address.trimmed(), QUrl::StrictMode);
-    if (UrlOpener())
-        return UrlOpener()(url);
     QString reason;
     if (UtDesktopOpen(url, &reason))
         return true;

@@ -77,11 +77,6 @@ public:
 void SetRichEditAppSink(CQkRichEditAppSink *sink);   // not owned; null resets to the default
 CQkRichEditAppSink &GetRichEditAppSink();             // never null
 
-// Opens an address on the desktop. Tests replace it (an empty function
-// restores QDesktopServices::openUrl).
-using RichEditUrlOpener = std::function<bool(const QUrl &)>;
-void SetRichEditUrlOpener(RichEditUrlOpener opener);
-
 // True for the schemes a link in a text may open: http, https and mailto.
 bool IsOpenableWebAddress(const QString &address);
 // Opens an openable address (one call of the opener); any other is shown to

@@ -28,6 +28,7 @@
 // User-interface thread only.
 
 #include "ui/commands/subviewkind.h"
+#include "ui/commands/windowrequest.h"
 
 #include <QList>
 #include <QObject>
@@ -57,89 +58,6 @@ struct CCmdUI
     // Why the command is disabled when its window or dialog is not part of
     // the program yet; shown as the item's status and tool tip.
     QString reason;
-};
-
-// The workspace windows that the registry opens are named by their
-// SubViewKind (ui/commands/subviewkind.h).
-
-// What a command asks of a workspace window (CCommandRegistry::OpenWindow):
-// the window's kind and what to show in it. The kind's service answers.
-namespace WindowVerb {
-enum : int {
-    Open = 0,           // the window, with nothing particular in it
-    ShowRecord,         // Records, Focus: record shown (Focus: maximise its frame)
-    ShowList,           // Records: the list of record kind number
-    ShowSingleRecord,   // Records: the file's only record of kind number, in the Property Box
-    ShowCitations,      // Query: every citation of the source record, as a result list
-    OpenReport,         // Report: the standard report called name, about the current record
-    NewDiagram,         // Diagram: a diagram of kind number (0 ancestors .. 3 all relatives)
-    SpecialDiagram,     // Diagram: a diagram of special type number (see OpenWindow)
-    Diagram,            // Diagram: opened as number (0 on a root, 1 shipped type, 4 custom type ...),
-                        //   diagram kind page, on record and family, type name, newWindow
-    DiagramType,        // Diagram: the saved diagram type called name (number 1: a custom one)
-    ShowQuery,          // Query: the query called name (number 1: a custom one), run: after asking its values
-    ShowReport,         // Report: the report called name straight in a window (number: its source)
-    ShowMarkers,        // Map: the markers of MapMode number about record
-    Search,             // Web Search: the address name (empty: as it is), for record
-    ShowPage,           // Web Search: the page at address name in the program's own browser
-                        //   (no window, and request.window null, when the program has none)
-    ShowField,          // Property Box: field's record, with field chosen when it is not the record
-    LocateField,        // Property Box: field's record with the focus on field (number 1: on the All tab)
-    ImportFile,         // Definition files: a file of definition kind number taken into the
-                        //   project (request.done: taken), asked over parent
-    ExportFile,         // Definition files: the item at path name written out as kind number
-};
-} // namespace WindowVerb
-
-// What the Map Window shows for a ShowMarkers request (its number).
-namespace MapMode {
-enum : int {
-    AllPlaces = 0,        // every place record
-    Places = 1,           // the place record (or records) given
-    AllIndividuals = 2,   // the places of every individual
-    Individuals = 3,      // the places of the individual (or individuals) given
-    AsItIs = 4,           // the window as it is
-};
-} // namespace MapMode
-
-// Windows that are not workspace windows but are asked for in the same way,
-// numbered above the workspace kinds (SubViewKind::). Whoever makes the
-// window registers its service.
-namespace WindowKind {
-enum : int {
-    Preferences = 64,   // Open: the Preferences dialog at page number
-    PropertyBox = 65,   // Open: the box on what the active window has selected, then on
-                        //   record's properties (when given); ShowRecord: the box on record
-                        //   (number 1: on its All tab; page 1: a record just made, its first
-                        //   tab with the keys in its first field); ShowField, LocateField: on a field
-    AddRelative = 66,   // Open: the Add menu's road for the person record: number 0 a parent,
-                        //   1 a spouse, 2 a child (the questions, the new or linked relative in
-                        //   one undo step, the Focus Window and Property Box on the result)
-    Notifications = 67, // Open: the notifications window at notice number (1 geocoding switched
-                        //   off, 2 geocoding stopped, with the service's notice id name)
-    DefinitionFiles = 68, // ImportFile, ExportFile: a definition file (a chart: kind 4)
-};
-} // namespace WindowKind
-
-struct CWindowRequest
-{
-    int kind = 0;                    // SubViewKind::
-    int verb = WindowVerb::Open;     // WindowVerb::
-    CRecordNode *record = nullptr;   // the record or person
-    CRecordNode *family = nullptr;   // the couple (diagrams)
-    int number = 0;                  // a record kind, a diagram kind or type, a page, a report's location
-    int page = 0;                    // a window's page (Focus); a diagram's kind (Diagram)
-    QString name;                    // a report's, query's or diagram type's name, an address
-    bool maximise = false;
-    bool run = false;                // a query: run it
-    bool newWindow = false;          // a diagram: never reuse a window
-    CDataNode *field = nullptr;      // a record's field (Property Box)
-    QWidget *parent = nullptr;       // the window a dialog the request opens goes over
-    // What the service showed the request in (set by the service; null when
-    // nothing was opened, or the service does not say).
-    mutable CSubView *window = nullptr;
-    // Whether the service did what was asked (a verb that says so).
-    mutable bool done = false;
 };
 
 // What the frame shows while a window of a kind is active: the kind's own
@@ -315,10 +233,8 @@ public:
     virtual QWidget *MainWindow() const = 0;
     // Whether a file or project is open (most commands need one).
     virtual bool IsDataOpen() const = 0;
-    // The record the active window has selected, or null.
-    virtual CRecordNode *CurrentRecord() const = 0;
-    // The person or couple the active window has selected (either may be null).
-    virtual void CurrentIndividualOrFamily(CIndRec **person, CFamRec **family) const = 0;
+    // What the active window has selected is asked of the workspace host
+    // (CWorkspaceHost::CurrentRecord and its neighbours), the one place.
     // The active workspace window when it is of the kind (SubViewKind::),
     // else null.
     virtual CSubView *ActiveWindow(int kind) const
@@ -326,11 +242,6 @@ public:
         (void)kind;
         return nullptr;
     }
-    // The person the active window has selected, or null.
-    virtual CIndRec *CurrentIndividual() const = 0;
-    // Every record the active window has selected (its current record when
-    // it selects one at a time); empty when none.
-    virtual QList<CRecordNode *> SelectedRecords() const = 0;
     // The Property Box and the Preferences are asked for by their kinds
     // (WindowKind::): OpenWindow(WindowKind::PropertyBox, WindowVerb::ShowRecord,
     // record), OpenWindow(WindowKind::Preferences, WindowVerb::Open, nullptr, page).

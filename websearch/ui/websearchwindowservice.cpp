@@ -22,7 +22,7 @@ void RegisterWebSearchWindowService(CCommandRegistry &registry)
             return;
         const bool search = request.verb != WindowVerb::Open;
         const QString address = search ? request.name : QString();
-        CRecordNode *record = search ? request.record : nullptr;
+        CRecordNode *record = search ? request.record.Get() : nullptr;
         const bool content = !address.isEmpty() || record;
         CSubView *window = nullptr;
         if (content && host->ReusesWindows(SubViewKind::WebSearch)) {

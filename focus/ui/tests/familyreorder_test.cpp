@@ -40,7 +40,7 @@ public:
     {
         if (request.kind != WindowKind::AddRelative)
             return false;
-        asked.push_back({static_cast<CIndRec *>(request.record), request.number});
+        asked.push_back({static_cast<CIndRec *>(request.record.Get()), request.number});
         return true;
     }
     std::vector<std::pair<CIndRec *, int>> asked;

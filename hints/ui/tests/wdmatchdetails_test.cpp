@@ -15,6 +15,7 @@
 #include "ui/commands/commandids.h"
 #include "ui/uiappsink.h"
 #include "ui/uiimages.h"
+#include "core/ui/utshell.h"
 
 #include <QDir>
 #include <QImage>
@@ -43,7 +44,7 @@ protected:
         CPrefs::SetFindmypastSearch(true);
         CPrefs::SetMyHeritageSearch(true);
         CWdLookupDlg::SetPageOpener([this](const QString &a, bool external) { opened.append({a, external}); });
-        SetRichEditUrlOpener([this](const QUrl &url) {
+        UtSetDesktopOpener([this](const QUrl &url, QString *) {
             directlyOpened << url.toString();
             return true;
         });
@@ -61,7 +62,7 @@ protected:
     void TearDown() override
     {
         SetRichEditDialogHook({});
-        SetRichEditUrlOpener({});
+        UtSetDesktopOpener({});
         CWdLookupDlg::SetPageOpener({});
         CWdRec::Release(entry);
         WdForgetEntries();

@@ -14,6 +14,7 @@
 #include "query/ui/queryui.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "testing/quietsink.h"
+#include "testing/workspacehoststub.h"
 
 #include <gtest/gtest.h>
 
@@ -323,10 +324,20 @@ TEST_F(QryDlgsTest, CustomQueryListRunsViewsSortsAndDeletes)
 TEST_F(QryDlgsTest, MenuCommandsOpenTheChosenQuery)
 {
     Write(true, QStringLiteral("Mine"));
-    QStringList opened;
-    SetQueryWindowOpener([&opened](const QString &name, bool custom, bool run) {
-        opened << QStringLiteral("%1 custom=%2 run=%3").arg(name).arg(custom).arg(run);
-    });
+    // The dialogs ask for the Query Window by its kind.
+    struct RecordingHost : CWorkspaceHostStub
+    {
+        QStringList opened;
+        bool RequestWindow(const CWindowRequest &request) override
+        {
+            if (request.kind == SubViewKind::Query && request.verb == WindowVerb::ShowQuery)
+                opened << QStringLiteral("%1 custom=%2 run=%3").arg(request.name).arg(request.number).arg(request.run);
+            return true;
+        }
+    } host;
+    CWorkspaceHost *before = WorkspaceHost();
+    SetWorkspaceHost(&host);
+    const QStringList &opened = host.opened;
     // View opens without running; a new query opens once made.
     SetRecordDialogHook([](QDialog *d) {
         if (auto *list = qobject_cast<CCustomQueryListDlg *>(d)) {
@@ -341,7 +352,7 @@ TEST_F(QryDlgsTest, MenuCommandsOpenTheChosenQuery)
     ShowCustomQueryList(nullptr);
     NewCustomQueryFromMenu(nullptr);
     SetRecordDialogHook(nullptr);
-    SetQueryWindowOpener(nullptr);
+    SetWorkspaceHost(before);
     EXPECT_EQ(opened, (QStringList{"Mine custom=1 run=0", "Brand new custom=1 run=0"}));
     EXPECT_TRUE(CustomExists(QStringLiteral("Brand new")));
 }

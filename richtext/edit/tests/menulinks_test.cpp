@@ -15,6 +15,7 @@
 
 #include "editfixture.h"
 #include "qstringprint.h"
+#include "core/ui/utshell.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -56,7 +57,7 @@ protected:
         Prefs::lookupDictionary.clear();
         Prefs::lookupThesaurus.clear();
         SetRichEditAppSink(&app);
-        SetRichEditUrlOpener([this](const QUrl &url) {
+        UtSetDesktopOpener([this](const QUrl &url, QString *) {
             opened << QString::fromLatin1(url.toEncoded());
             return true;
         });
@@ -71,7 +72,7 @@ protected:
         ctrl.reset();
         QApplication::clipboard()->clear();
         SetRichEditAppSink(nullptr);
-        SetRichEditUrlOpener(nullptr);
+        UtSetDesktopOpener({});
         Prefs::lookupDictionary = m_dictionary;
         Prefs::lookupThesaurus = m_thesaurus;
         EditCtrlFixture::TearDown();
