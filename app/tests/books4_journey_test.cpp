@@ -33,6 +33,7 @@
 #include "richtext/edit/richeditapp.h"
 #include "richtext/richtext.h"
 #include "ui/commands/commandids.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -122,7 +123,7 @@ TEST_F(Books4Journey, ReunionBookShowsTheSamePagesInViewPdfAndRtf)
     // Each new free text is typed in the rich-text editor first.
     const char *const words[] = {"The family met at the mill.", "Everyone came."};
     int typed = 0;
-    SetRichEditDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         auto *window = dynamic_cast<CQkRichEditDlg *>(d);
         auto *ok = d->findChild<QPushButton *>(QString::number(CQkRichEditDlg::kIdOk));
         if (!window || !ok || typed >= 2)
@@ -133,7 +134,7 @@ TEST_F(Books4Journey, ReunionBookShowsTheSamePagesInViewPdfAndRtf)
     });
     struct HookReset
     {
-        ~HookReset() { SetRichEditDialogHook({}); }
+        ~HookReset() { TestModal().OnDialog({}); }
     } reset;
 
     ASSERT_TRUE(RunEnabledCommand(frame, CommandId::ViewBookWindow));

@@ -23,6 +23,7 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "ui/commands/commandids.h"
+#include "testing/modalscript.h"
 
 #include <QDir>
 #include <QFile>
@@ -293,12 +294,12 @@ TEST_F(ReportWindowApp, RecordsChoosesAnotherSubjectAndTheStatusBarShowsTheZoom)
     ASSERT_NE(other, nullptr);
     struct HookReset
     {
-        ~HookReset() { SetReportDialogHook({}); }
+        ~HookReset() { TestModal().OnDialog({}); }
     } reset;
-    SetReportDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    TestModal().OnDialog([](QDialog *) { return int(QDialog::Rejected); });
     records->click();
     EXPECT_EQ(sub->SubjectRecord(), before);
-    SetReportDialogHook([other](QDialog *dialog) {
+    TestModal().OnDialog([other](QDialog *dialog) {
         auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
         if (!subject || !subject->Initialise())
             return int(QDialog::Rejected);

@@ -39,6 +39,7 @@
 #include "ui/colbox.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/subviewkind.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -211,7 +212,7 @@ protected:
         *pageOut = page;
         if (!page)
             return nullptr;
-        CMainFrame::SetPopupMenuPicker([](QMenu *menu) -> int {
+        TestModal().OnMenuId([](QMenu *menu) -> int {
             for (QAction *a : menu->actions())
                 if (a->data().toInt() == CQkPropPageNotes::MenuLocalNote && a->isEnabled())
                     return CQkPropPageNotes::MenuLocalNote;
@@ -219,7 +220,7 @@ protected:
         });
         if (auto *add = page->List()->ToolBar()->findChild<QAction *>(QString::number(CommandId::NoteAdd)))
             add->trigger();
-        CMainFrame::SetPopupMenuPicker(nullptr);
+        TestModal().OnMenuId(nullptr);
         Settle();
         CQkRichEditDlg *window = m_app->GetRichEditDlg();
         if (window) {

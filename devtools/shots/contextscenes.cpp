@@ -25,6 +25,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/recordssubview.h"
+#include "testing/modalscript.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -91,8 +92,8 @@ public:
         : m_frame(frame)
         , m_messages()
     {
-        AppSetDialogPreparer([this](QDialog *dialog) { PictureDialog(dialog); });
-        SetRecordDialogHook([this](QDialog *dialog) {
+        TestModal().Prepare([this](QDialog *dialog) { PictureDialog(dialog); });
+        TestModal().OnDialog([this](QDialog *dialog) {
             PictureDialog(dialog);
             return int(QDialog::Rejected);
         });
@@ -106,8 +107,8 @@ public:
     ~ContextShooter()
     {
         m_watcher.stop();
-        AppSetDialogPreparer({});
-        SetRecordDialogHook({});
+        TestModal().Prepare({});
+        TestModal().OnDialog({});
     }
     ContextShooter(const ContextShooter &) = delete;
     ContextShooter &operator=(const ContextShooter &) = delete;

@@ -14,6 +14,7 @@
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "workspace/workspacehost.h"
+#include "core/ui/modalservice.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -354,12 +355,12 @@ bool MeAskCopyIntoProject(QWidget *parent, QStringList &files, CDataNode *target
     const QString mediaFolder = dataFolder + QStringLiteral("/Media");
     const QFileInfo first(files[outside.front()]);
     QString destination, name;
-    if (CUtDialogScript *script = CUtDialogScript::Active(); script && !HasRecordDialogHook()) {
+    if (CUtDialogScript *script = CUtDialogScript::Active(); script && !GetModalService().AnswersDialogs()) {
         if (!ScriptAnswer(script, mediaFolder, &destination, &name))
             return false;
         if (name.isEmpty() && outside.size() == 1)
             name = first.completeBaseName();
-    } else if (!HasRecordDialogHook() && !UtCanShowModalBoxes()) {
+    } else if (!GetModalService().AnswersDialogs() && !UtCanShowModalBoxes()) {
         // A program that cannot ask keeps the files where they lie.
         return true;
     } else {

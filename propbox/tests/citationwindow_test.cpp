@@ -31,6 +31,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "richtext/kwtwriters.h"
 #include "ui/plaintextdlg.h"
+#include "testing/modalscript.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -137,7 +138,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordDialogHook(nullptr);
+        TestModal().OnDialog(nullptr);
         delete FindCitationWindow(false);
         ClearCitationClipboard();
         SetSourceCitationSink(nullptr);
@@ -157,7 +158,7 @@ protected:
     }
     void PickSource(CDataNode *source)
     {
-        SetRecordDialogHook([source](QDialog *d) {
+        TestModal().OnDialog([source](QDialog *d) {
             auto *picker = dynamic_cast<CRecSelExDlg *>(d);
             if (!picker)
                 return int(QDialog::Rejected);
@@ -249,7 +250,7 @@ TEST_F(CitationTest, CiteExistingSourceIsOneUndoStepAndSelectsTheNewRow)
     const QString before = CitFileDump();
     const int steps = CUndoLog::GetStepCount();
     // Cancel changes nothing.
-    SetRecordDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    TestModal().OnDialog([](QDialog *) { return int(QDialog::Rejected); });
     panel->RunCommand(CCitationListWnd::CmdAdd);
     EXPECT_EQ(CitFileDump(), before);
     PickSource(Source());

@@ -27,6 +27,7 @@
 #include "model/tree/recordkind.h"
 #include "prefs/prefvalues.h"
 #include "testing/gedcomtest.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -475,7 +476,7 @@ TEST_F(BookDiagramsTest, ChooserOptionsChangeThePageNotTheDefaults)
     ASSERT_NE(newOrientation, defaultOrientation);
 
     bool seen = false;
-    AppSetDialogPreparer([&](QDialog *d) {
+    TestModal().Prepare([&](QDialog *d) {
         auto *sheet = qobject_cast<CTreeOptsDlg *>(d);
         ASSERT_NE(sheet, nullptr);
         seen = true;
@@ -491,7 +492,7 @@ TEST_F(BookDiagramsTest, ChooserOptionsChangeThePageNotTheDefaults)
         CUtDialogScript script({QStringLiteral("ok")});
         EXPECT_TRUE(dlg.ShowOptions());
     }
-    AppSetDialogPreparer({});
+    TestModal().Prepare({});
     Prefs::dgmRememberOpts = rememberWas;
     EXPECT_TRUE(seen);
     EXPECT_EQ(raw->Options().orientation, newOrientation);

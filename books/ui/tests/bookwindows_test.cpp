@@ -20,6 +20,7 @@
 #include "ui/uiimages.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
+#include "testing/modalscript.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -126,7 +127,7 @@ TEST_F(BookWindowsTest, EditBookAddsMovesAndDeletesItems)
     // A new free text opens the rich-text editor ("Enter Text"); its OK
     // keeps the text typed (its heading is the item's settings').
     QStringList editors;
-    SetRichEditDialogHook([&editors](QDialog *d) {
+    TestModal().OnDialog([&editors](QDialog *d) {
         auto *window = dynamic_cast<CQkRichEditDlg *>(d);
         if (!window)
             return int(QDialog::Rejected);
@@ -140,7 +141,7 @@ TEST_F(BookWindowsTest, EditBookAddsMovesAndDeletesItems)
     });
     struct HookReset
     {
-        ~HookReset() { SetRichEditDialogHook({}); }
+        ~HookReset() { TestModal().OnDialog({}); }
     } reset;
     CEditBookDlg editor(book);   // takes the use
     for (int row : {CEditBookDlg::kIndex, CEditBookDlg::kBlankPages, CEditBookDlg::kBibliography,
@@ -228,7 +229,7 @@ TEST_F(BookWindowsTest, NewTitleAndFreeTextAreFilledInFirst_CancelAddsNothing)
             dialog.reject();
         return dialog.result();
     });
-    SetRichEditDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         order << QStringLiteral("editor");
         auto *window = dynamic_cast<CQkRichEditDlg *>(d);
         auto *ok = d->findChild<QPushButton *>(QString::number(CQkRichEditDlg::kIdOk));
@@ -240,7 +241,7 @@ TEST_F(BookWindowsTest, NewTitleAndFreeTextAreFilledInFirst_CancelAddsNothing)
     });
     struct HookReset
     {
-        ~HookReset() { SetRichEditDialogHook({}); }
+        ~HookReset() { TestModal().OnDialog({}); }
     } reset;
     CEditBookDlg editor(book);   // takes the use
     for (int row : {CEditBookDlg::kTitle, CEditBookDlg::kFreeText})

@@ -15,6 +15,7 @@
 #include "ui/commands/commandids.h"
 #include "ui/uiappsink.h"
 #include "ui/uiimages.h"
+#include "testing/modalscript.h"
 
 #include <QDir>
 #include <QImage>
@@ -60,7 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRichEditDialogHook({});
+        TestModal().OnDialog({});
         SetRichEditUrlOpener({});
         CWdLookupDlg::SetPageOpener({});
         CWdRec::Release(entry);
@@ -130,7 +131,7 @@ TEST_F(WdMatchDetailsTest, WindowLinksAreFollowed)
     const auto restore = qScopeGuard([&] { UiSetImageFolder(images); });
     QStringList hrefs;
     QString caption;
-    SetRichEditDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *window = qobject_cast<CQkRichEditDlg *>(dialog);
         if (!window)
             return int(QDialog::Rejected);

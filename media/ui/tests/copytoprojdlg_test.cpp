@@ -11,6 +11,7 @@
 #include "model/records/mediaobject.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "testing/modalscript.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordDialogHook(nullptr);
+        TestModal().OnDialog(nullptr);
         CMeCopyToProjDlg::SetLastFolderStore(nullptr, nullptr);
         SetMediaProjectSink(nullptr);
         Prefs::mwCopyOpt = copyOption;

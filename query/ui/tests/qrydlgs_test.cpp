@@ -14,6 +14,7 @@
 #include "query/ui/queryui.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "testing/quietsink.h"
+#include "testing/modalscript.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST_F(QryDlgsTest, SaveAsWritesACustomCopyAndAsksBeforeReplacing)
     }
     // Under a new name it is written at once, as a writable custom query.
     int asked = 0;
-    SetRecordDialogHook([&asked](QDialog *d) {
+    TestModal().OnDialog([&asked](QDialog *d) {
         auto *save = qobject_cast<CQrySaveDlg *>(d);
         ++asked;
         EXPECT_EQ(save->NameEdit()->text(), QStringLiteral("Everyone"));
@@ -116,7 +117,7 @@ TEST_F(QryDlgsTest, SaveAsWritesACustomCopyAndAsksBeforeReplacing)
         return save->result();
     });
     EXPECT_TRUE(QrySaveWithDialog(nullptr, query.get(), true));
-    SetRecordDialogHook(nullptr);
+    TestModal().OnDialog(nullptr);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(query->custom);
     EXPECT_FALSE(query->readOnly);
@@ -328,7 +329,7 @@ TEST_F(QryDlgsTest, MenuCommandsOpenTheChosenQuery)
         opened << QStringLiteral("%1 custom=%2 run=%3").arg(name).arg(custom).arg(run);
     });
     // View opens without running; a new query opens once made.
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         if (auto *list = qobject_cast<CCustomQueryListDlg *>(d)) {
             list->List()->topLevelItem(0)->setSelected(true);
             list->View();
@@ -340,7 +341,7 @@ TEST_F(QryDlgsTest, MenuCommandsOpenTheChosenQuery)
     });
     ShowCustomQueryList(nullptr);
     NewCustomQueryFromMenu(nullptr);
-    SetRecordDialogHook(nullptr);
+    TestModal().OnDialog(nullptr);
     SetQueryWindowOpener(nullptr);
     EXPECT_EQ(opened, (QStringList{"Mine custom=1 run=0", "Brand new custom=1 run=0"}));
     EXPECT_TRUE(CustomExists(QStringLiteral("Brand new")));

@@ -19,6 +19,7 @@
 #include "ui/clipformats.h"
 #include "ui/columnheader.h"
 #include "ui/treebox.h"
+#include "testing/modalscript.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +45,8 @@ class SelectorSourcesTest : public FamilyWindowTest
 protected:
     void TearDown() override
     {
-        SetRecordDialogHook({});
-        SetRecordMenuHook({});
+        TestModal().OnDialog({});
+        TestModal().OnMenuId({});
         SetSelectorFamilyQueryTypeAsker(nullptr);
         FamilyWindowTest::TearDown();
     }
@@ -114,7 +115,7 @@ TEST_F(SelectorSourcesTest, RelativesAreAddedByGenerationsAndSpouses)
         PutCaret(page, Rec(0, c.subject));
         ASSERT_EQ(dialog.RelativesSubject(), Rec(0, c.subject));
         QString label;
-        SetRecordDialogHook([&](QDialog *d) {
+        TestModal().OnDialog([&](QDialog *d) {
             auto *ask = dynamic_cast<CSelRelsDlg *>(d);
             if (!ask || !ask->Initialise() || !c.answer || !*c.answer)
                 return int(QDialog::Rejected);
@@ -176,7 +177,7 @@ TEST_F(SelectorSourcesTest, RelativesNeedOneIndividualCaret)
     // The menu: Cancel there adds nothing.
     PutCaret(dialog.AvailableGrid(), Rec(0, 3));
     QStringList entries;
-    SetRecordMenuHook([&entries](QMenu *menu) {
+    TestModal().OnMenuId([&entries](QMenu *menu) {
         for (QAction *a : menu->actions())
             entries << a->text();
         return 0;
@@ -312,13 +313,13 @@ TEST_F(SelectorSourcesTest, NamedListsPageIsASourceAndMFillsAList)
     CSelectorDlg dialog(0);
     ASSERT_TRUE(dialog.Prepare());
     dialog.AddRecords({Rec(0, 1), Rec(0, 3)});
-    SetRecordMenuHook([](QMenu *menu) {
+    TestModal().OnMenuId([](QMenu *menu) {
         for (QAction *a : menu->actions())
             if (a->data().toInt() == 2001 && a->isEnabled())
                 return 2001;
         return 0;
     });
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *chooser = dynamic_cast<CRecDlgBase *>(d);
         if (!chooser || !chooser->Initialise())
             return int(QDialog::Rejected);
