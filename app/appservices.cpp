@@ -99,6 +99,15 @@ namespace {
 
 CQkApp *g_servicesApp = nullptr;   // not owned
 
+// The diagram text schemes' folders are the application's.
+class CAppTextSchemeFolders final : public CTextSchemeFolderSink
+{
+public:
+    QString TextSchemeFolder(int folderId) override { return app ? app->AppFolder(folderId) : QString(); }
+    CQkApp *app = nullptr;   // not owned
+};
+CAppTextSchemeFolders g_textSchemeFolders;
+
 // The application the hooks ask; null outside start-up and shut-down (the
 // hooks then answer as if nothing were known).
 CQkApp *App()
@@ -616,7 +625,8 @@ void RegisterAppModelServices(CQkApp *app)
         g_diagramSettingsSink.iconsFolder = icons;
     }
     SetDiagramSettingsSink(&g_diagramSettingsSink);
-    SetTextSchemeFolderProvider([app](int id) { return app ? app->AppFolder(id) : QString(); });
+    g_textSchemeFolders.app = app;
+    SetTextSchemeFolderSink(&g_textSchemeFolders);
     RegisterAppPluginServices(app);
     RegisterAppRichEditServices(app);
     // The record pickers' New... makes research notes from the templates
@@ -638,7 +648,8 @@ void UnregisterAppModelServices()
     UnregisterAppPluginServices();
     if (&GetDiagramSettingsSink() == &g_diagramSettingsSink)
         SetDiagramSettingsSink(nullptr);
-    SetTextSchemeFolderProvider(nullptr);
+    if (&GetTextSchemeFolderSink() == &g_textSchemeFolders)
+        SetTextSchemeFolderSink(nullptr);
     // Copied scheme lines hold compiled expressions: freed while the model lives.
     CWorkWithTextSchemesDlg::FreeHeldLines();
     if (&GetTimelineSettingsSink() == &g_timelineSettingsSink)
