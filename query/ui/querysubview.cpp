@@ -94,10 +94,6 @@ void CQuerySubView::Register(CCommandRegistry &registry)
     // through the record chooser's services.
     InstallQueryParameterPrompter();
     InstallQueryDialogServices();
-    SetQueryHelpHandler([](const QString &topic) {
-        if (CWorkspaceHost *host = WorkspaceHost())
-            host->ShowHelpTopic(topic);
-    });
     SetQueryWindowOpener([](const QString &name, bool custom, bool run) {
         if (CWorkspaceHost *host = WorkspaceHost()) {
             CWindowRequest request;
