@@ -876,17 +876,23 @@ TEST_F(CitationTest, PreparedCitationButtonsAndAssistantMenu)
     EXPECT_FALSE(page->CopyButton()->isHidden());
 
     // The automatic citation button switches through the program's switch.
-    std::vector<bool> switched;
-    SetAutomaticCitationSwitch([&switched](bool on) {
-        switched.push_back(on);
-        CDataNode::SetAutoCitationOn(on);
-    });
+    struct Switch final : CAutoCitationSwitchSink
+    {
+        void SwitchAutoCitation(bool on) override
+        {
+            switched.push_back(on);
+            CDataNode::SetAutoCitationOn(on);
+        }
+        std::vector<bool> switched;
+    } autoSwitch;
+    const std::vector<bool> &switched = autoSwitch.switched;
+    SetAutoCitationSwitchSink(&autoSwitch);
     EXPECT_EQ(page->AutoCitationButton()->text(), QStringLiteral("Enable Automatic"));
     page->AutoCitationButton()->click();
     EXPECT_EQ(page->AutoCitationButton()->text(), QStringLiteral("Disable Automatic"));
     page->AutoCitationButton()->click();
     EXPECT_EQ(switched, std::vector<bool>({true, false}));
-    SetAutomaticCitationSwitch(nullptr);
+    SetAutoCitationSwitchSink(nullptr);
 
     // No assistant anywhere: the question, and OK opens the store's list.
     int storeOpened = 0;
