@@ -387,6 +387,25 @@ public:
 
 CAppMediaProjectSink g_mediaProjectSink;
 
+// The copy question's last folder: a setting of the project file.
+class CAppLastMediaFolder final : public CMeLastFolderSink
+{
+public:
+    QString LastMediaFolder() override
+    {
+        QString folder;
+        if (CQkApp *a = App())
+            a->GetProjectSetting(1, folder);
+        return folder;
+    }
+    void SetLastMediaFolder(const QString &folder) override
+    {
+        if (CQkApp *a = App())
+            a->SetProjectSetting(1, folder);
+    }
+};
+CAppLastMediaFolder g_lastMediaFolder;
+
 // What the control kit asks of the application: its folders and its change
 // broadcast (font and colour changes reach every open window through it).
 class CAppUiSink : public CUiAppSink
@@ -596,17 +615,7 @@ void RegisterAppModelServices(CQkApp *app)
     SetNoteMarkupSink(&g_noteMarkupSink);
     SetMediaProjectSink(&g_mediaProjectSink);
     // The copy question remembers its last folder in the project file.
-    CMeCopyToProjDlg::SetLastFolderStore(
-        [] {
-            QString folder;
-            if (CQkApp *a = App())
-                a->GetProjectSetting(1, folder);
-            return folder;
-        },
-        [](const QString &folder) {
-            if (CQkApp *a = App())
-                a->SetProjectSetting(1, folder);
-        });
+    SetMeLastFolderSink(&g_lastMediaFolder);
     SetRptFolderSink(&g_rptFolderSink);
     // A report picture that cannot be held asks every window to free its
     // drawing resources before it is loaded again.
@@ -680,7 +689,8 @@ void UnregisterAppModelServices()
         SetMediaUiSink(nullptr);
     if (&GetMediaProjectSink() == &g_mediaProjectSink)
         SetMediaProjectSink(nullptr);
-    CMeCopyToProjDlg::SetLastFolderStore(nullptr, nullptr);
+    if (&GetMeLastFolderSink() == &g_lastMediaFolder)
+        SetMeLastFolderSink(nullptr);
     if (&GetRptFolderSink() == &g_rptFolderSink)
         SetRptFolderSink(nullptr);
     CNewRptFormatter::SetFreeResourcesHook(nullptr);

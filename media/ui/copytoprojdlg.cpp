@@ -39,8 +39,14 @@ enum : int { kItemFixed = 1, kItemFolder = 3 };
 constexpr int kMaxFolderDepth = 32;
 constexpr int kMaxFolders = 5000;
 
-std::function<QString()> g_getLastFolder;
-std::function<void(const QString &)> g_setLastFolder;
+class CNoLastFolder final : public CMeLastFolderSink
+{
+public:
+    QString LastMediaFolder() override { return QString(); }
+    void SetLastMediaFolder(const QString &) override {}
+};
+CNoLastFolder g_noLastFolder;
+CMeLastFolderSink *g_lastFolderSink = &g_noLastFolder;   // not owned
 
 QString MultipleFilesText()
 {
@@ -134,10 +140,14 @@ CMeCopyToProjDlg::CMeCopyToProjDlg(QWidget *parent, const QString &mediaFolder)
     });
 }
 
-void CMeCopyToProjDlg::SetLastFolderStore(std::function<QString()> get, std::function<void(const QString &)> set)
+void SetMeLastFolderSink(CMeLastFolderSink *sink)
 {
-    g_getLastFolder = std::move(get);
-    g_setLastFolder = std::move(set);
+    g_lastFolderSink = sink ? sink : &g_noLastFolder;
+}
+
+CMeLastFolderSink &GetMeLastFolderSink()
+{
+    return *g_lastFolderSink;
 }
 
 QStringList CMeCopyToProjDlg::ListFolders(const QString &mediaFolder)
@@ -193,8 +203,8 @@ void CMeCopyToProjDlg::Fill()
     int select = m_default;
     if (Prefs::mwCopyOpt == 0 && !copyRequired) {
         select = m_linkOnly;
-    } else if (g_getLastFolder) {
-        const QString last = g_getLastFolder();
+    } else {
+        const QString last = g_lastFolderSink->LastMediaFolder();
         for (int i = m_default + 1; !last.isEmpty() && i < m_combo->count(); ++i)
             if (m_combo->itemText(i) == last)
                 select = i;
@@ -295,8 +305,7 @@ void CMeCopyToProjDlg::accept()
                 return;
         }
     }
-    if (g_setLastFolder)
-        g_setLastFolder(copying && index != m_default ? m_combo->itemText(index) : QString());
+    g_lastFolderSink->SetLastMediaFolder(copying && index != m_default ? m_combo->itemText(index) : QString());
     if (!copyRequired)
         Prefs::mwCopyOpt = copying ? 1 : 0;
     m_destination = destination;

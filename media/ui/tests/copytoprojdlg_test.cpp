@@ -52,12 +52,13 @@ protected:
         QDir().mkpath(media);
         SetMediaProjectSink(&project);
         copyOption = Prefs::mwCopyOpt;
-        CMeCopyToProjDlg::SetLastFolderStore([this] { return last; }, [this](const QString &f) { last = f; });
+        lastFolder.last = &last;
+        SetMeLastFolderSink(&lastFolder);
     }
     void TearDown() override
     {
         TestModal().OnDialog(nullptr);
-        CMeCopyToProjDlg::SetLastFolderStore(nullptr, nullptr);
+        SetMeLastFolderSink(nullptr);
         SetMediaProjectSink(nullptr);
         Prefs::mwCopyOpt = copyOption;
     }
@@ -72,6 +73,13 @@ protected:
     CopyProject project;
     QString media;
     QString last;
+    // Keeps the last folder in last.
+    struct LastFolder final : CMeLastFolderSink
+    {
+        QString LastMediaFolder() override { return *last; }
+        void SetLastMediaFolder(const QString &folder) override { *last = folder; }
+        QString *last = nullptr;
+    } lastFolder;
     int copyOption = 1;
 };
 
