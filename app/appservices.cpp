@@ -48,6 +48,7 @@
 #include "prefs/prefs.h"
 #include "query/qkexpr.h"
 #include "report/document/newrptformatter.h"
+#include "workspace/workspacehost.h"
 #include "report/engine/reportfactory.h"
 #include "report/ui/reportservices.h"
 #include "prefs/prefvalues.h"
@@ -89,6 +90,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -387,6 +389,32 @@ public:
 
 CAppMediaProjectSink g_mediaProjectSink;
 
+// The report paginator's requests of the windows.
+class CAppRptFormatterSink final : public CRptFormatterSink
+{
+public:
+    // A report picture that cannot be held asks every window to free its
+    // drawing resources before it is loaded again.
+    void FreeDrawingResources() override
+    {
+        if (g_servicesApp)
+            g_servicesApp->BroadcastFreeResources();
+    }
+    // The notice of pictures it could not make. It is raised while pages
+    // are drawn, so the window comes after the paint.
+    void ShowNotice(int kind) override
+    {
+        QTimer::singleShot(0, QCoreApplication::instance(), [kind]() {
+            CWindowRequest request;
+            request.kind = WindowKind::Notifications;
+            request.number = kind;
+            if (CWorkspaceHost *host = WorkspaceHost())
+                host->RequestWindow(request);
+        });
+    }
+};
+CAppRptFormatterSink g_rptFormatterSink;
+
 // The copy question's last folder: a setting of the project file.
 class CAppLastMediaFolder final : public CMeLastFolderSink
 {
@@ -617,12 +645,7 @@ void RegisterAppModelServices(CQkApp *app)
     // The copy question remembers its last folder in the project file.
     SetMeLastFolderSink(&g_lastMediaFolder);
     SetRptFolderSink(&g_rptFolderSink);
-    // A report picture that cannot be held asks every window to free its
-    // drawing resources before it is loaded again.
-    CNewRptFormatter::SetFreeResourcesHook([] {
-        if (g_servicesApp)
-            g_servicesApp->BroadcastFreeResources();
-    });
+    SetRptFormatterSink(&g_rptFormatterSink);
     AutoCitation::RegisterServices();
     // Box icons named by bare file name live in the shared Icons folder; until
     // that holds any, the icons installed with the program are used.
@@ -693,7 +716,8 @@ void UnregisterAppModelServices()
         SetMeLastFolderSink(nullptr);
     if (&GetRptFolderSink() == &g_rptFolderSink)
         SetRptFolderSink(nullptr);
-    CNewRptFormatter::SetFreeResourcesHook(nullptr);
+    if (&GetRptFormatterSink() == &g_rptFormatterSink)
+        SetRptFormatterSink(nullptr);
     AutoCitation::UnregisterServices();
     // The catalog was read from this start's folders.
     FreeReportCatalog();

@@ -471,9 +471,18 @@ TEST_F(ReportWindowApp, PictureThatCannotBeMadeShowsTheImageNotification)
     ASSERT_NE(picture, nullptr);
     const int page = picture->page;
     EXPECT_EQ(m_app->GetToolWindow(ToolWindow::Notifications), nullptr);
-    CNewRptFormatter::SetBitmapFailureHook([](int) { return true; });
+    // Every reading runs out of memory; the rest goes to the application's sink.
+    struct OutOfMemory final : CRptFormatterSink
+    {
+        void FreeDrawingResources() override { app->FreeDrawingResources(); }
+        void ShowNotice(int kind) override { app->ShowNotice(kind); }
+        bool DecidesBitmapMemory() const override { return true; }
+        bool BitmapRunsOutOfMemory(int) override { return true; }
+        CRptFormatterSink *app = &GetRptFormatterSink();
+    } outOfMemory;
+    SetRptFormatterSink(&outOfMemory);
     ASSERT_FALSE(sub->Window()->Viewer()->PageImage(page, 2).isNull());
-    CNewRptFormatter::SetBitmapFailureHook(nullptr);
+    SetRptFormatterSink(outOfMemory.app);
     SpinIdle();
     auto *window = qobject_cast<CNotificationsDlg *>(m_app->GetToolWindow(ToolWindow::Notifications));
     ASSERT_NE(window, nullptr);
