@@ -198,6 +198,7 @@
 #include "sources/ui/srctemplatedlgs.h"
 #include "sources/ui/srctemplateui.h"
 #include "testing/modalscript.h"
+#include "testing/printers.h"
 
 
 // Command ids the journey uses (as on the menus).
@@ -644,11 +645,11 @@ protected:
         const QString folder = Home() + QStringLiteral("/printed");
         QDir().mkpath(folder);
         m_app->SetDialogFolder(3, folder);
-        CSubView::SetDefaultPrinterMaker([] { return std::unique_ptr<QPrinter>(); });
+        TestPrinters().SetDefaultPrinterMaker([] { return std::unique_ptr<QPrinter>(); });
         m_dialogs->Push(QStringLiteral("all"));
         Script().Push(kIdNo);   // not the PDF file offered instead: the print dialog
         const bool ran = Run(CommandId::FilePrint);
-        CSubView::SetDefaultPrinterMaker(nullptr);
+        TestPrinters().SetDefaultPrinterMaker(nullptr);
         ASSERT_TRUE(ran);
         QString title;
         sub->GetShortTitle(title);

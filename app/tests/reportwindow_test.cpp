@@ -24,6 +24,7 @@
 #include "model/tree/datanode.h"
 #include "ui/commands/commandids.h"
 #include "testing/modalscript.h"
+#include "testing/printers.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +71,7 @@ class ReportWindowApp : public AppTest
 protected:
     void TearDown() override
     {
-        CSubView::SetDefaultPrinterMaker(nullptr);
+        TestPrinters().SetDefaultPrinterMaker(nullptr);
         AppTest::TearDown();
     }
 
@@ -112,7 +113,7 @@ TEST_F(ReportWindowApp, PdfPageFollowsThePrinterSettings)
                           {"Letter landscape", QPageSize::Letter, true, {792.0, 612.0}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        CSubView::SetDefaultPrinterMaker([paper = c.paper] {
+        TestPrinters().SetDefaultPrinterMaker([paper = c.paper] {
             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             printer->setOutputFormat(QPrinter::PdfFormat);
             printer->setPageSize(QPageSize(paper));
@@ -143,7 +144,7 @@ TEST_F(ReportWindowApp, PdfPageFollowsThePrinterSettings)
 
 TEST_F(ReportWindowApp, PrintWithoutAnyPrinterPrintsToAPdfFileOfTheChosenPages)
 {
-    CSubView::SetDefaultPrinterMaker([] { return std::unique_ptr<QPrinter>(); });
+    TestPrinters().SetDefaultPrinterMaker([] { return std::unique_ptr<QPrinter>(); });
     ASSERT_TRUE(StartAppOnSmith());
     CReportSubView *sub = OpenSummary();
     ASSERT_NE(sub, nullptr);
