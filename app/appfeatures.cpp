@@ -57,6 +57,22 @@
 
 static CLanguageUiHost *AppLanguageUiHost();
 
+namespace {
+
+// A selector starts with the records the active window has selected.
+class CAppSelectorSelection final : public CSelectorSelectionSink
+{
+public:
+    QList<CRecordNode *> ActiveSelection() override
+    {
+        CQkApp *app = QkApp();
+        return app ? app->GetSelectedRecords() : QList<CRecordNode *>();
+    }
+};
+CAppSelectorSelection g_appSelection;
+
+} // namespace
+
 void RegisterFeatureUis(CAppCommandRegistry &registry)
 {
     // The features that call into the application take its host interface
@@ -73,10 +89,7 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
          [](CAppCommandRegistry &r) {
              RegisterRecordListsUi(r);
              // A selector starts with the records the active window has selected.
-             SetSelectorActiveSelection([] {
-                 CQkApp *app = QkApp();
-                 return app ? app->GetSelectedRecords() : QList<CRecordNode *>();
-             });
+             SetSelectorSelectionSink(&g_appSelection);
          }},
         {"records",
          [](CAppCommandRegistry &r) {

@@ -20,6 +20,7 @@
 #include "ui/columnheader.h"
 #include "ui/treebox.h"
 #include "testing/modalscript.h"
+#include "testing/activeselection.h"
 
 #include <gtest/gtest.h>
 
@@ -448,7 +449,7 @@ TEST_F(SelectorSourcesTest, PrefillTakesTheActiveWindowsSelectionByPurposeAndKin
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind * 10 + c.purpose);
-        SetSelectorActiveSelection([&c] { return c.active; });
+        LindorelTest::SelectedRecords active(c.active);
         CSelectorDlg dialog(c.kind, nullptr, c.purpose);
         ASSERT_TRUE(dialog.Prepare());
         EXPECT_EQ(dialog.Rows(), c.want);
@@ -456,13 +457,12 @@ TEST_F(SelectorSourcesTest, PrefillTakesTheActiveWindowsSelectionByPurposeAndKin
         EXPECT_EQ(dialog.CustomOrderButton()->isChecked(), !c.want.empty());
     }
     // A caller that fills the selection itself asks for no pre-fill.
-    SetSelectorActiveSelection([&] { return QList<CRecordNode *>{rec(john)}; });
+    LindorelTest::SelectedRecords active({rec(john)});
     CSelectorDlg own(0);
     own.prefillFromActive = false;
     ASSERT_TRUE(own.Prepare());
     EXPECT_EQ(own.RowCount(), 0);
     EXPECT_TRUE(own.DefaultOrderButton()->isChecked());
-    SetSelectorActiveSelection({});
 }
 
 namespace {
@@ -507,7 +507,8 @@ TEST_F(SelectorSourcesTest, MediaSelectionPrefillsLinkedMediaAndItsViewerFollows
     ASSERT_NE(o3, nullptr);
     auto rec = [](CDataNode *n) { return static_cast<CRecordNode *>(n); };
     // Media records themselves, and the media the other records link to.
-    SetSelectorActiveSelection([&] { return QList<CRecordNode *>{rec(o3), rec(john), rec(mary), rec(family), rec(o1)}; });
+    auto active = std::make_unique<LindorelTest::SelectedRecords>(
+        QList<CRecordNode *>{rec(o3), rec(john), rec(mary), rec(family), rec(o1)});
     g_fakeViewer = nullptr;
     SetSelectorViewerMaker([](QWidget *parent) -> CSelectorViewer * { return g_fakeViewer = new FakeSelectorViewer(parent); });
     CSelectorDlg people(0);
@@ -517,7 +518,7 @@ TEST_F(SelectorSourcesTest, MediaSelectionPrefillsLinkedMediaAndItsViewerFollows
     CSelectorDlg media(7);
     ASSERT_TRUE(media.Prepare());
     SetSelectorViewerMaker(nullptr);
-    SetSelectorActiveSelection({});
+    active.reset();
     ASSERT_NE(g_fakeViewer, nullptr);
     EXPECT_EQ(media.Viewer(), g_fakeViewer);
     EXPECT_EQ(media.Rows(), (std::vector<CDataNode *>{o3, o1, o2}));
