@@ -110,6 +110,20 @@ public:
 };
 CAppTextSchemeFolders g_textSchemeFolders;
 
+// The record pickers' New... makes research notes from the templates of the
+// research-note folder, as the main menu does.
+class CAppResearchNotes final : public CRecSelExResearchNoteSink
+{
+public:
+    QString ResearchTemplatesFolder() override { return app ? app->AppFolder(AppFolder::AutotextResearch) : QString(); }
+    CDataNode *MakeResearchNote(const QString &templatePath) override
+    {
+        return app ? app->AddResearchNote(templatePath) : nullptr;
+    }
+    CQkApp *app = nullptr;   // not owned
+};
+CAppResearchNotes g_researchNotes;
+
 // The application the hooks ask; null outside start-up and shut-down (the
 // hooks then answer as if nothing were known).
 CQkApp *App()
@@ -661,12 +675,8 @@ void RegisterAppModelServices(CQkApp *app)
     SetTextSchemeFolderSink(&g_textSchemeFolders);
     RegisterAppPluginServices(app);
     RegisterAppRichEditServices(app);
-    // The record pickers' New... makes research notes from the templates
-    // of the research-note folder, as the main menu does.
-    SetRecSelExResearchNotes({[app] { return app ? app->AppFolder(AppFolder::AutotextResearch) : QString(); },
-                              [app](const QString &path) -> CDataNode * {
-                                  return app ? app->AddResearchNote(path) : nullptr;
-                              }});
+    g_researchNotes.app = app;
+    SetRecSelExResearchNoteSink(&g_researchNotes);
     RegisterReportCitationServices();
     RegisterReportOpenServices();
 }
@@ -675,7 +685,8 @@ void UnregisterAppModelServices()
 {
     UnregisterReportOpenServices();
     UnregisterReportCitationServices();
-    SetRecSelExResearchNotes({});
+    if (&GetRecSelExResearchNoteSink() == &g_researchNotes)
+        SetRecSelExResearchNoteSink(nullptr);
     UnregisterAppRichEditServices();
     UnregisterAppPluginServices();
     if (&GetDiagramSettingsSink() == &g_diagramSettingsSink)

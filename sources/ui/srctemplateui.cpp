@@ -134,14 +134,26 @@ void UnregisterSourceTemplateStart()
         SetSrtStartSink(nullptr);
 }
 
-void RegisterSourceTemplatesUi(CCommandRegistry &registry)
+namespace {
+
+// Find More... of the pickers of source templates: the collections browser;
+// what it adds to the project is listed when it closes.
+class CTemplateBrowserMaker final : public CRecSelExNewRecordMaker
 {
-    // Find More... of the pickers of source templates: the collections
-    // browser; what it adds to the project is listed when it closes.
-    SetRecSelExNewRecordMaker(int(RecordKind::SourceTemplate), [](QWidget *parent) -> CDataNode * {
+public:
+    CDataNode *MakeNewRecord(QWidget *parent) override
+    {
         OpenSourceTemplateBrowser(parent, 0);
         return nullptr;
-    });
+    }
+};
+
+} // namespace
+
+void RegisterSourceTemplatesUi(CCommandRegistry &registry)
+{
+    static CTemplateBrowserMaker browser;
+    SetRecSelExNewRecordMaker(int(RecordKind::SourceTemplate), &browser);
     registry.AddCommand(CommandId::ToolsSourceTemplateDefinitions,
                         [&registry] { OpenSourceTemplateBrowser(registry.MainWindow(), 1); });
     registry.AddCommand(CommandId::AddSourceFromTemplate,
