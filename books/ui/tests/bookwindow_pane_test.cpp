@@ -19,6 +19,7 @@
 #include "report/ui/rptpagedlgs.h"
 #include "ui/colbox.h"
 #include "testing/modalscript.h"
+#include "testing/booksink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,8 +52,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         const QString books = m_dir.path() + QStringLiteral("/Books");
         QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
-        CQkBook::SetHintFunction([this](int hint, CQkBook *book) {
+        TestBooks().SetBooksFolderFunction([books] { return books; });
+        TestBooks().SetHintFunction([this](int hint, CQkBook *book) {
             m_hints.append(hint);
             emit CBookHints::Instance()->BookHint(hint, book);
         });
@@ -72,8 +73,8 @@ protected:
         Prefs::bookAutorefresh = m_autoRefresh;
         Prefs::bookListClose = m_listClose;
         m_messages.reset();
-        CQkBook::SetBooksFolderFunction({});
-        CQkBook::SetHintFunction({});
+        TestBooks().SetBooksFolderFunction({});
+        TestBooks().SetHintFunction({});
     }
 
     // A title page and contents (front matter), a text and six blank pages.

@@ -21,6 +21,7 @@
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
 #include "testing/modalscript.h"
+#include "testing/booksink.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -48,8 +49,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         const QString books = m_dir.path() + QStringLiteral("/Books");
         QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
-        CQkBook::SetHintFunction([this](int hint, CQkBook *book) {
+        TestBooks().SetBooksFolderFunction([books] { return books; });
+        TestBooks().SetHintFunction([this](int hint, CQkBook *book) {
             m_hints.append(hint);
             emit CBookHints::Instance()->BookHint(hint, book);
         });
@@ -62,8 +63,8 @@ protected:
     void TearDown() override
     {
         m_messages.reset();
-        CQkBook::SetBooksFolderFunction({});
-        CQkBook::SetHintFunction({});
+        TestBooks().SetBooksFolderFunction({});
+        TestBooks().SetHintFunction({});
     }
 
     QTemporaryDir m_dir;
