@@ -125,8 +125,10 @@ TEST_F(Books4Journey, ReunionBookShowsTheSamePagesInViewPdfAndRtf)
     int typed = 0;
     TestModal().OnDialog([&](QDialog *d) {
         auto *window = dynamic_cast<CQkRichEditDlg *>(d);
+        if (!window)
+            return CModalScript::kPass;   // the chart and report items' own dialogs
         auto *ok = d->findChild<QPushButton *>(QString::number(CQkRichEditDlg::kIdOk));
-        if (!window || !ok || typed >= 2)
+        if (!ok || typed >= 2)
             return int(QDialog::Rejected);
         window->RichEdit()->setPlainText(QString::fromLatin1(words[typed++]));
         ok->click();

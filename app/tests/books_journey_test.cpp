@@ -121,8 +121,10 @@ TEST_F(BooksJourney, BookMadeInEditBookIsShownSavedAndKept)
     // The free text is typed in the rich-text editor ("Enter Text").
     TestModal().OnDialog([](QDialog *d) {
         auto *window = dynamic_cast<CQkRichEditDlg *>(d);
+        if (!window)
+            return CModalScript::kPass;   // the report items' subject dialogs take their defaults
         auto *ok = d->findChild<QPushButton *>(QString::number(CQkRichEditDlg::kIdOk));
-        if (!window || !ok)
+        if (!ok)
             return int(QDialog::Rejected);
         window->RichEdit()->setPlainText(QStringLiteral("Written for the family reunion."));
         ok->click();
