@@ -13,7 +13,6 @@
 #include "model/records/mediaobject.h"
 #include "propbox/propertydlg.h"
 #include "records/ui/addrelroad.h"
-#include "report/document/newrptformatter.h"
 #include "ui/commands/commandids.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
@@ -21,7 +20,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QTimer>
 
 // The model names the commands it runs by number: they must be these.
 static_assert(CMediaUiSink::kFileLinksCommand == CommandId::ToolsFileLinks);
@@ -208,17 +206,6 @@ void CAppCommandRegistry::addShellWindowServices()
     AddWindowService(WindowKind::Notifications, [this](const CWindowRequest &request) {
         if (m_app)
             ShowNotifications(m_app, request.number, request.name, 0);
-    });
-    // The report paginator's notice of pictures it could not make. It is
-    // raised while pages are drawn, so the window comes after the paint.
-    CNewRptFormatter::SetNoticeHook([](int kind) {
-        QTimer::singleShot(0, QCoreApplication::instance(), [kind]() {
-            CWindowRequest request;
-            request.kind = WindowKind::Notifications;
-            request.number = kind;
-            if (CWorkspaceHost *host = WorkspaceHost())
-                host->RequestWindow(request);
-        });
     });
 }
 

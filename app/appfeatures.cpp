@@ -58,6 +58,22 @@
 
 static CLanguageUiHost *AppLanguageUiHost();
 
+namespace {
+
+// A selector starts with the records the active window has selected.
+class CAppSelectorSelection final : public CSelectorSelectionSink
+{
+public:
+    QList<CRecordNode *> ActiveSelection() override
+    {
+        CWorkspaceHost *host = WorkspaceHost();
+        return host ? host->SelectedRecords() : QList<CRecordNode *>();
+    }
+};
+CAppSelectorSelection g_appSelection;
+
+} // namespace
+
 void RegisterFeatureUis(CAppCommandRegistry &registry)
 {
     // The features that call into the application take its host interface
@@ -74,10 +90,7 @@ void RegisterFeatureUis(CAppCommandRegistry &registry)
          [](CAppCommandRegistry &r) {
              RegisterRecordListsUi(r);
              // A selector starts with the records the active window has selected.
-             SetSelectorActiveSelection([] {
-                 CWorkspaceHost *host = WorkspaceHost();
-                 return host ? host->SelectedRecords() : QList<CRecordNode *>();
-             });
+             SetSelectorSelectionSink(&g_appSelection);
          }},
         {"records",
          [](CAppCommandRegistry &r) {

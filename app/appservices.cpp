@@ -48,6 +48,7 @@
 #include "prefs/prefs.h"
 #include "query/qkexpr.h"
 #include "report/document/newrptformatter.h"
+#include "workspace/workspacehost.h"
 #include "report/engine/reportfactory.h"
 #include "report/ui/reportservices.h"
 #include "prefs/prefvalues.h"
@@ -91,6 +92,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -100,6 +102,29 @@
 namespace {
 
 CQkApp *g_servicesApp = nullptr;   // not owned
+
+// The diagram text schemes' folders are the application's.
+class CAppTextSchemeFolders final : public CTextSchemeFolderSink
+{
+public:
+    QString TextSchemeFolder(int folderId) override { return app ? app->AppFolder(folderId) : QString(); }
+    CQkApp *app = nullptr;   // not owned
+};
+CAppTextSchemeFolders g_textSchemeFolders;
+
+// The record pickers' New... makes research notes from the templates of the
+// research-note folder, as the main menu does.
+class CAppResearchNotes final : public CRecSelExResearchNoteSink
+{
+public:
+    QString ResearchTemplatesFolder() override { return app ? app->AppFolder(AppFolder::AutotextResearch) : QString(); }
+    CDataNode *MakeResearchNote(const QString &templatePath) override
+    {
+        return app ? app->AddResearchNote(templatePath) : nullptr;
+    }
+    CQkApp *app = nullptr;   // not owned
+};
+CAppResearchNotes g_researchNotes;
 
 // The application the hooks ask; null outside start-up and shut-down (the
 // hooks then answer as if nothing were known).
@@ -380,6 +405,51 @@ public:
 
 CAppMediaProjectSink g_mediaProjectSink;
 
+// The report paginator's requests of the windows.
+class CAppRptFormatterSink final : public CRptFormatterSink
+{
+public:
+    // A report picture that cannot be held asks every window to free its
+    // drawing resources before it is loaded again.
+    void FreeDrawingResources() override
+    {
+        if (g_servicesApp)
+            g_servicesApp->BroadcastFreeResources();
+    }
+    // The notice of pictures it could not make. It is raised while pages
+    // are drawn, so the window comes after the paint.
+    void ShowNotice(int kind) override
+    {
+        QTimer::singleShot(0, QCoreApplication::instance(), [kind]() {
+            CWindowRequest request;
+            request.kind = WindowKind::Notifications;
+            request.number = kind;
+            if (CWorkspaceHost *host = WorkspaceHost())
+                host->RequestWindow(request);
+        });
+    }
+};
+CAppRptFormatterSink g_rptFormatterSink;
+
+// The copy question's last folder: a setting of the project file.
+class CAppLastMediaFolder final : public CMeLastFolderSink
+{
+public:
+    QString LastMediaFolder() override
+    {
+        QString folder;
+        if (CQkApp *a = App())
+            a->GetProjectSetting(1, folder);
+        return folder;
+    }
+    void SetLastMediaFolder(const QString &folder) override
+    {
+        if (CQkApp *a = App())
+            a->SetProjectSetting(1, folder);
+    }
+};
+CAppLastMediaFolder g_lastMediaFolder;
+
 // What the control kit asks of the application: its folders and its change
 // broadcast (font and colour changes reach every open window through it).
 class CAppUiSink : public CUiAppSink
@@ -589,24 +659,9 @@ void RegisterAppModelServices(CQkApp *app)
     SetNoteMarkupSink(&g_noteMarkupSink);
     SetMediaProjectSink(&g_mediaProjectSink);
     // The copy question remembers its last folder in the project file.
-    CMeCopyToProjDlg::SetLastFolderStore(
-        [] {
-            QString folder;
-            if (CQkApp *a = App())
-                a->GetProjectSetting(1, folder);
-            return folder;
-        },
-        [](const QString &folder) {
-            if (CQkApp *a = App())
-                a->SetProjectSetting(1, folder);
-        });
+    SetMeLastFolderSink(&g_lastMediaFolder);
     SetRptFolderSink(&g_rptFolderSink);
-    // A report picture that cannot be held asks every window to free its
-    // drawing resources before it is loaded again.
-    CNewRptFormatter::SetFreeResourcesHook([] {
-        if (g_servicesApp)
-            g_servicesApp->BroadcastFreeResources();
-    });
+    SetRptFormatterSink(&g_rptFormatterSink);
     AutoCitation::RegisterServices();
     // Box icons named by bare file name live in the shared Icons folder; until
     // that holds any, the icons installed with the program are used.
@@ -618,15 +673,12 @@ void RegisterAppModelServices(CQkApp *app)
         g_diagramSettingsSink.iconsFolder = icons;
     }
     SetDiagramSettingsSink(&g_diagramSettingsSink);
-    SetTextSchemeFolderProvider([app](int id) { return app ? app->AppFolder(id) : QString(); });
+    g_textSchemeFolders.app = app;
+    SetTextSchemeFolderSink(&g_textSchemeFolders);
     RegisterAppPluginServices(app);
     RegisterAppRichEditServices(app);
-    // The record pickers' New... makes research notes from the templates
-    // of the research-note folder, as the main menu does.
-    SetRecSelExResearchNotes({[app] { return app ? app->AppFolder(AppFolder::AutotextResearch) : QString(); },
-                              [app](const QString &path) -> CDataNode * {
-                                  return app ? app->AddResearchNote(path) : nullptr;
-                              }});
+    g_researchNotes.app = app;
+    SetRecSelExResearchNoteSink(&g_researchNotes);
     RegisterReportCitationServices();
     RegisterReportOpenServices();
 }
@@ -635,12 +687,14 @@ void UnregisterAppModelServices()
 {
     UnregisterReportOpenServices();
     UnregisterReportCitationServices();
-    SetRecSelExResearchNotes({});
+    if (&GetRecSelExResearchNoteSink() == &g_researchNotes)
+        SetRecSelExResearchNoteSink(nullptr);
     UnregisterAppRichEditServices();
     UnregisterAppPluginServices();
     if (&GetDiagramSettingsSink() == &g_diagramSettingsSink)
         SetDiagramSettingsSink(nullptr);
-    SetTextSchemeFolderProvider(nullptr);
+    if (&GetTextSchemeFolderSink() == &g_textSchemeFolders)
+        SetTextSchemeFolderSink(nullptr);
     // Copied scheme lines hold compiled expressions: freed while the model lives.
     CWorkWithTextSchemesDlg::FreeHeldLines();
     if (&GetTimelineSettingsSink() == &g_timelineSettingsSink)
@@ -671,10 +725,12 @@ void UnregisterAppModelServices()
         SetMediaUiSink(nullptr);
     if (&GetMediaProjectSink() == &g_mediaProjectSink)
         SetMediaProjectSink(nullptr);
-    CMeCopyToProjDlg::SetLastFolderStore(nullptr, nullptr);
+    if (&GetMeLastFolderSink() == &g_lastMediaFolder)
+        SetMeLastFolderSink(nullptr);
     if (&GetRptFolderSink() == &g_rptFolderSink)
         SetRptFolderSink(nullptr);
-    CNewRptFormatter::SetFreeResourcesHook(nullptr);
+    if (&GetRptFormatterSink() == &g_rptFormatterSink)
+        SetRptFormatterSink(nullptr);
     AutoCitation::UnregisterServices();
     // The catalog was read from this start's folders.
     FreeReportCatalog();

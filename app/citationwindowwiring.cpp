@@ -57,6 +57,23 @@ QWidget *CreateCitationWindow(QWidget *owner)
     return window;
 }
 
+// The main frame's switch of automatic citation: it also opens or closes the pane.
+class CFrameAutoCitationSwitch final : public CAutoCitationSwitchSink
+{
+public:
+    void SwitchAutoCitation(bool on) override
+    {
+        CMainFrame *frame = QkApp() ? QkApp()->GetMainFrame() : nullptr;
+        if (frame)
+            frame->SetAutoCitationOn(on);   // opens or closes the pane
+        if (on)
+            CDataNode::SetAutoCitationOn(true);
+        if (frame)
+            frame->UpdateCommands();
+    }
+};
+CFrameAutoCitationSwitch g_frameAutoCitationSwitch;
+
 } // namespace
 
 // The source tab's Data Entry Assistants are the installed plugins of the
@@ -109,15 +126,7 @@ static void RegisterSourceTabServices()
         dlg.exec();
     };
     SetDataEntryAssistantServices(services);
-    SetAutomaticCitationSwitch([](bool on) {
-        CMainFrame *frame = QkApp() ? QkApp()->GetMainFrame() : nullptr;
-        if (frame)
-            frame->SetAutoCitationOn(on);   // opens or closes the pane
-        if (on)
-            CDataNode::SetAutoCitationOn(true);
-        if (frame)
-            frame->UpdateCommands();
-    });
+    SetAutoCitationSwitchSink(&g_frameAutoCitationSwitch);
 }
 
 void RegisterCitationWindow()

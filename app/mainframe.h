@@ -50,11 +50,9 @@ public:
     // The windows the Window menu lists, in the order they were opened.
     QList<QMdiSubWindow *> OpenSubWindows() const;
 
-    // Shows a pop-up menu at the global point and returns the data (the
-    // command id) of the chosen item, 0 when none. Tests install a picker
-    // that chooses instead of the user (null: the menu is shown).
+    // Shows a pop-up menu at the global point (through the modal service)
+    // and returns the data (the command id) of the chosen item, 0 when none.
     int TrackPopupMenuWithData(QMenu *menu, const QPoint &globalPos);
-    static void SetPopupMenuPicker(std::function<int(QMenu *)> picker);
     CCommandTable *Commands() const { return m_commands; }
     CQkView *GetActiveView() const;
 

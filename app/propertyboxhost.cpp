@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include "core/broadcasthint.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/modalservice.h"
 #include "propbox/custom/pdcustomizedlg.h"
 #include "app/prefswiring.h"
 #include "model/schema/schematypeids.h"
@@ -343,29 +344,9 @@ bool IsPropertyBoxOpen(const CQkApp *app)
 // The application's side of the Property Box's commands: the main frame's
 // pop-up menus, going to a record in the Records Window, and the Preferences
 // dialog opened once the present event is over.
-namespace {
-
-std::function<int(QMenu *)> &MainFramePopupPicker()
-{
-    static std::function<int(QMenu *)> picker;
-    return picker;
-}
-
-} // namespace
-
 int CMainFrame::TrackPopupMenuWithData(QMenu *menu, const QPoint &globalPos)
 {
-    if (!menu)
-        return 0;
-    if (MainFramePopupPicker())
-        return MainFramePopupPicker()(menu);
-    QAction *chosen = menu->exec(globalPos);
-    return chosen ? chosen->data().toInt() : 0;
-}
-
-void CMainFrame::SetPopupMenuPicker(std::function<int(QMenu *)> picker)
-{
-    MainFramePopupPicker() = std::move(picker);
+    return menu ? UtRunMenuForId(*menu, globalPos) : 0;
 }
 
 void CQkApp::PostFrameMessage(int page)

@@ -28,6 +28,7 @@
 #include "query/queryservices.h"
 #include "report/engine/reportfactory.h"
 #include "report/kinds/rptkind.h"
+#include "testing/booksink.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -131,7 +132,7 @@ void BM_BookOfSixReports(benchmark::State &state)
         return;
     }
     QTemporaryDir books;
-    CQkBook::SetBooksFolderFunction([&books] { return books.path(); });
+    TestBooks().SetBooksFolderFunction([&books] { return books.path(); });
     CQkBook *book = CQkBook::CreateBook(QStringLiteral("Bench"));
     if (!book) {
         state.SkipWithError("no book");
@@ -148,7 +149,7 @@ void BM_BookOfSixReports(benchmark::State &state)
         item->subjectIds = {id};
     }
     // Two charts saved into the book folder as the page chooser saves them.
-    RegisterBookCharts();
+    TestBooks().SetChartImagesFunction(&BookDrawChartImages);
     int chartPages = 0;
     auto addChart = [&](int kind, int personId, QList<QPair<int, int>> ranges) {
         auto *person = dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), personId));
@@ -219,8 +220,8 @@ void BM_BookOfSixReports(benchmark::State &state)
     state.counters["peak_MiB"] = peak;
     state.counters["rise_MiB"] = peak - before;
     book->Release();
-    CQkBook::SetBooksFolderFunction({});
-    CQkBook::SetChartImagesFunction({});
+    TestBooks().SetBooksFolderFunction({});
+    TestBooks().SetChartImagesFunction({});
 }
 BENCHMARK(BM_BookOfSixReports)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -11,6 +11,7 @@
 #include "richtext/richtext.h"
 
 #include "prefs/prefvalues.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QTextBlock>
@@ -92,7 +93,7 @@ void BM_ModifyTableInsertDeleteRow(benchmark::State &state)
         state.SkipWithError("no table");
         return;
     }
-    SetRichEditDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         d->accept();   // one row
         return d->result();
     });
@@ -103,7 +104,7 @@ void BM_ModifyTableInsertDeleteRow(benchmark::State &state)
         w.dlg.ModifyTable(CQkRichEditCtrl::kTableDeleteRow, 26, 5);
         QApplication::processEvents();
     }
-    SetRichEditDialogHook({});
+    TestModal().OnDialog({});
 }
 BENCHMARK(BM_ModifyTableInsertDeleteRow)->Unit(benchmark::kMillisecond);
 

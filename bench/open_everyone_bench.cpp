@@ -41,6 +41,7 @@
 #include "records/ui/wordsplitdlg.h"
 #include "ui/commands/commandids.h"
 #include "updates/ui/updatecheck.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -136,7 +137,7 @@ int main(int argc, char **argv)
     CProjectModalDriver closeProjectWindow([](QDialog &) { return int(QDialog::Rejected); });
     // The word-split question of another program's file: "Don't know" (the
     // texts stay as read).
-    SetRecordDialogHook([](QDialog *dialog) {
+    TestModal().OnDialog([](QDialog *dialog) {
         auto *question = qobject_cast<CWordSplitDlg *>(dialog);
         if (!question || !question->Initialise())
             return int(QDialog::Rejected);

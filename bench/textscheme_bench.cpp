@@ -55,7 +55,13 @@ void BM_FillSchemeList(benchmark::State &state)
         if (!custom)
             QFile::copy(shipped, dir.filePath(QStringLiteral("6/") + name));
     }
-    SetTextSchemeFolderProvider([&dir](int id) { return dir.filePath(QString::number(id)); });
+    struct Folders final : CTextSchemeFolderSink
+    {
+        QString TextSchemeFolder(int folderId) override { return dir->filePath(QString::number(folderId)); }
+        const QTemporaryDir *dir = nullptr;
+    } folders;
+    folders.dir = &dir;
+    SetTextSchemeFolderSink(&folders);
     int entries = 0;
     for (auto _ : state) {
         CTextSchemeList list;
@@ -63,7 +69,7 @@ void BM_FillSchemeList(benchmark::State &state)
         entries = list.Count();
         benchmark::DoNotOptimize(entries);
     }
-    SetTextSchemeFolderProvider(nullptr);
+    SetTextSchemeFolderSink(nullptr);
     state.counters["schemes"] = entries;
 }
 BENCHMARK(BM_FillSchemeList)->Arg(100)->Unit(benchmark::kMillisecond);

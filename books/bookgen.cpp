@@ -697,14 +697,14 @@ void CBookDocument::MakeChartImages(const CQkBook &book, Part &part, bool fullRe
     // A standard build takes the pictures as made when the first one exists.
     if (!fullRebuild && QFile::exists(paths.first()))
         return;
-    const CQkBook::ChartImagesFunction &draw = CQkBook::ChartImages();
-    if (!draw || item.fileName.isEmpty())
+    CBookSink &charts = GetBookSink();
+    if (!charts.DrawsCharts() || item.fileName.isEmpty())
         return;
     const int dpi = BookChartDpi();
     const QSize pixels = BookChartPixels(book, dpi);
     for (const QString &path : paths)
         QFile::remove(path);
-    draw(book.Folder() + u'/' + item.fileName, pages, paths, pixels, dpi);
+    charts.DrawChartImages(book.Folder() + u'/' + item.fileName, pages, paths, pixels, dpi);
 }
 
 int CBookDocument::FirstPageOfItem(const CQkBookItem *item) const

@@ -25,12 +25,12 @@ namespace {
 
 struct BookStatics
 {
-    CQkBook::FolderFunction folder;
-    CQkBook::HintFunction hint;
     QString defaultOptions;
-    CQkBook::ChartImagesFunction chartImages;
     std::vector<CQkBook *> open;
 };
+
+CBookSink g_noBookSink;
+CBookSink *g_bookSink = &g_noBookSink;   // not owned
 
 BookStatics &statics()
 {
@@ -564,9 +564,14 @@ bool CQkBookItem::Read(CUtStdioFile &f, int version, bool earlierSubjects)
 
 // ---- the book ----
 
-void CQkBook::SetBooksFolderFunction(FolderFunction f)
+void SetBookSink(CBookSink *sink)
 {
-    statics().folder = std::move(f);
+    g_bookSink = sink ? sink : &g_noBookSink;
+}
+
+CBookSink &GetBookSink()
+{
+    return *g_bookSink;
 }
 
 void CQkBook::SetDefaultOptionsPath(const QString &path)
@@ -574,30 +579,14 @@ void CQkBook::SetDefaultOptionsPath(const QString &path)
     statics().defaultOptions = path;
 }
 
-void CQkBook::SetChartImagesFunction(ChartImagesFunction f)
-{
-    statics().chartImages = std::move(f);
-}
-
-const CQkBook::ChartImagesFunction &CQkBook::ChartImages()
-{
-    return statics().chartImages;
-}
-
 QString CQkBook::BooksFolder()
 {
-    return statics().folder ? statics().folder() : QString();
-}
-
-void CQkBook::SetHintFunction(HintFunction f)
-{
-    statics().hint = std::move(f);
+    return g_bookSink->BooksFolder();
 }
 
 void CQkBook::Broadcast(int hint)
 {
-    if (statics().hint)
-        statics().hint(hint, this);
+    g_bookSink->OnBookHint(hint, this);
 }
 
 void CQkBook::OnOptionsChanged()

@@ -162,25 +162,43 @@ private:
     int m_number;
 };
 
+// What the books ask of the program around them: where books and saved
+// charts live, the diagram feature's drawing of charts and the windows'
+// book hints. The books' windows register the program's (RegisterBooksUi);
+// the default has no folders, draws no chart and tells nobody.
+class CBookSink
+{
+public:
+    virtual ~CBookSink() = default;
+    // The open project's Books folder ("" outside a project).
+    virtual QString BooksFolder() { return QString(); }
+    // The open project's Charts folder ("" outside a project).
+    virtual QString ChartsFolder() { return QString(); }
+    // Whether DrawChartImages draws (without it chart items get empty pages).
+    virtual bool DrawsCharts() const { return false; }
+    // Draws a chart file's pages (0-based) into PNG pictures of pixels at
+    // dpi (one path per page); false when the chart cannot be read.
+    virtual bool DrawChartImages(const QString &chartPath, const QList<int> &pages, const QStringList &imagePaths,
+                                 QSize pixels, int dpi)
+    {
+        return false;
+    }
+    // A book-change hint (17 changed, 18 about to be deleted) for every window.
+    virtual void OnBookHint(int hint, CQkBook *book) {}
+};
+void SetBookSink(CBookSink *sink);   // not owned; null resets to the default
+CBookSink &GetBookSink();             // never null
+
 class CQkBook
 {
 public:
     enum : quint32 { kMagic = 0x002C4A7D };
     enum : int { kVersion = 5, kStyleCount = 6, kMaxItems = 10000 };
 
-    // Where books live: the open project's Books folder ("" outside a
-    // project); the default options file for new books (the program's).
-    using FolderFunction = std::function<QString()>;
-    static void SetBooksFolderFunction(FolderFunction f);
+    // Where books live (the book sink's BooksFolder); the default options
+    // file for new books (the program's).
     static void SetDefaultOptionsPath(const QString &path);
     static QString BooksFolder();
-    // The diagram feature's drawing of a chart file's pages (0-based) into
-    // PNG pictures of pixels at dpi (one path per page); false when the
-    // chart cannot be read. Unset: chart items get empty pages.
-    using ChartImagesFunction = std::function<bool(const QString &chartPath, const QList<int> &pages,
-                                                   const QStringList &imagePaths, QSize pixels, int dpi)>;
-    static void SetChartImagesFunction(ChartImagesFunction f);
-    static const ChartImagesFunction &ChartImages();
 
     static CQkBook *CreateBook(const QString &name);
     // error (optional): why a book file could not be read ("Unrecognised
@@ -191,10 +209,8 @@ public:
     void Release();
     int UseCount() const { return m_useCount; }
 
-    // Book-change hints (17 changed, 18 about to be deleted): the book feature
-    // passes them to every window through this listener.
-    using HintFunction = std::function<void(int hint, CQkBook *book)>;
-    static void SetHintFunction(HintFunction f);
+    // Book-change hints (17 changed, 18 about to be deleted): the book sink
+    // passes them to every window.
     void Broadcast(int hint);
     void OnOptionsChanged();
 

@@ -19,11 +19,13 @@ const char *const kMigLayoutFiles[] = {
     "PB-_PLAC.qkdata", "PB-_RNOT.qkdata", "PB-FAM.qkdata", "PB-HEAD.qkdata", "PB-NOTE.qkdata",
 };
 
-OldDiagramConverter &migConverter()
+class CNoOldDiagramConverter final : public COldDiagramConverter
 {
-    static OldDiagramConverter converter;
-    return converter;
-}
+public:
+    bool ConvertOldDiagram(const QString &, const QString &) override { return false; }
+};
+CNoOldDiagramConverter g_noOldDiagramConverter;
+COldDiagramConverter *g_oldDiagramConverter = &g_noOldDiagramConverter;   // not owned
 
 // Renames the files of the folder (and, to the depth, of its sub-folders)
 // whose names end with `ending` (any case), putting `replacement` in place of
@@ -72,31 +74,36 @@ PreviousVersion ReadPreviousVersion()
     return out;
 }
 
-void SetOldDiagramConverter(OldDiagramConverter converter)
+void SetOldDiagramConverter(COldDiagramConverter *converter)
 {
-    migConverter() = std::move(converter);
+    g_oldDiagramConverter = converter ? converter : &g_noOldDiagramConverter;
+}
+
+COldDiagramConverter &GetOldDiagramConverter()
+{
+    return *g_oldDiagramConverter;
 }
 
 bool HasOldDiagramConverter()
 {
-    return bool(migConverter());
+    return g_oldDiagramConverter != &g_noOldDiagramConverter;
 }
 
 bool ConvertOldDiagramFile(const QString &oldPath, const QString &newPath)
 {
-    return migConverter() && migConverter()(oldPath, newPath);
+    return g_oldDiagramConverter->ConvertOldDiagram(oldPath, newPath);
 }
 
 void MigrateOldDiagrams(const QString &customDiagramsFolder)
 {
-    if (customDiagramsFolder.isEmpty() || !QFileInfo(customDiagramsFolder).isDir() || !migConverter())
+    if (customDiagramsFolder.isEmpty() || !QFileInfo(customDiagramsFolder).isDir() || !HasOldDiagramConverter())
         return;
     const QDir dir(customDiagramsFolder);
     for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.qkd")}, QDir::Files)) {
         if (info.suffix().compare(QLatin1String("qkd"), Qt::CaseInsensitive) != 0)
             continue;
         const QString target = dir.filePath(info.completeBaseName() + QStringLiteral(".qkdx"));
-        if (migConverter()(info.absoluteFilePath(), target))
+        if (g_oldDiagramConverter->ConvertOldDiagram(info.absoluteFilePath(), target))
             QFile::remove(info.absoluteFilePath());
     }
 }

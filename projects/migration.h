@@ -24,11 +24,18 @@ struct PreviousVersion
 };
 PreviousVersion ReadPreviousVersion();
 
-// Converts an old diagram file into the current format (the Diagram Window's
-// reader of the older format; plugged in when it exists). True on success.
-using OldDiagramConverter = std::function<bool(const QString &oldPath, const QString &newPath)>;
-void SetOldDiagramConverter(OldDiagramConverter converter);
-// Whether a converter is plugged in.
+// Converts an old diagram file into the current format: the Diagram
+// Window's reader of the older format, registered by the diagram feature.
+class COldDiagramConverter
+{
+public:
+    virtual ~COldDiagramConverter() = default;
+    // True on success.
+    virtual bool ConvertOldDiagram(const QString &oldPath, const QString &newPath) = 0;
+};
+void SetOldDiagramConverter(COldDiagramConverter *converter);   // not owned; null resets to the default
+COldDiagramConverter &GetOldDiagramConverter();                 // never null: a default that converts nothing
+// Whether a converter other than the default is registered.
 bool HasOldDiagramConverter();
 // Converts with the converter plugged in; false without one (or when it fails).
 bool ConvertOldDiagramFile(const QString &oldPath, const QString &newPath);

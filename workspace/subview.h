@@ -82,6 +82,20 @@ struct CSubViewOpenRequest
 };
 
 
+// The system's printers as the windows see them; tests stand in for them.
+// The default asks the system.
+class CPrinterSink
+{
+public:
+    virtual ~CPrinterSink() = default;
+    // Printer settings made from the default printer; null when there is no printer.
+    virtual std::unique_ptr<QPrinter> MakeDefaultPrinter() = 0;
+    // Whether the printer the settings name is still there.
+    virtual bool PrinterExists(const QPrinter &printer) = 0;
+};
+void SetPrinterSink(CPrinterSink *sink);   // not owned; null resets to the default
+CPrinterSink &GetPrinterSink();             // never null
+
 class CSubView : public QWidget
 {
     Q_OBJECT
@@ -197,13 +211,9 @@ public:
     static QPageLayout GetPdfPrinterDevice(int widthTenthsMm, int lengthTenthsMm);
     // The folder of the last PDF file this window wrote; empty when none.
     QString GetPdfOutputFolder() const;
-    // Printer settings made from the default printer (the tests' stand-in
-    // when set); null when there is no printer.
+    // Printer settings made from the default printer (of the printer
+    // sink); null when there is no printer.
     static std::unique_ptr<QPrinter> MakeDefaultPrinter();
-    // Tests stand in for the system's default printer (null: the system's).
-    static void SetDefaultPrinterMaker(std::function<std::unique_ptr<QPrinter>()> maker);
-    // Tests stand in for the list of printers that exist (null: the system's).
-    static void SetPrinterExists(std::function<bool(const QString &)> exists);
     // Pages this window prints (the base prints one page: the window as
     // shown, scaled to fit).
     virtual int GetPrintPageCount() const { return 1; }

@@ -23,36 +23,43 @@
 
 namespace {
 
-std::function<std::unique_ptr<QPrinter>()> g_defaultPrinterMaker;
-std::function<bool(const QString &)> g_printerExists;
-
 // A printer exists when the system lists one (a default or any other).
 bool systemHasPrinter()
 {
     return !QPrinterInfo::defaultPrinter().isNull() || !QPrinterInfo::availablePrinters().isEmpty();
 }
 
+class CSystemPrinters final : public CPrinterSink
+{
+public:
+    std::unique_ptr<QPrinter> MakeDefaultPrinter() override
+    {
+        if (!systemHasPrinter())
+            return nullptr;
+        QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull())
+            info = QPrinterInfo::availablePrinters().constFirst();
+        return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    }
+    // A PDF printer always is.
+    bool PrinterExists(const QPrinter &printer) override
+    {
+        if (printer.outputFormat() == QPrinter::PdfFormat)
+            return true;
+        return !QPrinterInfo::printerInfo(printer.printerName()).isNull();
+    }
+};
+CSystemPrinters g_systemPrinters;
+CPrinterSink *g_printerSink = &g_systemPrinters;   // not owned
+
 std::unique_ptr<QPrinter> makeDefaultPrinter()
 {
-    if (g_defaultPrinterMaker)
-        return g_defaultPrinterMaker();
-    if (!systemHasPrinter())
-        return nullptr;
-    QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        info = QPrinterInfo::availablePrinters().constFirst();
-    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    return g_printerSink->MakeDefaultPrinter();
 }
 
-// Whether the printer the settings name is still there (a PDF printer
-// always is).
 bool printerStillExists(const QPrinter &printer)
 {
-    if (g_printerExists)
-        return g_printerExists(printer.printerName());
-    if (printer.outputFormat() == QPrinter::PdfFormat)
-        return true;
-    return !QPrinterInfo::printerInfo(printer.printerName()).isNull();
+    return g_printerSink->PrinterExists(printer);
 }
 
 // "pages 2-3" or "pages 4": the range a test's print dialog answer asks for.
@@ -83,14 +90,14 @@ std::unique_ptr<QPrinter> CSubView::MakeDefaultPrinter()
     return makeDefaultPrinter();
 }
 
-void CSubView::SetDefaultPrinterMaker(std::function<std::unique_ptr<QPrinter>()> maker)
+void SetPrinterSink(CPrinterSink *sink)
 {
-    g_defaultPrinterMaker = std::move(maker);
+    g_printerSink = sink ? sink : &g_systemPrinters;
 }
 
-void CSubView::SetPrinterExists(std::function<bool(const QString &)> exists)
+CPrinterSink &GetPrinterSink()
 {
-    g_printerExists = std::move(exists);
+    return *g_printerSink;
 }
 
 bool CSubView::GetDefaultPrinter()

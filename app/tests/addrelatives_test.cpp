@@ -30,6 +30,7 @@
 #include "focus/ui/rspagewnd.h"
 #include "prefs/prefs.h"
 #include "workspace/workspacehost.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -301,7 +302,7 @@ TEST_F(AddRelatives, RecordSink_LinkPickerChoosesAndTheSexIsAsked)
     // The link picker over the individuals, offering the link's filter.
     QString title, filter;
     CDataNode *chosen = nullptr;
-    SetRecordDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         auto *picker = dynamic_cast<CRecSelDlg *>(d);
         if (!picker || !picker->Initialise())
             return int(QDialog::Rejected);
@@ -315,7 +316,7 @@ TEST_F(AddRelatives, RecordSink_LinkPickerChoosesAndTheSexIsAsked)
     });
     CIndRec *picked = sink->PickIndividual(QStringLiteral("Select Individual to Link as Spouse"), TypeId::HUSB,
                                            nullptr, nullptr);
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     EXPECT_EQ(title, QStringLiteral("Select Individual to Link as Spouse"));
     EXPECT_EQ(filter, QStringLiteral("No Females"));
     ASSERT_NE(chosen, nullptr);

@@ -17,6 +17,7 @@
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 #include "ui/commands/commandids.h"
+#include "testing/modalscript.h"
 
 #include <QCheckBox>
 #include <QDirIterator>
@@ -465,7 +466,7 @@ TEST_F(AppRoad, CloseMainFrame_BackupPrompt_CancelKeepsRunningBackupIsMade)
     QList<bool> projects;
     QString press = QStringLiteral("2");
     bool untick = false;
-    SetRecordDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *prompt = dynamic_cast<CBackupExitDlg *>(dialog);
         if (!prompt)
             return int(QDialog::Rejected);
@@ -477,7 +478,7 @@ TEST_F(AppRoad, CloseMainFrame_BackupPrompt_CancelKeepsRunningBackupIsMade)
         prompt->findChild<QPushButton *>(press)->click();
         return prompt->result();
     });
-    SetRecordMenuHook([](QMenu *) { return int(BackupExitResult::Full); });
+    TestModal().OnMenuId([](QMenu *) { return int(BackupExitResult::Full); });
 
     CQkDoc *doc = m_app->GetDocument();
     ASSERT_FALSE(m_app->IsFileSaved());
@@ -503,8 +504,8 @@ TEST_F(AppRoad, CloseMainFrame_BackupPrompt_CancelKeepsRunningBackupIsMade)
     EXPECT_TRUE(QFileInfo(zip).isFile());
     EXPECT_FALSE(Prefs::backupPrompt);
 
-    SetRecordDialogHook({});
-    SetRecordMenuHook({});
+    TestModal().OnDialog({});
+    TestModal().OnMenuId({});
     Prefs::backupPrompt = savedPrompt;
     Prefs::backupOnExit = savedSetting;
     Prefs::backupDirectory = savedFolder;

@@ -26,6 +26,7 @@
 #include "records/ui/searchreplacedlg.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "ui/commands/commandids.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,7 +92,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
         CQkSearchReplaceConfirmDlg::SetScript({});
         m_user.reset();
         m_dialogs.reset();
@@ -114,7 +115,7 @@ protected:
     // Results Window question.
     void FindAndReplace(const QString &search, const QString &replace, int answer)
     {
-        SetRecordDialogHook([search, replace](QDialog *dialog) {
+        TestModal().OnDialog([search, replace](QDialog *dialog) {
             auto *options = qobject_cast<CQkSearchReplaceDlg *>(dialog);
             if (!options)
                 return int(QDialog::Rejected);
@@ -126,7 +127,7 @@ protected:
         });
         Script().Push(answer);
         ASSERT_TRUE(Run(CommandId::EditFindAndReplace));
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
     }
 
     // The Property Box on Mary with its citations panel on her birth.

@@ -34,6 +34,7 @@
 #include "report/ui/newbookdlg.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/commandregistry.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,7 +102,7 @@ TEST_F(Books3Journey, DiagramsOfEveryKindSetUpFirstAndNumberedChapters)
                 avoided = chooser->View()->AvoidsPageBoundaries();
                 // Options...: the sheet for this page offers no "Remember
                 // Options" box; its change stays with the page.
-                AppSetDialogPreparer([&](QDialog *d) {
+                TestModal().Prepare([&](QDialog *d) {
                     auto *sheet = qobject_cast<CTreeOptsDlg *>(d);
                     ASSERT_NE(sheet, nullptr);
                     sheetSeen = true;
@@ -114,7 +115,7 @@ TEST_F(Books3Journey, DiagramsOfEveryKindSetUpFirstAndNumberedChapters)
                     CUtDialogScript sheetAnswer({QStringLiteral("ok")});
                     chooser->OptionsButton()->click();
                 }
-                AppSetDialogPreparer({});
+                TestModal().Prepare({});
                 chooser->PositionButton()->click();
                 chooser->MoveChart(10, 10);
                 chooser->ClearAll();

@@ -33,6 +33,7 @@
 #include "richtext/edit/richeditapp.h"
 #include "richtext/richtext.h"
 #include "ui/commands/commandids.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -110,10 +111,12 @@ TEST_F(Books4Journey, ReunionBookShowsTheSamePagesInViewPdfAndRtf)
     // Each new free text is typed in the rich-text editor first.
     const char *const words[] = {"The family met at the mill.", "Everyone came."};
     int typed = 0;
-    SetRichEditDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         auto *window = dynamic_cast<CQkRichEditDlg *>(d);
+        if (!window)
+            return CModalScript::kPass;   // the chart and report items' own dialogs
         auto *ok = d->findChild<QPushButton *>(QString::number(CQkRichEditDlg::kIdOk));
-        if (!window || !ok || typed >= 2)
+        if (!ok || typed >= 2)
             return int(QDialog::Rejected);
         window->RichEdit()->setPlainText(QString::fromLatin1(words[typed++]));
         ok->click();
@@ -121,7 +124,7 @@ TEST_F(Books4Journey, ReunionBookShowsTheSamePagesInViewPdfAndRtf)
     });
     struct HookReset
     {
-        ~HookReset() { SetRichEditDialogHook({}); }
+        ~HookReset() { TestModal().OnDialog({}); }
     } reset;
 
     CEditBookDlg *editor = NewBookEditor(frame);

@@ -34,6 +34,7 @@
 #include "ui/commands/commandregistry.h"
 #include "ui/commands/subviewkind.h"
 #include "workspace/subview.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,10 +108,12 @@ TEST_F(BooksJourney, BookMadeInEditBookIsShownSavedAndKept)
     });
 
     // The free text is typed in the rich-text editor ("Enter Text").
-    SetRichEditDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *window = dynamic_cast<CQkRichEditDlg *>(d);
+        if (!window)
+            return CModalScript::kPass;   // the report items' subject dialogs take their defaults
         auto *ok = d->findChild<QPushButton *>(QString::number(CQkRichEditDlg::kIdOk));
-        if (!window || !ok)
+        if (!ok)
             return int(QDialog::Rejected);
         window->RichEdit()->setPlainText(QStringLiteral("Written for the family reunion."));
         ok->click();
@@ -118,7 +121,7 @@ TEST_F(BooksJourney, BookMadeInEditBookIsShownSavedAndKept)
     });
     struct HookReset
     {
-        ~HookReset() { SetRichEditDialogHook({}); }
+        ~HookReset() { TestModal().OnDialog({}); }
     } reset;
 
     // View > Publish > Books & Booklets... (and the tool bar's Books) are enabled.

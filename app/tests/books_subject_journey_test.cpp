@@ -24,6 +24,7 @@
 #include "report/ui/selectrptrootdlg.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/commandregistry.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -84,7 +85,7 @@ TEST_F(BooksSubjectJourney, ReportItemsAskForTheirSubjects)
     // person chosen in it is the item's subject.
     QString title;
     CDataNode *offered = nullptr;
-    SetReportDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
         if (!subject || !subject->Initialise())
             return int(QDialog::Rejected);
@@ -95,7 +96,7 @@ TEST_F(BooksSubjectJourney, ReportItemsAskForTheirSubjects)
         return subject->result();
     });
     EXPECT_TRUE(editor->AddRow(CEditBookDlg::kIndividualSummary));
-    SetReportDialogHook({});
+    TestModal().OnDialog({});
     EXPECT_EQ(title, QStringLiteral("Select Subject for Individual Summary Report"));
     EXPECT_EQ(offered, static_cast<CDataNode *>(person));
     ASSERT_EQ(book->LiveItems().size(), 1);
@@ -119,9 +120,9 @@ TEST_F(BooksSubjectJourney, ReportItemsAskForTheirSubjects)
 
     // Cancel: nothing added, nothing said.
     const qsizetype said = Script().Texts().size();
-    SetReportDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    TestModal().OnDialog([](QDialog *) { return int(QDialog::Rejected); });
     EXPECT_FALSE(editor->AddRow(CEditBookDlg::kDescendantsByGeneration));
-    SetReportDialogHook({});
+    TestModal().OnDialog({});
     EXPECT_EQ(book->LiveItems().size(), 1);
     EXPECT_EQ(Script().Texts().size(), said);
 
@@ -131,7 +132,7 @@ TEST_F(BooksSubjectJourney, ReportItemsAskForTheirSubjects)
         m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = twice});
         Settle();
         QList<CRecordNode *> listed;
-        SetReportDialogHook([&](QDialog *dialog) {
+        TestModal().OnDialog([&](QDialog *dialog) {
             auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
             if (!subject || !subject->Initialise())
                 return int(QDialog::Rejected);
@@ -140,7 +141,7 @@ TEST_F(BooksSubjectJourney, ReportItemsAskForTheirSubjects)
             return subject->result();
         });
         EXPECT_TRUE(editor->AddRow(CEditBookDlg::kFamilyGroupSheet));
-        SetReportDialogHook({});
+        TestModal().OnDialog({});
         ASSERT_GE(listed.size(), 2);
         ASSERT_EQ(book->LiveItems().size(), qsizetype(1 + listed.size()));
         for (qsizetype i = 0; i < listed.size(); ++i)

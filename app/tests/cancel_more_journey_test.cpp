@@ -29,6 +29,7 @@
 #include "report/ui/selectrptrootdlg.h"
 #include "testing/testenv.h"
 #include "ui/commands/commandids.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -142,7 +143,7 @@ TEST_F(CancelMoreJourney, ReportOfALargeProject_CancelIsAnsweredSoonAtAnyMoment)
     const int command =
         DynamicMenuId(frame, CommandId::ReportsNarrativeFirst, QStringLiteral("Descendants By Generation"));
     ASSERT_GE(command, 0);
-    SetReportDialogHook([](QDialog *dialog) {
+    TestModal().OnDialog([](QDialog *dialog) {
         auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
         if (!subject || !subject->Initialise())
             return int(QDialog::Rejected);
@@ -165,7 +166,7 @@ TEST_F(CancelMoreJourney, ReportOfALargeProject_CancelIsAnsweredSoonAtAnyMoment)
         EXPECT_EQ(CountViews(SubViewKind::Report), reportsBefore) << "the cancelled report's window stayed";
         ExpectStillOpen(path, 100000, families);
     }
-    SetReportDialogHook({});
+    TestModal().OnDialog({});
 }
 
 // Catches a query over a large project that goes on after Cancel Query, and

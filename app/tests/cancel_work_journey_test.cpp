@@ -33,6 +33,7 @@
 #include "report/ui/selectrptrootdlg.h"
 #include "testing/testenv.h"
 #include "ui/commands/commandids.h"
+#include "testing/modalscript.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,7 @@ protected:
                                           QStringLiteral("Descendants By Generation"));
         if (command < 0)
             return false;
-        SetReportDialogHook([](QDialog *dialog) {
+        TestModal().OnDialog([](QDialog *dialog) {
             auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
             if (!subject || !subject->Initialise())
                 return int(QDialog::Rejected);
@@ -135,7 +136,7 @@ protected:
             return subject->result();
         });
         const bool ran = ChooseCommand(m_frame, command);
-        SetReportDialogHook({});
+        TestModal().OnDialog({});
         return ran;
     }
 

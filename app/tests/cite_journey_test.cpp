@@ -32,6 +32,7 @@
 #include "recordlists/ui/taggrid.h"
 #include "records/ui/searchreplacedlg.h"
 #include "ui/commands/commandids.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -252,7 +253,7 @@ TEST_P(PlaceRenameJourney, FindAndReplaceOnAPlaceName_ThePlaceRecordFollows)
     ASSERT_NO_FATAL_FAILURE(OpenTree(kPlacesTree));
     const QByteArray before = SaveAndRead();
 
-    SetRecordDialogHook([&c](QDialog *dialog) {
+    TestModal().OnDialog([&c](QDialog *dialog) {
         auto *options = qobject_cast<CQkSearchReplaceDlg *>(dialog);
         if (!options)
             return int(QDialog::Rejected);
@@ -270,7 +271,7 @@ TEST_P(PlaceRenameJourney, FindAndReplaceOnAPlaceName_ThePlaceRecordFollows)
         CUtMessageScript messages({kIdNo});
         ASSERT_TRUE(Run(CommandId::EditFindAndReplace));
     }
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     CQkSearchReplaceConfirmDlg::SetScript({});
     EXPECT_EQ(asked, c.answers.size());
 

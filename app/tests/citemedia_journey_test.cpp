@@ -21,6 +21,7 @@
 #include "ui/commands/commandids.h"
 #include "ui/commands/subviewkind.h"
 #include "workspace/subview.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,7 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        CMainFrame::SetPopupMenuPicker(nullptr);
+        TestModal().OnMenuId(nullptr);
         m_dialogs.reset();
         AppTest::TearDown();
     }
@@ -84,7 +85,7 @@ protected:
     {
         *enabled = false;
         bool found = false;
-        CMainFrame::SetPopupMenuPicker([&](QMenu *menu) -> int {
+        TestModal().OnMenuId([&](QMenu *menu) -> int {
             for (QAction *a : menu->actions())
                 if (a->data().toInt() == id) {
                     found = true;
@@ -95,7 +96,7 @@ protected:
             return *enabled ? id : 0;
         });
         panel->RunCommand(CCitationListWnd::CmdMenu);
-        CMainFrame::SetPopupMenuPicker(nullptr);
+        TestModal().OnMenuId(nullptr);
         SpinIdle(10);
         return found;
     }

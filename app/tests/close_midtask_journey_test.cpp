@@ -12,6 +12,7 @@
 #include "model/tree/datanode.h"
 #include "report/ui/selectrptrootdlg.h"
 #include "ui/commands/commandids.h"
+#include "testing/modalscript.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -60,7 +61,7 @@ TEST_F(CloseMidTaskJourney, CloseBoxDuringALongReport_StopsTheReportFirst)
     const int command =
         DynamicMenuId(frame, CommandId::ReportsNarrativeFirst, QStringLiteral("Descendants By Generation"));
     ASSERT_GE(command, 0);
-    SetReportDialogHook([](QDialog *dialog) {
+    TestModal().OnDialog([](QDialog *dialog) {
         auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
         if (!subject || !subject->Initialise())
             return int(QDialog::Rejected);
@@ -109,7 +110,7 @@ TEST_F(CloseMidTaskJourney, CloseBoxDuringALongReport_StopsTheReportFirst)
     const qint64 ms = sinceClose.isValid() ? sinceClose.elapsed() : -1;
     const qint64 cpuMs = sinceClose.isValid() ? ThreadCpuMs() - cpuAtClose : -1;
     look.stop();
-    SetReportDialogHook({});
+    TestModal().OnDialog({});
     if (!closePressed)
         GTEST_SKIP() << "the report was done before the close box was pressed";
     std::printf("[ close    ] report stopped %lld ms (%lld ms of the window thread's CPU) after the close box\n",

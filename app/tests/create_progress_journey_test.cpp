@@ -16,6 +16,7 @@
 #include "projects/ui/projectwnd.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "records/ui/wordsplitdlg.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -83,7 +84,7 @@ TEST_F(CreateProgress, AfterTheWordSplitQuestion_TheWindowStaysAndCancelRestores
 
     int asked = 0;
     bool shownWhenAsked = false;
-    SetRecordDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *question = qobject_cast<CWordSplitDlg *>(dialog);
         if (!question || !question->Initialise())
             return int(QDialog::Rejected);
@@ -122,7 +123,7 @@ TEST_F(CreateProgress, AfterTheWordSplitQuestion_TheWindowStaysAndCancelRestores
     watch.start();
     const bool created = CreateNewProject(m_app.get(), s, &window);
     watch.stop();
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     window.hide();
 
     EXPECT_EQ(asked, 1);
@@ -167,7 +168,7 @@ TEST_F(CreateProgress, WordSplitQuestionCancel_StopsTheImport)
         CProjectDlg window(m_app.get(), nullptr);
         window.show();
         int asked = 0;
-        SetRecordDialogHook([&](QDialog *dialog) {
+        TestModal().OnDialog([&](QDialog *dialog) {
             auto *question = qobject_cast<CWordSplitDlg *>(dialog);
             if (!question || !question->Initialise())
                 return int(QDialog::Rejected);
@@ -189,7 +190,7 @@ TEST_F(CreateProgress, WordSplitQuestionCancel_StopsTheImport)
         watch.start();
         const bool created = CreateNewProject(m_app.get(), s, &window);
         watch.stop();
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
         window.hide();
         EXPECT_FALSE(created);
         EXPECT_EQ(asked, early ? 0 : 1);

@@ -30,6 +30,7 @@
 #include "report/ui/rptwnd.h"
 #include "ui/commands/commandids.h"
 #include "workspace/workspacehost.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -383,7 +384,7 @@ TEST_F(DataOut, ReportSavedAsWebPageRtfAndTextFromTheMenu)
     QDir().mkpath(out);
 
     // Web page: the dialog answered with a folder of our own, no browser.
-    CRptWebPageDlg::SetRunHook([&](CRptWebPageDlg &dialog) {
+    TestModal().OnDialogOf<CRptWebPageDlg>([&](CRptWebPageDlg &dialog) {
         dialog.FolderEdit()->setText(out + QStringLiteral("/site"));
         dialog.ViewCheck()->setChecked(false);
         dialog.accept();
@@ -393,7 +394,7 @@ TEST_F(DataOut, ReportSavedAsWebPageRtfAndTextFromTheMenu)
     ASSERT_NE(web, nullptr);
     ASSERT_TRUE(web->isEnabled());
     web->trigger();
-    CRptWebPageDlg::SetRunHook(nullptr);
+    TestModal().OnDialogOf<CRptWebPageDlg>(nullptr);
     QString page;
     ASSERT_TRUE(UtLoadTextFile(out + QStringLiteral("/site/index.html"), &page, CUtTextFile::Utf8));
     EXPECT_TRUE(page.contains(QStringLiteral("ASHWORTH"), Qt::CaseInsensitive)) << page.toStdString();

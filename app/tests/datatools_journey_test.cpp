@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 #include "ui/commands/commandids.h"
 #include "ui/commands/subviewkind.h"
+#include "testing/modalscript.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ TEST_F(DataToolsJourney, PrepareCitationToExistingSourceUsesThePickedSource)
     Open();
     CRecordNode *source = Record(3, 1);
     ASSERT_NE(source, nullptr);
-    SetRecordDialogHook([source](QDialog *dialog) {
+    TestModal().OnDialog([source](QDialog *dialog) {
         auto *picker = dynamic_cast<CRecSelExDlg *>(dialog);
         if (!picker)
             return int(QDialog::Rejected);
@@ -186,7 +187,7 @@ TEST_F(DataToolsJourney, PrepareCitationToExistingSourceUsesThePickedSource)
         return int(QDialog::Accepted);
     });
     ASSERT_TRUE(RunEnabledCommand(m_frame, CommandId::AddCitationToExistingSource));
-    SetRecordDialogHook(nullptr);
+    TestModal().OnDialog(nullptr);
     CDataNode *prepared = CDataNode::GetAutoCitation();
     ASSERT_NE(prepared, nullptr);
     EXPECT_EQ(prepared->GetLinkedRecord(), source);

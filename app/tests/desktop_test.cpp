@@ -25,6 +25,7 @@
 #include "ui/commands/commandids.h"
 #include "ui/droptarget.h"
 #include "ui/uiappsink.h"
+#include "testing/printers.h"
 
 #include <QMdiArea>
 #include <QAction>
@@ -183,8 +184,8 @@ protected:
         StopApp();
         m_dialogs.reset();
         CQkApp::SetMediaInserter(nullptr);
-        CSubView::SetDefaultPrinterMaker(nullptr);
-        CSubView::SetPrinterExists(nullptr);
+        TestPrinters().SetDefaultPrinterMaker(nullptr);
+        TestPrinters().SetPrinterExists(nullptr);
         qputenv("TMPDIR", m_savedTmp);
         qputenv("PATH", m_savedPath);
         AppTest::TearDown();
@@ -235,7 +236,7 @@ protected:
     // Printers stand in for the system's: each one a PDF printer of its own.
     void InstallPrinters()
     {
-        CSubView::SetDefaultPrinterMaker([this] {
+        TestPrinters().SetDefaultPrinterMaker([this] {
             ++m_printersMade;
             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             printer->setOutputFormat(QPrinter::PdfFormat);
@@ -808,7 +809,7 @@ TEST_F(Desktop, Printers_ARemovedPrinterIsReplacedByTheDefault)
     ASSERT_TRUE(sub->GetDefaultPrinter());
     QPrinter *before = sub->GetPrinter();
     const int made = m_printersMade;
-    CSubView::SetPrinterExists([](const QString &) { return false; });
+    TestPrinters().SetPrinterExists([](const QString &) { return false; });
     m_dialogs->Push(QStringLiteral("landscape"));
     ASSERT_TRUE(sub->PrintSetup());
     EXPECT_EQ(m_printersMade, made + 1);
@@ -816,8 +817,8 @@ TEST_F(Desktop, Printers_ARemovedPrinterIsReplacedByTheDefault)
     EXPECT_EQ(sub->ReadOrientation(), 2);
 
     // No printer at all: no size unless the screen may stand in.
-    CSubView::SetDefaultPrinterMaker([] { return std::unique_ptr<QPrinter>(); });
-    CSubView::SetPrinterExists(nullptr);
+    TestPrinters().SetDefaultPrinterMaker([] { return std::unique_ptr<QPrinter>(); });
+    TestPrinters().SetPrinterExists(nullptr);
     ASSERT_FALSE(sub->GetDefaultPrinter());
     int width = -1, height = -1;
     sub->GetPrinterPageSize(width, height, false);
@@ -1130,7 +1131,7 @@ TEST_F(Desktop, Printing_PagesClippedToTheirAreaAndRangeHonoured)
 TEST_F(Desktop, Printers_TheApplicationsOrientationStandsApart)
 {
     CQkApp::ForgetDefaultPrinterSettings();
-    CSubView::SetDefaultPrinterMaker([] { return std::unique_ptr<QPrinter>(); });
+    TestPrinters().SetDefaultPrinterMaker([] { return std::unique_ptr<QPrinter>(); });
     CQkApp::SetDefaultPrinterOrientation(true, false);
     EXPECT_TRUE(CQkApp::IsDefaultPrinterLandscape());   // no printer: nothing says portrait
 

@@ -19,6 +19,7 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "ui/commands/commandids.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -39,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        AppSetDialogPreparer({});
+        TestModal().Prepare({});
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         AppTest::TearDown();
     }
@@ -107,7 +108,7 @@ TEST_F(DiagramOptionsHelpJourney, F1AndHelpButtonsOpenTheirSections)
     };
     QStringList opened;
     bool sawSheet = false;
-    AppSetDialogPreparer([&](QDialog *dialog) {
+    TestModal().Prepare([&](QDialog *dialog) {
         auto *sheet = qobject_cast<CTreeOptsDlg *>(dialog);
         if (!sheet)
             return;
@@ -129,7 +130,7 @@ TEST_F(DiagramOptionsHelpJourney, F1AndHelpButtonsOpenTheirSections)
         CUtDialogScript script{QStringLiteral("cancel")};
         EXPECT_TRUE(frame->ExecuteCommand(CommandId::DiagramOptions));
     }
-    AppSetDialogPreparer({});
+    TestModal().Prepare({});
     QApplication::setActiveWindow(frame);
     ASSERT_TRUE(sawSheet);
     QStringList expected;

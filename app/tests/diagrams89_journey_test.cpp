@@ -39,6 +39,7 @@
 #include "ui/utabctl.h"
 #include "report/ui/rptwnd.h"
 #include "workspace/workspacehost.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,7 +136,7 @@ TEST_F(Diagrams89, ReportAndChartDialogsStartOnTheFocusPerson)
 
     // Family Group Sheet: the person's families listed.
     QList<CRecordNode *> listed;
-    SetReportDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
         if (!subject || !subject->Initialise())
             return int(QDialog::Rejected);
@@ -144,7 +145,7 @@ TEST_F(Diagrams89, ReportAndChartDialogsStartOnTheFocusPerson)
         return subject->result();
     });
     bool ran = Choose(CommandId::ReportFamilyGroupSheet);
-    SetReportDialogHook({});
+    TestModal().OnDialog({});
     ASSERT_TRUE(ran);
     QList<CRecordNode *> families;
     for (CFamRec *f = person->GetNextSpouseFamily(); f; f = person->GetNextSpouseFamily(f))
@@ -159,7 +160,7 @@ TEST_F(Diagrams89, ReportAndChartDialogsStartOnTheFocusPerson)
     // Individual Summary: the person offered and reported on.
     ASSERT_NE(LookAtInFocusWindow(person), nullptr);
     CDataNode *offered = nullptr;
-    SetReportDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
         if (!subject || !subject->Initialise())
             return int(QDialog::Rejected);
@@ -168,7 +169,7 @@ TEST_F(Diagrams89, ReportAndChartDialogsStartOnTheFocusPerson)
         return subject->result();
     });
     ran = Choose(CommandId::ReportIndividualSummary);
-    SetReportDialogHook({});
+    TestModal().OnDialog({});
     ASSERT_TRUE(ran);
     EXPECT_EQ(offered, person);
     report = ShownReport();
@@ -204,18 +205,17 @@ TEST_F(Diagrams89, DescendantOutlineBrowseTakesThePickedPerson)
     CIndRec *picked = MarriedPersonOtherThanRoot();
     ASSERT_NE(picked, nullptr);
     int pickerRuns = 0;
-    SetRecordDialogHook([&](QDialog *dialog) {
-        auto *picker = dynamic_cast<CRecSelExDlg *>(dialog);
-        if (!picker || !picker->Initialise())
+    TestModal().OnDialogOf<CRecSelExDlg>([&](CRecSelExDlg &picker) {
+        if (!picker.Initialise())
             return int(QDialog::Rejected);
         ++pickerRuns;
-        if (!picker->Grid()->SelectObjectRow(picked))
+        if (!picker.Grid()->SelectObjectRow(picked))
             return int(QDialog::Rejected);
-        picker->accept();
-        return picker->result();
+        picker.accept();
+        return picker.result();
     });
     CDataNode *chosen = nullptr;
-    SetReportDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
         if (!subject || !subject->Initialise())
             return int(QDialog::Rejected);
@@ -232,8 +232,8 @@ TEST_F(Diagrams89, DescendantOutlineBrowseTakesThePickedPerson)
         return subject->result();
     });
     const bool ran = Choose(outline);
-    SetReportDialogHook({});
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
+    TestModal().OnDialogOf<CRecSelExDlg>({});
     ASSERT_TRUE(ran);
     EXPECT_EQ(pickerRuns, 1);
     EXPECT_EQ(chosen, picked);

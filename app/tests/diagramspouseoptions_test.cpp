@@ -30,6 +30,7 @@
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "ui/commands/commandids.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QDir>
@@ -80,7 +81,7 @@ TEST_F(DiagramToolBarTest, DiagramSpouseOptions_DropDownChoosesTheSpouseDisplay)
         const int before = diagram->View()->Options().spouseOption;
         QStringList texts;
         QList<int> checked;
-        SetRecordMenuHook([&](QMenu *menu) {
+        TestModal().OnMenuId([&](QMenu *menu) {
             for (QAction *a : menu->actions()) {
                 texts << a->text();
                 if (a->isChecked())
@@ -89,7 +90,7 @@ TEST_F(DiagramToolBarTest, DiagramSpouseOptions_DropDownChoosesTheSpouseDisplay)
             return choice;
         });
         EXPECT_TRUE(frame->ExecuteCommand(CommandId::DiagramSpouseDisplay));
-        SetRecordMenuHook(nullptr);
+        TestModal().OnMenuId(nullptr);
         EXPECT_EQ(texts, QStringList({"No Spouse Info", "One Box per Marriage", "Spouses in Own Box"}));
         ASSERT_EQ(checked.size(), 1);
         EXPECT_EQ(checked[0], ids[before]);
@@ -99,9 +100,9 @@ TEST_F(DiagramToolBarTest, DiagramSpouseOptions_DropDownChoosesTheSpouseDisplay)
         EXPECT_EQ(diagram->View()->Options().spouseOption, expected);
     }
     // The display chosen here is kept for later diagrams: put the first one back.
-    SetRecordMenuHook([&](QMenu *) { return ids[initial]; });
+    TestModal().OnMenuId([&](QMenu *) { return ids[initial]; });
     EXPECT_TRUE(frame->ExecuteCommand(CommandId::DiagramSpouseDisplay));
-    SetRecordMenuHook(nullptr);
+    TestModal().OnMenuId(nullptr);
     EXPECT_EQ(diagram->View()->Options().spouseOption, initial);
 }
 
@@ -139,7 +140,7 @@ TEST_F(DiagramToolBarTest, DiagramLanguageButton_ShowsAndChoosesTheDiagramsLangu
     auto choose = [&](const QString &entry) {
         texts.clear();
         checked.clear();
-        SetRecordMenuHook([&](QMenu *menu) {
+        TestModal().OnMenuId([&](QMenu *menu) {
             int answer = 0;
             for (QAction *a : menu->actions()) {
                 if (a->isSeparator())
@@ -153,7 +154,7 @@ TEST_F(DiagramToolBarTest, DiagramLanguageButton_ShowsAndChoosesTheDiagramsLangu
             return answer;
         });
         const bool ran = frame->ExecuteCommand(CommandId::DiagramProjectLanguage);
-        SetRecordMenuHook(nullptr);
+        TestModal().OnMenuId(nullptr);
         commands->Update(CommandId::DiagramProjectLanguage);
         return ran;
     };
@@ -190,7 +191,7 @@ TEST_F(DiagramToolBarTest, DiagramLanguageButton_ShowsAndChoosesTheDiagramsLangu
 
     // "Language Options..." opens the Diagram Options at their Language page.
     int page = -1;
-    AppSetDialogPreparer([&](QDialog *dialog) {
+    TestModal().Prepare([&](QDialog *dialog) {
         if (auto *sheet = qobject_cast<CTreeOptsDlg *>(dialog))
             page = sheet->Tabs()->currentWidget() == static_cast<QWidget *>(sheet->LanguagePage()) ? CTreeOptsDlg::kPageLanguage
                                                                              : sheet->Tabs()->currentIndex();
@@ -199,7 +200,7 @@ TEST_F(DiagramToolBarTest, DiagramLanguageButton_ShowsAndChoosesTheDiagramsLangu
         CUtDialogScript script{QStringLiteral("cancel")};
         ASSERT_TRUE(choose(QStringLiteral("Language Options...")));
     }
-    AppSetDialogPreparer(nullptr);
+    TestModal().Prepare(nullptr);
     EXPECT_EQ(page, int(CTreeOptsDlg::kPageLanguage));
 }
 

@@ -47,6 +47,7 @@
 #include "model/tree/datanode.h"
 #include "ui/commands/commandids.h"
 #include "prefs/prefvalues.h"
+#include "testing/modalscript.h"
 
 #include <QRadioButton>
 #include <QTest>
@@ -515,7 +516,7 @@ TEST_F(AppTest, DiagramWindow_PaperChangeKeepsBoxSizeAndScaleResets)
     ASSERT_GT(view->UniformRowHeight(), 0);
     view->SetEdited(false);
     // The dialog runs as every modal dialog does, answered by a script.
-    AppSetDialogPreparer([](QDialog *dialog) {
+    TestModal().Prepare([](QDialog *dialog) {
         if (auto *dlg = qobject_cast<CScaleToFitDlg *>(dialog))
             dlg->CountEdit()->setText(QStringLiteral("4"));
     });
@@ -524,7 +525,7 @@ TEST_F(AppTest, DiagramWindow_PaperChangeKeepsBoxSizeAndScaleResets)
         ASSERT_TRUE(commands->Execute(CommandId::DiagramScaleToFitRows));
         EXPECT_EQ(dialogs.Starts().size(), 1);
     }
-    AppSetDialogPreparer({});
+    TestModal().Prepare({});
     EXPECT_NE(view->Options().scaling, 10000);
     EXPECT_TRUE(view->IsEdited());
     EXPECT_NEAR(view->PageLogHeight(), 4 * view->RowPitch(), view->RowPitch() / 50 + 2);

@@ -37,6 +37,7 @@
 #include "ui/commands/commandids.h"
 #include "ui/dlgtoolbar.h"
 #include "app/appservices.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -168,7 +169,7 @@ TEST_F(FactsDatesJourney, CustomFactFromTheFactsTab_SavedWithItsTypeAndReadBack)
     ASSERT_NE(page, nullptr);
 
     QStringList addMenu;
-    CMainFrame::SetPopupMenuPicker([&addMenu](QMenu *menu) {
+    TestModal().OnMenuId([&addMenu](QMenu *menu) {
         int chosen = 0;
         for (QAction *a : menu->actions()) {
             addMenu << a->text();
@@ -179,7 +180,7 @@ TEST_F(FactsDatesJourney, CustomFactFromTheFactsTab_SavedWithItsTypeAndReadBack)
     });
     struct PickerReset
     {
-        ~PickerReset() { CMainFrame::SetPopupMenuPicker(nullptr); }
+        ~PickerReset() { TestModal().OnMenuId(nullptr); }
     } pickerReset;
 
     bool factTypes = false, created = false, edited = false;
@@ -351,10 +352,10 @@ TEST_F(FactsDatesJourney, NoteWindowRightClickOnAMisspeltWord_OffersSuggestions)
 
     struct HookReset
     {
-        ~HookReset() { SetRichEditMenuHook({}); }
+        ~HookReset() { TestModal().OnMenuId({}); }
     } hookReset;
     QStringList items, suggestions;
-    SetRichEditMenuHook([&](QMenu *menu) {
+    TestModal().OnMenuId([&](QMenu *menu) {
         int chosen = 0;
         for (QAction *a : menu->actions()) {
             items << a->text();

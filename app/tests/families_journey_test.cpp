@@ -38,6 +38,7 @@
 #include "recordlists/ui/taggrid.h"
 #include "urlcatcher.h"
 #include "workspace/workspacehost.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -149,7 +150,7 @@ protected:
     void AnswerFamilyPicker(CFamRec *family)
     {
         m_listed.clear();
-        SetRecordDialogHook([this, family](QDialog *d) {
+        TestModal().OnDialog([this, family](QDialog *d) {
             auto *picker = dynamic_cast<CRecSelExDlg *>(d);
             if (!picker || !picker->Initialise())
                 return int(QDialog::Rejected);
@@ -167,7 +168,7 @@ protected:
 
     void TearDown() override
     {
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
         AppTest::TearDown();
     }
 
@@ -444,7 +445,7 @@ TEST_F(FamiliesJourney, PropertyBoxMenu_HowToDeleteOpensItsHelpPage)
     ASSERT_TRUE(PersonInRecordsWindowAndBox(Root()));
     CPropertyDlg *box = Box();
     bool enabled = false;
-    CMainFrame::SetPopupMenuPicker([&enabled](QMenu *menu) -> int {
+    TestModal().OnMenuId([&enabled](QMenu *menu) -> int {
         for (QAction *a : menu->actions())
             if (a->data().toInt() == CPropertyDlg::MenuHowToDelete) {
                 enabled = a->isEnabled();
@@ -456,7 +457,7 @@ TEST_F(FamiliesJourney, PropertyBoxMenu_HowToDeleteOpensItsHelpPage)
     auto *menuButton = box->ToolBar()->findChild<QAction *>(QString::number(CPropertyDlg::CmdMenu));
     ASSERT_NE(menuButton, nullptr);
     menuButton->trigger();
-    CMainFrame::SetPopupMenuPicker(nullptr);
+    TestModal().OnMenuId(nullptr);
     Settle();
     EXPECT_TRUE(enabled);
     ASSERT_EQ(files.urls.size(), 1);

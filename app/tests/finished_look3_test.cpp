@@ -32,6 +32,7 @@
 #include "ui/columnheader.h"
 #include "ui/commands/commandids.h"
 #include "ui/treebox.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -108,8 +109,8 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordDialogHook({});
-        SetSrcTemplateDialogHook({});
+        TestModal().OnDialog({});
+        TestModal().OnDialog({});
         AppTest::TearDown();
     }
 
@@ -194,7 +195,7 @@ TEST_F(FinishedLook3, TemplatePickerRowsAndSourcePickerTemplateColumn)
     Start();
     ASSERT_TRUE(CSrtRec::AllTemplates().empty());
     QStringList rows, expected;
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         if (auto *start = qobject_cast<CSrcTemplateStartDlg *>(dialog)) {
             start->accept();
             return start->result();
@@ -228,7 +229,7 @@ TEST_F(FinishedLook3, TemplatePickerRowsAndSourcePickerTemplateColumn)
     ASSERT_NE(book, nullptr);
 
     QStringList templates;
-    SetRecordDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *picker = qobject_cast<CRecSelExDlg *>(dialog);
         if (!picker || !picker->Initialise())
             return int(QDialog::Rejected);
@@ -254,7 +255,7 @@ TEST_F(FinishedLook3, TemplatePickerRowsAndSourcePickerTemplateColumn)
 TEST_F(FinishedLook3, CustomQueryPages_CarryTheNewQuerysTitle)
 {
     Start();
-    SetRecordDialogHook([](QDialog *dialog) {
+    TestModal().OnDialog([](QDialog *dialog) {
         if (auto *made = qobject_cast<CQryNewDlg *>(dialog))
             made->NameEdit()->setText(QStringLiteral("Ashworths of mine"));
         dialog->accept();
@@ -262,7 +263,7 @@ TEST_F(FinishedLook3, CustomQueryPages_CarryTheNewQuerysTitle)
     });
     ASSERT_TRUE(Run(CommandId::QueryNewCustom));
     Settle();
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     auto *sub = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);
     ASSERT_NE(sub->Window()->GetQuery(), nullptr);

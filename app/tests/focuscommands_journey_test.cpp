@@ -19,6 +19,7 @@
 #include "prefs/ui/prefspage.h"
 #include "ui/fontsettings.h"
 #include "ui/qkfontdlg.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -166,14 +167,14 @@ TEST_F(FocusCommandsJourney, PreferencesFontsButtonChangesTheFocusWindowsFonts)
     {
         ~Restore()
         {
-            AppSetDialogPreparer({});
+            TestModal().Prepare({});
             FontSettingsTable()[4] = DefaultFontSetting(4);
             TakeCachedPrefFont(4);
         }
     } restore;
     QStringList rows;
     bool edited = false;
-    AppSetDialogPreparer([&](QDialog *dialog) {
+    TestModal().Prepare([&](QDialog *dialog) {
         if (auto *prefs = qobject_cast<CPrefsDlg *>(dialog)) {
             CPrefsPage *page = prefs->PageForNumber(CPrefsDlg::kPageFocusWindow);
             ASSERT_TRUE(page && prefs->SelectPage(page));

@@ -6,6 +6,7 @@
 // file on disk changed unless the step saved, and no unasked question came.
 
 #include "app/tests/journey.h"
+#include "testing/modalscript.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(Journey, HowRelatedSelectsBothPersonsInTheSelector)
     CDataNode *second = first->GetNextSibling();
     ASSERT_NE(second, nullptr);
     QString caption;
-    SetRecordDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         auto *selector = qobject_cast<CSelectorDlg *>(d);
         if (!selector)
             return int(QDialog::Rejected);
@@ -125,7 +126,7 @@ TEST_F(Journey, HowRelatedSelectsBothPersonsInTheSelector)
     ASSERT_NE(select, nullptr);
     ASSERT_TRUE(select->isEnabled());
     QTest::mouseClick(select, Qt::LeftButton);
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     EXPECT_EQ(caption, QStringLiteral("Select Two Individual Records"));
     const std::set<CDataNode *> chosen = {related->FirstPerson(), related->SecondPerson()};
     EXPECT_EQ(chosen, (std::set<CDataNode *>{first, second}));
@@ -156,7 +157,7 @@ TEST_F(Journey, HowRelatedSelectorAddsASpouseAsRelative)
     ASSERT_NE(related, nullptr);
     bool listsPage = false;
     QStringList question;
-    SetRecordDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         auto *selector = qobject_cast<CSelectorDlg *>(d);
         if (!selector)
             return int(QDialog::Rejected);
@@ -170,10 +171,10 @@ TEST_F(Journey, HowRelatedSelectorAddsASpouseAsRelative)
         people->Box()->SelectItem(row, true, true);
         people->Box()->SetCaretItem(row, true);
         selector->UpdateButtons();
-        SetRecordMenuHook([](QMenu *) { return int(CSelectorDlg::kSpouses); });
+        TestModal().OnMenuId([](QMenu *) { return int(CSelectorDlg::kSpouses); });
         CUtMessageScript asked({kIdOk});
         QTest::mouseClick(selector->RelativesButton(), Qt::LeftButton);
-        SetRecordMenuHook({});
+        TestModal().OnMenuId({});
         question = asked.Texts();
         selector->accept();
         return selector->result();
@@ -181,7 +182,7 @@ TEST_F(Journey, HowRelatedSelectorAddsASpouseAsRelative)
     auto *select = related->findChild<QPushButton *>(QStringLiteral("1390"));
     ASSERT_NE(select, nullptr);
     QTest::mouseClick(select, Qt::LeftButton);
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     EXPECT_TRUE(listsPage);
     ASSERT_EQ(question.size(), 1);
     EXPECT_TRUE(question[0].endsWith(QStringLiteral(" spouses?")));
@@ -412,7 +413,7 @@ TEST_F(Journey, HowRelatedViewsItsReport)
     // From the menu the two persons are asked for with the selector.
     QString caption;
     std::vector<CDataNode *> picked;
-    SetReportDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *selector = dynamic_cast<CSelectorDlg *>(dialog);
         if (!selector)
             return int(QDialog::Rejected);
@@ -423,7 +424,7 @@ TEST_F(Journey, HowRelatedViewsItsReport)
         return int(QDialog::Accepted);
     });
     const bool chosen = Choose(id);
-    SetReportDialogHook({});
+    TestModal().OnDialog({});
     ASSERT_TRUE(chosen);
     Settle();
     EXPECT_EQ(caption, QStringLiteral("Select Two Individual Records"));

@@ -198,6 +198,8 @@
 #include "sources/ui/srctemplatedlgs.h"
 #include "sources/ui/srctemplateui.h"
 #include "workspace/workspacehost.h"
+#include "testing/modalscript.h"
+#include "testing/printers.h"
 
 
 // Command ids the journey uses (as on the menus).
@@ -644,11 +646,11 @@ protected:
         const QString folder = Home() + QStringLiteral("/printed");
         QDir().mkpath(folder);
         m_app->SetDialogFolder(3, folder);
-        CSubView::SetDefaultPrinterMaker([] { return std::unique_ptr<QPrinter>(); });
+        TestPrinters().SetDefaultPrinterMaker([] { return std::unique_ptr<QPrinter>(); });
         m_dialogs->Push(QStringLiteral("all"));
         Script().Push(kIdNo);   // not the PDF file offered instead: the print dialog
         const bool ran = Run(CommandId::FilePrint);
-        CSubView::SetDefaultPrinterMaker(nullptr);
+        TestPrinters().SetDefaultPrinterMaker(nullptr);
         ASSERT_TRUE(ran);
         QString title;
         sub->GetShortTitle(title);
@@ -938,7 +940,7 @@ protected:
         back->trigger();
         EXPECT_EQ(box->GetRecord(), first);
         QStringList recent;
-        CMainFrame::SetPopupMenuPicker([&recent](QMenu *menu) {
+        TestModal().OnMenuId([&recent](QMenu *menu) {
             auto *sub = menu->findChild<QMenu *>(QStringLiteral("recent"));
             if (!sub || sub->actions().isEmpty())
                 return 0;
@@ -950,7 +952,7 @@ protected:
         auto *menuButton = box->ToolBar()->findChild<QAction *>(QString::number(CPropertyDlg::CmdMenu));
         ASSERT_NE(menuButton, nullptr);
         menuButton->trigger();
-        CMainFrame::SetPopupMenuPicker(nullptr);
+        TestModal().OnMenuId(nullptr);
         EXPECT_GE(recent.size(), 2) << recent.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(box->GetRecord(), second);
         SpinIdle(2);
@@ -982,7 +984,7 @@ protected:
                                                                 Qt::MatchExactly);
             ASSERT_FALSE(custom.isEmpty());
             dlg->AvailableList()->setCurrentItem(custom.first());
-            CPdCustomItemDlg::SetRunHook([](CPdCustomItemDlg &item) {
+            TestModal().OnDialogOf<CPdCustomItemDlg>([](CPdCustomItemDlg &item) {
                 item.findChild<QLineEdit *>(QStringLiteral("1395"))->setText(QStringLiteral("Burial place"));
                 item.findChild<QCheckBox *>(QStringLiteral("2361"))->setChecked(true);
                 item.findChild<QLineEdit *>(QStringLiteral("2362"))->setText(QStringLiteral("Laid to rest"));
@@ -991,11 +993,11 @@ protected:
                 return item.result();
             });
             dlg->findChild<QPushButton *>(QStringLiteral("1537"))->click();
-            CPdCustomItemDlg::SetRunHook({});
+            TestModal().OnDialogOf<CPdCustomItemDlg>({});
             driven = true;
             dlg->findChild<QPushButton *>(QStringLiteral("1"))->click();
         });
-        CMainFrame::SetPopupMenuPicker([](QMenu *menu) -> int {
+        TestModal().OnMenuId([](QMenu *menu) -> int {
             for (QAction *a : menu->actions())
                 if (a->data().toInt() == CPropertyDlg::MenuCustomize && a->isEnabled())
                     return CPropertyDlg::MenuCustomize;
@@ -1004,7 +1006,7 @@ protected:
         auto *menuButton = box->ToolBar()->findChild<QAction *>(QString::number(CPropertyDlg::CmdMenu));
         ASSERT_NE(menuButton, nullptr);
         menuButton->trigger();
-        CMainFrame::SetPopupMenuPicker(nullptr);
+        TestModal().OnMenuId(nullptr);
         SpinIdle(2);
         ASSERT_TRUE(driven);
         QStringList captions;
@@ -1044,9 +1046,9 @@ protected:
         EXPECT_EQ(parents->Individual(), box->GetRecord());
         if (!parents->AddLink(false)->isHidden()) {
             const int people = CDataNode::GetRecordCount(0);
-            CMainFrame::SetPopupMenuPicker([](QMenu *) -> int { return CQkParentDlg::ItemCreateNew; });
+            TestModal().OnMenuId([](QMenu *) -> int { return CQkParentDlg::ItemCreateNew; });
             emit parents->AddLink(false)->linkActivated(QStringLiteral("#"));
-            CMainFrame::SetPopupMenuPicker(nullptr);
+            TestModal().OnMenuId(nullptr);
             SpinIdle(2);
             EXPECT_EQ(CDataNode::GetRecordCount(0), people + 1);
             EXPECT_TRUE(parents->AddLink(false)->isHidden());
@@ -1087,17 +1089,17 @@ protected:
             return;
         CFamRec *family = spouses->GetSelectedFamily();
         const int children = int(family->GetChildren().size());
-        SetRecordDialogHook([loner](QDialog *d) {
+        TestModal().OnDialog([loner](QDialog *d) {
             auto *picker = dynamic_cast<CRecSelDlg *>(d);
             if (!picker)
                 return int(QDialog::Rejected);
             picker->m_pResult = loner;
             return int(QDialog::Accepted);
         });
-        CMainFrame::SetPopupMenuPicker([](QMenu *) -> int { return CQkSpouseTab::ItemLinkExisting; });
+        TestModal().OnMenuId([](QMenu *) -> int { return CQkSpouseTab::ItemLinkExisting; });
         QTest::mouseClick(spouses->AddChildLink(), Qt::LeftButton);
-        CMainFrame::SetPopupMenuPicker(nullptr);
-        SetRecordDialogHook({});
+        TestModal().OnMenuId(nullptr);
+        TestModal().OnDialog({});
         SpinIdle(2);
         EXPECT_EQ(int(family->GetChildren().size()), children + 1);
         EXPECT_TRUE(family->GetChildren().contains(loner));
@@ -1163,7 +1165,7 @@ protected:
         ASSERT_NE(names, nullptr);
         EXPECT_EQ(names->Individual(), person);
         const int rows = names->RowCount();
-        SetRecordDialogHook([](QDialog *d) {
+        TestModal().OnDialog([](QDialog *d) {
             auto *title = dynamic_cast<CPdTitleDlg *>(d);
             if (!title)
                 return int(QDialog::Rejected);
@@ -1171,10 +1173,10 @@ protected:
             title->accept();
             return title->result();
         });
-        CMainFrame::SetPopupMenuPicker([](QMenu *) -> int { return CPdNamePlusDlg::AddTitle; });
+        TestModal().OnMenuId([](QMenu *) -> int { return CPdNamePlusDlg::AddTitle; });
         names->Button(CPdNamePlusDlg::BtnAdd)->click();
-        CMainFrame::SetPopupMenuPicker(nullptr);
-        SetRecordDialogHook({});
+        TestModal().OnMenuId(nullptr);
+        TestModal().OnDialog({});
         SpinIdle(2);
         EXPECT_EQ(names->RowCount(), rows + 1);
         if (m_app->GetDocument()->IsModified())
@@ -1204,7 +1206,7 @@ protected:
         box->ShowRecord(orphan);
         SpinIdle(2);
         const int people = CDataNode::GetRecordCount(0);
-        SetRecordDialogHook([](QDialog *d) {
+        TestModal().OnDialog([](QDialog *d) {
             auto *ask = dynamic_cast<CPdAddParentDlg *>(d);
             if (!ask)
                 return int(QDialog::Rejected);
@@ -1212,7 +1214,7 @@ protected:
             return ask->result();
         });
         box->OnCmdMsg(CPropertyDlg::CmdGoToParent);
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
         SpinIdle(2);
         EXPECT_EQ(CDataNode::GetRecordCount(0), people + 1);
         EXPECT_NE(box->GetRecord(), orphan);
@@ -1243,9 +1245,9 @@ protected:
         const int tabs = spouses->TabCount();
         spouses->SelectTab(tabs - 1);
         ASSERT_TRUE(spouses->IsAddLinkShown());
-        CMainFrame::SetPopupMenuPicker([](QMenu *) -> int { return CQkSpouseTab::ItemCreateNew; });
+        TestModal().OnMenuId([](QMenu *) -> int { return CQkSpouseTab::ItemCreateNew; });
         QTest::mouseClick(spouses->findChild<QLabel *>(QStringLiteral("addSpouseLink")), Qt::LeftButton);
-        CMainFrame::SetPopupMenuPicker(nullptr);
+        TestModal().OnMenuId(nullptr);
         SpinIdle(2);
         EXPECT_EQ(spouses->TabCount(), tabs + 1);
         if (m_app->GetDocument()->IsModified())
@@ -1269,7 +1271,7 @@ protected:
         ASSERT_NE(page, nullptr);
         const int before = page->EntryCount();
         QString chosen;
-        CMainFrame::SetPopupMenuPicker([&chosen](QMenu *menu) -> int {
+        TestModal().OnMenuId([&chosen](QMenu *menu) -> int {
             for (QAction *a : menu->actions())
                 if (!a->menu() && a->isEnabled() && a->text().startsWith(QStringLiteral("Add "))) {
                     chosen = a->text();
@@ -1280,7 +1282,7 @@ protected:
         auto *add = page->List()->ToolBar()->findChild<QAction *>(QString::number(CQkPropPageFacts::CmdAddFact));
         ASSERT_NE(add, nullptr);
         add->trigger();
-        CMainFrame::SetPopupMenuPicker(nullptr);
+        TestModal().OnMenuId(nullptr);
         SpinIdle(2);
         if (chosen.isEmpty())
             return;   // the fact sets offer no fast-add fact
@@ -1382,7 +1384,7 @@ protected:
         const QString shown = line->Text();
         if (shown == QStringLiteral("Sentence Excluded from Narrative Reports"))
             return;
-        CMainFrame::SetPopupMenuPicker([](QMenu *menu) -> int {
+        TestModal().OnMenuId([](QMenu *menu) -> int {
             for (QAction *a : menu->actions())
                 if (a->text() == QStringLiteral("Exclude Sentence"))
                     return a->data().toInt();
@@ -1390,7 +1392,7 @@ protected:
         });
         line->lastMenuTime = 0;
         QTest::mouseClick(line->MenuButton(), Qt::LeftButton);
-        CMainFrame::SetPopupMenuPicker(nullptr);
+        TestModal().OnMenuId(nullptr);
         SpinIdle(2);
         EXPECT_EQ(line->Text(), QStringLiteral("Sentence Excluded from Narrative Reports"));
         UndoEdit();
@@ -1519,7 +1521,7 @@ protected:
     void LookAtLogFiles()
     {
         bool shown = false;
-        SetRecordDialogHook([&shown](QDialog *dialog) {
+        TestModal().OnDialog([&shown](QDialog *dialog) {
             auto *list = dynamic_cast<CLogFilesDlg *>(dialog);
             if (!list || !list->Initialise())
                 return int(QDialog::Rejected);
@@ -1529,7 +1531,7 @@ protected:
             return list->result();
         });
         const bool ran = Run(kCmdLogFiles);
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
         if (ran)
             EXPECT_TRUE(shown);
         Settle();
@@ -1548,7 +1550,7 @@ protected:
             return n;
         };
         QStringList asked;
-        SetRecordDialogHook([&asked](QDialog *dialog) {
+        TestModal().OnDialog([&asked](QDialog *dialog) {
             auto *question = dynamic_cast<CAddRelDlgBase *>(dialog);
             if (!question || !question->Initialise())
                 return int(QDialog::Rejected);
@@ -1580,7 +1582,7 @@ protected:
             UndoEdit();
             EXPECT_EQ(countIndividuals(), people) << id;
         }
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
         if (m_app->IsDataOpen() && WorkspaceHost()->CurrentIndividual())
             EXPECT_GE(added, 1) << asked.join(u'|').toStdString();
     }
@@ -1593,7 +1595,7 @@ protected:
         ASSERT_TRUE(UtCreateFolderPath(folder));
         const QString file = folder + QStringLiteral("/Journey Outline.qkr");
         AppTestWriteFile(file, "x");
-        SetRecordDialogHook([](QDialog *dialog) {
+        TestModal().OnDialog([](QDialog *dialog) {
             auto *list = dynamic_cast<CDeleteCustomItemDlg *>(dialog);
             if (!list || !list->Initialise())
                 return int(QDialog::Rejected);
@@ -1604,7 +1606,7 @@ protected:
             return list->result();
         });
         const bool ran = Run(kCmdDeleteCustomReport);
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
         ASSERT_TRUE(ran);
         EXPECT_FALSE(QFileInfo::exists(file));
     }

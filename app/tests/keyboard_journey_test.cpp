@@ -50,6 +50,7 @@
 #include "ui/commands/commandids.h"
 #include "ui/commands/subviewkind.h"
 #include "ui/treebox.h"
+#include "testing/modalscript.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -253,9 +254,9 @@ TEST_F(KeyboardJourney, NewSpouse_TypedNameLandsInTheNewSpouse)
     // The last tab adds a spouse in a new family.
     spouses->SelectTab(spouses->TabCount() - 1);
     ASSERT_EQ(spouses->GetSelectedFamily(), nullptr);
-    CMainFrame::SetPopupMenuPicker([](QMenu *) -> int { return CQkSpouseTab::ItemCreateNew; });
+    TestModal().OnMenuId([](QMenu *) -> int { return CQkSpouseTab::ItemCreateNew; });
     spouses->ShowAddSpouseMenu(spouses->mapToGlobal(QPoint(10, 10)));
-    CMainFrame::SetPopupMenuPicker(nullptr);
+    TestModal().OnMenuId(nullptr);
     Settle();
     ASSERT_EQ(CDataNode::GetRecordCount(0), people + 1);
     CIndRec *spouse = spouses->GetSelectedSpouse();

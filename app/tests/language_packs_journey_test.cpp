@@ -34,6 +34,7 @@
 #include "core/startup.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -100,7 +101,7 @@ TEST_F(LanguagePacksJourney, MakeTranslateExportImportAndReport)
     EXPECT_EQ(windows, 1);
 
     // New: step 1 French, step 2 all words left in English.
-    SetLangDialogPreparer([](QDialog *dialog) {
+    TestModal().Prepare([](QDialog *dialog) {
         if (auto *header = qobject_cast<CQkLangPackDlg *>(dialog))
             header->SelectLanguage(QStringLiteral("FRA"));
     });
@@ -128,7 +129,7 @@ TEST_F(LanguagePacksJourney, MakeTranslateExportImportAndReport)
     Settle();
 
     // Edit: the tables dialog; "son of" -> "fils de" through the item dialog.
-    SetLangDialogPreparer([](QDialog *dialog) {
+    TestModal().Prepare([](QDialog *dialog) {
         if (auto *tables = qobject_cast<CQkLangPackTablesDlg *>(dialog)) {
             for (const auto &[from, to] : {std::pair{"son of", "fils de"}, std::pair{"daughter of", "fille de"}}) {
                 CQkLangTransItemDlg item(tables, -1);
@@ -159,7 +160,7 @@ TEST_F(LanguagePacksJourney, MakeTranslateExportImportAndReport)
         CUtDialogScript dialogs({QStringLiteral("cancel")});
         window->OnEdit();
     }
-    SetLangDialogPreparer(nullptr);
+    TestModal().Prepare(nullptr);
 
     // Export, delete, import: the pack comes back as FRA.
     const QString archive = m_home.path() + QStringLiteral("/French (FRA).qklang");
@@ -189,9 +190,9 @@ TEST_F(LanguagePacksJourney, MakeTranslateExportImportAndReport)
     bool chosen = false;
     struct EndPreparer
     {
-        ~EndPreparer() { AppSetDialogPreparer({}); }
+        ~EndPreparer() { TestModal().Prepare({}); }
     } endPreparer;
-    AppSetDialogPreparer([&chosen](QDialog *dialog) {
+    TestModal().Prepare([&chosen](QDialog *dialog) {
         auto *dlg = qobject_cast<CPrefsDlg *>(dialog);
         CPrefsPage *page = dlg ? dlg->PageForNumber(CPrefsDlg::kPageInternational) : nullptr;
         if (!page || !dlg->SelectPage(page))

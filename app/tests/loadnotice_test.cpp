@@ -18,6 +18,7 @@
 #include "records/ui/validatedlg.h"
 #include "records/ui/wordsplitdlg.h"
 #include "ui/commands/commandids.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,10 +123,10 @@ TEST_F(LoadNotice, ReportShownKeptAndListed_ChecksRun_OncePerVersion)
         options->accept();
         return options->result();
     };
-    SetRecordDialogHook(acceptOptions);
+    TestModal().OnDialog(acceptOptions);
     int from = Script().Count();
     Open(venn);
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     EXPECT_EQ(Asked(AppText::kViewReport, from), 1);
     EXPECT_EQ(Asked(AppText::kRunValidate, from), 1);
     EXPECT_EQ(optionsShown, 1);
@@ -161,7 +162,7 @@ TEST_F(LoadNotice, ReportShownKeptAndListed_ChecksRun_OncePerVersion)
     QStringList rows;
     QString viewed;
     CLogFilesDlg::SetViewerForTesting([&viewed](QWidget *, const QString &path, bool) { viewed = path; });
-    SetRecordDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *list = dynamic_cast<CLogFilesDlg *>(dialog);
         if (!list || !list->Initialise())
             return int(QDialog::Rejected);
@@ -172,7 +173,7 @@ TEST_F(LoadNotice, ReportShownKeptAndListed_ChecksRun_OncePerVersion)
         return int(QDialog::Rejected);
     });
     ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::WindowLogFiles));
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     CLogFilesDlg::SetViewerForTesting({});
     EXPECT_TRUE(rows.contains(QFileInfo(kept).completeBaseName())) << rows.join(u'|').toStdString();
     EXPECT_EQ(QFileInfo(viewed).absoluteFilePath(), QFileInfo(kept).absoluteFilePath());
@@ -186,9 +187,9 @@ TEST_F(LoadNotice, ReportShownKeptAndListed_ChecksRun_OncePerVersion)
             AppTestWriteFile(venn, QByteArray(kVennFile).replace("Orla", "Orlaith"));
         from = Script().Count();
         optionsShown = 0;
-        SetRecordDialogHook(acceptOptions);
+        TestModal().OnDialog(acceptOptions);
         Open(venn);
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
         EXPECT_EQ(Asked(AppText::kViewReport, from), c.notices);
         EXPECT_EQ(Asked(AppText::kRunValidate, from), c.notices);
         EXPECT_EQ(optionsShown, c.notices);
@@ -221,7 +222,7 @@ TEST_F(LoadNotice, WordSplitQuestionRepairsOnlyWhenTheBlanksWereLost)
         SCOPED_TRACE(c.radio);
         m_app->NewEmptyDocument(true);
         QStringList samples;
-        SetRecordDialogHook([&](QDialog *dialog) {
+        TestModal().OnDialog([&](QDialog *dialog) {
             auto *question = qobject_cast<CWordSplitDlg *>(dialog);
             if (!question || !question->Initialise())
                 return int(QDialog::Rejected);
@@ -231,7 +232,7 @@ TEST_F(LoadNotice, WordSplitQuestionRepairsOnlyWhenTheBlanksWereLost)
             return question->result();
         });
         Open(path);
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
         EXPECT_EQ(samples, QStringList{QStringLiteral("the-horses")});
         const QString out = Home() + QStringLiteral("/written.ged");
         QString error;

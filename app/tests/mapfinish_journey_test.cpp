@@ -19,6 +19,7 @@
 #include "map/ui/mapwindow.h"
 #include "map/ui/markerset.h"
 #include "ui/accentpopup.h"
+#include "testing/modalscript.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -133,7 +134,7 @@ TEST_F(MapFinishJourney, GeocodingTurnedOnInPreferences)
 
     // The location search offers the service's match; choosing it centres the map there.
     QStringList offered;
-    CMapDlg::SetMenuChooser([&](QMenu *menu) {
+    TestModal().OnMenuIndex([&](QMenu *menu) {
         for (QAction *a : menu->actions())
             offered << a->text();
         return 0;   // the first match
@@ -142,7 +143,7 @@ TEST_F(MapFinishJourney, GeocodingTurnedOnInPreferences)
     map->SearchButton()->click();
     for (int i = 0; i < 500 && map->IsSearching(); ++i)
         QTest::qWait(10);
-    CMapDlg::SetMenuChooser({});
+    TestModal().OnMenuIndex({});
     EXPECT_EQ(offered, QStringList{QStringLiteral("Hebden Bridge, Found Land")});
     EXPECT_NEAR(map->MapCtrl()->Centre().latitude, 12.5, 1e-6);
     EXPECT_NEAR(map->MapCtrl()->Centre().longitude, 34.25, 1e-6);
@@ -301,7 +302,7 @@ TEST_F(MapFinishJourney, AccentOptionsFromThePropertyBoxMenu)
     ASSERT_NE(accents, nullptr);
     EXPECT_TRUE(accents->isEnabled());
     int rows = -1;
-    SetLangDialogPreparer([&](QDialog *dialog) {
+    TestModal().Prepare([&](QDialog *dialog) {
         if (auto *options = qobject_cast<CUtAccentOptsDlg *>(dialog)) {
             rows = options->List()->topLevelItemCount();
             options->SetList(8, QStringLiteral("\u00e9\u00e8"));
@@ -309,7 +310,7 @@ TEST_F(MapFinishJourney, AccentOptionsFromThePropertyBoxMenu)
     });
     m_dialogs->Push(QStringLiteral("ok"));
     box->RunMenuCommand(CPropertyDlg::MenuAccents);
-    SetLangDialogPreparer(nullptr);
+    TestModal().Prepare(nullptr);
     EXPECT_GT(rows, 20);
     EXPECT_EQ(LoadAccentList(QChar(u'e'), AccentListFile()), QStringLiteral("\u00e9\u00e8"));
     EXPECT_TRUE(AccentListFile().startsWith(m_app->AppFolder(56, false)));

@@ -29,6 +29,7 @@
 #include "propbox/propertydlg.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/selectordlg.h"
+#include "testing/modalscript.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -76,7 +77,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordDialogHook(nullptr);
+        TestModal().OnDialog(nullptr);
         QGuiApplication::clipboard()->clear();
         m_dialogs.reset();
         AppTest::TearDown();
@@ -370,7 +371,7 @@ TEST_F(MediaCommandsJourney, LinkExistingMedia_DuplicateLinksQuestion)
     ASSERT_NE(page, nullptr);
 
     std::vector<CDataNode *> choose;
-    SetRecordDialogHook([&choose](QDialog *dialog) {
+    TestModal().OnDialog([&choose](QDialog *dialog) {
         auto *selector = dynamic_cast<CSelectorDlg *>(dialog);
         if (!selector)
             return int(QDialog::Rejected);

@@ -16,6 +16,7 @@
 #include "propbox/panels/mediaeditdlg.h"
 #include "propbox/propertydlg.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "testing/modalscript.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -55,7 +56,7 @@ class MediaJourney : public PropBoxJourneyTest
 protected:
     void TearDown() override
     {
-        SetRecordDialogHook(nullptr);
+        TestModal().OnDialog(nullptr);
         AppTest::TearDown();
     }
     QByteArray Save()
@@ -114,7 +115,7 @@ TEST_F(MediaJourney, CopiedIntoTheProject_EditedAndUnlinkedInThePropertyBox)
     bool enabled = false, checked = false;
     ASSERT_TRUE(page->OnUpdateCmdUI(CommandId::MediaEdit, &enabled, &checked));
     EXPECT_TRUE(enabled) << "Edit Media is built";
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *editor = qobject_cast<CPdMediaEditDlg *>(d);
         if (!editor)
             return int(QDialog::Rejected);
@@ -125,7 +126,7 @@ TEST_F(MediaJourney, CopiedIntoTheProject_EditedAndUnlinkedInThePropertyBox)
         return editor->result();
     });
     page->OnCmdMsg(CommandId::MediaEdit);
-    SetRecordDialogHook(nullptr);
+    TestModal().OnDialog(nullptr);
     const QByteArray edited = Save();
     const QByteArray johnLines = RecordLines(edited, "0 @I1@ INDI");
     EXPECT_TRUE(johnLines.contains("2 _RECT {3,4,18,20}\n")) << johnLines.toStdString();

@@ -15,6 +15,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordrefs.h"
 #include "ui/clipformats.h"
+#include "testing/modalscript.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -105,15 +106,15 @@ protected:
     QStringList DropOnViewer(const QList<CRecordNode *> &records, const QString &pick)
     {
         QStringList items;
-        m_viewer->dropMenuRunner = [&](QMenu &menu, QPoint) -> QAction * {
+        TestModal().OnMenu([&](QMenu *menu) -> QAction * {
             QAction *chosen = nullptr;
-            for (QAction *a : menu.actions()) {
+            for (QAction *a : menu->actions()) {
                 items << a->text();
                 if (!pick.isEmpty() && a->text().startsWith(pick))
                     chosen = a;
             }
             return chosen;
-        };
+        });
         QMimeData data;
         data.setData(UtClipboardFormatName(kClipDataNodeList), EncodeRecordRefList(records));
         QWidget *port = m_viewer->viewport();
@@ -123,7 +124,7 @@ protected:
         QDropEvent drop(QPointF(50, 50), Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(port, &drop);
         Settle();
-        m_viewer->dropMenuRunner = nullptr;
+        TestModal().OnMenu(nullptr);
         return items;
     }
 

@@ -8,6 +8,7 @@
 #include "core/ui/appmodal.h"
 #include "prefs/ui/prefspage.h"
 #include "prefs/ui/prefsdlg.h"
+#include "testing/modalscript.h"
 
 #include <QMenuBar>
 
@@ -105,9 +106,9 @@ TEST_F(MediaMenuJourney, OptionsOpensThePreferencesAtTheMediaPage)
     int shownPage = -1;
     struct EndPreparer
     {
-        ~EndPreparer() { AppSetDialogPreparer({}); }
+        ~EndPreparer() { TestModal().Prepare({}); }
     } endPreparer;
-    AppSetDialogPreparer([&shownPage](QDialog *dialog) {
+    TestModal().Prepare([&shownPage](QDialog *dialog) {
         if (auto *dlg = qobject_cast<CPrefsDlg *>(dialog)) {
             CPrefsPage *media = dlg->PageForNumber(CPrefsDlg::kPageMedia);
             shownPage = media && dlg->GetCurrentPage() == media ? CPrefsDlg::kPageMedia : dlg->CurrentIndex();

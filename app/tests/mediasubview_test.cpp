@@ -42,6 +42,7 @@
 #include "ui/commands/commandids.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
+#include "testing/modalscript.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -968,12 +969,12 @@ TEST_F(MediaWindowTest, FindUsingQuery_ListsTheMediaOfTheResult)
     // Media Window's note; the chosen one fills the list, Cancel leaves it.
     struct HookReset
     {
-        ~HookReset() { SetRecordDialogHook({}); }
+        ~HookReset() { TestModal().OnDialog({}); }
     } hookReset;
     const int rows = list->RowCount();
     list->ClearList();
     ASSERT_EQ(list->RowCount(), 0);
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *select = dynamic_cast<CQrySelectDlg *>(d);
         if (!select || !select->findChild<QLabel *>(QString::number(CQrySelectDlg::kNoteId)))
             return int(QDialog::Rejected);
@@ -984,7 +985,7 @@ TEST_F(MediaWindowTest, FindUsingQuery_ListsTheMediaOfTheResult)
     list->FindUsingQuery();
     EXPECT_EQ(wnd->ListKind(), 19);
     EXPECT_EQ(list->RowCount(), rows);
-    SetRecordDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    TestModal().OnDialog([](QDialog *) { return int(QDialog::Rejected); });
     list->FindUsingQuery();
     EXPECT_EQ(list->RowCount(), rows);
 }
@@ -1001,7 +1002,7 @@ TEST_F(MediaWindowTest, MediaForSelectedAndSelect_ListWhatTheSelectorChose)
     CMeListPane *list = wnd->ListPane();
     struct HookReset
     {
-        ~HookReset() { SetRecordDialogHook({}); }
+        ~HookReset() { TestModal().OnDialog({}); }
     } hookReset;
     CIndRec *thomas = Person(QStringLiteral("Thomas"));
     ASSERT_NE(thomas, nullptr);
@@ -1010,7 +1011,7 @@ TEST_F(MediaWindowTest, MediaForSelectedAndSelect_ListWhatTheSelectorChose)
     static std::vector<CDataNode *> chosen;
     askedKind = -1;
     chosen = {thomas};
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *selector = dynamic_cast<CSelectorDlg *>(d);
         if (!selector)
             return int(QDialog::Rejected);
@@ -1042,7 +1043,7 @@ TEST_F(MediaWindowTest, MediaForSelectedAndSelect_ListWhatTheSelectorChose)
 
     // Cancel: nothing changes.
     const int rows = list->RowCount();
-    SetRecordDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    TestModal().OnDialog([](QDialog *) { return int(QDialog::Rejected); });
     EXPECT_FALSE(list->ShowMediaForSelected(3, false));
     EXPECT_FALSE(list->SelectMediaRecords());
     EXPECT_EQ(wnd->ListKind(), 18);

@@ -31,6 +31,7 @@
 #include "ui/commands/commandids.h"
 #include "ui/commands/subviewkind.h"
 #include "workspace/subview.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QDir>
@@ -66,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        CMainFrame::SetPopupMenuPicker(nullptr);
+        TestModal().OnMenuId(nullptr);
         m_dialogs.reset();
         AppTest::TearDown();
     }
@@ -88,7 +89,7 @@ protected:
     {
         *enabled = false;
         text->clear();
-        CMainFrame::SetPopupMenuPicker([&](QMenu *menu) -> int {
+        TestModal().OnMenuId([&](QMenu *menu) -> int {
             for (QAction *a : menu->actions())
                 if (a->data().toInt() == CPdMediaViewDlg::ItemMediaWindow) {
                     *text = a->text();
@@ -97,7 +98,7 @@ protected:
             return *enabled ? int(CPdMediaViewDlg::ItemMediaWindow) : 0;
         });
         dlg->ShowViewMenu(QPoint(0, 0), false);
-        CMainFrame::SetPopupMenuPicker(nullptr);
+        TestModal().OnMenuId(nullptr);
         SpinIdle(10);
     }
     // Small pictures in the tree's Media folder; the paths of those written.

@@ -22,6 +22,7 @@
 #include "ui/commands/commandids.h"
 #include "ui/commands/subviewkind.h"
 #include "workspace/subview.h"
+#include "testing/activeselection.h"
 
 #include <QDate>
 #include <QDir>
@@ -240,10 +241,9 @@ TEST_F(Merge2Journey, RecordSelectorRefusesFatherAndSon)
     const QMap<QString, QString> was = Merge2Records(m_gedcom);
     m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = CDataTree::LookupRecord(MergeKinds::kIndividual, 1)});
     SpinIdle(5);
-    SetSelectorActiveSelection([] {
-        return QList<CRecordNode *>{CDataTree::LookupRecord(MergeKinds::kIndividual, 1),
-                                    CDataTree::LookupRecord(MergeKinds::kIndividual, 3)};
-    });
+    auto active = std::make_unique<LindorelTest::SelectedRecords>(
+        QList<CRecordNode *>{CDataTree::LookupRecord(MergeKinds::kIndividual, 1),
+                             CDataTree::LookupRecord(MergeKinds::kIndividual, 3)});
     m_dialogs->Push(QStringLiteral("ok"));
     bool reviewed = false;
     CMergeReviewDriver driver([&](CMrgDialog &) {
@@ -251,7 +251,7 @@ TEST_F(Merge2Journey, RecordSelectorRefusesFatherAndSon)
         return int(QDialog::Rejected);
     });
     ChooseCommand(m_frame, CommandId::EditMergeCompareRecords);
-    SetSelectorActiveSelection(nullptr);
+    active.reset();
     EXPECT_FALSE(reviewed);
     EXPECT_TRUE(m_messages->Texts().contains(
         QStringLiteral("The selected records cannot be matched.  Parents cannot be matched with their own children.")))

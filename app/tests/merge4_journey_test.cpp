@@ -16,6 +16,7 @@
 #include "model/tree/recordnode.h"
 #include "recordlists/ui/selectordlg.h"
 #include "ui/commands/commandids.h"
+#include "testing/activeselection.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -111,9 +112,8 @@ TEST_F(Merge4Journey, TwoCouplesMergedByMatchingTheirFamilyLinks)
     const QStringList before = Saved();
     m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = CDataTree::LookupRecord(0, 1)});
     SpinIdle(5);
-    SetSelectorActiveSelection([] {
-        return QList<CRecordNode *>{CDataTree::LookupRecord(0, 1), CDataTree::LookupRecord(0, 3)};
-    });
+    auto active = std::make_unique<LindorelTest::SelectedRecords>(
+        QList<CRecordNode *>{CDataTree::LookupRecord(0, 1), CDataTree::LookupRecord(0, 3)});
     m_dialogs->Push(QStringLiteral("ok"));   // the selector with the two Johns
     QStringList tabs;
     bool matched = false;
@@ -131,7 +131,7 @@ TEST_F(Merge4Journey, TwoCouplesMergedByMatchingTheirFamilyLinks)
     });
     ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::EditMergeCompareRecords));
     SpinIdle(5);
-    SetSelectorActiveSelection(nullptr);
+    active.reset();
     EXPECT_TRUE(matched);
     EXPECT_EQ(tabs, (QStringList{"Individuals", "Families"}));
     EXPECT_TRUE(m_messages->Texts().contains(

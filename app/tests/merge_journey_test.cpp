@@ -18,6 +18,7 @@
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
 #include "ui/commands/commandids.h"
+#include "testing/activeselection.h"
 
 #include <QAction>
 #include <QDir>
@@ -243,9 +244,8 @@ TEST_F(MergeJourney, TwoDuplicateRecordsMerged)
     // Ann is the current record (the Records Window on her).
     m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = CDataTree::LookupRecord(0, 1)});
     SpinIdle(5);
-    SetSelectorActiveSelection([] {
-        return QList<CRecordNode *>{CDataTree::LookupRecord(0, 1), CDataTree::LookupRecord(0, 3)};
-    });
+    auto active = std::make_unique<LindorelTest::SelectedRecords>(
+        QList<CRecordNode *>{CDataTree::LookupRecord(0, 1), CDataTree::LookupRecord(0, 3)});
     m_dialogs->Push(QStringLiteral("ok"));   // the selector with the two records
     QString shown;
     CMergeReviewDriver driver([&](CMrgDialog &dialog) {
@@ -257,7 +257,7 @@ TEST_F(MergeJourney, TwoDuplicateRecordsMerged)
     });
     ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::EditMergeCompareRecords));
     SpinIdle(5);
-    SetSelectorActiveSelection(nullptr);
+    active.reset();
     EXPECT_EQ(shown, QStringLiteral("* Merge *"));
     const QString text = Saved().join(u'\n');
     EXPECT_TRUE(text.contains(QLatin1String("0 @I1@ INDI\n1 NAME Ann /Lee/\n1 SEX F\n1 BIRT\n2 DATE 3 MAR 1901\n"

@@ -6,6 +6,7 @@
 
 #include "app/tests/journey.h"
 #include "app/appservices.h"
+#include "testing/modalscript.h"
 
 // An individual's drag data dropped into a note's text in the Property Box
 // becomes a record link: stored with its link child when the focus leaves,
@@ -77,29 +78,28 @@ TEST_F(Journey, NoteAddLinkThroughTheContextMenu_Saved)
     {
         ~HookReset()
         {
-            SetRichEditMenuHook({});
-            SetRichEditDialogHook({});
-            SetRecordDialogHook({});
+            TestModal().OnMenuId({});
+            TestModal().OnDialogOf<CRecSelExDlg>({});
+            TestModal().OnDialog({});
         }
     } reset;
     QStringList offered;
-    SetRichEditMenuHook([&offered](QMenu *menu) {
+    TestModal().OnMenuId([&offered](QMenu *menu) {
         for (QAction *a : menu->actions())
             if (a->menu())
                 for (QAction *inner : a->menu()->actions())
                     offered << inner->text();
         return int(CQkRichEditCtrl::kCmdLinkIndividual);
     });
-    SetRecordDialogHook([person](QDialog *d) {
-        auto *picker = dynamic_cast<CRecSelExDlg *>(d);
-        if (!picker || !picker->Initialise())
+    TestModal().OnDialogOf<CRecSelExDlg>([person](CRecSelExDlg &picker) {
+        if (!picker.Initialise())
             return int(QDialog::Rejected);
-        picker->Grid()->SelectObjectRow(person);
-        picker->accept();
-        return picker->result();
+        picker.Grid()->SelectObjectRow(person);
+        picker.accept();
+        return picker.result();
     });
     QStringList dialogs;
-    SetRichEditDialogHook([&dialogs](QDialog *d) {
+    TestModal().OnDialog([&dialogs](QDialog *d) {
         dialogs << d->windowTitle();
         d->accept();
         return d->result();
@@ -213,12 +213,12 @@ TEST_F(Journey, ResearchNoteCitesASourceFromTheFormatBar_Saved)
     {
         ~HookReset()
         {
-            SetRichEditMenuHook({});
-            SetRecordDialogHook({});
+            TestModal().OnMenuId({});
+            TestModal().OnDialog({});
         }
     } reset;
-    SetRichEditMenuHook([](QMenu *) { return int(CQkRichEditCtrl::kCmdCiteExistingSource); });
-    SetRecordDialogHook([source](QDialog *d) {
+    TestModal().OnMenuId([](QMenu *) { return int(CQkRichEditCtrl::kCmdCiteExistingSource); });
+    TestModal().OnDialog([source](QDialog *d) {
         auto *picker = dynamic_cast<CRecSelExDlg *>(d);
         if (!picker || !picker->Initialise())
             return int(QDialog::Rejected);
@@ -267,9 +267,9 @@ TEST_F(Journey, ResearchNoteHintThenSavedAndInsertedAsAutotext)
     QDir().mkpath(QFileInfo(file).absolutePath());
     {
         CUtDialogScript files({file});
-        SetRichEditMenuHook([](QMenu *) { return int(CQkRichEditDlg::kOptSaveAutotext); });
+        TestModal().OnMenuId([](QMenu *) { return int(CQkRichEditDlg::kOptSaveAutotext); });
         window->OnCmdMsg(CQkRichEditDlg::kBarOptions);
-        SetRichEditMenuHook({});
+        TestModal().OnMenuId({});
     }
     ASSERT_TRUE(QFile::exists(file));
     window->OnApply();
@@ -292,9 +292,9 @@ TEST_F(Journey, ResearchNoteHintThenSavedAndInsertedAsAutotext)
         }
         return 0;
     };
-    SetRichEditMenuHook(findVicar);
+    TestModal().OnMenuId(findVicar);
     window->OnCmdMsg(CQkRichEditDlg::kBarOptions);
-    SetRichEditMenuHook({});
+    TestModal().OnMenuId({});
     EXPECT_TRUE(window->RichEdit()->toPlainText().contains(QStringLiteral("Ask the vicar about the 1841 register.")))
         << window->RichEdit()->toPlainText().toStdString();
     window->OnApply();
@@ -333,21 +333,21 @@ TEST_F(Journey, ResearchNoteTableFromTheGridAndModified_Saved)
     QTest::mouseClick(popup, Qt::LeftButton, {}, cell);
     ASSERT_TRUE(rich->IsSelectionInTable());
     QTest::keyClicks(rich, QStringLiteral("Ann"));
-    SetRichEditMenuHook([](QMenu *menu) {
+    TestModal().OnMenuId([](QMenu *menu) {
         for (QAction *a : menu->actions())
             if (a->menu() && a->text() == QStringLiteral("Modify Table"))
                 return int(CQkRichEditCtrl::kTableColumnsRight);
         return 0;
     });
-    SetRichEditDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         d->accept();   // one column
         return d->result();
     });
     QAction *options = window->FormatBar()->findChild<QAction *>(QString::number(CQkRichEditDlg::kBarOptions));
     ASSERT_TRUE(options);
     window->OnCmdMsg(CQkRichEditDlg::kBarOptions);
-    SetRichEditMenuHook({});
-    SetRichEditDialogHook({});
+    TestModal().OnMenuId({});
+    TestModal().OnDialog({});
     window->OnApply();
     ASSERT_TRUE(Run(CommandId::FileSave));
     const QByteArray saved = JourneyRead(m_app->GetDocPathName());
@@ -410,14 +410,14 @@ TEST_F(Journey, ResearchTemplateHashtagAndAutotextManager)
         << rich->toPlainText().left(60).toStdString();
     EXPECT_EQ(rich->textCursor().position(), 7) << "after \"Title: \"";
 
-    SetRichEditMenuHook([](QMenu *menu) {
+    TestModal().OnMenuId([](QMenu *menu) {
         for (QAction *a : menu->actions())
             if (a->text() == QStringLiteral("Add #check"))
                 return a->data().toInt();
         return 0;
     });
     ASSERT_TRUE(window->OnCmdMsg(CQkRichEditDlg::kBarAddHashtag));
-    SetRichEditMenuHook({});
+    TestModal().OnMenuId({});
     EXPECT_TRUE(rich->toPlainText().startsWith(QStringLiteral("Title: [[#check ]]"))) << rich->toPlainText().left(40).toStdString();
     window->OnApply();
     window->OnCloseButton();
@@ -426,7 +426,7 @@ TEST_F(Journey, ResearchTemplateHashtagAndAutotextManager)
     for (int command : {int(CommandId::ToolsManageAutotext), int(CommandId::ExportAutotext)}) {
         QStringList rows;
         int logKind = 0;
-        SetRichEditDialogHook([&](QDialog *dialog) {
+        TestModal().OnDialog([&](QDialog *dialog) {
             if (auto *manager = qobject_cast<CAutotextMgrDlg *>(dialog)) {
                 manager->InitDialog();
                 rows = manager->RowPaths();
@@ -436,7 +436,7 @@ TEST_F(Journey, ResearchTemplateHashtagAndAutotextManager)
             return int(QDialog::Rejected);
         });
         EXPECT_TRUE(Run(command)) << command;
-        SetRichEditDialogHook({});
+        TestModal().OnDialog({});
         EXPECT_TRUE(rows.contains(QStringLiteral("Text from Source/Census Entry"))) << rows.join(u',').toStdString();
         EXPECT_EQ(logKind, int(CAutotextMgrDlg::kStandardFile)) << command;
     }

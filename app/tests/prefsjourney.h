@@ -9,6 +9,7 @@
 #include "prefs/ui/prefsdlg.h"
 #include "prefs/ui/prefspage.h"
 #include "ui/commands/commandids.h"
+#include "testing/modalscript.h"
 
 #include <QDialog>
 #include <QString>
@@ -29,7 +30,7 @@ inline bool RunPreferencesPageThroughMenu(CMainFrame *frame, int pageNumber,
                                           const std::function<void(CPrefsPage *)> &edit)
 {
     bool reached = false;
-    AppSetDialogPreparer([&](QDialog *dialog) {
+    TestModal().Prepare([&](QDialog *dialog) {
         auto *dlg = qobject_cast<CPrefsDlg *>(dialog);
         CPrefsPage *page = dlg ? dlg->PageForNumber(pageNumber) : nullptr;
         if (!page || !dlg->SelectPage(page))
@@ -42,7 +43,7 @@ inline bool RunPreferencesPageThroughMenu(CMainFrame *frame, int pageNumber,
         CUtDialogScript dialogs({QStringLiteral("ok")});
         ran = AppTestSteps::ChooseCommand(frame, CommandId::ToolsPreferences);
     }
-    AppSetDialogPreparer({});
+    TestModal().Prepare({});
     AppTestSteps::Settle();
     return ran && reached;
 }

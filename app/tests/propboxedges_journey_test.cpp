@@ -29,6 +29,7 @@
 #include "ui/commands/commandids.h"
 #include "ui/commands/subviewkind.h"
 #include "workspace/subview.h"
+#include "testing/modalscript.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -57,8 +58,8 @@ protected:
     }
     void TearDown() override
     {
-        CMainFrame::SetPopupMenuPicker(nullptr);
-        SetRecordDialogHook({});
+        TestModal().OnMenuId(nullptr);
+        TestModal().OnDialog({});
         m_dialogs.reset();
         AppTest::TearDown();
     }
@@ -92,13 +93,13 @@ TEST_F(PropBoxEdgesJourney, MediaTabMenuShowsThePersonsMediaInTheMediaWindow)
     media->OnUpdateCmdUI(CommandId::MediaViewMenu, &enabled, &checked);
     ASSERT_TRUE(enabled);   // the application registered the Media Window's viewer
     QStringList items;
-    CMainFrame::SetPopupMenuPicker([&items](QMenu *menu) -> int {
+    TestModal().OnMenuId([&items](QMenu *menu) -> int {
         for (QAction *a : menu->actions())
             items << a->text();
         return CQkPropPageMedia::ViewRecordMedia;
     });
     media->OnCmdMsg(CommandId::MediaViewMenu);
-    CMainFrame::SetPopupMenuPicker(nullptr);
+    TestModal().OnMenuId(nullptr);
     SpinIdle(10);
     ASSERT_FALSE(items.isEmpty());
     EXPECT_TRUE(items.first().startsWith(QStringLiteral("View Pictures (etc) of "))) << items.first().toStdString();
@@ -130,7 +131,7 @@ TEST_F(PropBoxEdgesJourney, AdoptionFamilyChosenWithTheChooserIsSaved)
     ASSERT_NE(all->Grid(), nullptr);
     const CTypeNode *famc = adoption->GetFieldType() ? adoption->GetFieldType()->FindChildById(TypeId::FAMC) : nullptr;
     ASSERT_NE(famc, nullptr);
-    SetRecordDialogHook([family](QDialog *d) {
+    TestModal().OnDialog([family](QDialog *d) {
         auto *picker = dynamic_cast<CRecSelExDlg *>(d);   // the families to choose from
         if (!picker)
             return int(QDialog::Rejected);
@@ -138,7 +139,7 @@ TEST_F(PropBoxEdgesJourney, AdoptionFamilyChosenWithTheChooserIsSaved)
         return int(QDialog::Accepted);
     });
     EXPECT_TRUE(all->Grid()->ExecuteCommand(int(famc->GetCommandId(nullptr)), adoption, CTagGrid::kApplyNode));
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     SpinIdle(5);
 
     facts = ShowTab<CQkPropPageFacts>(box, kPropPageFacts);

@@ -6,6 +6,7 @@
 // file on disk changed unless the step saved, and no unasked question came.
 
 #include "app/tests/journey.h"
+#include "testing/modalscript.h"
 
 // Edit > Record Flags on three people selected in the Records Window sets the
 // checked flag on each of them, in the file written; View > Record Links on a
@@ -14,7 +15,7 @@ TEST_F(Journey, RecordFlagsOnSelectedPeopleAndRecordLinksOfASource)
 {
     struct HookReset
     {
-        ~HookReset() { SetRecordDialogHook({}); }
+        ~HookReset() { TestModal().OnDialog({}); }
     } hookReset;
     Start();
     const QString cited = Home() + QStringLiteral("/files/Cited.ged");
@@ -35,7 +36,7 @@ TEST_F(Journey, RecordFlagsOnSelectedPeopleAndRecordLinksOfASource)
     }
     Settle();
     QStringList offered;
-    SetRecordDialogHook([&offered](QDialog *d) {
+    TestModal().OnDialog([&offered](QDialog *d) {
         auto *flags = dynamic_cast<CRecordFlagsDlg *>(d);
         if (!flags || !flags->Initialise())
             return int(QDialog::Rejected);
@@ -60,7 +61,7 @@ TEST_F(Journey, RecordFlagsOnSelectedPeopleAndRecordLinksOfASource)
     Settle();
     ASSERT_EQ(WorkspaceHost()->CurrentRecord(), source);
     QList<int> linked;
-    SetRecordDialogHook([&linked](QDialog *d) {
+    TestModal().OnDialog([&linked](QDialog *d) {
         auto *links = dynamic_cast<CAssocListDlg *>(d);
         if (!links || !links->Initialise())
             return int(QDialog::Rejected);
@@ -71,7 +72,7 @@ TEST_F(Journey, RecordFlagsOnSelectedPeopleAndRecordLinksOfASource)
         return links->result();
     });
     ASSERT_TRUE(Run(CommandId::ViewRecordLinks));
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     EXPECT_EQ(linked, (QList<int>{1, 3}));
 
     // Edit > Find in Diagram on an ancestors diagram of Ruth: the picker lists
@@ -80,7 +81,7 @@ TEST_F(Journey, RecordFlagsOnSelectedPeopleAndRecordLinksOfASource)
     Settle();
     ASSERT_TRUE(Run(kCmdAncestorsChart));
     QList<int> people;
-    SetRecordDialogHook([&people](QDialog *d) {
+    TestModal().OnDialog([&people](QDialog *d) {
         auto *picker = dynamic_cast<CRecSelExDlg *>(d);
         if (!picker || !picker->Initialise())
             return int(QDialog::Rejected);
@@ -397,8 +398,8 @@ TEST_F(Journey, ShowSourcesCitesABirthAndOpensTheCitationWindow)
     CDataNode *sources = CDataNode::GetRecordRoot(3);
     ASSERT_TRUE(sources && sources->GetFirstChild()) << "the sample has no sources";
     CDataNode *source = sources->GetFirstChild();
-    CMainFrame::SetPopupMenuPicker([](QMenu *) { return int(CCitationListWnd::MenuCiteExisting); });
-    SetRecordDialogHook([source](QDialog *d) {
+    TestModal().OnMenuId([](QMenu *) { return int(CCitationListWnd::MenuCiteExisting); });
+    TestModal().OnDialog([source](QDialog *d) {
         auto *picker = dynamic_cast<CRecSelExDlg *>(d);
         if (!picker)
             return int(QDialog::Rejected);
@@ -408,8 +409,8 @@ TEST_F(Journey, ShowSourcesCitesABirthAndOpensTheCitationWindow)
     const int steps = CUndoLog::GetStepCount();
     const int before = int(CCitationListWnd::ListCitations(birth).size());
     panel->RunCommand(CCitationListWnd::CmdAdd);
-    CMainFrame::SetPopupMenuPicker(nullptr);
-    SetRecordDialogHook(nullptr);
+    TestModal().OnMenuId(nullptr);
+    TestModal().OnDialog(nullptr);
     SpinIdle(5);
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
     ASSERT_EQ(int(CCitationListWnd::ListCitations(birth).size()), before + 1);
@@ -494,9 +495,9 @@ TEST_F(Journey, ShowSourcesCitesABirthAndOpensTheCitationWindow)
         // The question when no assistant is installed, else the menu's
         // "Browse/Install Data Entry Assistants...".
         CUtMessageScript script({kIdOk});
-        CMainFrame::SetPopupMenuPicker([](QMenu *) { return int(CQkPropPageSrcMain::kAssistantBrowse); });
+        TestModal().OnMenuId([](QMenu *) { return int(CQkPropPageSrcMain::kAssistantBrowse); });
         QTest::mouseClick(prepared->AssistantButton(), Qt::LeftButton);
-        CMainFrame::SetPopupMenuPicker(nullptr);
+        TestModal().OnMenuId(nullptr);
     }
     closer.stop();
     SetPluginStoreAddress(oldStore);
@@ -533,7 +534,7 @@ TEST_F(Journey, LocalNoteTypedOnTheNotesTab_Saved)
     const int notes = person->CountChildren(TypeId::NOTEInline);
     const bool inNoteWindow = Prefs::pdNewNotesInNoteWin;
     Prefs::pdNewNotesInNoteWin = false;
-    CMainFrame::SetPopupMenuPicker([](QMenu *menu) -> int {
+    TestModal().OnMenuId([](QMenu *menu) -> int {
         for (QAction *a : menu->actions())
             if (a->data().toInt() == CQkPropPageNotes::MenuLocalNote && a->isEnabled())
                 return CQkPropPageNotes::MenuLocalNote;
@@ -542,7 +543,7 @@ TEST_F(Journey, LocalNoteTypedOnTheNotesTab_Saved)
     auto *add = page->List()->ToolBar()->findChild<QAction *>(QString::number(CommandId::NoteAdd));
     ASSERT_NE(add, nullptr);
     add->trigger();
-    CMainFrame::SetPopupMenuPicker(nullptr);
+    TestModal().OnMenuId(nullptr);
     Prefs::pdNewNotesInNoteWin = inNoteWindow;
     SpinIdle(5);
     ASSERT_EQ(page->RowCount(), rows + 1);

@@ -6,6 +6,7 @@
 // file on disk changed unless the step saved, and no unasked question came.
 
 #include "app/tests/journey.h"
+#include "testing/modalscript.h"
 
 // View > Query Window, "Individuals Born in a Place": the place is asked for
 // (a scripted answer typed into the real parameter dialog), the Result Set
@@ -17,8 +18,8 @@ TEST_F(Journey, QueryWindow_PromptedQueryToNamedListFlagAndCsv)
     {
         ~HookReset()
         {
-            SetRecordDialogHook({});
-            SetRecordMenuHook({});
+            TestModal().OnDialog({});
+            TestModal().OnMenuId({});
         }
     } hookReset;
     Start();
@@ -50,8 +51,8 @@ TEST_F(Journey, QueryWindow_PromptedQueryToNamedListFlagAndCsv)
     EXPECT_EQ(sub->Window()->Tabs()->currentWidget(), grid);
 
     // Query Menu > Add Row Records to Named List...
-    SetRecordMenuHook([](QMenu *) { return int(kQryCmdAddRowsToList); });
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnMenuId([](QMenu *) { return int(kQryCmdAddRowsToList); });
+    TestModal().OnDialog([](QDialog *d) {
         auto *lists = dynamic_cast<CSelectNamedListDlg *>(d);
         if (!lists)
             return int(QDialog::Rejected);
@@ -65,8 +66,8 @@ TEST_F(Journey, QueryWindow_PromptedQueryToNamedListFlagAndCsv)
 
     // Query Menu > Set Flag on Row Records... (after the menu's 500 ms toggle).
     QTest::qWait(550);
-    SetRecordMenuHook([](QMenu *) { return int(kQryCmdSetFlagOnRows); });
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnMenuId([](QMenu *) { return int(kQryCmdSetFlagOnRows); });
+    TestModal().OnDialog([](QDialog *d) {
         auto *flags = dynamic_cast<CSetOrClearFlagDlg *>(d);
         if (!flags)
             return int(QDialog::Rejected);
@@ -128,8 +129,8 @@ TEST_F(Journey, QueryWindow_SaveAsNewAndAllCustomQueries)
     {
         ~HookReset()
         {
-            SetRecordDialogHook({});
-            SetRecordMenuHook({});
+            TestModal().OnDialog({});
+            TestModal().OnMenuId({});
         }
     } hookReset;
     Start();
@@ -144,7 +145,7 @@ TEST_F(Journey, QueryWindow_SaveAsNewAndAllCustomQueries)
     EXPECT_EQ(window->KindLabel()->text(), QStringLiteral("Standard Query (read only)"));
 
     int listPass = 0;
-    SetRecordDialogHook([&listPass](QDialog *d) {
+    TestModal().OnDialog([&listPass](QDialog *d) {
         if (auto *save = qobject_cast<CQrySaveDlg *>(d))
             save->NameEdit()->setText(QStringLiteral("Everyone of mine"));
         else if (auto *made = qobject_cast<CQryNewDlg *>(d))
@@ -166,7 +167,7 @@ TEST_F(Journey, QueryWindow_SaveAsNewAndAllCustomQueries)
         d->accept();
         return d->result();
     });
-    SetRecordMenuHook([](QMenu *) { return int(kQryCmdSaveAsCustom); });
+    TestModal().OnMenuId([](QMenu *) { return int(kQryCmdSaveAsCustom); });
     bar->ShowQueryMenu();
     ASSERT_EQ(window->GetQuery()->GetName(), QStringLiteral("Everyone of mine"));
     EXPECT_EQ(window->KindLabel()->text(), QStringLiteral("Custom Query"));
@@ -208,8 +209,8 @@ TEST_F(Journey, QueryWindow_ColumnsAndRowsPagesShapeTheResult)
     {
         ~HookReset()
         {
-            SetRecordDialogHook({});
-            SetRecordMenuHook({});
+            TestModal().OnDialog({});
+            TestModal().OnMenuId({});
         }
     } hookReset;
     Start();
@@ -220,13 +221,13 @@ TEST_F(Journey, QueryWindow_ColumnsAndRowsPagesShapeTheResult)
     CQryBarWnd *bar = window->QueryBar();
     bar->Combo()->setCurrentIndex(bar->Combo()->findText(QStringLiteral("All Individuals")));
     bar->LoadSelectedQuery();
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         if (auto *save = qobject_cast<CQrySaveDlg *>(d))
             save->NameEdit()->setText(QStringLiteral("Born early"));
         d->accept();
         return d->result();
     });
-    SetRecordMenuHook([](QMenu *) { return int(kQryCmdSaveAsCustom); });
+    TestModal().OnMenuId([](QMenu *) { return int(kQryCmdSaveAsCustom); });
     bar->ShowQueryMenu();
     ASSERT_EQ(window->GetQuery()->GetName(), QStringLiteral("Born early"));
 
@@ -316,7 +317,7 @@ TEST_F(Journey, QueryWindow_SplitTreeHelperAndQueryFonts)
 {
     struct HookReset
     {
-        ~HookReset() { SetRecordDialogHook({}); }
+        ~HookReset() { TestModal().OnDialog({}); }
     } hookReset;
     Start();
     const QByteArray before = WriteOpenTree();
@@ -327,7 +328,7 @@ TEST_F(Journey, QueryWindow_SplitTreeHelperAndQueryFonts)
     query.write("[Lindorel Query]\r\nVERSION=3.0\r\nTYPE=INDI\r\nTAG=\"Name\",\"INDI.NAME\"\r\n"
                 "FILTER=GEN,ADD,IF,N,\"\",\"INDI.NAME\",,\"contains\",TEXT,\"Ashworth\"\r\n");
     query.close();
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *split = qobject_cast<CDeleteUnwantedRecsDlg *>(d);
         if (!split)
             return int(QDialog::Rejected);
@@ -364,7 +365,7 @@ TEST_F(Journey, QueryWindow_SplitTreeHelperAndQueryFonts)
     ASSERT_NE(note, nullptr);
     note->SetText(QStringLiteral("Shared text [[not for cousins]] and more"));
     CDataNode::BroadcastAndCommit();
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *split = qobject_cast<CDeleteUnwantedRecsDlg *>(d);
         if (!split)
             return int(QDialog::Rejected);
@@ -384,7 +385,7 @@ TEST_F(Journey, QueryWindow_SplitTreeHelperAndQueryFonts)
     ASSERT_NE(prefs.GetCurrentPage(), nullptr);
     auto *fontsButton = prefs.GetCurrentPage()->findChild<QPushButton *>(QStringLiteral("2395"));
     ASSERT_NE(fontsButton, nullptr);
-    SetRecordDialogHook([this](QDialog *d) {
+    TestModal().OnDialog([this](QDialog *d) {
         auto *sheet = qobject_cast<CQryOptsDlg *>(d);
         if (!sheet)
             return int(QDialog::Rejected);

@@ -11,6 +11,7 @@
 #include "propbox/pages/proppageall.h"
 #include "propbox/propertydlg.h"
 #include "recordlists/ui/taggrid.h"
+#include "testing/modalscript.h"
 
 #include <QTreeWidget>
 
@@ -26,7 +27,7 @@ TEST_F(Journey, RecordsWindow_ConfigureColumnsAddsColumnsToTheGrid)
     QApplication::processEvents();
     CreateNamedListIfAbsent(QStringLiteral("Bookmarks"), true);
     bool shown = false;
-    SetRecordDialogHook([&shown](QDialog *d) {
+    TestModal().OnDialog([&shown](QDialog *d) {
         auto *dialog = qobject_cast<CConfigColsDlg *>(d);
         if (!dialog)
             return int(QDialog::Rejected);
@@ -43,7 +44,7 @@ TEST_F(Journey, RecordsWindow_ConfigureColumnsAddsColumnsToTheGrid)
         return dialog->result();
     });
     const bool ran = Run(CommandId::ListsConfigureColumns);
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     ASSERT_TRUE(ran);
     ASSERT_TRUE(shown);
     Settle();
@@ -69,7 +70,7 @@ TEST_F(Journey, RecordsWindow_NamedListsPaneNewListAndF4_Saved)
         ASSERT_TRUE(Run(CommandId::ListsNamedListsPane));
     ASSERT_TRUE(Run(CommandId::ListsNamedListsPane));
     ASSERT_TRUE(window->IsListsPaneVisible());
-    SetRecordDialogHook([](QDialog *dialog) {
+    TestModal().OnDialog([](QDialog *dialog) {
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("1178"));
         if (!name)
             return int(QDialog::Rejected);
@@ -78,7 +79,7 @@ TEST_F(Journey, RecordsWindow_NamedListsPaneNewListAndF4_Saved)
         return dialog->result();
     });
     const bool made = Run(CommandId::ListsNewNamedList);
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     ASSERT_TRUE(made);
     CNamedList *list = FindNamedList(QStringLiteral("Journey people"));
     ASSERT_NE(list, nullptr);
@@ -212,7 +213,7 @@ TEST_F(Journey, RecordTools_FindReplaceUndoReorderAndRecordIds)
     Settle();
 
     // Find and Replace, all at once, then Undo.
-    SetRecordDialogHook([](QDialog *dialog) {
+    TestModal().OnDialog([](QDialog *dialog) {
         if (auto *options = qobject_cast<CQkSearchReplaceDlg *>(dialog)) {
             options->findChild<QLineEdit *>(QStringLiteral("2786"))->setText(QStringLiteral("Ashworth"));
             options->findChild<QLineEdit *>(QStringLiteral("2562"))->setText(QStringLiteral("Ashton"));
@@ -237,7 +238,7 @@ TEST_F(Journey, RecordTools_FindReplaceUndoReorderAndRecordIds)
     EXPECT_EQ(WriteOpenTree(), before);
 
     // Re-order without prompting, no list.
-    SetRecordDialogHook([](QDialog *dialog) {
+    TestModal().OnDialog([](QDialog *dialog) {
         if (auto *options = qobject_cast<CReorderDlg *>(dialog)) {
             options->findChild<QCheckBox *>(QStringLiteral("1642"))->setChecked(false);
             options->accept();
@@ -253,7 +254,7 @@ TEST_F(Journey, RecordTools_FindReplaceUndoReorderAndRecordIds)
 
     // Record Identifiers opens on the record kinds; Close changes nothing.
     bool opened = false;
-    SetRecordDialogHook([&opened](QDialog *dialog) {
+    TestModal().OnDialog([&opened](QDialog *dialog) {
         if (auto *base = dynamic_cast<CRecDlgBase *>(dialog))
             base->Initialise();
         auto *kinds = dialog->findChild<QComboBox *>(QStringLiteral("1103"));
@@ -262,7 +263,7 @@ TEST_F(Journey, RecordTools_FindReplaceUndoReorderAndRecordIds)
     });
     ASSERT_TRUE(Run(CommandId::ToolsRecordIdentifiers));
     EXPECT_TRUE(opened);
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
 }
 
 // Tools > Fact Types... > Fact Sets...: the fact-sets dialog opens over the
@@ -273,7 +274,7 @@ TEST_F(Journey, FactTypesOpensTheFactSetsDialog)
     Start();
     QStringList rows;
     bool resetAllowed = false, extendedResetAllowed = false;
-    SetRecordDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         if (auto *sets = qobject_cast<CGroupsDlg *>(dialog)) {
             sets->Initialise();
             rows = sets->RowTexts();
@@ -289,7 +290,7 @@ TEST_F(Journey, FactTypesOpensTheFactSetsDialog)
         CUtDialogScript script({QStringLiteral("1707")});
         ASSERT_TRUE(Run(CommandId::ToolsFactTypes));
     }
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     EXPECT_TRUE(rows.contains(QStringLiteral("Standard\tSystem"))) << rows.join(u',').toStdString();
     EXPECT_LT(rows.indexOf(QStringLiteral("Standard\tSystem")), rows.indexOf(QStringLiteral("Extended Set\tSystem")))
         << rows.join(u',').toStdString();

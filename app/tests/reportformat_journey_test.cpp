@@ -29,6 +29,7 @@
 #include "ui/colourchooser.h"
 #include "ui/colours.h"
 #include "ui/ttfontdialog.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -154,7 +155,7 @@ TEST_F(ReportFormatJourney, FormatPageChoicesReachTheWrittenReport)
     ASSERT_FALSE(QFontDatabase::families().isEmpty());
     QString chosenFamily;
     bool sawFormat = false;
-    AppSetDialogPreparer([&](QDialog *dialog) {
+    TestModal().Prepare([&](QDialog *dialog) {
         auto *sheet = qobject_cast<CRptOptsDlg *>(dialog);
         if (!sheet)
             return;
@@ -166,7 +167,7 @@ TEST_F(ReportFormatJourney, FormatPageChoicesReachTheWrittenReport)
         RfChooseFontSoon(17, &chosenFamily);
         EXPECT_TRUE(RfEditRow(format, format->FontList(), 0));
 
-        SetRecordDialogHook([](QDialog *d) {
+        TestModal().OnDialog([](QDialog *d) {
             if (auto *style = dynamic_cast<CRptStyleDlg *>(d)) {
                 // Heading Level 1 (a line above and below, 24 points above,
                 // a point thick as shipped): 30 points above, a line below
@@ -191,13 +192,13 @@ TEST_F(ReportFormatJourney, FormatPageChoicesReachTheWrittenReport)
         EXPECT_TRUE(RfEditRow(format, format->StyleList(), 0));
         EXPECT_TRUE(RfEditRow(format, format->HeadingList(), RptHdg::IndEvn));
         EXPECT_TRUE(RfEditRow(format, format->HeadingList(), RptHdg::LdsOrd));
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
         format->EmptySectionText()->setText(QStringLiteral("(nothing recorded)"));
         format->HighlightRecLinks()->setChecked(true);
     });
     m_dialogs->Push(QStringLiteral("ok"));
     const bool ran = Run(CommandId::ReportOptions);
-    AppSetDialogPreparer({});
+    TestModal().Prepare({});
     ASSERT_TRUE(ran);
     ASSERT_TRUE(sawFormat);
     ASSERT_FALSE(chosenFamily.isEmpty());
@@ -302,7 +303,7 @@ TEST_F(ReportFormatJourney, LineColourDrawsTheHeadingRules)
     EXPECT_LT(RfLongestRun(before, green), 20);
 
     bool chose = false;
-    AppSetDialogPreparer([&](QDialog *dialog) {
+    TestModal().Prepare([&](QDialog *dialog) {
         auto *sheet = qobject_cast<CRptOptsDlg *>(dialog);
         if (!sheet)
             return;
@@ -330,7 +331,7 @@ TEST_F(ReportFormatJourney, LineColourDrawsTheHeadingRules)
     });
     m_dialogs->Push(QStringLiteral("ok"));
     const bool ran = Run(CommandId::ReportOptions);
-    AppSetDialogPreparer({});
+    TestModal().Prepare({});
     ASSERT_TRUE(ran);
     ASSERT_TRUE(chose);
     ASSERT_EQ(sub->Window()->Report()->options.colours[2].colour, Rgb(0, 160, 0));
@@ -389,7 +390,7 @@ TEST_F(BookFormatJourney, BookAndItemFormatPagesReachTheWrittenBook)
                 // The report item's Format page: its section headings only.
                 itemFonts = !format->FontList()->isHidden() || !format->StyleList()->isHidden();
                 itemNote = !format->BookFontsNote()->isHidden();
-                SetRecordDialogHook([](QDialog *d) {
+                TestModal().OnDialog([](QDialog *d) {
                     auto *details = dynamic_cast<CRptHdgDlg *>(d);
                     if (!details)
                         return int(QDialog::Rejected);
@@ -398,7 +399,7 @@ TEST_F(BookFormatJourney, BookAndItemFormatPagesReachTheWrittenBook)
                     return details->result();
                 });
                 itemEdited = RfEditRow(format, format->HeadingList(), RptHdg::IndEvn);
-                SetRecordDialogHook({});
+                TestModal().OnDialog({});
             } else {
                 // Book Settings.
                 settingsStyles = format->ShownStyles();
@@ -406,7 +407,7 @@ TEST_F(BookFormatJourney, BookAndItemFormatPagesReachTheWrittenBook)
                 settingsHeadings = !format->HeadingList()->isHidden();
                 RfChooseFontSoon(30, &chosenFamily);
                 EXPECT_TRUE(RfEditRow(format, format->FontList(), 10));   // Title
-                SetRecordDialogHook([](QDialog *d) {
+                TestModal().OnDialog([](QDialog *d) {
                     auto *style = dynamic_cast<CRptStyleDlg *>(d);
                     if (!style)
                         return int(QDialog::Rejected);
@@ -415,7 +416,7 @@ TEST_F(BookFormatJourney, BookAndItemFormatPagesReachTheWrittenBook)
                     return style->result();
                 });
                 EXPECT_TRUE(RfEditRow(format, format->StyleList(), 0));
-                SetRecordDialogHook({});
+                TestModal().OnDialog({});
             }
             sheet->accept();
         } else if (auto *build = qobject_cast<CBookBuildDlg *>(&dialog)) {

@@ -10,6 +10,7 @@
 #include "report/ui/rptcontspages.h"
 #include "report/ui/rptoptsdlg.h"
 #include "report/ui/rptoptspages.h"
+#include "testing/modalscript.h"
 
 #include <QDir>
 #include <QProcess>
@@ -39,7 +40,7 @@ TEST_F(Journey, ReportsAskForTheirSubjects)
     // Individual Summary Report: the current person chosen; the spouse instead.
     QString title;
     CDataNode *offered = nullptr;
-    SetReportDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
         if (!subject || !subject->Initialise())
             return int(QDialog::Rejected);
@@ -51,7 +52,7 @@ TEST_F(Journey, ReportsAskForTheirSubjects)
         return subject->result();
     });
     bool ran = Choose(CommandId::ReportIndividualSummary);
-    SetReportDialogHook({});
+    TestModal().OnDialog({});
     ASSERT_TRUE(ran);
     Settle();
     EXPECT_EQ(title, QStringLiteral("Select Subject for Individual Summary Report"));
@@ -69,9 +70,9 @@ TEST_F(Journey, ReportsAskForTheirSubjects)
             ++n;
         return n;
     }();
-    SetReportDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    TestModal().OnDialog([](QDialog *) { return int(QDialog::Rejected); });
     ran = Choose(CommandId::ReportIndividualSummary);
-    SetReportDialogHook({});
+    TestModal().OnDialog({});
     ASSERT_TRUE(ran);
     Settle();
     int after = 0;
@@ -85,7 +86,7 @@ TEST_F(Journey, ReportsAskForTheirSubjects)
     Settle();
     QList<CRecordNode *> listed;
     bool multiple = false;
-    SetReportDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
         if (!subject || !subject->Initialise())
             return int(QDialog::Rejected);
@@ -95,7 +96,7 @@ TEST_F(Journey, ReportsAskForTheirSubjects)
         return subject->result();
     });
     ran = Choose(CommandId::ReportFamilyGroupSheet);
-    SetReportDialogHook({});
+    TestModal().OnDialog({});
     ASSERT_TRUE(ran);
     Settle();
     EXPECT_TRUE(multiple);
@@ -113,7 +114,7 @@ TEST_F(Journey, ReportsAskForTheirSubjects)
     list->AddRecord(spouse, false, true);
     const int listId = menuId(CommandId::ReportsMiscellaneousFirst, QStringLiteral("List Report"));
     ASSERT_GE(listId, 0);
-    SetReportDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *chooser = dynamic_cast<CNamedListSelDlg *>(dialog);
         if (!chooser || !chooser->Initialise())
             return int(QDialog::Rejected);
@@ -121,7 +122,7 @@ TEST_F(Journey, ReportsAskForTheirSubjects)
         return int(QDialog::Accepted);
     });
     ran = Choose(listId);
-    SetReportDialogHook({});
+    TestModal().OnDialog({});
     ASSERT_TRUE(ran);
     Settle();
     report = reportShown();
@@ -142,15 +143,12 @@ TEST_F(Journey, ReportsAskForTheirSubjects)
     ASSERT_GE(sourcesId, 0);
     int kind = -1;
     // The subject dialog's "Select..." runs the selector through the record dialogs' runner.
-    SetRecordDialogHook([&](QDialog *dialog) {
-        auto *selector = dynamic_cast<CSelectorDlg *>(dialog);
-        if (!selector)
-            return int(QDialog::Rejected);
-        kind = selector->RecordKind();
-        selector->AddRecords({source});
+    TestModal().OnDialogOf<CSelectorDlg>([&](CSelectorDlg &selector) {
+        kind = selector.RecordKind();
+        selector.AddRecords({source});
         return int(QDialog::Accepted);
     });
-    SetReportDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
         if (!subject || !subject->Initialise())
             return int(QDialog::Rejected);
@@ -160,8 +158,8 @@ TEST_F(Journey, ReportsAskForTheirSubjects)
         return subject->result();
     });
     ran = Choose(sourcesId);
-    SetReportDialogHook({});
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
+    TestModal().OnDialogOf<CSelectorDlg>({});
     ASSERT_TRUE(ran);
     Settle();
     EXPECT_EQ(kind, 3);
@@ -209,12 +207,12 @@ TEST_F(Journey, ReportSubmenusListTheirReports)
     };
     // Place List: nothing asked.
     bool asked = false;
-    SetReportDialogHook([&](QDialog *) {
+    TestModal().OnDialog([&](QDialog *) {
         asked = true;
         return int(QDialog::Rejected);
     });
     bool ran = Choose(CommandId::ReportsSpecialDataFirst + int(data.indexOf(QStringLiteral("Place List"))));
-    SetReportDialogHook({});
+    TestModal().OnDialog({});
     ASSERT_TRUE(ran);
     Settle();
     EXPECT_FALSE(asked);
@@ -229,7 +227,7 @@ TEST_F(Journey, ReportSubmenusListTheirReports)
         people.push_back(r);
     ASSERT_EQ(people.size(), 3u);
     QList<int> chosen;   // the selection starts with the current person
-    SetReportDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *selector = dynamic_cast<CSelectorDlg *>(dialog);
         if (!selector)
             return int(QDialog::Rejected);
@@ -240,7 +238,7 @@ TEST_F(Journey, ReportSubmenusListTheirReports)
         return int(QDialog::Accepted);
     });
     ran = Choose(CommandId::ReportsRecordDetailFirst + int(detail.indexOf(QStringLiteral("Individual Details"))));
-    SetReportDialogHook({});
+    TestModal().OnDialog({});
     ASSERT_TRUE(ran);
     Settle();
     report = shown();
@@ -273,7 +271,7 @@ TEST_F(Journey, ReportDatesInTheChosenStyleWithAges)
     auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);
 
-    AppSetDialogPreparer([](QDialog *dialog) {
+    TestModal().Prepare([](QDialog *dialog) {
         auto *sheet = qobject_cast<CRptOptsDlg *>(dialog);
         if (!sheet)
             return;
@@ -288,7 +286,7 @@ TEST_F(Journey, ReportDatesInTheChosenStyleWithAges)
     });
     m_dialogs->Push(QStringLiteral("ok"));
     const bool ran = Run(CommandId::ReportOptions);
-    AppSetDialogPreparer({});
+    TestModal().Prepare({});
     ASSERT_TRUE(ran);
     EXPECT_EQ(sub->Window()->Report()->options.dateFormat, 11);
 

@@ -28,6 +28,7 @@
 #include "report/ui/selectrptrootdlg.h"
 #include "ui/columnheader.h"
 #include "ui/commands/commandids.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QFile>
@@ -60,7 +61,7 @@ protected:
     // dialog answered with OK as it opens; the report shown, or null.
     CNewReport *RunReport(int command, bool fromSubmenu = false)
     {
-        SetReportDialogHook([](QDialog *dialog) {
+        TestModal().OnDialog([](QDialog *dialog) {
             auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
             if (!subject || !subject->Initialise())
                 return int(QDialog::Rejected);
@@ -68,7 +69,7 @@ protected:
             return subject->result();
         });
         const bool ran = fromSubmenu ? ChooseCommand(m_frame, command) : RunEnabledCommand(m_frame, command);
-        SetReportDialogHook({});
+        TestModal().OnDialog({});
         if (!ran)
             return nullptr;
         auto *sub = dynamic_cast<CReportSubView *>(m_app->GetActiveSubView());

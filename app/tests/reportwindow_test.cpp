@@ -23,6 +23,8 @@
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
 #include "ui/commands/commandids.h"
+#include "testing/modalscript.h"
+#include "testing/printers.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +71,7 @@ class ReportWindowApp : public AppTest
 protected:
     void TearDown() override
     {
-        CSubView::SetDefaultPrinterMaker(nullptr);
+        TestPrinters().SetDefaultPrinterMaker(nullptr);
         AppTest::TearDown();
     }
 
@@ -111,7 +113,7 @@ TEST_F(ReportWindowApp, PdfPageFollowsThePrinterSettings)
                           {"Letter landscape", QPageSize::Letter, true, {792.0, 612.0}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        CSubView::SetDefaultPrinterMaker([paper = c.paper] {
+        TestPrinters().SetDefaultPrinterMaker([paper = c.paper] {
             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             printer->setOutputFormat(QPrinter::PdfFormat);
             printer->setPageSize(QPageSize(paper));
@@ -142,7 +144,7 @@ TEST_F(ReportWindowApp, PdfPageFollowsThePrinterSettings)
 
 TEST_F(ReportWindowApp, PrintWithoutAnyPrinterPrintsToAPdfFileOfTheChosenPages)
 {
-    CSubView::SetDefaultPrinterMaker([] { return std::unique_ptr<QPrinter>(); });
+    TestPrinters().SetDefaultPrinterMaker([] { return std::unique_ptr<QPrinter>(); });
     ASSERT_TRUE(StartAppOnSmith());
     CReportSubView *sub = OpenSummary();
     ASSERT_NE(sub, nullptr);
@@ -293,12 +295,12 @@ TEST_F(ReportWindowApp, RecordsChoosesAnotherSubjectAndTheStatusBarShowsTheZoom)
     ASSERT_NE(other, nullptr);
     struct HookReset
     {
-        ~HookReset() { SetReportDialogHook({}); }
+        ~HookReset() { TestModal().OnDialog({}); }
     } reset;
-    SetReportDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    TestModal().OnDialog([](QDialog *) { return int(QDialog::Rejected); });
     records->click();
     EXPECT_EQ(sub->SubjectRecord(), before);
-    SetReportDialogHook([other](QDialog *dialog) {
+    TestModal().OnDialog([other](QDialog *dialog) {
         auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
         if (!subject || !subject->Initialise())
             return int(QDialog::Rejected);
@@ -470,9 +472,18 @@ TEST_F(ReportWindowApp, PictureThatCannotBeMadeShowsTheImageNotification)
     ASSERT_NE(picture, nullptr);
     const int page = picture->page;
     EXPECT_EQ(m_app->GetToolWindow(ToolWindow::Notifications), nullptr);
-    CNewRptFormatter::SetBitmapFailureHook([](int) { return true; });
+    // Every reading runs out of memory; the rest goes to the application's sink.
+    struct OutOfMemory final : CRptFormatterSink
+    {
+        void FreeDrawingResources() override { app->FreeDrawingResources(); }
+        void ShowNotice(int kind) override { app->ShowNotice(kind); }
+        bool DecidesBitmapMemory() const override { return true; }
+        bool BitmapRunsOutOfMemory(int) override { return true; }
+        CRptFormatterSink *app = &GetRptFormatterSink();
+    } outOfMemory;
+    SetRptFormatterSink(&outOfMemory);
     ASSERT_FALSE(sub->Window()->Viewer()->PageImage(page, 2).isNull());
-    CNewRptFormatter::SetBitmapFailureHook(nullptr);
+    SetRptFormatterSink(outOfMemory.app);
     SpinIdle();
     auto *window = qobject_cast<CNotificationsDlg *>(m_app->GetToolWindow(ToolWindow::Notifications));
     ASSERT_NE(window, nullptr);

@@ -40,6 +40,7 @@
 #include "ui/commands/commandids.h"
 #include "ui/commands/subviewkind.h"
 #include "app/appservices.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -212,7 +213,7 @@ protected:
         *pageOut = page;
         if (!page)
             return nullptr;
-        CMainFrame::SetPopupMenuPicker([](QMenu *menu) -> int {
+        TestModal().OnMenuId([](QMenu *menu) -> int {
             for (QAction *a : menu->actions())
                 if (a->data().toInt() == CQkPropPageNotes::MenuLocalNote && a->isEnabled())
                     return CQkPropPageNotes::MenuLocalNote;
@@ -220,7 +221,7 @@ protected:
         });
         if (auto *add = page->List()->ToolBar()->findChild<QAction *>(QString::number(CommandId::NoteAdd)))
             add->trigger();
-        CMainFrame::SetPopupMenuPicker(nullptr);
+        TestModal().OnMenuId(nullptr);
         Settle();
         CQkRichEditDlg *window = GetRichEditDlg();
         if (window) {

@@ -34,6 +34,7 @@
 #include "ui/filenamedlg.h"
 #include "core/ui/appmodal.h"
 #include "workspace/workspacehost.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,7 +137,7 @@ TEST_F(ShellEdges, SourceFromTemplate_PickerAsksForTheNewSourcesTemplate_AndPrep
 {
     StartSample();
     QString caption, okText;
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         if (auto *start = qobject_cast<CSrcTemplateStartDlg *>(dialog)) {
             start->accept();
             return start->result();
@@ -157,7 +158,7 @@ TEST_F(ShellEdges, SourceFromTemplate_PickerAsksForTheNewSourcesTemplate_AndPrep
     const int sources = CDataNode::GetRecordCount(3);
     ASSERT_TRUE(Run(CommandId::AddSourceFromTemplate));
     SpinIdle(3);
-    SetSrcTemplateDialogHook({});
+    TestModal().OnDialog({});
     EXPECT_EQ(caption, QStringLiteral("Select template for new Source record..."));
     EXPECT_EQ(okText.remove(u'&'), QStringLiteral("Create Source"));
     ASSERT_EQ(CDataNode::GetRecordCount(3), sources + 1);
@@ -206,7 +207,7 @@ TEST_F(ShellEdges, MediaDropDown_NamesThePerson_AndShowsTheMediaLinkedToThem)
         return frame ? frame->findChild<CMediaWnd *>() : nullptr;
     };
     int asked = 0;
-    SetRecordDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         if (qobject_cast<CMeSelectLinkTypesDlg *>(dialog))
             ++asked;
         return int(QDialog::Rejected);
@@ -216,7 +217,7 @@ TEST_F(ShellEdges, MediaDropDown_NamesThePerson_AndShowsTheMediaLinkedToThem)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(mediaWindow(), nullptr);
 
-    SetRecordDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         if (qobject_cast<CMeSelectLinkTypesDlg *>(dialog))
             ++asked;
         dialog->accept();
@@ -227,7 +228,7 @@ TEST_F(ShellEdges, MediaDropDown_NamesThePerson_AndShowsTheMediaLinkedToThem)
     ASSERT_EQ(items.size(), 3);
     items[2]->trigger();
     SpinIdle(3);
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     EXPECT_EQ(asked, 2);
     CMediaWnd *media = mediaWindow();
     ASSERT_NE(media, nullptr);
@@ -261,7 +262,7 @@ TEST_F(ShellEdges, MissingMediaFile_FoundAgainByHandOrBySearch)
     // Which way on the user picks in the "File Not Found" dialog.
     int radio = CUtFileNotFoundDlg::kManualId;
     QString shownPath;
-    AppSetDialogPreparer([&](QDialog *dialog) {
+    TestModal().Prepare([&](QDialog *dialog) {
         if (auto *missing = qobject_cast<CUtFileNotFoundDlg *>(dialog)) {
             shownPath = missing->path;
             missing->findChild<QRadioButton *>(QString::number(radio))->setChecked(true);
@@ -307,5 +308,5 @@ TEST_F(ShellEdges, MissingMediaFile_FoundAgainByHandOrBySearch)
             << Script().Texts()[asked].toStdString();
         EXPECT_EQ(QFileInfo(photo->GetFilePath()).canonicalFilePath(), QFileInfo(filed).canonicalFilePath());
     }
-    AppSetDialogPreparer({});
+    TestModal().Prepare({});
 }

@@ -6,6 +6,7 @@
 // file on disk changed unless the step saved, and no unasked question came.
 
 #include "app/tests/journey.h"
+#include "testing/modalscript.h"
 
 // Tools > Source Template Definitions...: the shipped collections listed and
 // filtered, two templates added to the project and listed as records, Edit >
@@ -17,7 +18,7 @@ TEST_F(Journey, SourceTemplates_BrowserAddUndoAndSourceFromTemplate)
     Start();
     const int before = int(CSrtRec::AllTemplates().size());
     QStringList asked;
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *browser = qobject_cast<CSrcTempCollDlg *>(dialog);
         if (!browser)
             return int(QDialog::Rejected);
@@ -39,7 +40,7 @@ TEST_F(Journey, SourceTemplates_BrowserAddUndoAndSourceFromTemplate)
     EXPECT_EQ(int(CSrtRec::AllTemplates().size()), before);
 
     if (before == 0) {
-        SetSrcTemplateDialogHook([](QDialog *dialog) {
+        TestModal().OnDialog([](QDialog *dialog) {
             if (auto *start = qobject_cast<CSrcTemplateStartDlg *>(dialog)) {
                 start->accept();
                 return start->result();
@@ -72,7 +73,7 @@ TEST_F(Journey, SourceTemplates_BrowserAddUndoAndSourceFromTemplate)
         source->FindChild(TypeId::TITL)->GetText(title);
         EXPECT_TRUE(title.startsWith(QStringLiteral("Hale"))) << title.toStdString();
     }
-    SetSrcTemplateDialogHook({});
+    TestModal().OnDialog({});
 }
 
 // Tools > Source Template Definitions... > Collections...: "Essentials" cloned
@@ -83,7 +84,7 @@ TEST_F(Journey, SourceTemplates_CollectionsCloneRenameDelete)
     CSrcTempCollNameDlg::SetRenameRetryDelay(0);
     QStringList seen;
     QString nextName;
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         if (auto *names = qobject_cast<CSrcTempCollNameDlg *>(dialog)) {
             names->findChild<QLineEdit *>(QStringLiteral("1395"))->setText(nextName);
             names->accept();
@@ -114,7 +115,7 @@ TEST_F(Journey, SourceTemplates_CollectionsCloneRenameDelete)
         return int(QDialog::Rejected);
     });
     ASSERT_TRUE(Run(CommandId::ToolsSourceTemplateDefinitions));
-    SetSrcTemplateDialogHook({});
+    TestModal().OnDialog({});
     CSrcTempCollNameDlg::SetRenameRetryDelay(1000);
     EXPECT_EQ(seen, (QStringList{QStringLiteral("cloned"), QStringLiteral("renamed"), QStringLiteral("deleted")}));
 }
@@ -129,13 +130,13 @@ TEST_F(Journey, SourceTemplates_CompareAndSyncTheFootnote)
     QStringList verdicts;
     CSrtRec *record = nullptr;
     QString original;
-    CSrcTempTaskButton::SetMenuHook([](QMenu *menu) -> QAction * {
+    TestModal().OnMenu([](QMenu *menu) -> QAction * {
         for (QAction *a : menu->actions())
             if (a->text().startsWith(QStringLiteral("Update Record")))
                 return a;
         return nullptr;
     });
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         if (auto *detail = qobject_cast<CSrcTempCompDetailDlg *>(dialog)) {
             CUtMessageScript script({kIdOk});
             detail->findChild<QPushButton *>(QStringLiteral("task"))->click();
@@ -174,8 +175,8 @@ TEST_F(Journey, SourceTemplates_CompareAndSyncTheFootnote)
         return int(QDialog::Rejected);
     });
     ASSERT_TRUE(Run(CommandId::ToolsSourceTemplateDefinitions));
-    SetSrcTemplateDialogHook({});
-    CSrcTempTaskButton::SetMenuHook({});
+    TestModal().OnDialog({});
+    TestModal().OnMenu({});
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(verdicts, (QStringList{QStringLiteral("Match"), QStringLiteral("Partial match (see differences below)"),
                                      QStringLiteral("Match")}));
@@ -210,7 +211,7 @@ TEST_F(Journey, CitationQuality_MoreOptionsOpensTheAssessment)
     quay->LoadEditor(ctl, false, false);
     EXPECT_TRUE(ctl->IsItemEnabled(ctl->MoreIndex()));
     bool opened = false;
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *assess = qobject_cast<CCitationAssessDlg *>(dialog);
         if (!assess)
             return int(QDialog::Rejected);
@@ -222,7 +223,7 @@ TEST_F(Journey, CitationQuality_MoreOptionsOpensTheAssessment)
     });
     ctl->SelectItem(ctl->MoreIndex());
     ctl->OnPicked();
-    SetSrcTemplateDialogHook({});
+    TestModal().OnDialog({});
     EXPECT_TRUE(opened);
     EXPECT_EQ(ctl->GetAssessment(), 168);
     EXPECT_EQ(sink.commits, 1);
@@ -239,7 +240,7 @@ TEST_F(Journey, GenericSourceFormats_CustomFootnoteForSourcesWithoutTemplate)
     auto *button = prefs.GetCurrentPage()->findChild<QPushButton *>(QStringLiteral("3005"));
     ASSERT_NE(button, nullptr);
     bool opened = false;
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *formats = qobject_cast<CGenericSrcFormatsDlg *>(dialog);
         if (!formats)
             return int(QDialog::Rejected);
@@ -250,7 +251,7 @@ TEST_F(Journey, GenericSourceFormats_CustomFootnoteForSourcesWithoutTemplate)
         return formats->result();
     });
     button->click();
-    SetSrcTemplateDialogHook({});
+    TestModal().OnDialog({});
     ASSERT_TRUE(opened);
     CSrcRec *plain = nullptr;
     for (CDataNode *n = CDataNode::GetRecordRoot(3)->GetFirstChild(); n && !plain; n = n->GetNextSibling()) {

@@ -38,6 +38,7 @@
 #include "ui/columnheader.h"
 #include "ui/commands/commandids.h"
 #include "ui/treebox.h"
+#include "testing/modalscript.h"
 
 #include <QLineEdit>
 #include <QApplication>
@@ -272,9 +273,9 @@ TEST_F(StaleViewsJourney, SpouseTab_NameTypedInTheSpouseArea_BecomesTheCaption)
     ASSERT_NE(spouses, nullptr);
     const int tabs = spouses->TabCount();
     spouses->SelectTab(tabs - 1);
-    CMainFrame::SetPopupMenuPicker([](QMenu *) -> int { return CQkSpouseTab::ItemCreateNew; });
+    TestModal().OnMenuId([](QMenu *) -> int { return CQkSpouseTab::ItemCreateNew; });
     QTest::mouseClick(spouses->findChild<QLabel *>(QStringLiteral("addSpouseLink")), Qt::LeftButton);
-    CMainFrame::SetPopupMenuPicker(nullptr);
+    TestModal().OnMenuId(nullptr);
     Settle();
     ASSERT_EQ(spouses->TabCount(), tabs + 1);
     const int tab = spouses->CurrentTab();

@@ -21,6 +21,7 @@
 #include "ui/commands/commandids.h"
 #include "ui/commands/subviewkind.h"
 #include "workspace/workspacehost.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QDir>
@@ -88,7 +89,7 @@ TEST_F(SweepJourney, CitationsToSource_OnAPersonAsksForTheSourceFirst)
 
     // Cancelled: no window opens.
     QStringList captions;
-    SetRecordDialogHook([&captions](QDialog *d) {
+    TestModal().OnDialog([&captions](QDialog *d) {
         if (auto *picker = dynamic_cast<CRecSelExDlg *>(d))
             captions << picker->m_strCaption;
         return int(QDialog::Rejected);
@@ -101,7 +102,7 @@ TEST_F(SweepJourney, CitationsToSource_OnAPersonAsksForTheSourceFirst)
     // The source chosen: its citations in the Query Window.
     CDataNode *source = CDataNode::GetRecordRoot(3)->GetFirstChild();
     ASSERT_NE(source, nullptr);
-    SetRecordDialogHook([source](QDialog *d) {
+    TestModal().OnDialog([source](QDialog *d) {
         auto *picker = dynamic_cast<CRecSelExDlg *>(d);
         if (!picker)
             return int(QDialog::Rejected);
@@ -109,7 +110,7 @@ TEST_F(SweepJourney, CitationsToSource_OnAPersonAsksForTheSourceFirst)
         return int(QDialog::Accepted);
     });
     ASSERT_TRUE(m_frame->ExecuteCommand(CommandId::ViewCitationsToSource));
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     SpinIdle(10);
     auto *sub = dynamic_cast<CQuerySubView *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);

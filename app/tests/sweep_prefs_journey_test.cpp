@@ -31,6 +31,7 @@
 #include "ui/fontsettings.h"
 #include "ui/qkfontdlg.h"
 #include "workspace/subview.h"
+#include "testing/modalscript.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,7 +53,7 @@ class PrefsSweepJourney : public AppTest
 protected:
     void TearDown() override
     {
-        AppSetDialogPreparer({});
+        TestModal().Prepare({});
         AppTest::TearDown();
     }
 
@@ -477,7 +478,7 @@ TEST_F(PrefsSweepJourney, FocusWindowFonts_LinkFontNeverBiggerThanTheBoxFonts)
         SCOPED_TRACE(answer);
         bool sheetSeen = false, stayedOpen = false;
         CUtMessageScript messages({answer});
-        AppSetDialogPreparer([&](QDialog *dialog) {
+        TestModal().Prepare([&](QDialog *dialog) {
             if (auto *prefs = qobject_cast<CPrefsDlg *>(dialog)) {
                 CPrefsPage *page = prefs->PageForNumber(CPrefsDlg::kPageFocusWindow);
                 ASSERT_TRUE(page && prefs->SelectPage(page));
@@ -502,7 +503,7 @@ TEST_F(PrefsSweepJourney, FocusWindowFonts_LinkFontNeverBiggerThanTheBoxFonts)
                                      QStringLiteral("ok")});
             ASSERT_TRUE(AppTestSteps::ChooseCommand(m_app->GetMainFrame(), CommandId::ToolsPreferences));
         }
-        AppSetDialogPreparer({});
+        TestModal().Prepare({});
         Settle();
         EXPECT_TRUE(sheetSeen);
         ASSERT_GE(messages.Count(), 1);

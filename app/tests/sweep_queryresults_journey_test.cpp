@@ -17,6 +17,7 @@
 #include "query/ui/querywnd.h"
 #include "query/ui/resultswin.h"
 #include "ui/gridpane.h"
+#include "testing/modalscript.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST_F(Journey, QueryResults_CellMenuAndEditMenuReachTheFieldsAndPages)
 {
     struct HookReset
     {
-        ~HookReset() { SetRecordMenuHook({}); }
+        ~HookReset() { TestModal().OnMenuId({}); }
     } hookReset;
     Start();
     const QString file = Home() + QStringLiteral("/files/Thornes.ged");
@@ -70,7 +71,7 @@ TEST_F(Journey, QueryResults_CellMenuAndEditMenuReachTheFieldsAndPages)
         Settle();
     };
     QStringList entries;
-    SetRecordMenuHook([&](QMenu *menu) {
+    TestModal().OnMenuId([&](QMenu *menu) {
         entries.clear();
         for (QAction *action : menu->actions())
             entries << action->text();

@@ -35,6 +35,7 @@
 #include "websearch/ui/browserhost.h"
 #include "websearch/ui/browsermodule.h"
 #include "websearch/ui/websearchdlg.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QApplication>
@@ -277,7 +278,7 @@ TEST_F(ViewersMap, LogFileViewShowsTheLogInTheProgramsViewerWhenTheDesktopCannot
     BreakTheDesktop();
     QString shown;
     QStringList messages;
-    SetRecordDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *list = dynamic_cast<CLogFilesDlg *>(dialog);
         if (!list)
             return int(QDialog::Rejected);
@@ -296,7 +297,7 @@ TEST_F(ViewersMap, LogFileViewShowsTheLogInTheProgramsViewerWhenTheDesktopCannot
         return int(QDialog::Rejected);
     });
     ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::WindowLogFiles));
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     EXPECT_EQ(AskedOfDesktop(), QStringList{log});
     EXPECT_TRUE(shown.contains(QLatin1String("unknown record kind _ZZQ"))) << messages.join(u'|').toStdString();
 }
@@ -348,7 +349,7 @@ TEST_F(ViewersMap, ReportViewInBrowserUsesTheProgramsBrowserOrSaysWhy)
     };
     BreakTheDesktop();
     const QString out = Home() + QStringLiteral("/out/My Site");
-    CRptWebPageDlg::SetRunHook([&](CRptWebPageDlg &dialog) {
+    TestModal().OnDialogOf<CRptWebPageDlg>([&](CRptWebPageDlg &dialog) {
         dialog.FolderEdit()->setText(out);
         dialog.ViewCheck()->setChecked(true);
         dialog.accept();
@@ -356,7 +357,7 @@ TEST_F(ViewersMap, ReportViewInBrowserUsesTheProgramsBrowserOrSaysWhy)
     });
     int mark = Script().Count();
     action(RptExportKind::Html)->trigger();
-    CRptWebPageDlg::SetRunHook(nullptr);
+    TestModal().OnDialogOf<CRptWebPageDlg>(nullptr);
     SpinIdle(5);
     const QString page = out + QStringLiteral("/index.html");
     ASSERT_TRUE(QFile::exists(page));

@@ -18,6 +18,7 @@
 #include "model/tree/datanode.h"
 #include "ui/commands/commandids.h"
 #include "workspace/subview.h"
+#include "testing/printers.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +48,7 @@ protected:
         g_printPictureFree = true;
         CPictureLoader::WaitIdle(20000);
         CPictureLoader::SetBeforeDecodeHook(nullptr);
-        CSubView::SetDefaultPrinterMaker(nullptr);
+        TestPrinters().SetDefaultPrinterMaker(nullptr);
         AppTest::TearDown();
     }
 
@@ -72,7 +73,7 @@ protected:
         AppTestWriteFile(gedcom, text);
         m_pdf = Home() + QStringLiteral("/printed/diagram.pdf");
         QDir().mkpath(QFileInfo(m_pdf).absolutePath());
-        CSubView::SetDefaultPrinterMaker([pdf = m_pdf] {
+        TestPrinters().SetDefaultPrinterMaker([pdf = m_pdf] {
             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             printer->setOutputFormat(QPrinter::PdfFormat);
             printer->setOutputFileName(pdf);

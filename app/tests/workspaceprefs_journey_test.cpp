@@ -23,6 +23,7 @@
 #include "propbox/propertydlg.h"
 #include "ui/commands/commandids.h"
 #include "workspace/subview.h"
+#include "testing/modalscript.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -39,7 +40,7 @@ class WorkspacePrefsJourney : public AppTest
 protected:
     void TearDown() override
     {
-        AppSetDialogPreparer({});
+        TestModal().Prepare({});
         AppTest::TearDown();
     }
 

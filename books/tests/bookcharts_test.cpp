@@ -13,6 +13,7 @@
 #include "report/engine/reportfactory.h"
 #include "report/kinds/rptkind.h"
 #include "testing/gedcomtest.h"
+#include "testing/booksink.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,12 +129,12 @@ protected:
         FreeReportCatalog();
         const QString books = m_dir.path() + QStringLiteral("/Books");
         QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
+        TestBooks().SetBooksFolderFunction([books] { return books; });
         // The diagram feature's drawing: a picture per page, its page
         // number in blue steps across the top and a green band the
         // picture's whole width below them, so that a drawn page tells its
         // chart page whatever the scale it was drawn at.
-        CQkBook::SetChartImagesFunction([this](const QString &chart, const QList<int> &pages, const QStringList &paths,
+        TestBooks().SetChartImagesFunction([this](const QString &chart, const QList<int> &pages, const QStringList &paths,
                                                QSize pixels, int dpi) {
             ++m_draws;
             m_chart = chart;
@@ -154,8 +155,8 @@ protected:
     }
     void TearDown() override
     {
-        CQkBook::SetChartImagesFunction({});
-        CQkBook::SetBooksFolderFunction({});
+        TestBooks().SetChartImagesFunction({});
+        TestBooks().SetBooksFolderFunction({});
         FreeReportCatalog();
         SetRptFolderSink(nullptr);
     }
@@ -323,7 +324,7 @@ TEST_F(BookChartsTest, ChartPagesFromPicturesMadeOnce)
 
     // A chart whose pictures cannot be made keeps its pages, empty.
     QDir(book->TempFolder()).removeRecursively();
-    CQkBook::SetChartImagesFunction({});
+    TestBooks().SetChartImagesFunction({});
     CBookDocument blank;
     ASSERT_TRUE(blank.Generate(*book, nullptr, &error));
     EXPECT_EQ(blank.PageCount(), doc.PageCount());

@@ -10,6 +10,7 @@
 #include "query/queryservices.h"
 #include "report/engine/reportfactory.h"
 #include "report/kinds/rptkind.h"
+#include "testing/booksink.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,9 +51,9 @@ protected:
         FreeReportCatalog();
         const QString books = m_dir.path() + QStringLiteral("/Books");
         QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
+        TestBooks().SetBooksFolderFunction([books] { return books; });
         // Blank pictures stand in for the diagram's drawing.
-        CQkBook::SetChartImagesFunction(
+        TestBooks().SetChartImagesFunction(
             [](const QString &, const QList<int> &pages, const QStringList &paths, QSize pixels, int) {
                 for (int i = 0; i < pages.size(); ++i) {
                     QImage image(pixels, QImage::Format_RGB32);
@@ -64,8 +65,8 @@ protected:
     }
     void TearDown() override
     {
-        CQkBook::SetChartImagesFunction({});
-        CQkBook::SetBooksFolderFunction({});
+        TestBooks().SetChartImagesFunction({});
+        TestBooks().SetBooksFolderFunction({});
         FreeReportCatalog();
         SetRptFolderSink(nullptr);
     }

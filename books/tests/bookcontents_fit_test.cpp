@@ -10,6 +10,7 @@
 #include "query/queryservices.h"
 #include "report/engine/reportfactory.h"
 #include "report/kinds/rptkind.h"
+#include "testing/booksink.h"
 
 #include <QDir>
 #include <QImage>
@@ -50,12 +51,12 @@ protected:
         FreeReportCatalog();
         const QString books = m_dir.path() + QStringLiteral("/Books");
         QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
+        TestBooks().SetBooksFolderFunction([books] { return books; });
     }
     void TearDown() override
     {
         FdSetTocFitStepwise(false);
-        CQkBook::SetBooksFolderFunction({});
+        TestBooks().SetBooksFolderFunction({});
         FreeReportCatalog();
         SetRptFolderSink(nullptr);
     }

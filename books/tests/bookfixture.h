@@ -11,6 +11,7 @@
 #include "report/engine/reportfactory.h"
 #include "report/kinds/rptkind.h"
 #include "testing/gedcomtest.h"
+#include "testing/booksink.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -51,11 +52,11 @@ protected:
         FreeReportCatalog();
         const QString books = m_dir.path() + QStringLiteral("/Books");
         QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
+        TestBooks().SetBooksFolderFunction([books] { return books; });
     }
     void TearDown() override
     {
-        CQkBook::SetBooksFolderFunction({});
+        TestBooks().SetBooksFolderFunction({});
         FreeReportCatalog();
         SetRptFolderSink(nullptr);
     }

@@ -20,6 +20,7 @@
 #include "richtext/rtfreader.h"
 #include "testing/gedcomtest.h"
 #include "testing/rtfcheck.h"
+#include "testing/booksink.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,11 +94,11 @@ protected:
         FreeReportCatalog();
         const QString books = m_dir.path() + QStringLiteral("/Books");
         QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
+        TestBooks().SetBooksFolderFunction([books] { return books; });
     }
     void TearDown() override
     {
-        CQkBook::SetBooksFolderFunction({});
+        TestBooks().SetBooksFolderFunction({});
         FreeReportCatalog();
         SetRptFolderSink(nullptr);
     }

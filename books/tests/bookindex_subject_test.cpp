@@ -14,6 +14,7 @@
 #include "report/engine/rptsection.h"
 #include "report/kinds/rptkind.h"
 #include "testing/gedcomtest.h"
+#include "testing/booksink.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -57,11 +58,11 @@ protected:
         FreeReportCatalog();
         const QString books = m_dir.path() + QStringLiteral("/Books");
         QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
+        TestBooks().SetBooksFolderFunction([books] { return books; });
     }
     void TearDown() override
     {
-        CQkBook::SetBooksFolderFunction({});
+        TestBooks().SetBooksFolderFunction({});
         FreeReportCatalog();
         SetRptFolderSink(nullptr);
     }

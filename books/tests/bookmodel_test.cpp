@@ -4,6 +4,7 @@
 
 #include "books/bookmodel.h"
 #include "core/stdiofile.h"
+#include "testing/booksink.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -23,13 +24,13 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         const QString books = m_dir.path() + QStringLiteral("/Books");
         QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
-        CQkBook::SetHintFunction([this](int hint, CQkBook *book) { m_hints.append({hint, book}); });
+        TestBooks().SetBooksFolderFunction([books] { return books; });
+        TestBooks().SetHintFunction([this](int hint, CQkBook *book) { m_hints.append({hint, book}); });
     }
     void TearDown() override
     {
-        CQkBook::SetBooksFolderFunction({});
-        CQkBook::SetHintFunction({});
+        TestBooks().SetBooksFolderFunction({});
+        TestBooks().SetHintFunction({});
     }
 
     static QByteArray Bytes(const CQkBook &book)

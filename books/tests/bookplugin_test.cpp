@@ -12,6 +12,7 @@
 #include "plugins/host/pluginreport.h"
 #include "report/engine/reportfactory.h"
 #include "testing/gedcomtest.h"
+#include "testing/booksink.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -60,11 +61,11 @@ protected:
         RegisterPluginReportKind();
         const QString books = m_dir.filePath(QStringLiteral("Books"));
         QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
+        TestBooks().SetBooksFolderFunction([books] { return books; });
     }
     void TearDown() override
     {
-        CQkBook::SetBooksFolderFunction({});
+        TestBooks().SetBooksFolderFunction({});
         UnregisterPluginReportKind();
         SetPluginHostSink(nullptr);
         SetRptFolderSink(nullptr);

@@ -48,11 +48,6 @@ namespace {
 constexpr int kChooserDpi = 150;
 constexpr int kMaxChartPages = 999;   // pages offered by the chooser
 
-std::function<QString()> &chartsFolder()
-{
-    static std::function<QString()> f;
-    return f;
-}
 
 QString ProjectTitle()
 {
@@ -70,14 +65,9 @@ std::unique_ptr<CRelTreeView> NewChartView()
 
 }   // namespace
 
-void SetBookChartsFolderFunction(std::function<QString()> folder)
-{
-    chartsFolder() = std::move(folder);
-}
-
 QString BookChartsFolder()
 {
-    return chartsFolder() ? chartsFolder()() : QString();
+    return GetBookSink().ChartsFolder();
 }
 
 bool BookLoadChart(CRelTreeView &view, const QString &path)
@@ -883,7 +873,4 @@ bool EditChartItem(CQkBookItem &item, QWidget *owner)
     return true;
 }
 
-void RegisterBookCharts()
-{
-    CQkBook::SetChartImagesFunction(&BookDrawChartImages);
-}
+

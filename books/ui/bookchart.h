@@ -10,8 +10,8 @@
 // the chart on the page. OK with no page chosen says so and stays; OK saves
 // the chart file the item uses.
 //
-// RegisterBookCharts gives the book engine its drawing of chart pages into
-// pictures (an off-screen diagram view that reads the chart file).
+// BookDrawChartImages is the books' drawing of chart pages into pictures (an
+// off-screen diagram view that reads the chart file).
 
 #include <QDialog>
 #include <QList>
@@ -162,12 +162,13 @@ private:
 bool BookLoadChart(CRelTreeView &view, const QString &path);
 // The view's page metrics for pages of pixels at dpi (its scaling applies).
 void BookPrepareChartPages(CRelTreeView &view, QSize pixels, int dpi);
-// Draws the pages of a chart file into PNG pictures (the book engine's hook).
+// Draws the pages of a chart file into PNG pictures (the books' windows'
+// CBookSink::DrawChartImages).
 bool BookDrawChartImages(const QString &chartPath, const QList<int> &pages, const QStringList &imagePaths,
                          QSize pixels, int dpi);
 
-// Where saved charts are (the project's Charts folder; "" without a project).
-void SetBookChartsFolderFunction(std::function<QString()> folder);
+// Where saved charts are (the book sink's: the project's Charts folder; ""
+// without a project).
 QString BookChartsFolder();
 
 // A tree diagram built for a book (the Choose Tree dialog's answer): kind
@@ -213,4 +214,3 @@ CQkBookItem *AddSavedChartItem(CQkBook &book, const QString &chartPath, QWidget 
 // The page chooser for an existing chart item; true when pages changed.
 bool EditChartItem(CQkBookItem &item, QWidget *owner);
 
-void RegisterBookCharts();

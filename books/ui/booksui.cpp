@@ -32,6 +32,32 @@ BooksState &state()
     return s;
 }
 
+// The program's answers to the books: the open project's folders, the
+// charts drawn by an off-screen diagram view, and book hints to every window.
+class CBooksUiSink final : public CBookSink
+{
+public:
+    QString BooksFolder() override { return ProjectPath(ProjectFolder::Books); }
+    QString ChartsFolder() override { return ProjectPath(ProjectFolder::Charts); }
+    bool DrawsCharts() const override { return true; }
+    bool DrawChartImages(const QString &chartPath, const QList<int> &pages, const QStringList &imagePaths,
+                         QSize pixels, int dpi) override
+    {
+        return BookDrawChartImages(chartPath, pages, imagePaths, pixels, dpi);
+    }
+    void OnBookHint(int hint, CQkBook *book) override { emit CBookHints::Instance()->BookHint(hint, book); }
+
+private:
+    static QString ProjectPath(int folder)
+    {
+        CProjectHost *app = state().app;
+        if (!app || !app->IsProjectMode() || !app->IsProjectOpen())
+            return QString();
+        return app->ProjectFolderPath(folder);
+    }
+};
+CBooksUiSink g_booksUiSink;
+
 CBookDialogDriver *&driver()
 {
     static CBookDialogDriver *d = nullptr;
@@ -173,23 +199,12 @@ void RegisterBooksUi(CCommandRegistry &registry, CProjectHost *app)
 {
     state().registry = &registry;
     state().app = app;
-    CQkBook::SetBooksFolderFunction([app]() -> QString {
-        if (!app || !app->IsProjectMode() || !app->IsProjectOpen())
-            return QString();
-        return app->ProjectFolderPath(ProjectFolder::Books);
-    });
+    SetBookSink(&g_booksUiSink);
     if (app)
         CQkBook::SetDefaultOptionsPath(app->AppFolder(AppFolder::ProgramBooks) + QStringLiteral("/book.qkb"));
-    SetBookChartsFolderFunction([app]() -> QString {
-        if (!app || !app->IsProjectMode() || !app->IsProjectOpen())
-            return QString();
-        return app->ProjectFolderPath(ProjectFolder::Charts);
-    });
-    RegisterBookCharts();
     // A Book Window (the Report kind's sub-kind 2) shows its book through
     // the books' own window.
     CReportSubView::SetBookPanelMaker([](QWidget *parent) -> CReportBookPanel * { return new CBookWindow(parent); });
-    CQkBook::SetHintFunction([](int hint, CQkBook *book) { emit CBookHints::Instance()->BookHint(hint, book); });
 
     // View > Publish > Books & Booklets... and View > Book Window (the shell's
     // command opens this tool window in project mode).

@@ -1,22 +1,10 @@
 #include "core/ui/appmodal.h"
 
 #include "core/ui/messageservice.h"
+#include "core/ui/modalservice.h"
 #include "core/ui/utshell.h"
 
 #include <QDialog>
-
-namespace {
-std::function<void(QDialog *)> &DialogPreparer()
-{
-    static std::function<void(QDialog *)> preparer;
-    return preparer;
-}
-} // namespace
-
-void AppSetDialogPreparer(std::function<void(QDialog *)> preparer)
-{
-    DialogPreparer() = std::move(preparer);
-}
 
 bool AppPromptOpenFile(QWidget *parent, const QString &title, const QString &filter, const QString &start,
                        QString *out, QFileDialog::Options options)
@@ -56,20 +44,5 @@ bool AppPromptOpenFiles(QWidget *parent, const QString &title, const QString &fi
 
 int AppExecDialog(QDialog *dialog)
 {
-    if (CUtDialogScript *script = CUtDialogScript::Active()) {
-        if (DialogPreparer())
-            DialogPreparer()(dialog);
-        QString answer;
-        const bool ok = script->Answer(dialog->objectName(), &answer) &&
-                        answer.compare(QLatin1String("cancel"), Qt::CaseInsensitive) != 0;
-        if (ok) {
-            dialog->accept();
-            return dialog->result();
-        }
-        dialog->reject();
-        return QDialog::Rejected;
-    }
-    if (!UtCanShowModalBoxes())
-        return QDialog::Rejected;
-    return dialog->exec();
+    return GetModalService().RunDialog(*dialog, {});
 }

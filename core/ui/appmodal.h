@@ -1,25 +1,22 @@
 #pragma once
 
-// The one way the application runs a modal dialog and asks for a file to
-// open: in tests a CUtDialogScript answers, and on a platform without a
+// The usual way the application runs a modal dialog (through the modal
+// service, core/ui/modalservice.h) and asks for a file to open: in tests a
+// CModalScript or a CUtDialogScript answers, and on a platform without a
 // screen nothing is shown (answered Cancel).
 
 #include <QFileDialog>
 
-#include <functional>
 #include <QString>
 #include <QStringList>
 
 class QDialog;
 class QWidget;
 
-// Runs the dialog modally: QDialog::Accepted or Rejected. A script answer
-// "ok" (or any text but "cancel" and the empty one) accepts.
+// Runs the dialog modally through the modal service: QDialog::Accepted or
+// Rejected. A dialog-script answer "ok" (or any text but "cancel" and the
+// empty one) accepts.
 int AppExecDialog(QDialog *dialog);
-// Tests: called with each dialog that AppExecDialog answers from a script,
-// before the answer, so that a journey sets the dialog's controls as a user
-// would. An empty function ends it.
-void AppSetDialogPreparer(std::function<void(QDialog *)> preparer);
 
 // Asks for a file to open, starting in start; filter is in the "Name|*.ext||"
 // form. In tests the active CUtDialogScript answers (asked with start); with

@@ -9,6 +9,7 @@
 #include "app/commandtable.h"
 #include "core/ui/appmodal.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -77,8 +78,8 @@ bool CommandDialogsScene()
         const QString name = pictured == 1 ? base : base + QStringLiteral("-%1").arg(pictured);
         dialog->grab().save(g_out + QLatin1Char('/') + name + QStringLiteral(".png"));
     };
-    AppSetDialogPreparer(picture);
-    SetRecordDialogHook([&](QDialog *dialog) {
+    TestModal().Prepare(picture);
+    TestModal().OnDialog([&](QDialog *dialog) {
         picture(dialog);
         return int(QDialog::Rejected);
     });
@@ -105,7 +106,7 @@ bool CommandDialogsScene()
             break;
         }
     }
-    AppSetDialogPreparer({});
-    SetRecordDialogHook({});
+    TestModal().Prepare({});
+    TestModal().OnDialog({});
     return ok;
 }

@@ -27,6 +27,7 @@
 #include "recordlists/ui/reclistswnd.h"
 #include "recordlists/ui/recordssubview.h"
 #include "app/appservices.h"
+#include "testing/modalscript.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -93,8 +94,8 @@ public:
         : m_frame(frame)
         , m_messages()
     {
-        AppSetDialogPreparer([this](QDialog *dialog) { PictureDialog(dialog); });
-        SetRecordDialogHook([this](QDialog *dialog) {
+        TestModal().Prepare([this](QDialog *dialog) { PictureDialog(dialog); });
+        TestModal().OnDialog([this](QDialog *dialog) {
             PictureDialog(dialog);
             return int(QDialog::Rejected);
         });
@@ -108,8 +109,8 @@ public:
     ~ContextShooter()
     {
         m_watcher.stop();
-        AppSetDialogPreparer({});
-        SetRecordDialogHook({});
+        TestModal().Prepare({});
+        TestModal().OnDialog({});
     }
     ContextShooter(const ContextShooter &) = delete;
     ContextShooter &operator=(const ContextShooter &) = delete;

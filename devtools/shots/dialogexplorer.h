@@ -17,6 +17,7 @@
 
 #include "core/ui/appmodal.h"
 #include "ui/ubutton.h"
+#include "testing/modalscript.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -321,9 +322,9 @@ public:
     {
         if (!UtCanShowModalBoxes())
             m_script = std::make_unique<CUtDialogScript>();
-        AppSetDialogPreparer([](QDialog *dialog) { ExploreDriven(*dialog); });
+        TestModal().Prepare([](QDialog *dialog) { ExploreDriven(*dialog); });
     }
-    ~ScopedPreparer() { AppSetDialogPreparer({}); }
+    ~ScopedPreparer() { TestModal().Prepare({}); }
     ScopedPreparer(const ScopedPreparer &) = delete;
     ScopedPreparer &operator=(const ScopedPreparer &) = delete;
 

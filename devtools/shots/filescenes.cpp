@@ -21,6 +21,7 @@
 #include "testing/localhttpserver.h"
 #include "updates/ui/downloaddlg.h"
 #include "updates/updateservice.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -61,9 +62,9 @@ class FileDialogPictures
 public:
     FileDialogPictures()
     {
-        AppSetDialogPreparer([this](QDialog *dialog) { Picture(dialog); });
+        TestModal().Prepare([this](QDialog *dialog) { Picture(dialog); });
     }
-    ~FileDialogPictures() { AppSetDialogPreparer({}); }
+    ~FileDialogPictures() { TestModal().Prepare({}); }
     FileDialogPictures(const FileDialogPictures &) = delete;
     FileDialogPictures &operator=(const FileDialogPictures &) = delete;
 

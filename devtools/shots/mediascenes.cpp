@@ -13,6 +13,7 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordrefs.h"
 #include "ui/clipformats.h"
+#include "testing/modalscript.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -59,16 +60,16 @@ bool MediaViewerScene()
     CRecordNode *person = FindRecordById(0, 1);
     if (viewer && person) {
         QPixmap withMenu;
-        viewer->dropMenuRunner = [&](QMenu &menu, QPoint at) -> QAction * {
-            menu.popup(viewer->viewport()->mapToGlobal(at));
+        TestModal().OnMenu([&](QMenu *menu) -> QAction * {
+            menu->popup(viewer->viewport()->mapToGlobal(QPoint(120, 120)));
             Spin(10);
             withMenu = frame->grab();
             QPainter p(&withMenu);
-            p.drawPixmap(frame->mapFromGlobal(menu.mapToGlobal(QPoint(0, 0))), menu.grab());
+            p.drawPixmap(frame->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
             p.end();
-            menu.close();
+            menu->close();
             return nullptr;
-        };
+        });
         QMimeData data;
         data.setData(UtClipboardFormatName(kClipDataNodeList), EncodeRecordRefList({person}));
         QDragEnterEvent enter(QPoint(120, 120), Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -76,7 +77,7 @@ bool MediaViewerScene()
         QDropEvent drop(QPointF(120, 120), Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(viewer->viewport(), &drop);
         Spin();
-        viewer->dropMenuRunner = nullptr;
+        TestModal().OnMenu(nullptr);
         if (!withMenu.isNull())
             withMenu.save(g_out + QStringLiteral("/media-viewer-drop-menu.png"));
     }

@@ -10,6 +10,7 @@
 #include "core/ui/appmodal.h"
 #include "prefs/ui/prefsdlg.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -127,16 +128,16 @@ public:
     explicit MenuDialogDriver(CMainFrame *frame)
         : m_frame(frame)
     {
-        AppSetDialogPreparer([this](QDialog *dialog) { Picture(dialog); });
-        SetRecordDialogHook([this](QDialog *dialog) {
+        TestModal().Prepare([this](QDialog *dialog) { Picture(dialog); });
+        TestModal().OnDialog([this](QDialog *dialog) {
             Picture(dialog);
             return int(QDialog::Rejected);
         });
     }
     ~MenuDialogDriver()
     {
-        AppSetDialogPreparer({});
-        SetRecordDialogHook({});
+        TestModal().Prepare({});
+        TestModal().OnDialog({});
     }
     MenuDialogDriver(const MenuDialogDriver &) = delete;
     MenuDialogDriver &operator=(const MenuDialogDriver &) = delete;

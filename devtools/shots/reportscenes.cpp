@@ -3,6 +3,7 @@
 
 #include "devtools/shots/shots.h"
 #include "core/appids.h"
+#include "testing/modalscript.h"
 
 // The Query Window with the results of "All Individuals" and the Report
 // Window on the sample project.
@@ -46,7 +47,7 @@ bool ReportKindsScene()
                    {CommandId::ReportsRecordDetailFirst + 1, "report-record-details"}};
     // The subject dialog and the record reports' selector (which starts with
     // the current record) are taken as they open.
-    SetReportDialogHook([](QDialog *dialog) {
+    TestModal().OnDialog([](QDialog *dialog) {
         if (auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog))
             return subject->Initialise() && subject->TryAccept() ? int(QDialog::Accepted) : int(QDialog::Rejected);
         auto *selector = dynamic_cast<CSelectorDlg *>(dialog);
@@ -62,7 +63,7 @@ bool ReportKindsScene()
         Spin();
         frame->grab().save(g_out + u'/' + QLatin1String(r.file) + QStringLiteral(".png"));
     }
-    SetReportDialogHook({});
+    TestModal().OnDialog({});
     return true;
 }
 
@@ -77,7 +78,7 @@ bool ReportSubjectsScene()
     if (!frame)
         return false;
     int shot = 0;
-    SetReportDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
         if (!subject || !subject->Initialise())
             return int(QDialog::Rejected);
@@ -112,7 +113,7 @@ bool ReportSubjectsScene()
         }
         return -1;
     };
-    SetReportDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         if (auto *chooser = dynamic_cast<CNamedListSelDlg *>(dialog)) {
             chooser->Initialise();
             chooser->grab().save(g_out + QStringLiteral("/report-list-chooser.png"));
@@ -148,7 +149,7 @@ bool ReportSubjectsScene()
         Spin();
         frame->grab().save(g_out + u'/' + QLatin1String(r.file) + QStringLiteral(".png"));
     }
-    SetReportDialogHook({});
+    TestModal().OnDialog({});
     return true;
 }
 

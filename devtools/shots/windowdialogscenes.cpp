@@ -17,6 +17,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "ui/filenamedlg.h"
 #include "ui/twochoicedlg.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -87,8 +88,8 @@ int ShootCommandDialogs(CMainFrame *frame, int id, const QString &base)
         Spin();
         save(dialog);
     };
-    AppSetDialogPreparer(picture);
-    SetRecordDialogHook([&](QDialog *dialog) {
+    TestModal().Prepare(picture);
+    TestModal().OnDialog([&](QDialog *dialog) {
         picture(dialog);
         return int(QDialog::Rejected);
     });
@@ -121,8 +122,8 @@ int ShootCommandDialogs(CMainFrame *frame, int id, const QString &base)
         w->close();
         Spin();
     });
-    AppSetDialogPreparer({});
-    SetRecordDialogHook({});
+    TestModal().Prepare({});
+    TestModal().OnDialog({});
     return CloseModalsLeft() ? pictured : -1;
 }
 

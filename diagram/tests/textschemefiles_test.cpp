@@ -71,14 +71,21 @@ protected:
         DiagramFixture::SetUp();
         for (int id : {6, 22, 23})
             QDir().mkpath(Folder(id));
-        SetTextSchemeFolderProvider([this](int id) { return Folder(id); });
+        m_folders.root = m_dir.path();
+        SetTextSchemeFolderSink(&m_folders);
     }
     void TearDown() override
     {
-        SetTextSchemeFolderProvider(nullptr);
+        SetTextSchemeFolderSink(nullptr);
         DiagramFixture::TearDown();
     }
     QString Folder(int id) const { return m_dir.path() + QStringLiteral("/f%1").arg(id); }
+    // The folders "f<id>" inside the test's folder.
+    struct Folders final : CTextSchemeFolderSink
+    {
+        QString TextSchemeFolder(int folderId) override { return root + QStringLiteral("/f%1").arg(folderId); }
+        QString root;
+    } m_folders;
     QString File(int id, const QString &name) const { return Folder(id) + u'/' + name + QStringLiteral(".qkt"); }
     static QString Text(const CTextTemplateLine &l)
     {

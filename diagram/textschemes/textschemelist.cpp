@@ -7,11 +7,13 @@
 
 namespace {
 
-std::function<QString(int)> &folderProvider()
+class CNoTextSchemeFolders final : public CTextSchemeFolderSink
 {
-    static std::function<QString(int)> provider;
-    return provider;
-}
+public:
+    QString TextSchemeFolder(int) override { return QString(); }
+};
+CNoTextSchemeFolders g_noTextSchemeFolders;
+CTextSchemeFolderSink *g_textSchemeFolderSink = &g_noTextSchemeFolders;   // not owned
 
 const QString kCustomSuffix = QStringLiteral(" (custom)");
 
@@ -30,17 +32,22 @@ ProgramList &programList()
 }
 } // namespace
 
-void SetTextSchemeFolderProvider(std::function<QString(int)> provider)
+void SetTextSchemeFolderSink(CTextSchemeFolderSink *sink)
 {
-    folderProvider() = std::move(provider);
+    g_textSchemeFolderSink = sink ? sink : &g_noTextSchemeFolders;
     // Other folders: the program's list is filled again at its next use.
     programList().list.Clear();
     programList().filled = false;
 }
 
+CTextSchemeFolderSink &GetTextSchemeFolderSink()
+{
+    return *g_textSchemeFolderSink;
+}
+
 QString TextSchemeFolder(int folderId)
 {
-    return folderProvider() ? folderProvider()(folderId) : QString();
+    return g_textSchemeFolderSink->TextSchemeFolder(folderId);
 }
 
 // ---------------------------------------------------------------- entries

@@ -28,8 +28,18 @@ enum TextSchemeFolderId : int {
 // Kinds of Find and of the display names.
 enum TextSchemeKind : int { TextSchemeAny = 0, TextSchemeStandard = 1, TextSchemeCustom = 2 };
 
-// The application answers the folders (empty when there is none).
-void SetTextSchemeFolderProvider(std::function<QString(int)> provider);
+// Where the scheme folders are: the application answers.
+class CTextSchemeFolderSink
+{
+public:
+    virtual ~CTextSchemeFolderSink() = default;
+    // The folder of a TextSchemeFolderId; empty when there is none.
+    virtual QString TextSchemeFolder(int folderId) = 0;
+};
+// Not owned; null resets to the default (no folders). The program's list is
+// filled again from the new folders at its next use.
+void SetTextSchemeFolderSink(CTextSchemeFolderSink *sink);
+CTextSchemeFolderSink &GetTextSchemeFolderSink();   // never null
 QString TextSchemeFolder(int folderId);
 
 class CTextSchemeEntry : public CTextTemplate

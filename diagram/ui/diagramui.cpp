@@ -292,14 +292,30 @@ void newCoupleIntoDiagram(CCommandRegistry &registry)
 
 } // namespace
 
+namespace {
+
+// Old diagram files are read by the Diagram Window's reader of the older format.
+class CRelTreeOldDiagramConverter final : public COldDiagramConverter
+{
+public:
+    bool ConvertOldDiagram(const QString &oldPath, const QString &newPath) override
+    {
+        return CRelTreeView::ConvertOldDiagramType(oldPath, newPath);
+    }
+};
+CRelTreeOldDiagramConverter g_oldDiagramConverter;
+
+} // namespace
+
 void RegisterOldDiagramConverter()
 {
-    SetOldDiagramConverter(&CRelTreeView::ConvertOldDiagramType);
+    SetOldDiagramConverter(&g_oldDiagramConverter);
 }
 
 void UnregisterOldDiagramConverter()
 {
-    SetOldDiagramConverter(nullptr);
+    if (&GetOldDiagramConverter() == &g_oldDiagramConverter)
+        SetOldDiagramConverter(nullptr);
 }
 
 void RegisterDiagramUi(CCommandRegistry &registry)

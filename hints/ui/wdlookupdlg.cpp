@@ -7,6 +7,7 @@
 #include "hints/wdrecord.h"
 
 #include "core/ui/utshell.h"
+#include "core/ui/modalservice.h"
 #include "model/records/indrec.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
@@ -46,7 +47,6 @@ constexpr int kPad = 10;
 constexpr int kLineGap = 4;
 constexpr int kButton = 22;
 
-CWdLookupDlg::MenuRunner g_menuRunner;
 CWdLookupDlg::PageOpener g_pageOpener;
 CWdLookupDlg::DetailsOpener g_detailsOpener;
 CWdLookupDlg *g_popup = nullptr;
@@ -301,13 +301,7 @@ CWdLookupDlg::CWdLookupDlg(QWidget *parent)
         menu.addAction(QStringLiteral("Refresh Matches"))->setData(int(kRefreshMatches));
         menu.addAction(QStringLiteral("View Match Details..."))->setData(int(kViewDetails));
         const QPoint at = mapToGlobal(QPoint(m_frame.left(), m_frame.bottom()));
-        int chosen = 0;
-        if (g_menuRunner) {
-            chosen = g_menuRunner(menu, at);
-        } else if (QAction *action = menu.exec(at)) {
-            chosen = action->data().toInt();
-        }
-        RunMenuCommand(chosen);
+        RunMenuCommand(UtRunMenuForId(menu, at));
     });
     resize(220, 80);
 }
@@ -572,11 +566,6 @@ QString CWdLookupDlg::ValueAddText() const
 bool CWdLookupDlg::IsMenuEnabled() const
 {
     return m_menuButton->isEnabled();
-}
-
-void CWdLookupDlg::SetMenuRunner(MenuRunner runner)
-{
-    g_menuRunner = std::move(runner);
 }
 
 void CWdLookupDlg::SetPageOpener(PageOpener opener)

@@ -61,10 +61,6 @@ public:
     QString ValueAddText() const;
     bool IsMenuEnabled() const;
     CWdRec *Entry() const { return m_entry; }
-    // The menu runner (tests answer it): gets the menu and where it opens,
-    // returns the chosen command or 0.
-    using MenuRunner = std::function<int(QMenu &, const QPoint &)>;
-    static void SetMenuRunner(MenuRunner runner);
     // The page opener (tests record it): address, external browser.
     using PageOpener = std::function<void(const QString &, bool)>;
     static void SetPageOpener(PageOpener opener);

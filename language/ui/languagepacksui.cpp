@@ -12,7 +12,6 @@ namespace {
 
 CLanguageUiHost g_noHost;
 CLanguageUiHost *g_host = nullptr;
-std::function<void(QDialog *)> g_preparer;
 
 } // namespace
 
@@ -21,12 +20,8 @@ CLanguageUiHost &GetLanguageUiHost() { return g_host ? *g_host : g_noHost; }
 
 int LangExecDialog(QDialog *dialog)
 {
-    if (g_preparer)
-        g_preparer(dialog);
     return AppExecDialog(dialog);
 }
-
-void SetLangDialogPreparer(std::function<void(QDialog *)> preparer) { g_preparer = std::move(preparer); }
 
 void RegisterLanguagePacksUi(CCommandRegistry &registry)
 {

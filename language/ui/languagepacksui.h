@@ -63,7 +63,6 @@ CLanguageUiHost &GetLanguageUiHost();             // never null
 // Registers the window, its three commands and the accent popup of text fields.
 void RegisterLanguagePacksUi(CCommandRegistry &registry);
 
-// Runs a modal dialog of the language windows (AppExecDialog); tests set a
-// preparer that fills a dialog's fields before a script answers it.
+// Runs a modal dialog of the language windows (AppExecDialog); a test's
+// modal script fills a dialog's fields before it is answered.
 int LangExecDialog(QDialog *dialog);
-void SetLangDialogPreparer(std::function<void(QDialog *dialog)> preparer);

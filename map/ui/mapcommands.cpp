@@ -8,6 +8,7 @@
 
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
+#include "core/ui/modalservice.h"
 #include "model/records/plarec.h"
 #include "model/values/datenode.h"
 #include "prefs/prefs.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-std::function<int(QMenu *)> g_menuChooser;
 
 constexpr int kMapMaxMatches = 12;
 constexpr int kMapMatchZoom = 11;
@@ -266,21 +266,9 @@ void DrawRectOutline(QPainter &painter, const QRect &rect)
     painter.restore();
 }
 
-void CMapDlg::SetMenuChooser(std::function<int(QMenu *)> chooser)
-{
-    g_menuChooser = std::move(chooser);
-}
-
 int CMapDlg::ExecMenu(QMenu *menu, const QPoint &at)
 {
-    const QList<QAction *> actions = menu->actions();
-    QAction *chosen = nullptr;
-    if (g_menuChooser) {
-        const int index = g_menuChooser(menu);
-        chosen = index >= 0 && index < actions.size() ? actions[index] : nullptr;
-    } else {
-        chosen = menu->exec(at);
-    }
+    QAction *chosen = GetModalService().RunMenu(*menu, at);
     return chosen && chosen->isEnabled() ? chosen->data().toInt() : 0;
 }
 
@@ -786,7 +774,7 @@ void CMapDlg::ShowMapTypeMenu()
 {
     // Under the tool bar's drop-down button; the button's own menu when it
     // is shown (its choice comes back through the menu's triggered).
-    if (!g_menuChooser && m_typeButton && m_typeButton->isVisible()) {
+    if (!GetModalService().AnswersMenus() && m_typeButton && m_typeButton->isVisible()) {
         m_typeButton->showMenu();
         return;
     }

@@ -322,9 +322,6 @@ public:
     // The map-type menu's items: the two map types (the current one
     // checked), the three web maps and Options..., their ids as data.
     void FillMapTypeMenu(QMenu *menu);
-    // Tests choose from the match menu (the index of the action, -1 none)
-    // instead of showing it.
-    static void SetMenuChooser(std::function<int(QMenu *)> chooser);
 
     // ---- export ----
     // Draws the map as the JPEG export and printing see it (no pad, no zoom

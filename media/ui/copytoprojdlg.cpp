@@ -14,6 +14,7 @@
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "workspace/workspacehost.h"
+#include "core/ui/modalservice.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -38,8 +39,14 @@ enum : int { kItemFixed = 1, kItemFolder = 3 };
 constexpr int kMaxFolderDepth = 32;
 constexpr int kMaxFolders = 5000;
 
-std::function<QString()> g_getLastFolder;
-std::function<void(const QString &)> g_setLastFolder;
+class CNoLastFolder final : public CMeLastFolderSink
+{
+public:
+    QString LastMediaFolder() override { return QString(); }
+    void SetLastMediaFolder(const QString &) override {}
+};
+CNoLastFolder g_noLastFolder;
+CMeLastFolderSink *g_lastFolderSink = &g_noLastFolder;   // not owned
 
 QString MultipleFilesText()
 {
@@ -133,10 +140,14 @@ CMeCopyToProjDlg::CMeCopyToProjDlg(QWidget *parent, const QString &mediaFolder)
     });
 }
 
-void CMeCopyToProjDlg::SetLastFolderStore(std::function<QString()> get, std::function<void(const QString &)> set)
+void SetMeLastFolderSink(CMeLastFolderSink *sink)
 {
-    g_getLastFolder = std::move(get);
-    g_setLastFolder = std::move(set);
+    g_lastFolderSink = sink ? sink : &g_noLastFolder;
+}
+
+CMeLastFolderSink &GetMeLastFolderSink()
+{
+    return *g_lastFolderSink;
 }
 
 QStringList CMeCopyToProjDlg::ListFolders(const QString &mediaFolder)
@@ -192,8 +203,8 @@ void CMeCopyToProjDlg::Fill()
     int select = m_default;
     if (Prefs::mwCopyOpt == 0 && !copyRequired) {
         select = m_linkOnly;
-    } else if (g_getLastFolder) {
-        const QString last = g_getLastFolder();
+    } else {
+        const QString last = g_lastFolderSink->LastMediaFolder();
         for (int i = m_default + 1; !last.isEmpty() && i < m_combo->count(); ++i)
             if (m_combo->itemText(i) == last)
                 select = i;
@@ -294,8 +305,7 @@ void CMeCopyToProjDlg::accept()
                 return;
         }
     }
-    if (g_setLastFolder)
-        g_setLastFolder(copying && index != m_default ? m_combo->itemText(index) : QString());
+    g_lastFolderSink->SetLastMediaFolder(copying && index != m_default ? m_combo->itemText(index) : QString());
     if (!copyRequired)
         Prefs::mwCopyOpt = copying ? 1 : 0;
     m_destination = destination;
@@ -354,12 +364,12 @@ bool MeAskCopyIntoProject(QWidget *parent, QStringList &files, CDataNode *target
     const QString mediaFolder = dataFolder + QStringLiteral("/Media");
     const QFileInfo first(files[outside.front()]);
     QString destination, name;
-    if (CUtDialogScript *script = CUtDialogScript::Active(); script && !HasRecordDialogHook()) {
+    if (CUtDialogScript *script = CUtDialogScript::Active(); script && !GetModalService().AnswersDialogs()) {
         if (!ScriptAnswer(script, mediaFolder, &destination, &name))
             return false;
         if (name.isEmpty() && outside.size() == 1)
             name = first.completeBaseName();
-    } else if (!HasRecordDialogHook() && !UtCanShowModalBoxes()) {
+    } else if (!GetModalService().AnswersDialogs() && !UtCanShowModalBoxes()) {
         // A program that cannot ask keeps the files where they lie.
         return true;
     } else {

@@ -21,6 +21,18 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// Where the copy question keeps its "Last Media Folder" (the project file):
+// the application answers; the default keeps nothing.
+class CMeLastFolderSink
+{
+public:
+    virtual ~CMeLastFolderSink() = default;
+    virtual QString LastMediaFolder() = 0;
+    virtual void SetLastMediaFolder(const QString &folder) = 0;
+};
+void SetMeLastFolderSink(CMeLastFolderSink *sink);   // not owned; null resets to the default
+CMeLastFolderSink &GetMeLastFolderSink();             // never null
+
 class CMeCopyToProjDlg : public QDialog
 {
     Q_OBJECT
@@ -56,10 +68,6 @@ public:
     QLabel *Info() const { return m_info; }
     int LinkOnlyIndex() const { return m_linkOnly; }
     int DefaultIndex() const { return m_default; }
-
-    // Where "Last Media Folder" is kept (the project file); the application
-    // sets them.
-    static void SetLastFolderStore(std::function<QString()> get, std::function<void(const QString &)> set);
 
     void accept() override;
 

@@ -316,18 +316,30 @@ void ShowMediaOfSelection(CCommandRegistry &registry, bool linked, CRecordNode *
     wnd->EndList(false, select, false);
 }
 
-void RegisterMediaCommands(CCommandRegistry &registry)
+namespace {
+
+// New... of the record pickers of media records: the media file browser;
+// the new records are not linked to anything yet.
+class CMediaFileRecordMaker final : public CRecSelExNewRecordMaker
 {
-    CCommandRegistry *reg = &registry;
-    // New... of the record pickers of media records: the media file browser;
-    // the new records are not linked to anything yet.
-    SetRecSelExNewRecordMaker(kMeCmdMediaRecordKind, [](QWidget *parent) -> CDataNode * {
+public:
+    CDataNode *MakeNewRecord(QWidget *parent) override
+    {
         CDataNode *first = nullptr;
         const QString filter = QString::fromLatin1(kMeCmdPictureFilter);
         BrowseMediaFiles(kMeUndoInsertMedia, filter, QStringLiteral("Add a picture or other media"), true, {}, parent,
                          nullptr, &first, nullptr);
         return first;
-    });
+    }
+};
+
+} // namespace
+
+void RegisterMediaCommands(CCommandRegistry &registry)
+{
+    CCommandRegistry *reg = &registry;
+    static CMediaFileRecordMaker mediaMaker;
+    SetRecSelExNewRecordMaker(kMeCmdMediaRecordKind, &mediaMaker);
     const MeMediaWindowOpener opener = [reg] { return MeCmdOpenMediaWindow(*reg); };
     struct InsertCommand
     {

@@ -10,6 +10,7 @@
 #include "model/tree/recordrefs.h"
 #include "model/schema/typenode.h"
 #include "core/ui/utshell.h"
+#include "core/ui/modalservice.h"
 #include "model/schema/schematypeids.h"
 #include "ui/clipformats.h"
 #include "ui/commands/commandids.h"
@@ -976,7 +977,7 @@ void CMeViewer::ShowContextMenu(QPoint at)
     }
     if (!select && !view)
         menu.addAction(QStringLiteral("<Empty>"))->setEnabled(false);
-    QAction *chosen = contextMenuRunner ? contextMenuRunner(menu, at) : menu.exec(viewport()->mapToGlobal(at));
+    QAction *chosen = GetModalService().RunMenu(menu, viewport()->mapToGlobal(at));
     if (chosen && chosen == properties) {
         if (CWorkspaceHost *host = WorkspaceHost())
             host->RunFrameCommand(CommandId::ViewProperties);
@@ -1100,7 +1101,7 @@ int CMeViewer::DropNodes(const QList<CDataNode *> &nodes, QPoint at)
         QAction *simple = menu.addAction(QStringLiteral("Add Simple Link to ") + label);
         // A frame needs a picture to be drawn on.
         frame->setEnabled(m_media && m_media->GetKind() == CMediaObject::KindPicture);
-        QAction *chosen = dropMenuRunner ? dropMenuRunner(menu, at) : menu.exec(viewport()->mapToGlobal(at));
+        QAction *chosen = GetModalService().RunMenu(menu, viewport()->mapToGlobal(at));
         if (!m_sink || !chosen || !chosen->isEnabled() || (chosen != frame && chosen != simple))
             return 0;
         return m_sink->OnDropRecord(this, m_media, node, chosen == frame);

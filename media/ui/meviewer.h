@@ -117,11 +117,6 @@ public:
     // other node is refused with a message. The sink's result, 0 when
     // nothing was done.
     int DropNodes(const QList<CDataNode *> &nodes, QPoint at);
-    // The menu of a dropped record (tests pick an item in place of the
-    // popup; null: the menu is shown at the point). Returns the chosen action.
-    std::function<QAction *(QMenu &, QPoint)> dropMenuRunner;
-    // The same for the right-button menu of a frame.
-    std::function<QAction *(QMenu &, QPoint)> contextMenuRunner;
     void OnWheel(int delta, bool ctrl);
     void OnMediaUpdate(BroadcastHint hint, void *object);
     Size NaturalSize() const { return m_natural; }

@@ -88,12 +88,18 @@ TEST_F(Migration, WholeMigration_ByPreviousVersion)
     AppTestWriteFile(diagrams + QStringLiteral("/Family.qkd"), "old diagram");
     AppTestWriteFile(diagrams + QStringLiteral("/Broken.qkd"), "unreadable");
     AppTestWriteFile(plugins + QStringLiteral("/Tool.qk_lua"), "-- tool");
-    SetOldDiagramConverter([](const QString &from, const QString &to) {
-        if (from.endsWith(QStringLiteral("Broken.qkd")))
-            return false;
-        QFile out(to);
-        return out.open(QIODevice::WriteOnly) && out.write("converted") > 0;
-    });
+    // Converts every old diagram but "Broken.qkd".
+    struct Converter final : COldDiagramConverter
+    {
+        bool ConvertOldDiagram(const QString &from, const QString &to) override
+        {
+            if (from.endsWith(QStringLiteral("Broken.qkd")))
+                return false;
+            QFile out(to);
+            return out.open(QIODevice::WriteOnly) && out.write("converted") > 0;
+        }
+    } converter;
+    SetOldDiagramConverter(&converter);
 
     MigrateFromPreviousVersion(m_app.get(), 7);
     EXPECT_TRUE(QFileInfo::exists(diagrams + QStringLiteral("/Family.qkd")));

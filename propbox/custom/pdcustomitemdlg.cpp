@@ -4,6 +4,7 @@
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/modalservice.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datarefpath.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-std::function<int(CPdCustomItemDlg &)> g_customItemRunHook;
 
 // The citation field's type: what the references of a citation area start at.
 constexpr int kItemCitationContextType = 1018;
@@ -143,19 +143,14 @@ void CPdCustomItemDlg::BuildPart(PartControls &p, int part, const int ids[], QGr
     connect(p.select, &QPushButton::clicked, this, [this, &p] { SelectDataRef(p); });
 }
 
-void CPdCustomItemDlg::SetRunHook(std::function<int(CPdCustomItemDlg &)> hook)
-{
-    g_customItemRunHook = std::move(hook);
-}
-
 int CPdCustomItemDlg::DoModal()
 {
     Load();
-    if (g_customItemRunHook)
-        return g_customItemRunHook(*this);
-    if (!UtCanShowModalBoxes())
-        return QDialog::Rejected;
-    return CQkDialogEx::DoModal();
+    return GetModalService().RunDialog(*this, [this] {
+        if (!UtCanShowModalBoxes())
+            return int(QDialog::Rejected);
+        return CQkDialogEx::DoModal();
+    });
 }
 
 void CPdCustomItemDlg::Load()

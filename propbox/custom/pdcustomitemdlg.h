@@ -14,7 +14,7 @@
 // focus goes to the field concerned and the dialog stays open.
 //
 // Controls carry their dialog ids as object names ("1395" the name, "2361" /
-// "2364" the part boxes, ...). Tests may run it through SetRunHook.
+// "2364" the part boxes, ...). Tests answer it through a CModalScript.
 //
 // Threads: user-interface thread only.
 
@@ -46,10 +46,9 @@ public:
 
     CQkPropItemDef item;   // in and out
 
+    // Loads the item, then runs the dialog through the modal service (a
+    // test script gets the loaded dialog and returns its result).
     int DoModal() override;
-    // Tests answer the dialog instead of running it (the hook gets the shown
-    // dialog and returns its result); an empty function removes the hook.
-    static void SetRunHook(std::function<int(CPdCustomItemDlg &)> hook);
 
     // Checks a data reference for the record kind (or the citation context):
     // 0 when usable, else the refusing message's number (103, 157, 158) or -1

@@ -10,11 +10,13 @@ DataEntryAssistantServices &AssistantServices()
     return services;
 }
 
-std::function<void(bool)> &AutoCitationSwitch()
+class CTreeAutoCitationSwitch final : public CAutoCitationSwitchSink
 {
-    static std::function<void(bool)> change;
-    return change;
-}
+public:
+    void SwitchAutoCitation(bool on) override { CDataNode::SetAutoCitationOn(on); }
+};
+CTreeAutoCitationSwitch g_treeAutoCitationSwitch;
+CAutoCitationSwitchSink *g_autoCitationSwitch = &g_treeAutoCitationSwitch;   // not owned
 
 } // namespace
 
@@ -28,15 +30,17 @@ const DataEntryAssistantServices &GetDataEntryAssistantServices()
     return AssistantServices();
 }
 
-void SetAutomaticCitationSwitch(std::function<void(bool on)> change)
+void SetAutoCitationSwitchSink(CAutoCitationSwitchSink *sink)
 {
-    AutoCitationSwitch() = std::move(change);
+    g_autoCitationSwitch = sink ? sink : &g_treeAutoCitationSwitch;
+}
+
+CAutoCitationSwitchSink &GetAutoCitationSwitchSink()
+{
+    return *g_autoCitationSwitch;
 }
 
 void SetAutomaticCitation(bool on)
 {
-    if (AutoCitationSwitch())
-        AutoCitationSwitch()(on);
-    else
-        CDataNode::SetAutoCitationOn(on);
+    g_autoCitationSwitch->SwitchAutoCitation(on);
 }

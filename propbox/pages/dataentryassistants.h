@@ -32,7 +32,15 @@ struct DataEntryAssistantServices
 void SetDataEntryAssistantServices(const DataEntryAssistantServices &services);
 const DataEntryAssistantServices &GetDataEntryAssistantServices();
 
-// Switches automatic citation on or off. The application's switch also
+// What switches automatic citation on or off. The application's switch also
 // opens or closes its pane; the default switches the record tree's state.
-void SetAutomaticCitationSwitch(std::function<void(bool on)> change);
+class CAutoCitationSwitchSink
+{
+public:
+    virtual ~CAutoCitationSwitchSink() = default;
+    virtual void SwitchAutoCitation(bool on) = 0;
+};
+void SetAutoCitationSwitchSink(CAutoCitationSwitchSink *sink);   // not owned; null resets to the default
+CAutoCitationSwitchSink &GetAutoCitationSwitchSink();             // never null
+// Switches through the registered sink.
 void SetAutomaticCitation(bool on);

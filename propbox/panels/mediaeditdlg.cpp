@@ -19,6 +19,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
+#include "core/ui/modalservice.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -785,7 +786,7 @@ int CPdMediaUnlinkDlg::Ask(QWidget *parent, CRecordNode *media)
 {
     if (!media)
         return 0;
-    if (CUtDialogScript *script = CUtDialogScript::Active(); script && !HasRecordDialogHook()) {
+    if (CUtDialogScript *script = CUtDialogScript::Active(); script && !GetModalService().AnswersDialogs()) {
         QString answer;
         if (!script->Answer(QStringLiteral("mediaUnlinkDlg"), &answer))
             return 0;

@@ -16,6 +16,7 @@
 #include "propbox/pages/proppagesrcmain.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "ui/droptarget.h"
+#include "testing/modalscript.h"
 
 #include <QClipboard>
 #include <QColor>
@@ -110,7 +111,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordDialogHook(nullptr);
+        TestModal().OnDialog(nullptr);
         SetMediaInsertSink(nullptr);
         sink.box = nullptr;
         delete FindCitationWindow(false);
@@ -481,7 +482,7 @@ TEST_F(CitationPartsTest, NewMedia_GoWhereTheChoiceOrTheUserSays_UndoRestores)
         SCOPED_TRACE(c.name);
         media->PartChoice()->setCurrentIndex(c.choice);
         int asked = 0;
-        SetRecordDialogHook([&](QDialog *dialog) {
+        TestModal().OnDialog([&](QDialog *dialog) {
             ++asked;
             EXPECT_EQ(Str(dialog->windowTitle()), "Choose Destination");
             if (auto *button = dialog->findChild<QRadioButton *>(c.chooseCitation ? "3119" : "3118"))
@@ -490,7 +491,7 @@ TEST_F(CitationPartsTest, NewMedia_GoWhereTheChoiceOrTheUserSays_UndoRestores)
         });
         const QString start = TreeDump(source) + TreeDump(Eva());
         drop();
-        SetRecordDialogHook(nullptr);
+        TestModal().OnDialog(nullptr);
         EXPECT_EQ(asked, c.answer < 0 ? 0 : 1);
         EXPECT_EQ(source->CountChildren(kMediaLinkType), c.sourceLinks);
         EXPECT_EQ(citation->CountChildren(kMediaLinkType), c.citationLinks);

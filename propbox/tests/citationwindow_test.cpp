@@ -31,6 +31,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "richtext/kwtwriters.h"
 #include "ui/plaintextdlg.h"
+#include "testing/modalscript.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -137,7 +138,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordDialogHook(nullptr);
+        TestModal().OnDialog(nullptr);
         delete FindCitationWindow(false);
         ClearCitationClipboard();
         SetSourceCitationSink(nullptr);
@@ -157,7 +158,7 @@ protected:
     }
     void PickSource(CDataNode *source)
     {
-        SetRecordDialogHook([source](QDialog *d) {
+        TestModal().OnDialog([source](QDialog *d) {
             auto *picker = dynamic_cast<CRecSelExDlg *>(d);
             if (!picker)
                 return int(QDialog::Rejected);
@@ -249,7 +250,7 @@ TEST_F(CitationTest, CiteExistingSourceIsOneUndoStepAndSelectsTheNewRow)
     const QString before = CitFileDump();
     const int steps = CUndoLog::GetStepCount();
     // Cancel changes nothing.
-    SetRecordDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    TestModal().OnDialog([](QDialog *) { return int(QDialog::Rejected); });
     panel->RunCommand(CCitationListWnd::CmdAdd);
     EXPECT_EQ(CitFileDump(), before);
     PickSource(Source());
@@ -875,17 +876,23 @@ TEST_F(CitationTest, PreparedCitationButtonsAndAssistantMenu)
     EXPECT_FALSE(page->CopyButton()->isHidden());
 
     // The automatic citation button switches through the program's switch.
-    std::vector<bool> switched;
-    SetAutomaticCitationSwitch([&switched](bool on) {
-        switched.push_back(on);
-        CDataNode::SetAutoCitationOn(on);
-    });
+    struct Switch final : CAutoCitationSwitchSink
+    {
+        void SwitchAutoCitation(bool on) override
+        {
+            switched.push_back(on);
+            CDataNode::SetAutoCitationOn(on);
+        }
+        std::vector<bool> switched;
+    } autoSwitch;
+    const std::vector<bool> &switched = autoSwitch.switched;
+    SetAutoCitationSwitchSink(&autoSwitch);
     EXPECT_EQ(page->AutoCitationButton()->text(), QStringLiteral("Enable Automatic"));
     page->AutoCitationButton()->click();
     EXPECT_EQ(page->AutoCitationButton()->text(), QStringLiteral("Disable Automatic"));
     page->AutoCitationButton()->click();
     EXPECT_EQ(switched, std::vector<bool>({true, false}));
-    SetAutomaticCitationSwitch(nullptr);
+    SetAutoCitationSwitchSink(nullptr);
 
     // No assistant anywhere: the question, and OK opens the store's list.
     int storeOpened = 0;

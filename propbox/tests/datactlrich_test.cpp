@@ -17,6 +17,7 @@
 #include "richtext/edit/qkricheditctrl.h"
 #include "richtext/edit/richeditapp.h"
 #include "richtext/richlink.h"
+#include "testing/modalscript.h"
 
 #include <QToolButton>
 #include <QApplication>
@@ -144,9 +145,9 @@ TEST_F(RichFieldTest, PasteCitation_NumberAtTheCaretStoredWithTheText)
     ASSERT_NE(field, nullptr);
     FocusRich();
     QTest::keyClicks(field->RichEdit(), QStringLiteral("Baptised"));
-    SetRichEditMenuHook([](QMenu *) { return int(CQkRichEditCtrl::kCmdPasteCitation); });
+    TestModal().OnMenuId([](QMenu *) { return int(CQkRichEditCtrl::kCmdPasteCitation); });
     field->RichEdit()->ShowContextMenu(QPoint());
-    SetRichEditMenuHook({});
+    TestModal().OnMenuId({});
     EXPECT_EQ(field->RichEdit()->toPlainText(), QStringLiteral("Baptised1"));
     Leave();
 

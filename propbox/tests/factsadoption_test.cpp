@@ -18,6 +18,7 @@
 #include "recordlists/ui/recseldlg.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
+#include "testing/modalscript.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -92,7 +93,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordDialogHook(nullptr);
+        TestModal().OnDialog(nullptr);
         SetPropBoxHost(nullptr);
         Prefs::pdShowTimelineFacts = savedTimeline;
         BoxFixture::TearDown();
@@ -126,7 +127,7 @@ protected:
     // Answers the family picker with the family.
     void PickFamily(CFamRec *family)
     {
-        SetRecordDialogHook([family](QDialog *d) {
+        TestModal().OnDialog([family](QDialog *d) {
             auto *picker = dynamic_cast<CRecSelDlg *>(d);
             if (!picker)
                 return int(QDialog::Rejected);
@@ -250,7 +251,7 @@ TEST_F(FactsAdoptionTest, OtherSpouseMakesAFamilyForTheFact)
     const int families = CDataNode::GetRecordCount(1);
     // The new-family dialog, answered with no partner.
     bool asked = false;
-    SetRecordDialogHook([&asked](QDialog *d) {
+    TestModal().OnDialog([&asked](QDialog *d) {
         auto *dialog = dynamic_cast<CNewFamDlg *>(d);
         if (!dialog || !dialog->Initialise())
             return int(QDialog::Rejected);

@@ -23,6 +23,7 @@
 #include "propbox/datactl.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "ui/commands/commandids.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -111,7 +112,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordDialogHook(nullptr);
+        TestModal().OnDialog(nullptr);
         CloseBox();
         FreeTree();
     }
@@ -345,17 +346,17 @@ TEST_F(MediaEditTest, UnlinkQuestion_SingularAndPlural)
     EXPECT_EQ(CPdMediaUnlinkDlg::Ask(box.get(), nullptr), 0);
 
     // The buttons end the dialog with their answers.
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         d->findChild<QPushButton *>(QStringLiteral("deleteRecord"))->click();
         return d->result();
     });
     EXPECT_EQ(CPdMediaUnlinkDlg::Ask(box.get(), harvest), int(CPdMediaUnlinkDlg::kDelete));
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         d->findChild<QPushButton *>(QStringLiteral("unlinkOnly"))->click();
         return d->result();
     });
     EXPECT_EQ(CPdMediaUnlinkDlg::Ask(box.get(), harvest), int(CPdMediaUnlinkDlg::kUnlinkOnly));
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         d->findChild<QPushButton *>(QStringLiteral("cancel"))->click();
         return d->result();
     });
@@ -374,7 +375,7 @@ TEST_F(MediaEditTest, ViewWindow_EditOpensTheEditor)
     EXPECT_TRUE(view->Button(3)->isEnabled());
     const int steps = CUndoLog::GetStepCount();
     QString group;
-    SetRecordDialogHook([&group](QDialog *d) {
+    TestModal().OnDialog([&group](QDialog *d) {
         auto *editor = qobject_cast<CPdMediaEditDlg *>(d);
         if (!editor)
             return int(QDialog::Rejected);
@@ -385,7 +386,7 @@ TEST_F(MediaEditTest, ViewWindow_EditOpensTheEditor)
         return editor->result();
     });
     view->Button(3)->click();
-    SetRecordDialogHook(nullptr);
+    TestModal().OnDialog(nullptr);
     EXPECT_TRUE(group.startsWith(QStringLiteral("Link to "))) << group.toStdString();
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
     auto *mill = dynamic_cast<CObjRec *>(birth->FindChild(CPdMediaEditDlg::kTypeLink)->GetLinkedRecord());

@@ -21,6 +21,7 @@
 #include "ui/uiimages.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "testing/grab.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -105,7 +106,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordDialogHook(nullptr);
+        TestModal().OnDialog(nullptr);
         Prefs::pdfmIncCitations = citations;
         Prefs::pdfmIncSources = sources;
         Prefs::pdcmShowSourceRecMed = sourceMedia;
@@ -248,7 +249,7 @@ TEST_F(MediaViewTest, AddFilesAndLinkExisting)
 
     CDataNode *register_ = FindRecordById(7, 4);
     ASSERT_NE(register_, nullptr);
-    SetRecordDialogHook([register_](QDialog *d) {
+    TestModal().OnDialog([register_](QDialog *d) {
         auto *picker = dynamic_cast<CRecSelExDlg *>(d);
         if (!picker)
             return int(QDialog::Rejected);
@@ -257,7 +258,7 @@ TEST_F(MediaViewTest, AddFilesAndLinkExisting)
     });
     const int steps = CUndoLog::GetStepCount();
     EXPECT_NE(dlg->LinkExisting(), nullptr);
-    SetRecordDialogHook(nullptr);
+    TestModal().OnDialog(nullptr);
     EXPECT_EQ(Titles(dlg), QStringLiteral("Register"));
     EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
     ASSERT_TRUE(CUndoLog::Undo());

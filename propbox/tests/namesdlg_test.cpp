@@ -15,6 +15,7 @@
 #include "propbox/proppage.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "ui/utextlink.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QTest>
@@ -52,7 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordDialogHook(nullptr);
+        TestModal().OnDialog(nullptr);
         CNameNode::surnameSlashes = slashes;
         CloseBox();
         FreeTree();
@@ -78,7 +79,7 @@ protected:
     // Answers the next modal dialog: fill runs on it, then OK.
     static void AnswerDialogs(std::function<void(QDialog *)> fill)
     {
-        SetRecordDialogHook([fill](QDialog *d) {
+        TestModal().OnDialog([fill](QDialog *d) {
             fill(d);
             d->accept();
             return d->result();

@@ -5,6 +5,7 @@
 
 #include "model/tree/undolog.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "testing/modalscript.h"
 
 #include <QLineEdit>
 
@@ -25,7 +26,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordDialogHook(nullptr);
+        TestModal().OnDialog(nullptr);
         CloseBox();
         FreeTree();
     }
@@ -55,7 +56,7 @@ TEST_F(NameUndoWordingTest, StepsCarryTheirNames)
     ASSERT_TRUE(CUndoLog::Undo());
     EXPECT_EQ(RedoText(), QStringLiteral("Make Name Primary"));
 
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         if (auto *title = qobject_cast<CPdTitleDlg *>(d))
             title->Edit()->setText(QStringLiteral("Baroness"));
         d->accept();

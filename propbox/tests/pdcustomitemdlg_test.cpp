@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "model/schema/schema.h"
+#include "testing/modalscript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,16 +52,16 @@ class CustomItemDlgTest : public BoxFixture
 protected:
     void TearDown() override
     {
-        CPdCustomItemDlg::SetRunHook({});
+        TestModal().OnDialogOf<CPdCustomItemDlg>({});
         BoxFixture::TearDown();
     }
     // A new item for individuals with part 1 filled in and valid.
     static std::unique_ptr<CPdCustomItemDlg> NewItem(int kind = 0)
     {
         auto dlg = std::make_unique<CPdCustomItemDlg>(nullptr, kind, true, false, 0);
-        CPdCustomItemDlg::SetRunHook([](CPdCustomItemDlg &) { return int(QDialog::Rejected); });
+        TestModal().OnDialogOf<CPdCustomItemDlg>([](CPdCustomItemDlg &) { return int(QDialog::Rejected); });
         dlg->DoModal();   // loads the controls
-        CPdCustomItemDlg::SetRunHook({});
+        TestModal().OnDialogOf<CPdCustomItemDlg>({});
         SetText(dlg.get(), 1395, QStringLiteral("Baptism date"));
         SetChecked(dlg.get(), 2361, true);
         SetText(dlg.get(), 2362, QStringLiteral("Baptised"));
@@ -207,7 +208,7 @@ TEST_F(CustomItemDlgTest, UncheckingPartOneKeepsPartTwo)
                        "40,F")));
     CQkPropPartDef part2 = dlg.item.part2;
     ASSERT_FALSE(part2.absent);
-    CPdCustomItemDlg::SetRunHook([](CPdCustomItemDlg &d) {
+    TestModal().OnDialogOf<CPdCustomItemDlg>([](CPdCustomItemDlg &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Edit Item"));
         EXPECT_EQ(Text(&d, 1395), QStringLiteral("Two"));
         EXPECT_EQ(Text(&d, 1539), QStringLiteral("10"));   // shown one higher
@@ -226,7 +227,7 @@ TEST_F(CustomItemDlgTest, ReadOnlyViewsAndNameItems)
 {
     CPdCustomItemDlg view(nullptr, 0, false, true, 0, QStringLiteral("<Separator>"));
     view.item.kind = CQkPropItemDef::KindSeparator;
-    CPdCustomItemDlg::SetRunHook([](CPdCustomItemDlg &d) {
+    TestModal().OnDialogOf<CPdCustomItemDlg>([](CPdCustomItemDlg &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("View Standard Item (Read Only)"));
         EXPECT_EQ(d.findChild<QPushButton *>(QStringLiteral("1"))->text(), QStringLiteral("Close"));
         EXPECT_TRUE(d.findChild<QPushButton *>(QStringLiteral("2"))->isHidden());
@@ -245,7 +246,7 @@ TEST_F(CustomItemDlgTest, ReadOnlyViewsAndNameItems)
     name.item.part1.label = QStringLiteral("Name");
     name.item.part1.minWidth = 50;
     name.item.part1.percent = 100;
-    CPdCustomItemDlg::SetRunHook([](CPdCustomItemDlg &d) {
+    TestModal().OnDialogOf<CPdCustomItemDlg>([](CPdCustomItemDlg &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Edit Name Item (label only)"));
         EXPECT_TRUE(d.findChild<QLineEdit *>(QStringLiteral("2362"))->isEnabled());
         EXPECT_FALSE(d.findChild<QLineEdit *>(QStringLiteral("2363"))->isEnabled());
@@ -278,7 +279,7 @@ TEST_F(CustomItemDlgTest, ReachedFromCustomize)
     ASSERT_NE(viewEdit, nullptr);
     EXPECT_TRUE(viewEdit->isEnabled());
     QStringList seen;
-    CPdCustomItemDlg::SetRunHook([&seen](CPdCustomItemDlg &d) {
+    TestModal().OnDialogOf<CPdCustomItemDlg>([&seen](CPdCustomItemDlg &d) {
         seen << d.windowTitle() << Text(&d, 1395);
         CUtMessageScript answers({kIdOk});   // a read-only part is accepted
         d.accept();
@@ -305,7 +306,7 @@ TEST_F(CustomItemDlgTest, ReachedFromCustomize)
     ASSERT_EQ(custom.size(), 1);
     dlg.AvailableList()->setCurrentItem(custom.first());
     const int rows = selected->count();
-    CPdCustomItemDlg::SetRunHook([](CPdCustomItemDlg &d) {
+    TestModal().OnDialogOf<CPdCustomItemDlg>([](CPdCustomItemDlg &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("New Item"));
         SetText(&d, 1395, QStringLiteral("Repository name"));
         SetChecked(&d, 2361, true);
@@ -318,7 +319,7 @@ TEST_F(CustomItemDlgTest, ReachedFromCustomize)
     EXPECT_EQ(selected->count(), rows + 1);
     EXPECT_EQ(selected->currentItem()->text(), QStringLiteral("Repository name"));
     // Cancelled: nothing added.
-    CPdCustomItemDlg::SetRunHook([](CPdCustomItemDlg &) { return int(QDialog::Rejected); });
+    TestModal().OnDialogOf<CPdCustomItemDlg>([](CPdCustomItemDlg &) { return int(QDialog::Rejected); });
     EXPECT_FALSE(dlg.AddSelected());
     EXPECT_EQ(selected->count(), rows + 1);
 }

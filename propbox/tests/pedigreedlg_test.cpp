@@ -17,6 +17,7 @@
 #include "model/tree/recordids.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "testing/modalscript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -154,7 +155,7 @@ protected:
     void TearDown() override
     {
         Prefs::autoAddSurnames = surnames;
-        SetRecordDialogHook(nullptr);
+        TestModal().OnDialog(nullptr);
         SetRecordUiSink(nullptr);
         BoxFixture::TearDown();
     }
@@ -163,7 +164,7 @@ protected:
     // The next modal dialog is answered by fill (which accepts or rejects it).
     static void Answer(std::function<void(QDialog *)> fill)
     {
-        SetRecordDialogHook([fill](QDialog *d) {
+        TestModal().OnDialog([fill](QDialog *d) {
             fill(d);
             return d->result();
         });

@@ -23,6 +23,7 @@
 #include "propbox/panels/editsentence.h"
 #include "propbox/propboxhost.h"
 #include "ui/treebox.h"
+#include "testing/modalscript.h"
 
 #include <QFocusEvent>
 #include <QLabel>
@@ -402,12 +403,12 @@ TEST_F(FactsPageTest, TimelineFactsDialog_AsksThenShows)
     ASSERT_NE(page, nullptr);
     Prefs::efTimelineCutoff = -1;
     const int own = page->EntryCount();
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         d->reject();
         return d->result();
     });
     EXPECT_FALSE(page->TimelineFactsCommand());
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         d->accept();
         return d->result();
     });
@@ -420,7 +421,7 @@ TEST_F(FactsPageTest, TimelineFactsDialog_AsksThenShows)
     }
     CUtMessageScript script({kIdOk});
     EXPECT_TRUE(page->TimelineFactsCommand());
-    SetRecordDialogHook(nullptr);
+    TestModal().OnDialog(nullptr);
     EXPECT_TRUE(Prefs::pdShowTimelineFacts);
     EXPECT_GT(page->EntryCount(), own);
 }

@@ -14,6 +14,7 @@
 #include "model/records/objrec.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "testing/modalscript.h"
 
 #include <QColor>
 #include <QDragEnterEvent>
@@ -88,7 +89,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordDialogHook(nullptr);
+        TestModal().OnDialog(nullptr);
         CloseBox();
         Prefs::pdOnePicOnly = onePic;
         FreeTree();

@@ -21,6 +21,7 @@
 #include "recordlists/ui/recselexdlg.h"
 #include "richtext/edit/qkricheditctrl.h"
 #include "ui/uiappsink.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QDir>
@@ -108,8 +109,8 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordDialogHook(nullptr);
-        SetRecordMenuHook(nullptr);
+        TestModal().OnDialog(nullptr);
+        TestModal().OnMenuId(nullptr);
         SetUiAppSink(nullptr);
         CloseBox();
         Prefs::pdFactNotes = factNotes;
@@ -433,12 +434,12 @@ TEST_F(NotesPageTest, AddSharedNoteLink_PickerChoiceLinked_CancelChangesNothing)
     CRecordNode *letters = Record(2, 2);
     ASSERT_NE(letters, nullptr);
     // Cancel: nothing.
-    SetRecordDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    TestModal().OnDialog([](QDialog *) { return int(QDialog::Rejected); });
     page->RunMenuId(CQkPropPageNotes::MenuSharedNote, false);
     EXPECT_EQ(CountChildren(eva, 3084), 0);
     // OK with N2.
     QString caption;
-    SetRecordDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         auto *picker = dynamic_cast<CRecSelExDlg *>(d);
         if (!picker)
             return int(QDialog::Rejected);
@@ -463,7 +464,7 @@ TEST_F(NotesPageTest, AddNoteDialog_FamilyChoiceAddsToThatFamily)
     CQkPropPageNotes *page = ShowPage(anna);
     ASSERT_NE(page, nullptr);
     auto *family = dynamic_cast<CFamRec *>(Record(1, 1));
-    SetRecordDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         auto *dialog = dynamic_cast<CNoteAddDlg *>(d);
         if (!dialog)
             return int(QDialog::Rejected);

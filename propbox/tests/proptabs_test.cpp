@@ -20,6 +20,7 @@
 #include "ui/cloudiconwnd.h"
 #include "ui/columnheader.h"
 #include "ui/treebox.h"
+#include "testing/modalscript.h"
 
 #include <QHelpEvent>
 #include <QImage>
@@ -431,12 +432,12 @@ TEST_F(PropTabsTest, CtrlI_RunsThePagesInsertCommand)
         });
         poll.start();
         // Record dialogs (Add Note) run through the record dialogs' hook.
-        SetRecordDialogHook([&opened](QDialog *dialog) {
+        TestModal().OnDialog([&opened](QDialog *dialog) {
             opened = QString::fromLatin1(dialog->metaObject()->className());
             return int(QDialog::Rejected);
         });
         QTest::keyClick(target, Qt::Key_I, Qt::ControlModifier);
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
         QTest::qWait(60);
         poll.stop();
         EXPECT_EQ(opened, QString::fromLatin1(c.opened));

@@ -25,6 +25,7 @@
 #include "model/schema/schematypeids.h"
 #include "model/tree/recordids.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -60,7 +61,7 @@ class WitnessesTest : public BoxFixture
 protected:
     void TearDown() override
     {
-        SetRecordDialogHook(nullptr);
+        TestModal().OnDialog(nullptr);
         BoxFixture::TearDown();
     }
     CIndRec *Person(int id) const { return static_cast<CIndRec *>(Ind(id)); }

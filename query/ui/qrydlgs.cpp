@@ -9,6 +9,7 @@
 #include "query/ui/querymenus.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "ui/uiappsink.h"
+#include "workspace/workspacehost.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,12 +34,6 @@
 namespace {
 
 const QString kQdProblem = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
-
-std::function<void(const QString &)> &QdHelpHandler()
-{
-    static std::function<void(const QString &)> handler;
-    return handler;
-}
 
 QPushButton *QdButton(QDialogButtonBox *box, QDialogButtonBox::StandardButton which, int id, const QString &text)
 {
@@ -74,15 +69,10 @@ bool QdCheckName(QWidget *parent, QLineEdit *edit, const QString &missing, QStri
 
 } // namespace
 
-void SetQueryHelpHandler(std::function<void(const QString &topic)> handler)
-{
-    QdHelpHandler() = std::move(handler);
-}
-
 void ShowQueryHelp(const QString &topic)
 {
-    if (QdHelpHandler())
-        QdHelpHandler()(topic);
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->ShowHelpTopic(topic);
 }
 
 // ---------------------------------------------------------------------------

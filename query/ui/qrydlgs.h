@@ -26,9 +26,8 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-// Help pages of the query dialogs (set by the application; without one the
-// Help buttons do nothing).
-void SetQueryHelpHandler(std::function<void(const QString &topic)> handler);
+// Help pages of the query dialogs: shown by the workspace host (without one
+// the Help buttons do nothing).
 void ShowQueryHelp(const QString &topic);
 
 class CQrySaveDlg : public QDialog

@@ -99,10 +99,6 @@ void CQuerySubView::Register(CCommandRegistry &registry)
     // through the record chooser's services.
     InstallQueryParameterPrompter();
     InstallQueryDialogServices();
-    SetQueryHelpHandler([](const QString &topic) {
-        if (CWorkspaceHost *host = WorkspaceHost())
-            host->ShowHelpTopic(topic);
-    });
 }
 
 int CQuerySubView::GetViewKind() const

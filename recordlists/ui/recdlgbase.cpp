@@ -2,19 +2,13 @@
 #include "core/ui/utdialog.h"
 
 #include "core/ui/appmodal.h"
+#include "core/ui/modalservice.h"
 #include "ui/uiimages.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMoveEvent>
 #include <QToolButton>
-
-namespace {
-
-std::function<int(QDialog *)> g_dialogHook;
-std::function<int(QMenu *)> g_menuHook;
-
-} // namespace
 
 CRecDlgBase::CRecDlgBase(QWidget *parent) : QDialog(parent)
 {
@@ -76,34 +70,16 @@ void CRecDlgBase::showEvent(QShowEvent *event)
 
 int RunRecordDialog(QDialog *dialog)
 {
-    if (g_dialogHook)
-        return g_dialogHook(dialog);
-    if (auto *base = dynamic_cast<CRecDlgBase *>(dialog))
-        return base->DoModal();
-    return AppExecDialog(dialog);
+    return GetModalService().RunDialog(*dialog, [dialog] {
+        if (auto *base = dynamic_cast<CRecDlgBase *>(dialog))
+            return base->DoModal();
+        return AppExecDialog(dialog);
+    });
 }
 
 int RunRecordMenu(QMenu *menu, const QPoint &screenPos)
 {
-    if (g_menuHook)
-        return g_menuHook(menu);
-    QAction *chosen = menu->exec(screenPos);
-    return chosen ? chosen->data().toInt() : 0;
-}
-
-bool HasRecordDialogHook()
-{
-    return static_cast<bool>(g_dialogHook);
-}
-
-void SetRecordDialogHook(std::function<int(QDialog *)> hook)
-{
-    g_dialogHook = std::move(hook);
-}
-
-void SetRecordMenuHook(std::function<int(QMenu *)> hook)
-{
-    g_menuHook = std::move(hook);
+    return UtRunMenuForId(*menu, screenPos);
 }
 
 QToolButton *MakeListMenuButton(QWidget *parent)

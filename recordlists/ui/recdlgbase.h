@@ -55,17 +55,12 @@ private:
     QRect *m_geometryMemory = nullptr;   // not owned (a static of the dialog class)
 };
 
-// Runs a nested dialog modally (a test hook answers when set).
+// Runs a nested dialog modally through the modal service (a CRecDlgBase by
+// its DoModal when no script answers it).
 int RunRecordDialog(QDialog *dialog);
-// Shows a popup menu at a screen point; the chosen action's data (an id), or
-// 0 when nothing was chosen (a test hook answers when set).
+// Shows a popup menu at a screen point through the modal service; the chosen
+// action's data (an id), or 0 when nothing was chosen.
 int RunRecordMenu(QMenu *menu, const QPoint &screenPos);
-
-// Test hooks: while set, RunRecordDialog and RunRecordMenu call them instead
-// of running the dialog or the menu. Tests only.
-void SetRecordDialogHook(std::function<int(QDialog *)> hook);
-void SetRecordMenuHook(std::function<int(QMenu *)> hook);
-bool HasRecordDialogHook();
 
 // The "M" button of the pickers and the record-links list: a small picture
 // button (control id 1843) that opens the named-list menu.

@@ -483,22 +483,36 @@ void CRecSelExDlg::OnNew()
 }
 
 namespace {
-RecSelExResearchNotes &ResearchNoteHooks()
+// No templates; an empty note made in the tree.
+class CEmptyResearchNotes final : public CRecSelExResearchNoteSink
 {
-    static RecSelExResearchNotes hooks;
-    return hooks;
-}
+public:
+    QString ResearchTemplatesFolder() override { return QString(); }
+    CDataNode *MakeResearchNote(const QString &) override
+    {
+        CDataNode *root = CDataNode::GetRecordRoot(9);
+        CDataNode *record = root ? root->AddChild() : nullptr;
+        CDataNode::BroadcastAndCommit();
+        return record;
+    }
+};
+CEmptyResearchNotes g_emptyResearchNotes;
+CRecSelExResearchNoteSink *g_researchNotes = &g_emptyResearchNotes;   // not owned
 } // namespace
 
-void SetRecSelExResearchNotes(RecSelExResearchNotes hooks)
+void SetRecSelExResearchNoteSink(CRecSelExResearchNoteSink *sink)
 {
-    ResearchNoteHooks() = std::move(hooks);
+    g_researchNotes = sink ? sink : &g_emptyResearchNotes;
+}
+
+CRecSelExResearchNoteSink &GetRecSelExResearchNoteSink()
+{
+    return *g_researchNotes;
 }
 
 QString CRecSelExDlg::ResearchTemplatesFolder()
 {
-    const RecSelExResearchNotes &hooks = ResearchNoteHooks();
-    return hooks.templatesFolder ? hooks.templatesFolder() : QString();
+    return g_researchNotes->ResearchTemplatesFolder();
 }
 
 void CRecSelExDlg::AddResearchTemplateMenu(QMenu *menu)
@@ -530,14 +544,7 @@ void CRecSelExDlg::CreateResearchNote(int templateIndex)
                                     QStringLiteral("kwt"), &counter, templateIndex, &path))
             return;
     }
-    CDataNode *record = nullptr;
-    if (const RecSelExResearchNotes &hooks = ResearchNoteHooks(); hooks.make) {
-        record = hooks.make(path);
-    } else {
-        CDataNode *root = CDataNode::GetRecordRoot(9);
-        record = root ? root->AddChild() : nullptr;
-        CDataNode::BroadcastAndCommit();
-    }
+    CDataNode *record = g_researchNotes->MakeResearchNote(path);
     if (record) {
         m_pResult = record;
         QDialog::accept();
@@ -545,17 +552,17 @@ void CRecSelExDlg::CreateResearchNote(int templateIndex)
 }
 
 namespace {
-std::map<int, RecSelExNewRecordMaker> &RecSelExMakers()
+std::map<int, CRecSelExNewRecordMaker *> &RecSelExMakers()
 {
-    static std::map<int, RecSelExNewRecordMaker> makers;
+    static std::map<int, CRecSelExNewRecordMaker *> makers;   // not owned
     return makers;
 }
 } // namespace
 
-void SetRecSelExNewRecordMaker(int kind, RecSelExNewRecordMaker maker)
+void SetRecSelExNewRecordMaker(int kind, CRecSelExNewRecordMaker *maker)
 {
     if (maker)
-        RecSelExMakers()[kind] = std::move(maker);
+        RecSelExMakers()[kind] = maker;
     else
         RecSelExMakers().erase(kind);
 }
@@ -568,7 +575,7 @@ bool HasRecSelExNewRecordMaker(int kind)
 CDataNode *MakeRecSelExNewRecord(int kind, QWidget *parent)
 {
     auto it = RecSelExMakers().find(kind);
-    return it != RecSelExMakers().end() ? it->second(parent) : nullptr;
+    return it != RecSelExMakers().end() ? it->second->MakeNewRecord(parent) : nullptr;
 }
 
 void CRecSelExDlg::ShowDescriptionPane(bool show)

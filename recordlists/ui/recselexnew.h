@@ -7,27 +7,36 @@
 // the first record it made (the picker then ends with it), or null when
 // cancelled. UI thread only.
 
-#include <functional>
-
 #include <QString>
 
 class CDataNode;
 class QWidget;
 
-using RecSelExNewRecordMaker = std::function<CDataNode *(QWidget *parent)>;
+class CRecSelExNewRecordMaker
+{
+public:
+    virtual ~CRecSelExNewRecordMaker() = default;
+    // The first record made, or null when cancelled.
+    virtual CDataNode *MakeNewRecord(QWidget *parent) = 0;
+};
 
-// kind: the record kind (7 media); a null maker removes it.
-void SetRecSelExNewRecordMaker(int kind, RecSelExNewRecordMaker maker);
+// kind: the record kind (7 media); not owned; a null maker removes it.
+void SetRecSelExNewRecordMaker(int kind, CRecSelExNewRecordMaker *maker);
 bool HasRecSelExNewRecordMaker(int kind);
 CDataNode *MakeRecSelExNewRecord(int kind, QWidget *parent);
 
 // New... for research notes: the folder of the research-note templates
 // (".kwt" autotext files, sub-folders as sub-menus) and the maker of a note
-// from one of them (an empty path: an empty note). Without them the picker
-// offers only an empty note and makes it itself.
-struct RecSelExResearchNotes
+// from one of them (an empty path: an empty note). The application
+// registers them; the default has no templates and makes an empty note.
+class CRecSelExResearchNoteSink
 {
-    std::function<QString()> templatesFolder;
-    std::function<CDataNode *(const QString &templatePath)> make;
+public:
+    virtual ~CRecSelExResearchNoteSink() = default;
+    // Empty: no templates.
+    virtual QString ResearchTemplatesFolder() = 0;
+    // The note made, or null.
+    virtual CDataNode *MakeResearchNote(const QString &templatePath) = 0;
 };
-void SetRecSelExResearchNotes(RecSelExResearchNotes hooks);
+void SetRecSelExResearchNoteSink(CRecSelExResearchNoteSink *sink);   // not owned; null resets to the default
+CRecSelExResearchNoteSink &GetRecSelExResearchNoteSink();             // never null

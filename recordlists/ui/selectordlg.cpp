@@ -44,7 +44,13 @@ SelectorQueryChooser g_selectorQueryChooser = nullptr;
 SelectorFamilyQueryTypeAsker g_selectorFamilyQueryTypeAsker = nullptr;
 SelectorThumbsMaker g_selectorThumbsMaker = nullptr;
 SelectorViewerMaker g_selectorViewerMaker = nullptr;
-SelectorActiveSelection g_selectorActiveSelection;
+class CNoActiveSelection final : public CSelectorSelectionSink
+{
+public:
+    QList<CRecordNode *> ActiveSelection() override { return {}; }
+};
+CNoActiveSelection g_noActiveSelection;
+CSelectorSelectionSink *g_selectorSelection = &g_noActiveSelection;   // not owned
 
 const QString kSdNothingSelected = QStringLiteral("Nothing selected");
 // An individual matched to FamilySearch (the record's own test).
@@ -82,9 +88,14 @@ void SetSelectorViewerMaker(SelectorViewerMaker maker)
     g_selectorViewerMaker = maker;
 }
 
-void SetSelectorActiveSelection(SelectorActiveSelection source)
+void SetSelectorSelectionSink(CSelectorSelectionSink *sink)
 {
-    g_selectorActiveSelection = std::move(source);
+    g_selectorSelection = sink ? sink : &g_noActiveSelection;
+}
+
+CSelectorSelectionSink &GetSelectorSelectionSink()
+{
+    return *g_selectorSelection;
 }
 
 CSelectorDlg::CSelectorDlg(int recordKind, QWidget *parent, int purpose)
@@ -292,8 +303,8 @@ bool CSelectorDlg::Prepare()
             m_individuals->LoadSortKeys(m_layout, 4);
         widths(m_selection, 2);
     }
-    if (prefillFromActive && g_selectorActiveSelection)
-        PrefillFrom(g_selectorActiveSelection());
+    if (prefillFromActive)
+        PrefillFrom(g_selectorSelection->ActiveSelection());
     if (RowCount() > 0)
         m_customOrder->setChecked(true);
     UpdateButtons();

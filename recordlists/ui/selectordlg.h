@@ -86,9 +86,16 @@ using SelectorViewerMaker = CSelectorViewer *(*)(QWidget *parent);
 void SetSelectorViewerMaker(SelectorViewerMaker maker);
 
 // The records selected in the active window, asked when a selector opens to
-// start its selection with them (the application registers it).
-using SelectorActiveSelection = std::function<QList<CRecordNode *>()>;
-void SetSelectorActiveSelection(SelectorActiveSelection source);
+// start its selection with them (the application registers it; the default
+// has none).
+class CSelectorSelectionSink
+{
+public:
+    virtual ~CSelectorSelectionSink() = default;
+    virtual QList<CRecordNode *> ActiveSelection() = 0;
+};
+void SetSelectorSelectionSink(CSelectorSelectionSink *sink);   // not owned; null resets to the default
+CSelectorSelectionSink &GetSelectorSelectionSink();             // never null
 
 class CSelectorDlg : public QDialog, private CNameListsWndSink, private CTagGridSink
 {

@@ -11,6 +11,7 @@
 #include "recordlists/ui/linkfill.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
+#include "core/ui/modalservice.h"
 
 #include <algorithm>
 
@@ -80,7 +81,7 @@ QString AddRelPersonText(const CIndRec *person)
 
 int RunAddRelQuestion(CAddRelDlgBase *dialog)
 {
-    if (!HasRecordDialogHook()) {
+    if (!GetModalService().AnswersDialogs()) {
         if (CUtDialogScript *script = CUtDialogScript::Active()) {
             QString answer;
             if (!dialog->Initialise())

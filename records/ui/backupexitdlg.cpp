@@ -3,6 +3,7 @@
 #include "core/ui/messageservice.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "core/ui/modalservice.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -129,7 +130,7 @@ int RunBackupExitPrompt(QWidget *parent, const QString &name, bool projectOpen, 
 {
     // Where nobody can answer (a run without a screen), the exit goes on
     // without a backup rather than being held by a question never shown.
-    if (!HasRecordDialogHook() && !CUtDialogScript::Active() && !UtCanShowModalBoxes())
+    if (!GetModalService().AnswersDialogs() && !CUtDialogScript::Active() && !UtCanShowModalBoxes())
         return BackupExitResult::Skip;
     CBackupExitDlg dialog(parent);
     dialog.name = name;
@@ -137,7 +138,7 @@ int RunBackupExitPrompt(QWidget *parent, const QString &name, bool projectOpen, 
     dialog.documentHasPath = documentHasPath;
     dialog.backupOnExit = Prefs::backupOnExit;
     dialog.alwaysPrompt = true;
-    if (!HasRecordDialogHook()) {
+    if (!GetModalService().AnswersDialogs()) {
         if (CUtDialogScript *script = CUtDialogScript::Active()) {
             // Scripted runs answer with the button's word.
             QString answer;

@@ -1,6 +1,7 @@
 #include "records/ui/chooselangdlg.h"
 
 #include "core/ui/messageservice.h"
+#include "core/ui/modalservice.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -53,7 +54,7 @@ bool ChooseEnglishVariant(QWidget *parent, int languagePreference, const QLocale
     if (british && languagePreference != -2)
         return true;
     // Where no one can answer, only an American system takes US English.
-    if (!HasRecordDialogHook() && !UtCanShowModalBoxes())
+    if (!GetModalService().AnswersDialogs() && !UtCanShowModalBoxes())
         return !(system.language() == QLocale::English && system.territory() == QLocale::UnitedStates);
     CChooseLangDlg dialog(parent);
     dialog.ukEnglish = british;

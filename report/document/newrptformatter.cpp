@@ -605,39 +605,19 @@ void CNewRptFormatter::DrawPage(QPainter &painter, int page)
 
 namespace {
 
-std::function<void()> &FreeResourcesHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
-std::function<bool(int)> &BitmapFailureHook()
-{
-    static std::function<bool(int)> hook;
-    return hook;
-}
-
-std::function<void(int)> &NoticeHook()
-{
-    static std::function<void(int)> hook;
-    return hook;
-}
+CRptFormatterSink g_noRptFormatterSink;
+CRptFormatterSink *g_rptFormatterSink = &g_noRptFormatterSink;   // not owned
 
 }   // namespace
 
-void CNewRptFormatter::SetFreeResourcesHook(std::function<void()> hook)
+void SetRptFormatterSink(CRptFormatterSink *sink)
 {
-    FreeResourcesHook() = std::move(hook);
+    g_rptFormatterSink = sink ? sink : &g_noRptFormatterSink;
 }
 
-void CNewRptFormatter::SetBitmapFailureHook(std::function<bool(int minDivisor)> hook)
+CRptFormatterSink &GetRptFormatterSink()
 {
-    BitmapFailureHook() = std::move(hook);
-}
-
-void CNewRptFormatter::SetNoticeHook(std::function<void(int kind)> hook)
-{
-    NoticeHook() = std::move(hook);
+    return *g_rptFormatterSink;
 }
 
 void CNewRptFormatter::PassOnNotice()
@@ -645,8 +625,7 @@ void CNewRptFormatter::PassOnNotice()
     if (!m_imageNotice)
         return;
     m_imageNotice = false;
-    if (NoticeHook())
-        NoticeHook()(5);
+    g_rptFormatterSink->ShowNotice(5);
 }
 
 void CNewRptFormatter::ReleasePictureBitmaps()
@@ -707,7 +686,7 @@ bool CNewRptFormatter::CreateImageBitmap(const QRect &crop, const QString &file,
             divisor *= 2;
     }
     divisor = std::max(divisor, std::max(1, minDivisor));
-    if (BitmapFailureHook() && BitmapFailureHook()(divisor)) {
+    if (g_rptFormatterSink->DecidesBitmapMemory() && g_rptFormatterSink->BitmapRunsOutOfMemory(divisor)) {
         if (outOfMemory)
             *outOfMemory = true;
         return false;
@@ -746,8 +725,8 @@ bool CNewRptFormatter::CreatePictureBitmap(const CRptPicItem &picture, bool forP
     const int width = int(std::lround(picture.pictureRect.width() * dpi / 96.0));
     const int height = int(std::lround(picture.pictureRect.height() * dpi / 96.0));
     bool outOfMemory = false;
-    // The memory-failure hook of tests decides per reading: nothing is kept then.
-    const bool keep = !BitmapFailureHook();
+    // A sink of tests that decides memory failures decides per reading: nothing is kept then.
+    const bool keep = !g_rptFormatterSink->DecidesBitmapMemory();
     QString key;
     if (keep) {
         if (!m_pictureCache)
@@ -767,8 +746,7 @@ bool CNewRptFormatter::CreatePictureBitmap(const CRptPicItem &picture, bool forP
     if (outOfMemory) {
         if (m_pictureCache)
             m_pictureCache->bitmaps.clear();
-        if (FreeResourcesHook())
-            FreeResourcesHook()();
+        g_rptFormatterSink->FreeDrawingResources();
         released = true;
         for (int divisor = 1; dpi / divisor >= 35 || divisor == 1; divisor *= 2) {
             if (Prefs::traceLevel > 0)

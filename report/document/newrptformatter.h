@@ -28,6 +28,25 @@ class CRptSettings;
 struct CRptPicItem;
 class QPainter;
 
+// What the paginator asks of the application: every window frees its cached
+// drawing resources when a picture cannot be held, and a notice goes to the
+// notifications window. The default does neither.
+class CRptFormatterSink
+{
+public:
+    virtual ~CRptFormatterSink() = default;
+    virtual void FreeDrawingResources() {}
+    // kind: the notification (5: "An error occurred processing one or more images").
+    virtual void ShowNotice(int kind) {}
+    // Tests: true when BitmapRunsOutOfMemory decides each reading of a
+    // picture (nothing is then kept between readings).
+    virtual bool DecidesBitmapMemory() const { return false; }
+    // Tests: whether reading a picture at the divisor runs out of memory.
+    virtual bool BitmapRunsOutOfMemory(int divisor) { return false; }
+};
+void SetRptFormatterSink(CRptFormatterSink *sink);   // not owned; null resets to the default
+CRptFormatterSink &GetRptFormatterSink();             // never null
+
 class CNewRptFormatter : public CFdLayoutHost
 {
 public:
@@ -91,19 +110,14 @@ public:
     void ReleasePictureBitmaps();
     // The section whose side pictures text flows around.
     void SetPictureSection(CRptSection *section) { m_pictureSection = section; }
-    // Hooks: what frees every window's cached drawing resources, and (for
-    // tests) what decides that reading a picture at a divisor runs out of memory.
-    static void SetFreeResourcesHook(std::function<void()> hook);
-    static void SetBitmapFailureHook(std::function<bool(int minDivisor)> hook);
     // The notice of pictures whose bitmap could not be made: set by
     // CreatePictureBitmap's final failure. PassOnNotice clears a set notice
     // and hands its notification kind (5, "An error occurred processing one
-    // or more images") to the notice hook, which the application points at
-    // its notifications window.
+    // or more images") to the formatter sink, which the application points
+    // at its notifications window.
     bool HasImageNotice() const { return m_imageNotice; }
     void ClearNotice() { m_imageNotice = false; }
     void PassOnNotice();
-    static void SetNoticeHook(std::function<void(int kind)> hook);
 
     // The page's number as printed ("=Page()"): lower-case roman numerals
     // for a book's front matter (SetRomanPageNumbers), else decimal.

@@ -72,9 +72,7 @@ protected:
     void TearDown() override
     {
         Prefs::rptCacheOpt = 1;
-        CNewRptFormatter::SetBitmapFailureHook(nullptr);
-        CNewRptFormatter::SetFreeResourcesHook(nullptr);
-        CNewRptFormatter::SetNoticeHook(nullptr);
+        SetRptFormatterSink(nullptr);
     }
 
     static CObjRec *Media(int id)
@@ -435,13 +433,23 @@ TEST_F(ReportPicLayoutTest, PrintedPictureStepsDownUnderMemoryPressure)
         CRptPicItem *pic = AddPic(s, 0, 1);
         bench.Lay(s);
         ASSERT_NEAR(pic->pictureRect.width(), 192.0, 0.01);   // 1200 pixels at 600 ppi
-        QList<int> seen;
-        int freed = 0;
-        CNewRptFormatter::SetBitmapFailureHook([&](int divisor) {
-            seen.append(divisor);
-            return c.failBelow == 0 || divisor < c.failBelow;
-        });
-        CNewRptFormatter::SetFreeResourcesHook([&] { ++freed; });
+        struct Memory final : CRptFormatterSink
+        {
+            void FreeDrawingResources() override { ++freed; }
+            bool DecidesBitmapMemory() const override { return true; }
+            bool BitmapRunsOutOfMemory(int divisor) override
+            {
+                seen.append(divisor);
+                return failBelow == 0 || divisor < failBelow;
+            }
+            int failBelow = 0;
+            QList<int> seen;
+            int freed = 0;
+        } memory;
+        memory.failBelow = c.failBelow;
+        const QList<int> &seen = memory.seen;
+        const int &freed = memory.freed;
+        SetRptFormatterSink(&memory);
         bench.paginator.SwapPageState(true, 600);
         QImage bitmap;
         EXPECT_EQ(bench.paginator.CreatePictureBitmap(*pic, true, bitmap), c.made);
@@ -453,6 +461,7 @@ TEST_F(ReportPicLayoutTest, PrintedPictureStepsDownUnderMemoryPressure)
         EXPECT_EQ(traces.lines.first(), QStringLiteral("S3_CreateBitmap - Image error (E_OUTOFMEMORY).  DPI=600.  MinDiv=1"));
         if (!c.made)
             EXPECT_TRUE(traces.lines.last().startsWith(QStringLiteral("Image error (hr=8007000e). (released-mem) [E_OUTOFMEMORY] DPI=600x600. File = \"")));
+        SetRptFormatterSink(nullptr);
     }
     Prefs::useMaxImageDpiOnPrint = savedOnPrint;
     Prefs::traceLevel = savedTrace;
@@ -482,12 +491,19 @@ TEST_F(ReportPicLayoutTest, PictureThatCannotBeMadeRaisesTheImageNoticeOnce)
         CRptSection *s = bench.Section(QString(), QStringLiteral("text"));
         CRptPicItem *pic = AddPic(s, 0, c.mediaId);
         bench.Lay(s);
-        if (c.outOfMemory)
-            CNewRptFormatter::SetBitmapFailureHook([](int) { return true; });
+        struct Notices final : CRptFormatterSink
+        {
+            void ShowNotice(int kind) override { kinds.append(kind); }
+            bool DecidesBitmapMemory() const override { return outOfMemory; }
+            bool BitmapRunsOutOfMemory(int) override { return true; }
+            bool outOfMemory = false;
+            QList<int> kinds;
+        } notices;
+        notices.outOfMemory = c.outOfMemory;
+        const QList<int> &kinds = notices.kinds;
+        SetRptFormatterSink(&notices);
         if (c.removeFile)
             ASSERT_TRUE(QFile::remove(g_dir->filePath(QStringLiteral("moved.png"))));
-        QList<int> kinds;
-        CNewRptFormatter::SetNoticeHook([&](int kind) { kinds.append(kind); });
         QImage bitmap;
         EXPECT_EQ(bench.paginator.CreatePictureBitmap(*pic, false, bitmap), !c.notice && pic->page >= 0);
         EXPECT_EQ(bench.paginator.HasImageNotice(), c.notice);
@@ -495,7 +511,7 @@ TEST_F(ReportPicLayoutTest, PictureThatCannotBeMadeRaisesTheImageNoticeOnce)
         bench.paginator.PassOnNotice();
         EXPECT_EQ(kinds, c.notice ? QList<int>{5} : QList<int>{});
         EXPECT_FALSE(bench.paginator.HasImageNotice());
-        CNewRptFormatter::SetBitmapFailureHook(nullptr);
+        SetRptFormatterSink(nullptr);
     }
 }
 

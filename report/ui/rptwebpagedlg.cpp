@@ -4,6 +4,7 @@
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
 #include "core/utpath.h"
+#include "core/ui/modalservice.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -144,22 +145,7 @@ void CRptWebPageDlg::accept()
         QDialog::accept();
 }
 
-namespace {
-std::function<int(CRptWebPageDlg &)> &RunHook()
-{
-    static std::function<int(CRptWebPageDlg &)> hook;
-    return hook;
-}
-} // namespace
-
-void CRptWebPageDlg::SetRunHook(std::function<int(CRptWebPageDlg &)> hook)
-{
-    RunHook() = std::move(hook);
-}
-
 int CRptWebPageDlg::Run()
 {
-    if (RunHook())
-        return RunHook()(*this);
-    return exec();
+    return GetModalService().RunDialog(*this, [this] { return exec(); });
 }

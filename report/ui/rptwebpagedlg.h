@@ -33,10 +33,9 @@ public:
 
     void accept() override;
 
-    // Runs the dialog modally, or through the hook when one is set (tests
-    // answer it without a screen); the dialog's result code.
+    // Runs the dialog modally through the modal service (tests answer it
+    // without a screen); the dialog's result code.
     int Run();
-    static void SetRunHook(std::function<int(CRptWebPageDlg &)> hook);
 
 private:
     void Browse();

@@ -8,6 +8,7 @@
 #include "core/geometry.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/modalservice.h"
 #include "language/packs/langfiles.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -31,12 +32,6 @@
 #include <QVBoxLayout>
 
 #include <vector>
-
-namespace {
-
-std::function<int(QDialog *)> g_reportDialogHook;
-
-}   // namespace
 
 CSelectRptRootDlg::CSelectRptRootDlg(QWidget *parent) : CRecDlgBase(parent)
 {
@@ -375,20 +370,16 @@ void CSelectRptRootDlg::accept()
 
 int RunReportDialog(QDialog *dialog)
 {
-    if (g_reportDialogHook)
-        return g_reportDialogHook(dialog);
-    if (!UtCanShowModalBoxes()) {
-        // Nobody to ask: the subject dialog's defaults are taken as it opens
-        // (the current record, the current person's families).
-        auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
-        return subject && subject->Initialise() && subject->TryAccept() ? QDialog::Accepted : QDialog::Rejected;
-    }
-    if (auto *base = dynamic_cast<CRecDlgBase *>(dialog))
-        return base->DoModal();
-    return AppExecDialog(dialog);
-}
-
-void SetReportDialogHook(std::function<int(QDialog *)> hook)
-{
-    g_reportDialogHook = std::move(hook);
+    return GetModalService().RunDialog(*dialog, [dialog] {
+        if (!UtCanShowModalBoxes()) {
+            // Nobody to ask: the subject dialog's defaults are taken as it opens
+            // (the current record, the current person's families).
+            auto *subject = dynamic_cast<CSelectRptRootDlg *>(dialog);
+            return subject && subject->Initialise() && subject->TryAccept() ? int(QDialog::Accepted)
+                                                                            : int(QDialog::Rejected);
+        }
+        if (auto *base = dynamic_cast<CRecDlgBase *>(dialog))
+            return base->DoModal();
+        return AppExecDialog(dialog);
+    });
 }

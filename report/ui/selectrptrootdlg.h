@@ -9,7 +9,8 @@
 // The opener gives the dialog the application's current record and the
 // records selected in the active window (the dialog lies below the
 // application). RunReportDialog runs it, or any dialog of opening a report,
-// modally; tests answer through SetReportDialogHook. UI thread only.
+// modally through the modal service; tests answer through a CModalScript.
+// UI thread only.
 
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/taggridsink.h"
@@ -96,9 +97,8 @@ private:
     QComboBox *m_gens = nullptr;
 };
 
-// Runs a dialog of opening a report modally: the hook answers when set;
-// without a screen (offscreen tests and tools) the subject dialog is
-// accepted as it opens and any other dialog is cancelled.
+// Runs a dialog of opening a report modally through the modal service (a
+// script answers it in tests); without a screen (offscreen tests and tools)
+// the subject dialog is accepted as it opens and any other dialog is
+// cancelled.
 int RunReportDialog(QDialog *dialog);
-// Tests only: while set, RunReportDialog calls the hook instead.
-void SetReportDialogHook(std::function<int(QDialog *)> hook);

@@ -1,6 +1,7 @@
 #include "richtext/edit/richeditapp.h"
 
 #include "core/ui/appmodal.h"
+#include "core/ui/modalservice.h"
 #include "core/ui/utshell.h"
 
 #include <QCursor>
@@ -23,43 +24,16 @@ public:
 CNoRichEditAppSink g_noRichEditAppSink;
 CQkRichEditAppSink *g_richEditAppSink = &g_noRichEditAppSink;   // not owned
 
-std::function<int(QDialog *)> &DialogHook()
-{
-    static std::function<int(QDialog *)> hook;
-    return hook;
-}
-
-std::function<int(QMenu *)> &MenuHook()
-{
-    static std::function<int(QMenu *)> hook;
-    return hook;
-}
-
 } // namespace
 
 int RunRichEditMenu(QMenu *menu, const QPoint &globalPos)
 {
-    if (MenuHook())
-        return MenuHook()(menu);
-    QAction *chosen = menu->exec(globalPos);
-    return chosen ? chosen->data().toInt() : 0;
-}
-
-void SetRichEditMenuHook(std::function<int(QMenu *)> hook)
-{
-    MenuHook() = std::move(hook);
+    return UtRunMenuForId(*menu, globalPos);
 }
 
 int RunRichEditDialog(QDialog *dialog)
 {
-    if (DialogHook())
-        return DialogHook()(dialog);
     return AppExecDialog(dialog);
-}
-
-void SetRichEditDialogHook(std::function<int(QDialog *)> hook)
-{
-    DialogHook() = std::move(hook);
 }
 
 void SetRichEditAppSink(CQkRichEditAppSink *sink)

@@ -85,12 +85,9 @@ bool OpenWebAddress(QWidget *parent, const QString &address);
 // A message through the application's sink, else as a tool tip at the mouse.
 void ShowRichEditMessage(QWidget *parent, const QString &text);
 
-// Runs one of the control's dialogs (the link dialogs) modally: Accepted or
-// Rejected. Tests set a hook that answers instead (an empty one restores the
-// application's modal run).
+// Runs one of the control's dialogs (the link dialogs) modally through the
+// modal service: Accepted or Rejected.
 int RunRichEditDialog(QDialog *dialog);
-void SetRichEditDialogHook(std::function<int(QDialog *)> hook);
-// Shows a pop-up menu of the control at a global point: the chosen action's
-// command (its data), 0 when none. Tests set a hook that chooses instead.
+// Shows a pop-up menu of the control at a global point through the modal
+// service: the chosen action's command (its data), 0 when none.
 int RunRichEditMenu(QMenu *menu, const QPoint &globalPos);
-void SetRichEditMenuHook(std::function<int(QMenu *)> hook);

@@ -1,6 +1,7 @@
 #include "sources/ui/srctempcomparedlg.h"
 
 #include "core/startup.h"
+#include "core/ui/modalservice.h"
 #include "model/records/srcrec.h"
 #include "model/records/srtrec.h"
 #include "model/schema/schematypeids.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-std::function<QAction *(QMenu *)> g_cmpMenuHook;
 constexpr qint64 kCmpMenuGuardMs = 500;
 
 // The record fields of the nine template values, in row order.
@@ -144,18 +144,12 @@ QString SrcTempFieldEntry(int position, const QString &name, int type, bool cita
 // ---------------------------------------------------------------------------
 // CSrcTempTaskButton
 
-void CSrcTempTaskButton::SetMenuHook(std::function<QAction *(QMenu *)> hook)
-{
-    g_cmpMenuHook = std::move(hook);
-}
-
 QAction *CSrcTempTaskButton::Run(QPushButton *button, QMenu *menu)
 {
     // A second click of a double click lands after the menu closed: ignored.
     if (m_closed.isValid() && m_closed.elapsed() <= kCmpMenuGuardMs)
         return nullptr;
-    QAction *chosen = g_cmpMenuHook ? g_cmpMenuHook(menu)
-                                    : menu->exec(button->mapToGlobal(QPoint(0, button->height())));
+    QAction *chosen = GetModalService().RunMenu(*menu, button->mapToGlobal(QPoint(0, button->height())));
     m_closed.start();
     return chosen && chosen->isEnabled() ? chosen : nullptr;
 }

@@ -38,11 +38,8 @@ class QPushButton;
 class CSrcTempTaskButton
 {
 public:
-    // Tests only: while set, chooses from the menu instead of showing it
-    // (null: the menu closed with no choice).
-    static void SetMenuHook(std::function<QAction *(QMenu *)> hook);
-    // Shows the menu under the button unless it closed 500 ms ago or less;
-    // the chosen action, or null.
+    // Shows the menu under the button (through the modal service) unless it
+    // closed 500 ms ago or less; the chosen action, or null.
     QAction *Run(QPushButton *button, QMenu *menu);
 
 private:

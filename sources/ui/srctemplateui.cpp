@@ -2,6 +2,7 @@
 
 #include "core/startup.h"
 #include "core/ui/appmodal.h"
+#include "core/ui/modalservice.h"
 
 #include <QApplication>
 #include "model/records/linking.h"
@@ -22,7 +23,6 @@
 namespace {
 
 SrcTemplateUiHost g_srcTemplateHost;
-std::function<int(QDialog *)> g_srcTemplateDialogHook;
 constexpr int kUndoNewSource = 224;
 
 // The start dialog and the Essentials collection for CSrtRec.
@@ -60,19 +60,12 @@ const SrcTemplateUiHost &GetSrcTemplateUiHost()
 
 int RunSrcTemplateDialog(QDialog *dialog)
 {
-    if (g_srcTemplateDialogHook)
-        return g_srcTemplateDialogHook(dialog);
     return AppExecDialog(dialog);
-}
-
-void SetSrcTemplateDialogHook(std::function<int(QDialog *)> hook)
-{
-    g_srcTemplateDialogHook = std::move(hook);
 }
 
 int RunSrcTemplatePicker(CRecSelExDlg *picker)
 {
-    return g_srcTemplateDialogHook ? g_srcTemplateDialogHook(picker) : picker->DoModal();
+    return GetModalService().RunDialog(*picker, [picker] { return picker->DoModal(); });
 }
 
 void OpenSourceTemplateBrowser(QWidget *parent, int mode)
@@ -95,8 +88,8 @@ CRecordNode *CreateSourceFromTemplate(QWidget *parent)
     picker.m_pListRoot = templates;
     picker.m_nRecordKind = int(RecordKind::SourceTemplate);
     picker.m_pTypeNode = templates->GetFieldType();
-    // The picker sets itself up in DoModal; a test hook drives it instead.
-    if ((g_srcTemplateDialogHook ? g_srcTemplateDialogHook(&picker) : picker.DoModal()) != QDialog::Accepted)
+    // The picker sets itself up in DoModal; a test script drives it instead.
+    if (RunSrcTemplatePicker(&picker) != QDialog::Accepted)
         return nullptr;
     auto *tpl = dynamic_cast<CSrtRec *>(picker.m_pResult);
     CDataNode *sources = CDataNode::GetRecordRoot(int(RecordKind::Source));
@@ -141,14 +134,26 @@ void UnregisterSourceTemplateStart()
         SetSrtStartSink(nullptr);
 }
 
-void RegisterSourceTemplatesUi(CCommandRegistry &registry)
+namespace {
+
+// Find More... of the pickers of source templates: the collections browser;
+// what it adds to the project is listed when it closes.
+class CTemplateBrowserMaker final : public CRecSelExNewRecordMaker
 {
-    // Find More... of the pickers of source templates: the collections
-    // browser; what it adds to the project is listed when it closes.
-    SetRecSelExNewRecordMaker(int(RecordKind::SourceTemplate), [](QWidget *parent) -> CDataNode * {
+public:
+    CDataNode *MakeNewRecord(QWidget *parent) override
+    {
         OpenSourceTemplateBrowser(parent, 0);
         return nullptr;
-    });
+    }
+};
+
+} // namespace
+
+void RegisterSourceTemplatesUi(CCommandRegistry &registry)
+{
+    static CTemplateBrowserMaker browser;
+    SetRecSelExNewRecordMaker(int(RecordKind::SourceTemplate), &browser);
     registry.AddCommand(CommandId::ToolsSourceTemplateDefinitions,
                         [&registry] { OpenSourceTemplateBrowser(registry.MainWindow(), 1); });
     registry.AddCommand(CommandId::AddSourceFromTemplate,

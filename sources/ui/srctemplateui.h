@@ -33,12 +33,11 @@ struct SrcTemplateUiHost {
 void SetSrcTemplateUiHost(const SrcTemplateUiHost &host);
 const SrcTemplateUiHost &GetSrcTemplateUiHost();
 
-// Runs a nested dialog modally: QDialog::Accepted or Rejected.
+// Runs a nested dialog modally (through the modal service): QDialog::Accepted or Rejected.
 int RunSrcTemplateDialog(QDialog *dialog);
-// Tests only: while set, answers RunSrcTemplateDialog instead of running it.
-void SetSrcTemplateDialogHook(std::function<int(QDialog *)> hook);
 
-// Runs the record picker (set up by its DoModal), or the test hook instead.
+// Runs the record picker through the modal service (set up by its DoModal
+// when no script answers it).
 class CRecSelExDlg;
 int RunSrcTemplatePicker(CRecSelExDlg *picker);
 

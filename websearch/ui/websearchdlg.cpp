@@ -2,6 +2,7 @@
 
 #include "core/ui/utmenu.h"
 #include "core/ui/utshell.h"
+#include "core/ui/modalservice.h"
 #include "prefs/prefvalues.h"
 #include "websearch/ui/searchsites.h"
 #include "websearch/ui/websearchuisink.h"
@@ -232,15 +233,10 @@ void CWebSearchDlg::OnMenuButton()
     try {
         QMenu menu(this);
         BuildMenu(&menu);
-        QAction *picked = nullptr;
-        if (m_menuRunner) {
-            picked = m_menuRunner(&menu);
-        } else {
-            QWidget *button = m_rightBar->widgetForAction(Action(3));
-            const QPoint corner = button ? button->mapToGlobal(QPoint(button->width(), button->height()))
-                                         : mapToGlobal(QPoint(width(), 0));
-            picked = menu.exec(corner - QPoint(menu.sizeHint().width(), 0));
-        }
+        QWidget *button = m_rightBar->widgetForAction(Action(3));
+        const QPoint corner = button ? button->mapToGlobal(QPoint(button->width(), button->height()))
+                                     : mapToGlobal(QPoint(width(), 0));
+        QAction *picked = GetModalService().RunMenu(menu, corner - QPoint(menu.sizeHint().width(), 0));
         m_menuClosed.start();
         if (picked)
             chosen = picked->data().toInt();

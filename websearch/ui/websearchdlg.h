@@ -58,8 +58,6 @@ public:
     // Fills the tool bar menu as it would be shown now.
     void BuildMenu(QMenu *menu);
     void RunMenuCommand(int id);
-    // Tests replace how the menu is run (default: QMenu::exec at the button).
-    void SetMenuRunner(std::function<QAction *(QMenu *)> runner) { m_menuRunner = std::move(runner); }
 
     // CQkWebView2Sink
     void OnSourceChanged(CQkWebView2 *host, const QString &address) override;
@@ -93,5 +91,4 @@ private:
     bool m_canGoForward = false;
     bool m_navigating = false;
     QElapsedTimer m_menuClosed;             // invalid until the menu first closed
-    std::function<QAction *(QMenu *)> m_menuRunner;
 };

@@ -18,6 +18,7 @@
 #include "model/tree/recordkind.h"
 #include "testing/gedcomtest.h"
 #include "testing/grab.h"
+#include "testing/modalscript.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -298,7 +299,7 @@ TEST_F(BookChartViewTest, PagesFollowPrintBackgroundChosenInOptions)
 
     // Options: Print > "Print background" unticked.
     bool chartPageMode = false, othersHidden = false;
-    AppSetDialogPreparer([&](QDialog *dialog) {
+    TestModal().Prepare([&](QDialog *dialog) {
         auto *sheet = qobject_cast<CTreeOptsDlg *>(dialog);
         ASSERT_NE(sheet, nullptr);
         sheet->Start();
@@ -317,7 +318,7 @@ TEST_F(BookChartViewTest, PagesFollowPrintBackgroundChosenInOptions)
         CUtMessageScript messages({kIdOk, kIdOk});
         EXPECT_TRUE(dlg->ShowOptions());
     }
-    AppSetDialogPreparer({});
+    TestModal().Prepare({});
     EXPECT_TRUE(chartPageMode);
     EXPECT_TRUE(othersHidden) << "the Print page shows the chart page's boxes only";
     EXPECT_EQ(view->Options().printBackground, 0);
@@ -325,7 +326,7 @@ TEST_F(BookChartViewTest, PagesFollowPrintBackgroundChosenInOptions)
 
     // General > Background chosen again: the sheet offers background
     // printing, OK switches it on, and the page has its stripes again.
-    AppSetDialogPreparer([](QDialog *dialog) {
+    TestModal().Prepare([](QDialog *dialog) {
         auto *sheet = qobject_cast<CTreeOptsDlg *>(dialog);
         ASSERT_NE(sheet, nullptr);
         sheet->Start();
@@ -341,7 +342,7 @@ TEST_F(BookChartViewTest, PagesFollowPrintBackgroundChosenInOptions)
         EXPECT_TRUE(dlg->ShowOptions());
         EXPECT_GE(messages.Count(), 1);
     }
-    AppSetDialogPreparer({});
+    TestModal().Prepare({});
     EXPECT_EQ(view->Options().printBackground, 1);
     EXPECT_GT(CoveredShare(*view, 0), 0.9);
 }

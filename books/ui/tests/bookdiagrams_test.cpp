@@ -27,6 +27,8 @@
 #include "model/tree/recordkind.h"
 #include "prefs/prefvalues.h"
 #include "testing/gedcomtest.h"
+#include "testing/modalscript.h"
+#include "testing/booksink.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -64,7 +66,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         const QString books = m_dir.path() + QStringLiteral("/Books");
         QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
+        TestBooks().SetBooksFolderFunction([books] { return books; });
         m_messages = std::make_unique<CUtMessageScript>();
         m_messages->SetResponder([this](const QString &text, const QString &, int) {
             m_texts.append(text);
@@ -76,7 +78,7 @@ protected:
     void TearDown() override
     {
         m_messages.reset();
-        CQkBook::SetBooksFolderFunction({});
+        TestBooks().SetBooksFolderFunction({});
     }
 
     static std::unique_ptr<CRelTreeView> NewView()
@@ -403,11 +405,11 @@ TEST_F(BookDiagramsTest, ChaptersNumberedAndChartPagesCarryRunningHeads)
     }
     book->options.headerTexts[1] = QStringLiteral("Running head");
     book->options.footerTexts[1] = QStringLiteral("Page =Page()");
-    RegisterBookCharts();
+    TestBooks().SetChartImagesFunction(&BookDrawChartImages);
     CBookDocument doc;
     QString error;
     ASSERT_TRUE(doc.Generate(*book, nullptr, &error, true)) << error.toStdString();
-    CQkBook::SetChartImagesFunction({});
+    TestBooks().SetChartImagesFunction({});
     // The contents number the chapters; a Heading Level 1 item is not listed.
     const QStringList contents = doc.ContentsLines();
     EXPECT_TRUE(contents.value(0).startsWith(QStringLiteral("1.  Preface\t1"))) << contents.join(u'|').toStdString();
@@ -475,7 +477,7 @@ TEST_F(BookDiagramsTest, ChooserOptionsChangeThePageNotTheDefaults)
     ASSERT_NE(newOrientation, defaultOrientation);
 
     bool seen = false;
-    AppSetDialogPreparer([&](QDialog *d) {
+    TestModal().Prepare([&](QDialog *d) {
         auto *sheet = qobject_cast<CTreeOptsDlg *>(d);
         ASSERT_NE(sheet, nullptr);
         seen = true;
@@ -491,7 +493,7 @@ TEST_F(BookDiagramsTest, ChooserOptionsChangeThePageNotTheDefaults)
         CUtDialogScript script({QStringLiteral("ok")});
         EXPECT_TRUE(dlg.ShowOptions());
     }
-    AppSetDialogPreparer({});
+    TestModal().Prepare({});
     Prefs::dgmRememberOpts = rememberWas;
     EXPECT_TRUE(seen);
     EXPECT_EQ(raw->Options().orientation, newOrientation);

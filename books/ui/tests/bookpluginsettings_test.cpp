@@ -14,6 +14,7 @@
 #include "plugins/host/pluginreport.h"
 #include "report/engine/reportfactory.h"
 #include "report/ui/rptoptsdlg.h"
+#include "testing/booksink.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,13 +54,13 @@ protected:
         RegisterPluginReportKind();
         const QString books = m_dir.filePath(QStringLiteral("Books"));
         QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
-        CQkBook::SetHintFunction([this](int hint, CQkBook *) { m_hints.append(hint); });
+        TestBooks().SetBooksFolderFunction([books] { return books; });
+        TestBooks().SetHintFunction([this](int hint, CQkBook *) { m_hints.append(hint); });
     }
     void TearDown() override
     {
-        CQkBook::SetHintFunction({});
-        CQkBook::SetBooksFolderFunction({});
+        TestBooks().SetHintFunction({});
+        TestBooks().SetBooksFolderFunction({});
         UnregisterPluginReportKind();
         SetPluginHostSink(nullptr);
         SetRptFolderSink(nullptr);

@@ -22,6 +22,7 @@
 #include "model/records/indrec.h"
 #include "query/queryservices.h"
 #include "testing/gedcomtest.h"
+#include "testing/booksink.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,8 +59,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         const QString books = m_dir.path() + QStringLiteral("/Books");
         QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
-        CQkBook::SetHintFunction([this](int hint, CQkBook *) { m_hints.append(hint); });
+        TestBooks().SetBooksFolderFunction([books] { return books; });
+        TestBooks().SetHintFunction([this](int hint, CQkBook *) { m_hints.append(hint); });
         m_messages = std::make_unique<CUtMessageScript>();
         m_messages->SetResponder([this](const QString &text, const QString &, int) {
             m_texts.append(text);
@@ -69,8 +70,8 @@ protected:
     void TearDown() override
     {
         m_messages.reset();
-        CQkBook::SetBooksFolderFunction({});
-        CQkBook::SetHintFunction({});
+        TestBooks().SetBooksFolderFunction({});
+        TestBooks().SetHintFunction({});
     }
 
     QTemporaryDir m_dir;

@@ -18,6 +18,8 @@
 #include "report/engine/reportfactory.h"
 #include "report/ui/rptpagedlgs.h"
 #include "ui/colbox.h"
+#include "testing/modalscript.h"
+#include "testing/booksink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,8 +52,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         const QString books = m_dir.path() + QStringLiteral("/Books");
         QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
-        CQkBook::SetHintFunction([this](int hint, CQkBook *book) {
+        TestBooks().SetBooksFolderFunction([books] { return books; });
+        TestBooks().SetHintFunction([this](int hint, CQkBook *book) {
             m_hints.append(hint);
             emit CBookHints::Instance()->BookHint(hint, book);
         });
@@ -71,8 +73,8 @@ protected:
         Prefs::bookAutorefresh = m_autoRefresh;
         Prefs::bookListClose = m_listClose;
         m_messages.reset();
-        CQkBook::SetBooksFolderFunction({});
-        CQkBook::SetHintFunction({});
+        TestBooks().SetBooksFolderFunction({});
+        TestBooks().SetHintFunction({});
     }
 
     // A title page and contents (front matter), a text and six blank pages.
@@ -157,7 +159,7 @@ TEST_F(BookPaneTest, BookShowsInTheReportViewerWithTheBookPane)
 
     // Go To Page: a printed number counts from the first page after the
     // front matter; the sequence number counts every page.
-    AppSetDialogPreparer([](QDialog *dialog) {
+    TestModal().Prepare([](QDialog *dialog) {
         if (auto *go = qobject_cast<CRptGotoPageDlg *>(dialog)) {
             go->ByNumberButton()->setChecked(true);
             go->NumberEdit()->setText(QStringLiteral("3"));
@@ -168,7 +170,7 @@ TEST_F(BookPaneTest, BookShowsInTheReportViewerWithTheBookPane)
         EXPECT_TRUE(rpt->AskGoToPage());
     }
     EXPECT_EQ(window->CurrentPage(), front + 2);
-    AppSetDialogPreparer([](QDialog *dialog) {
+    TestModal().Prepare([](QDialog *dialog) {
         if (auto *go = qobject_cast<CRptGotoPageDlg *>(dialog)) {
             go->BySequenceButton()->setChecked(true);
             go->NumberEdit()->setText(QStringLiteral("2"));
@@ -178,7 +180,7 @@ TEST_F(BookPaneTest, BookShowsInTheReportViewerWithTheBookPane)
         CUtDialogScript answers{QStringLiteral("ok")};
         EXPECT_TRUE(rpt->AskGoToPage());
     }
-    AppSetDialogPreparer({});
+    TestModal().Prepare({});
     EXPECT_EQ(window->CurrentPage(), 1);
 
     // Copy Page puts the shown book page on the clipboard.
@@ -289,7 +291,7 @@ TEST_F(BookPaneTest, EditBookAutoRefreshHelpAndMenu)
     // The items' menu: Edit, Settings, Go To Page and Delete; Delete asks first.
     editor->SelectItem(2);   // the foreword
     QStringList offered;
-    SetRecordMenuHook([&](QMenu *menu) {
+    TestModal().OnMenuId([&](QMenu *menu) {
         offered = MenuTexts(menu);
         for (QAction *action : menu->actions())
             if (action->text() == QStringLiteral("Delete"))
@@ -300,7 +302,7 @@ TEST_F(BookPaneTest, EditBookAutoRefreshHelpAndMenu)
     const QRect row = items->visualItemRect(items->topLevelItem(2));
     m_answer = kIdCancel;
     emit items->customContextMenuRequested(row.center());
-    SetRecordMenuHook({});
+    TestModal().OnMenuId({});
     EXPECT_EQ(offered, (QStringList{QStringLiteral("Edit"), QStringLiteral("Settings"), QStringLiteral("Go To Page"),
                                     QStringLiteral("Delete")}));
     EXPECT_EQ(items->topLevelItemCount(), 4);   // cancelled
@@ -338,13 +340,13 @@ TEST_F(BookPaneTest, BooksWindowClosesOnEditOrViewWhenAskedAndHasItsMenu)
         EXPECT_EQ(Prefs::bookListClose, closeOnEdit);
         ASSERT_TRUE(list->SelectBook(QStringLiteral("Listed")));
         QStringList offered;
-        SetRecordMenuHook([&](QMenu *menu) {
+        TestModal().OnMenuId([&](QMenu *menu) {
             offered = MenuTexts(menu);
             return 2001;   // Edit
         });
         QTreeWidget *tree = list->List();
         emit tree->customContextMenuRequested(tree->visualItemRect(tree->topLevelItem(0)).center());
-        SetRecordMenuHook({});
+        TestModal().OnMenuId({});
         EXPECT_EQ(offered, (QStringList{QStringLiteral("Edit"), QStringLiteral("View"), QStringLiteral("Delete")}));
         ASSERT_NE(FindBookEditor(), nullptr);
         FindBookEditor()->close();

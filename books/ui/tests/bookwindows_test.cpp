@@ -20,6 +20,8 @@
 #include "ui/uiimages.h"
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
+#include "testing/modalscript.h"
+#include "testing/booksink.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -47,8 +49,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         const QString books = m_dir.path() + QStringLiteral("/Books");
         QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
-        CQkBook::SetHintFunction([this](int hint, CQkBook *book) {
+        TestBooks().SetBooksFolderFunction([books] { return books; });
+        TestBooks().SetHintFunction([this](int hint, CQkBook *book) {
             m_hints.append(hint);
             emit CBookHints::Instance()->BookHint(hint, book);
         });
@@ -61,8 +63,8 @@ protected:
     void TearDown() override
     {
         m_messages.reset();
-        CQkBook::SetBooksFolderFunction({});
-        CQkBook::SetHintFunction({});
+        TestBooks().SetBooksFolderFunction({});
+        TestBooks().SetHintFunction({});
     }
 
     QTemporaryDir m_dir;
@@ -126,7 +128,7 @@ TEST_F(BookWindowsTest, EditBookAddsMovesAndDeletesItems)
     // A new free text opens the rich-text editor ("Enter Text"); its OK
     // keeps the text typed (its heading is the item's settings').
     QStringList editors;
-    SetRichEditDialogHook([&editors](QDialog *d) {
+    TestModal().OnDialog([&editors](QDialog *d) {
         auto *window = dynamic_cast<CQkRichEditDlg *>(d);
         if (!window)
             return int(QDialog::Rejected);
@@ -140,7 +142,7 @@ TEST_F(BookWindowsTest, EditBookAddsMovesAndDeletesItems)
     });
     struct HookReset
     {
-        ~HookReset() { SetRichEditDialogHook({}); }
+        ~HookReset() { TestModal().OnDialog({}); }
     } reset;
     CEditBookDlg editor(book);   // takes the use
     for (int row : {CEditBookDlg::kIndex, CEditBookDlg::kBlankPages, CEditBookDlg::kBibliography,
@@ -228,7 +230,7 @@ TEST_F(BookWindowsTest, NewTitleAndFreeTextAreFilledInFirst_CancelAddsNothing)
             dialog.reject();
         return dialog.result();
     });
-    SetRichEditDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         order << QStringLiteral("editor");
         auto *window = dynamic_cast<CQkRichEditDlg *>(d);
         auto *ok = d->findChild<QPushButton *>(QString::number(CQkRichEditDlg::kIdOk));
@@ -240,7 +242,7 @@ TEST_F(BookWindowsTest, NewTitleAndFreeTextAreFilledInFirst_CancelAddsNothing)
     });
     struct HookReset
     {
-        ~HookReset() { SetRichEditDialogHook({}); }
+        ~HookReset() { TestModal().OnDialog({}); }
     } reset;
     CEditBookDlg editor(book);   // takes the use
     for (int row : {CEditBookDlg::kTitle, CEditBookDlg::kFreeText})

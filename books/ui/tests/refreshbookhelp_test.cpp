@@ -12,6 +12,7 @@
 #include "prefs/prefs.h"
 #include "prefs/prefssinks.h"
 #include "prefs/prefvalues.h"
+#include "testing/booksink.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,7 +54,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         const QString books = m_dir.path() + QStringLiteral("/Books");
         QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
+        TestBooks().SetBooksFolderFunction([books] { return books; });
         m_messages = std::make_unique<CUtMessageScript>();
         m_messages->SetResponder([](const QString &, const QString &, int) { return int(kIdOk); });
         m_autoRefresh = Prefs::bookAutorefresh;
@@ -65,7 +66,7 @@ protected:
         Prefs::bookAutorefresh = m_autoRefresh;
         CPrefs::SetBeginnersHelpOn(23, m_helpOn);
         m_messages.reset();
-        CQkBook::SetBooksFolderFunction({});
+        TestBooks().SetBooksFolderFunction({});
     }
 
     QTemporaryDir m_dir;

@@ -8,6 +8,7 @@
 #include "books/ui/booksui.h"
 #include "core/ui/messageservice.h"
 #include "diagram/ui/chartlistdlg.h"
+#include "testing/booksink.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,14 +30,14 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         const QString books = m_dir.path() + QStringLiteral("/Books");
         QDir().mkpath(books);
-        CQkBook::SetBooksFolderFunction([books] { return books; });
+        TestBooks().SetBooksFolderFunction([books] { return books; });
         m_messages = std::make_unique<CUtMessageScript>();
         m_messages->SetResponder([](const QString &, const QString &, int) { return int(kIdOk); });
     }
     void TearDown() override
     {
         m_messages.reset();
-        CQkBook::SetBooksFolderFunction({});
+        TestBooks().SetBooksFolderFunction({});
     }
 
     QTemporaryDir m_dir;

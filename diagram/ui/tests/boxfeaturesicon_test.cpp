@@ -9,6 +9,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "testing/diagramfixture.h"
 #include "ui/thumbnailviewerdlg.h"
+#include "testing/modalscript.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -48,7 +49,7 @@ TEST(BoxFeaturesDialog, SelectOpensThePictureChooser)
     QStringList titles;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.choose ? c.choose : "cancel");
-        SetRecordDialogHook([&](QDialog *dialog) {
+        TestModal().OnDialog([&](QDialog *dialog) {
             auto *chooser = dynamic_cast<CUThumbnailViewerDlg *>(dialog);
             if (!chooser)
                 return int(QDialog::Rejected);
@@ -64,7 +65,7 @@ TEST(BoxFeaturesDialog, SelectOpensThePictureChooser)
             return chooser->result();
         });
         select->click();
-        SetRecordDialogHook(nullptr);
+        TestModal().OnDialog(nullptr);
         const QString expected = c.stored ? QString::fromLatin1(c.stored)
                                           : folder + QLatin1Char('/') + QLatin1String(c.choose);
         EXPECT_EQ(dlg.m_features.iconPath, expected);

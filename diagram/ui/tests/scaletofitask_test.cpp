@@ -10,6 +10,7 @@
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "viewfixture.h"
+#include "testing/modalscript.h"
 
 #include <QLineEdit>
 
@@ -51,7 +52,7 @@ TEST_F(ScaleToFitAskTest, UnevenRowsAreMadeTheSameHeightFirst)
 
     // OK: the rows are made the same height and the page then holds the
     // rows asked for.
-    AppSetDialogPreparer([](QDialog *dialog) {
+    TestModal().Prepare([](QDialog *dialog) {
         if (auto *dlg = qobject_cast<CScaleToFitDlg *>(dialog))
             dlg->CountEdit()->setText(QStringLiteral("5"));
     });
@@ -72,7 +73,7 @@ TEST_F(ScaleToFitAskTest, UnevenRowsAreMadeTheSameHeightFirst)
         EXPECT_TRUE(m_view->ScaleToFitRows(nullptr));
         EXPECT_EQ(messages.Count(), 0);
     }
-    AppSetDialogPreparer({});
+    TestModal().Prepare({});
 }
 
 TEST_F(ScaleToFitAskTest, CountBelowOneNamesRowsOrColumns)

@@ -100,16 +100,23 @@ protected:
         CTextTemplate t = CTextTemplate::DefaultScheme();
         ASSERT_TRUE(t.Save(File(6, GetDefaultTextSchemeName())));
         ASSERT_TRUE(t.Save(File(6, QStringLiteral("Name Only"))));
-        SetTextSchemeFolderProvider([this](int id) { return Folder(id); });
+        m_folders.root = m_dir.path();
+        SetTextSchemeFolderSink(&m_folders);
         m_target.SetDefaults(0);
         CWorkWithTextSchemesDlg::FreeHeldLines();
     }
     void TearDown() override
     {
-        SetTextSchemeFolderProvider(nullptr);
+        SetTextSchemeFolderSink(nullptr);
         DiagramFixture::TearDown();
     }
     QString Folder(int id) const { return m_dir.path() + QStringLiteral("/f%1").arg(id); }
+    // The folders "f<id>" inside the test's folder.
+    struct Folders final : CTextSchemeFolderSink
+    {
+        QString TextSchemeFolder(int folderId) override { return root + QStringLiteral("/f%1").arg(folderId); }
+        QString root;
+    } m_folders;
     QString File(int id, const QString &name) const { return Folder(id) + u'/' + name + QStringLiteral(".qkt"); }
     QStringList Rows(QTreeWidget *list) const
     {

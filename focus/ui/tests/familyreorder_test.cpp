@@ -18,6 +18,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "ui/uiappsink.h"
 #include "workspace/workspacehost.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QDir>
@@ -90,7 +91,7 @@ protected:
     {
         m_wnd.reset();
         CFocusWnd::RegisterPageFactory(nullptr);
-        SetRecordMenuHook(nullptr);
+        TestModal().OnMenuId(nullptr);
         CUndoLog::Clear();
     }
     void Open(const Ged &g, int person, int tab)
@@ -304,7 +305,7 @@ TEST_F(FamilyReorderTest, TheAddMoreRelativesLinkOffersTheAddMenu)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.answer);
         QStringList items;
-        SetRecordMenuHook([&](QMenu *menu) {
+        TestModal().OnMenuId([&](QMenu *menu) {
             for (QAction *a : menu->actions())
                 items << (a->isSeparator() ? QStringLiteral("-") : a->text());
             return c.answer;
@@ -322,7 +323,7 @@ TEST_F(FamilyReorderTest, TheAddMoreRelativesLinkOffersTheAddMenu)
     }
     // Return on the link opens the same menu.
     int opened = 0;
-    SetRecordMenuHook([&](QMenu *) {
+    TestModal().OnMenuId([&](QMenu *) {
         ++opened;
         return 0;
     });

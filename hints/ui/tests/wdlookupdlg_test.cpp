@@ -10,6 +10,7 @@
 
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "testing/modalscript.h"
 
 #include <QMenu>
 #include <QTest>
@@ -59,7 +60,7 @@ protected:
         WdForgetEntries();
         CWdLookupDlg::SetPageOpener({});
         CWdLookupDlg::SetDetailsOpener({});
-        CWdLookupDlg::SetMenuRunner({});
+        TestModal().OnMenuId({});
         Prefs::wdProviderRankings[1] = 2000;
         WebTest::WebModelTest::TearDown();
     }
@@ -224,8 +225,8 @@ TEST_F(WdLookupDlgTest, Menu_RefreshAndDetails)
     Prefs::wdFmpMatching = false;
     QStringList items;
     int answer = CWdLookupDlg::kRefreshMatches;
-    CWdLookupDlg::SetMenuRunner([&](QMenu &menu, const QPoint &) {
-        for (QAction *a : menu.actions())
+    TestModal().OnMenuId([&](QMenu *menu) {
+        for (QAction *a : menu->actions())
             items << a->text();
         return answer;
     });

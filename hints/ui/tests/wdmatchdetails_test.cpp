@@ -16,6 +16,7 @@
 #include "ui/uiappsink.h"
 #include "ui/uiimages.h"
 #include "core/ui/utshell.h"
+#include "testing/modalscript.h"
 
 #include <QDir>
 #include <QImage>
@@ -61,7 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRichEditDialogHook({});
+        TestModal().OnDialog({});
         UtSetDesktopOpener({});
         CWdLookupDlg::SetPageOpener({});
         CWdRec::Release(entry);
@@ -131,7 +132,7 @@ TEST_F(WdMatchDetailsTest, WindowLinksAreFollowed)
     const auto restore = qScopeGuard([&] { UiSetImageFolder(images); });
     QStringList hrefs;
     QString caption;
-    SetRichEditDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *window = qobject_cast<CQkRichEditDlg *>(dialog);
         if (!window)
             return int(QDialog::Rejected);

@@ -12,6 +12,7 @@
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "ui/accentpopup.h"
+#include "testing/modalscript.h"
 
 #include <QFile>
 #include <QCheckBox>
@@ -58,7 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        SetLangDialogPreparer(nullptr);
+        TestModal().Prepare(nullptr);
         SetLanguageUiHost(nullptr);
     }
     static void WriteIni(const QString &path, const char *text)
@@ -237,7 +238,7 @@ TEST_F(AccentOpts, EditingOneList)
     // Through the options dialog: an accepted edit changes the list and its row.
     CUtAccentOptsDlg options(nullptr);
     options.List()->setCurrentItem(options.List()->topLevelItem(1));
-    SetLangDialogPreparer([](QDialog *dialog) {
+    TestModal().Prepare([](QDialog *dialog) {
         if (auto *edit = qobject_cast<CAccentEditDlg *>(dialog))
             edit->ListEdit()->setText(QStringLiteral("\u00e9"));
     });
@@ -249,7 +250,7 @@ TEST_F(AccentOpts, EditingOneList)
     EXPECT_EQ(options.List()->topLevelItem(1)->text(1), QStringLiteral("\u00e9"));
     {
         CUtDialogScript script({QStringLiteral("cancel")});
-        SetLangDialogPreparer([](QDialog *dialog) {
+        TestModal().Prepare([](QDialog *dialog) {
             if (auto *edit = qobject_cast<CAccentEditDlg *>(dialog))
                 edit->ListEdit()->setText(QStringLiteral("zz"));
         });
@@ -266,7 +267,7 @@ TEST_F(AccentOpts, SavingAndDeletingSets)
 {
     const QString file = m_folders.sets + QStringLiteral("/Mine.qkacc");
     auto named = [](const QString &name) {
-        SetLangDialogPreparer([name](QDialog *dialog) {
+        TestModal().Prepare([name](QDialog *dialog) {
             if (auto *n = qobject_cast<CAccentSetNameDlg *>(dialog))
                 n->NameEdit()->setText(name);
         });
@@ -338,7 +339,7 @@ TEST_F(AccentOpts, PopupOptionsButtonOpensTheOptions)
     EXPECT_EQ(popup.Accents(), QStringLiteral("\u00e8\u00e9\u00ea\u00eb"));
     ASSERT_TRUE(popup.OptionsButton()->isEnabled());
     bool opened = false;
-    SetLangDialogPreparer([&](QDialog *dialog) {
+    TestModal().Prepare([&](QDialog *dialog) {
         if (auto *options = qobject_cast<CUtAccentOptsDlg *>(dialog)) {
             opened = true;
             options->SetList(8, QStringLiteral("\u0119\u00e9"));

@@ -9,6 +9,7 @@
 #include "ui/accentpopup.h"
 #include "ui/fontsettings.h"
 #include "ui/subedit.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -176,7 +177,7 @@ TEST_F(AccentPopupDlg, HoldingAKeyInATextField)
         edit.setGeometry(300, 300, 200, 30);   // away from the screen edges
         QRect popupAt;
         QString shown;
-        SetLangDialogPreparer([&](QDialog *dialog) {
+        TestModal().Prepare([&](QDialog *dialog) {
             auto *popup = qobject_cast<CUtAccentDlg *>(dialog);
             ASSERT_NE(popup, nullptr);
             popupAt = popup->geometry();
@@ -196,7 +197,7 @@ TEST_F(AccentPopupDlg, HoldingAKeyInATextField)
         const QPoint top = edit.viewport()->mapToGlobal(edit.cursorRect(QTextCursor(edit.document())).topLeft());
         EXPECT_EQ(popupAt.y() + popupAt.height(), top.y());
     }
-    SetLangDialogPreparer(nullptr);
+    TestModal().Prepare(nullptr);
     SetAccentPopupSink(nullptr);
     SetLanguageUiHost(nullptr);
 }
@@ -222,7 +223,7 @@ TEST_F(AccentPopupDlg, HoldingAKeyInAOneLineField)
         edit.setGeometry(300, 300, 200, 30);
         edit.setText(QStringLiteral("Thi"));
         QString shown;
-        SetLangDialogPreparer([&](QDialog *dialog) {
+        TestModal().Prepare([&](QDialog *dialog) {
             auto *popup = qobject_cast<CUtAccentDlg *>(dialog);
             ASSERT_NE(popup, nullptr);
             shown = popup->Accents();
@@ -243,7 +244,7 @@ TEST_F(AccentPopupDlg, HoldingAKeyInAOneLineField)
         QLineEdit edit;
         InstallAccentPopup(&edit);
         bool opened = false;
-        SetLangDialogPreparer([&](QDialog *) { opened = true; });
+        TestModal().Prepare([&](QDialog *) { opened = true; });
         for (int i = 0; i < 2; ++i) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"));
             QApplication::sendEvent(&edit, &press);
@@ -253,7 +254,7 @@ TEST_F(AccentPopupDlg, HoldingAKeyInAOneLineField)
         EXPECT_FALSE(opened);
         EXPECT_EQ(edit.text(), QStringLiteral("ee"));
     }
-    SetLangDialogPreparer(nullptr);
+    TestModal().Prepare(nullptr);
     SetAccentPopupSink(nullptr);
     SetLanguageUiHost(nullptr);
 }

@@ -19,6 +19,7 @@
 #include "ui/accentpopup.h"
 #include "ui/cloudiconwnd.h"
 #include "testing/localhttpserver.h"
+#include "testing/modalscript.h"
 
 #include <QLabel>
 #include <QComboBox>
@@ -77,7 +78,7 @@ protected:
     }
     void TearDown() override
     {
-        SetLangDialogPreparer(nullptr);
+        TestModal().Prepare(nullptr);
         SetLanguageUiHost(nullptr);
         SetLangHostSink(nullptr);
         LangReadLanguageTable();
@@ -88,7 +89,7 @@ protected:
     // question OK/No.
     void CreatePack(CQkLangPacksDlg &window, const QString &lang, const QString &variant = QString())
     {
-        SetLangDialogPreparer([&](QDialog *dialog) {
+        TestModal().Prepare([&](QDialog *dialog) {
             if (auto *header = qobject_cast<CQkLangPackDlg *>(dialog)) {
                 header->SelectLanguage(lang);
                 header->Field(3095)->setText(variant);
@@ -112,7 +113,7 @@ protected:
             EXPECT_TRUE(messages.Texts()[0].startsWith(QStringLiteral("22 items in the list have not been translated")));
             EXPECT_TRUE(messages.Texts()[1].startsWith(QStringLiteral("Language pack has been created.")));
         }
-        SetLangDialogPreparer(nullptr);
+        TestModal().Prepare(nullptr);
     }
 
     QTemporaryDir m_dir;
@@ -138,7 +139,7 @@ TEST_F(LangPacksDlgTest, NewCloneHeaderDelete)
 
     // A second FRA without a variant is refused in step 1.
     {
-        SetLangDialogPreparer([](QDialog *dialog) {
+        TestModal().Prepare([](QDialog *dialog) {
             if (auto *header = qobject_cast<CQkLangPackDlg *>(dialog))
                 header->SelectLanguage(QStringLiteral("FRA"));
         });
@@ -147,7 +148,7 @@ TEST_F(LangPacksDlgTest, NewCloneHeaderDelete)
         window.OnNew();
         ASSERT_GE(messages.Count(), 1);
         EXPECT_TRUE(messages.Texts()[0].startsWith(QStringLiteral("A language pack with the specified")));
-        SetLangDialogPreparer(nullptr);
+        TestModal().Prepare(nullptr);
     }
 
     // Clone: FRA 2, then FRA 3 from FRA 2's clone... and selected.
@@ -166,7 +167,7 @@ TEST_F(LangPacksDlgTest, NewCloneHeaderDelete)
     window.SelectId(QStringLiteral("FRA 2"));
     window.List()->clearSelection();
     window.SelectId(QStringLiteral("FRA 2"));
-    SetLangDialogPreparer([](QDialog *dialog) {
+    TestModal().Prepare([](QDialog *dialog) {
         if (auto *header = qobject_cast<CQkLangPackDlg *>(dialog)) {
             EXPECT_EQ(header->Field(3095)->text(), QStringLiteral("2"));
             header->Field(3095)->setText(QStringLiteral("Québec"));
@@ -179,7 +180,7 @@ TEST_F(LangPacksDlgTest, NewCloneHeaderDelete)
         window.OnHeader();
         EXPECT_EQ(messages.Count(), 0) << (messages.Count() ? messages.Texts()[0].toStdString() : std::string());
     }
-    SetLangDialogPreparer(nullptr);
+    TestModal().Prepare(nullptr);
     EXPECT_FALSE(QFileInfo::exists(PackPath(QStringLiteral("FRA 2"))));
     EXPECT_TRUE(QFileInfo::exists(PackPath(QStringLiteral("FRA Québec/lang_main.qka"))));
     EXPECT_EQ(window.SelectedIds(), QStringList{QStringLiteral("FRA Québec")});

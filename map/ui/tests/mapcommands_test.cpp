@@ -13,6 +13,7 @@
 #include "core/startup.h"
 #include "prefs/prefvalues.h"
 #include "ui/uiappsink.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -77,7 +78,7 @@ protected:
     }
     void TearDown() override
     {
-        CMapDlg::SetMenuChooser({});
+        TestModal().OnMenuIndex({});
         CGeoClient::Instance().ResetRun();
         CGeoClient::Instance().SetServerAddress(QString());
         window.reset();
@@ -420,7 +421,7 @@ TEST_F(MapSearchTest, FifteenMatchesOfferTwelveAndTheChosenOneIsCentred)
         return QJsonObject{{QStringLiteral("result"), QStringLiteral("ok")}, {QStringLiteral("place"), places}};
     });
     QStringList offered;
-    CMapDlg::SetMenuChooser([&offered](QMenu *menu) {
+    TestModal().OnMenuIndex([&offered](QMenu *menu) {
         for (QAction *a : menu->actions())
             offered << a->text();
         return 2;
@@ -449,7 +450,7 @@ TEST_F(MapSearchTest, AMatchWithoutCoordinatesAsksForThemAgain)
                                                                             {QStringLiteral("long"), -63.57},
                                                                             {QStringLiteral("tentative"), 0}}}}};
     });
-    CMapDlg::SetMenuChooser([](QMenu *) { return 0; });
+    TestModal().OnMenuIndex([](QMenu *) { return 0; });
     Search(QStringLiteral("Halifax"));
     ASSERT_TRUE(WaitFor([this]() { return actions.size() == 2 && !window->IsSearching(); }, 10000));
     EXPECT_EQ(actions, (QStringList{QStringLiteral("lookup"), QStringLiteral("geocode")}));
@@ -495,7 +496,7 @@ TEST_F(MapSearchTest, NotFoundBusyRefusedAndNoChoice)
         return QJsonObject{{QStringLiteral("result"), QStringLiteral("ok")},
                            {QStringLiteral("place"), QJsonArray{Match(QStringLiteral("X"), 10, 10)}}};
     });
-    CMapDlg::SetMenuChooser([](QMenu *) { return -1; });
+    TestModal().OnMenuIndex([](QMenu *) { return -1; });
     const MapPosition before = Map()->Centre();
     Search(QStringLiteral("X"));
     EXPECT_EQ(Map()->Centre().latitude, before.latitude);

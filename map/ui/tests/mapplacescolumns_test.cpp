@@ -18,6 +18,7 @@
 #include "ui/columnheader.h"
 #include "ui/uiappsink.h"
 #include "ui/uiimages.h"
+#include "testing/modalscript.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -199,7 +200,7 @@ TEST_F(MapPlacesColumnsTest, RecordsButtonUsesTheSelectorInItsOrder)
     ASSERT_GE(all.size(), 3);
     std::vector<CDataNode *> prefilled;
     int answer = QDialog::Rejected;
-    SetRecordDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *selector = dynamic_cast<CSelectorDlg *>(dialog);
         EXPECT_NE(selector, nullptr);
         if (!selector)
@@ -219,7 +220,7 @@ TEST_F(MapPlacesColumnsTest, RecordsButtonUsesTheSelectorInItsOrder)
 
     answer = QDialog::Accepted;
     records->click();
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     EXPECT_EQ(set->ListedRecords(), (QList<CRecordNode *>{all[2], all[0]}));
 }
 

@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "prefs/prefvalues.h"
 #include "ui/uiappsink.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,7 +68,7 @@ protected:
     }
     void TearDown() override
     {
-        CMapDlg::SetMenuChooser({});
+        TestModal().OnMenuIndex({});
         window.reset();
         SetUiAppSink(nullptr);
         FreeDataModel();
@@ -185,7 +186,7 @@ TEST_F(MapToolBarTest, CommandThreeShowsTheSameMenu)
 {
     QList<int> shown;
     int pick = -1;
-    CMapDlg::SetMenuChooser([&](QMenu *menu) {
+    TestModal().OnMenuIndex([&](QMenu *menu) {
         shown = Ids(menu);
         return pick;
     });

@@ -11,6 +11,7 @@
 #include "model/records/mediaobject.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "testing/modalscript.h"
 
 #include <gtest/gtest.h>
 
@@ -51,12 +52,13 @@ protected:
         QDir().mkpath(media);
         SetMediaProjectSink(&project);
         copyOption = Prefs::mwCopyOpt;
-        CMeCopyToProjDlg::SetLastFolderStore([this] { return last; }, [this](const QString &f) { last = f; });
+        lastFolder.last = &last;
+        SetMeLastFolderSink(&lastFolder);
     }
     void TearDown() override
     {
-        SetRecordDialogHook(nullptr);
-        CMeCopyToProjDlg::SetLastFolderStore(nullptr, nullptr);
+        TestModal().OnDialog(nullptr);
+        SetMeLastFolderSink(nullptr);
         SetMediaProjectSink(nullptr);
         Prefs::mwCopyOpt = copyOption;
     }
@@ -71,6 +73,13 @@ protected:
     CopyProject project;
     QString media;
     QString last;
+    // Keeps the last folder in last.
+    struct LastFolder final : CMeLastFolderSink
+    {
+        QString LastMediaFolder() override { return *last; }
+        void SetLastMediaFolder(const QString &folder) override { *last = folder; }
+        QString *last = nullptr;
+    } lastFolder;
     int copyOption = 1;
 };
 

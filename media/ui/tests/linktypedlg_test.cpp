@@ -15,6 +15,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "testing/gedcomtest.h"
+#include "testing/modalscript.h"
 
 #include <QGroupBox>
 #include <QRadioButton>
@@ -75,8 +76,9 @@ protected:
     }
     void TearDown() override
     {
-        AppSetDialogPreparer({});
-        SetRecordDialogHook({});
+        TestModal().Prepare({});
+        TestModal().OnDialog({});
+        TestModal().OnDialogOf<CRecSelExDlg>({});
         FreeDataModel();
     }
 };
@@ -101,7 +103,7 @@ TEST_F(LinkTargetChooserTest, EachChoiceOpensThePickerOfItsKind)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.radio);
         CUtDialogScript script{QStringLiteral("ok")};
-        AppSetDialogPreparer([&](QDialog *dialog) {
+        TestModal().Prepare([&](QDialog *dialog) {
             auto *types = dynamic_cast<CMeLinkTypeDlg *>(dialog);
             ASSERT_NE(types, nullptr);
             EXPECT_EQ(types->Group()->title(), QStringLiteral("Link to"));
@@ -109,13 +111,11 @@ TEST_F(LinkTargetChooserTest, EachChoiceOpensThePickerOfItsKind)
         });
         QString caption;
         int kind = -2;
-        SetRecordDialogHook([&](QDialog *dialog) {
-            auto *picker = dynamic_cast<CRecSelExDlg *>(dialog);
-            if (!picker)
-                return int(QDialog::Rejected);
-            caption = picker->m_strCaption;
-            kind = picker->m_nRecordKind;
-            picker->m_pResult = FirstRecord(kind);
+        // The picker; the link type dialog is the dialog script's.
+        TestModal().OnDialogOf<CRecSelExDlg>([&](CRecSelExDlg &picker) {
+            caption = picker.m_strCaption;
+            kind = picker.m_nRecordKind;
+            picker.m_pResult = FirstRecord(kind);
             return int(QDialog::Accepted);
         });
         CRecordNode *target = reinterpret_cast<CRecordNode *>(1);
@@ -141,7 +141,7 @@ TEST_F(LinkTargetChooserTest, CancelAnywhereCancels)
         EXPECT_FALSE(GetMeLinkTargetChooser().ChooseLinkTarget(nullptr, false, false, &target));
     }
     CUtDialogScript script{QStringLiteral("ok")};
-    SetRecordDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    TestModal().OnDialog([](QDialog *) { return int(QDialog::Rejected); });
     CRecordNode *target = nullptr;
     EXPECT_FALSE(GetMeLinkTargetChooser().ChooseLinkTarget(nullptr, false, false, &target));
     EXPECT_EQ(target, nullptr);

@@ -19,6 +19,7 @@
 #include "ui/commands/commandids.h"
 #include "ui/commands/commandregistry.h"
 #include "workspace/workspacehost.h"
+#include "testing/modalscript.h"
 
 #include <QFile>
 #include <QImage>
@@ -158,15 +159,15 @@ TEST_F(ViewerClickTest, NoteAnnotationFrameOffersProperties)
     for (const Case &c : {Case{note, true}, Case{person, false}}) {
         m_sink.link = c.link;
         QStringList items;
-        m_viewer->contextMenuRunner = [&items](QMenu &menu, QPoint) -> QAction * {
+        TestModal().OnMenu([&items](QMenu *menu) -> QAction * {
             QAction *properties = nullptr;
-            for (QAction *a : menu.actions()) {
+            for (QAction *a : menu->actions()) {
                 items << a->text();
                 if (a->text() == QLatin1String("Properties..."))
                     properties = a;
             }
             return properties;
-        };
+        });
         m_host.commands.clear();
         const QPoint at = m_viewer->viewport()->rect().center();
         QTest::mousePress(m_viewer->viewport(), Qt::RightButton, {}, at);
@@ -174,4 +175,5 @@ TEST_F(ViewerClickTest, NoteAnnotationFrameOffersProperties)
         EXPECT_EQ(items.contains(QStringLiteral("Properties...")), c.offered) << qPrintable(items.join(u'|'));
         EXPECT_EQ(m_host.commands, c.offered ? std::vector<int>{CommandId::ViewProperties} : std::vector<int>{});
     }
+    TestModal().OnMenu(nullptr);
 }

@@ -15,6 +15,7 @@
 #include "testing/gedcomtest.h"
 #include "testing/quietsink.h"
 #include "ui/clipformats.h"
+#include "testing/modalscript.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -93,20 +94,21 @@ protected:
         m_viewer->SetAcceptRecordDrops(true);
         m_viewer->resize(300, 200);
         m_viewer->SetMediaObject(m_picture);
-        m_viewer->dropMenuRunner = [this](QMenu &menu, QPoint) -> QAction * {
+        TestModal().OnMenu([this](QMenu *menu) -> QAction * {
             QStringList items;
             QAction *chosen = nullptr;
-            for (QAction *a : menu.actions()) {
+            for (QAction *a : menu->actions()) {
                 items << a->text() + (a->isEnabled() ? "" : " (off)");
-                if (m_pick >= 0 && a == menu.actions().value(m_pick))
+                if (m_pick >= 0 && a == menu->actions().value(m_pick))
                     chosen = a;
             }
             m_menus << items.join(QStringLiteral(" | "));
             return chosen;
-        };
+        });
     }
     void TearDown() override
     {
+        TestModal().OnMenu(nullptr);
         m_viewer.reset();
         m_script.reset();
         FreeDataModel();

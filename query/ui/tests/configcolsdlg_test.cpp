@@ -17,6 +17,7 @@
 #include "recordlists/ui/configcolshook.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "ui/uiappsink.h"
+#include "testing/modalscript.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordDialogHook(nullptr);
+        TestModal().OnDialog(nullptr);
         SetUiAppSink(nullptr);
     }
     static QStringList OfferedTexts(const CConfigColsDlg &dialog, int count)
@@ -131,7 +132,7 @@ TEST_F(ConfigColsTest, ListMembershipColumnsQuoteTheListName)
     EXPECT_EQ(CConfigColsDlg::ColumnType(column.expression), QStringLiteral("List Membership"));
 
     // "<Other List Membership...>": a list that does not exist is asked about first.
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *edit = qobject_cast<CConfigColsEditNLDlg *>(d);
         if (!edit)
             return int(QDialog::Rejected);
@@ -202,7 +203,7 @@ TEST_F(ConfigColsTest, LoadFromQuerySkipsTheRecordColumnAndHiddenOnes)
     write(QStringLiteral("Useful"), "TAG=\"Individual\",\"INDI\"\r\nTAG=\"Born\",\"INDI.BIRT.DATE\",,,160\r\n"
                                     "TAG=\"Listed\",\"=IsInList(,\"\"Bookmarks\"\")\"\r\n");
     QString pick;
-    SetRecordDialogHook([&pick](QDialog *d) {
+    TestModal().OnDialog([&pick](QDialog *d) {
         auto *select = qobject_cast<CQrySelectDlg *>(d);
         if (!select)
             return int(QDialog::Rejected);
@@ -292,7 +293,7 @@ TEST_F(ConfigColsTest, TheRecordListsReachTheDialogThroughTheRunner)
     InstallQueryDialogServices();
     EXPECT_TRUE(HasConfigureColumnsRunner());
     bool opened = false;
-    SetRecordDialogHook([&opened](QDialog *d) {
+    TestModal().OnDialog([&opened](QDialog *d) {
         if (auto *dialog = qobject_cast<CConfigColsDlg *>(d)) {
             opened = dialog->windowTitle().contains(QStringLiteral("Family"));
             d->reject();

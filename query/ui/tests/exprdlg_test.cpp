@@ -10,6 +10,7 @@
 #include "model/ui/datarefdlg.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "testing/quietsink.h"
+#include "testing/modalscript.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ class ExprDlgTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(LindorelTest::StartQuietModel()); }
     static void TearDownTestSuite() { FreeDataModel(); }
-    void TearDown() override { SetRecordDialogHook(nullptr); }
+    void TearDown() override { TestModal().OnDialog(nullptr); }
 
     // OK pressed on the text: the message shown ("" when none) and whether the
     // dialog ended.
@@ -102,7 +103,7 @@ TEST_F(ExprDlgTest, InsertDataRefReplacesTheSelection)
 {
     QString pick = QStringLiteral("%INDI.OCCU%");
     int opened = 0;
-    SetRecordDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         ++opened;
         auto *picker = qobject_cast<CDataRefDlg *>(d);
         auto *edit = d->findChild<QLineEdit *>(QStringLiteral("1024"));

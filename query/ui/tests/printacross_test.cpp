@@ -17,6 +17,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "testing/quietsink.h"
 #include "ui/gridpane.h"
+#include "testing/modalscript.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordMenuHook({});
+        TestModal().OnMenuId({});
         delete host;
         query.reset();
     }

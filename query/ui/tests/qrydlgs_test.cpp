@@ -15,6 +15,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "testing/quietsink.h"
 #include "testing/workspacehoststub.h"
+#include "testing/modalscript.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ TEST_F(QryDlgsTest, SaveAsWritesACustomCopyAndAsksBeforeReplacing)
     }
     // Under a new name it is written at once, as a writable custom query.
     int asked = 0;
-    SetRecordDialogHook([&asked](QDialog *d) {
+    TestModal().OnDialog([&asked](QDialog *d) {
         auto *save = qobject_cast<CQrySaveDlg *>(d);
         ++asked;
         EXPECT_EQ(save->NameEdit()->text(), QStringLiteral("Everyone"));
@@ -117,7 +118,7 @@ TEST_F(QryDlgsTest, SaveAsWritesACustomCopyAndAsksBeforeReplacing)
         return save->result();
     });
     EXPECT_TRUE(QrySaveWithDialog(nullptr, query.get(), true));
-    SetRecordDialogHook(nullptr);
+    TestModal().OnDialog(nullptr);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(query->custom);
     EXPECT_FALSE(query->readOnly);
@@ -339,7 +340,7 @@ TEST_F(QryDlgsTest, MenuCommandsOpenTheChosenQuery)
     SetWorkspaceHost(&host);
     const QStringList &opened = host.opened;
     // View opens without running; a new query opens once made.
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         if (auto *list = qobject_cast<CCustomQueryListDlg *>(d)) {
             list->List()->topLevelItem(0)->setSelected(true);
             list->View();
@@ -351,7 +352,7 @@ TEST_F(QryDlgsTest, MenuCommandsOpenTheChosenQuery)
     });
     ShowCustomQueryList(nullptr);
     NewCustomQueryFromMenu(nullptr);
-    SetRecordDialogHook(nullptr);
+    TestModal().OnDialog(nullptr);
     SetWorkspaceHost(before);
     EXPECT_EQ(opened, (QStringList{"Mine custom=1 run=0", "Brand new custom=1 run=0"}));
     EXPECT_TRUE(CustomExists(QStringLiteral("Brand new")));

@@ -12,6 +12,7 @@
 #include "query/ui/qrydlgs.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "testing/quietsink.h"
+#include "testing/modalscript.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ TEST_F(QryListsTest, SelectQueryDialogNamesItsKindAndHandsBackTheChoice)
     EXPECT_EQ(families.windowTitle(), QStringLiteral("Select Family Query"));
     EXPECT_EQ(families.findChild<QLabel *>(QString::number(CQrySelectDlg::kNoteId)), nullptr);
 
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *select = qobject_cast<CQrySelectDlg *>(d);
         select->List()->SelectQuery(QStringLiteral("Odd (custom)"), true);
         EXPECT_TRUE(select->OkButton()->isEnabled());
@@ -131,7 +132,7 @@ TEST_F(QryListsTest, SelectQueryDialogNamesItsKindAndHandsBackTheChoice)
     QString name;
     bool custom = false;
     EXPECT_TRUE(ChooseQueryDlg(nullptr, false, nullptr, &name, &custom));
-    SetRecordDialogHook(nullptr);
+    TestModal().OnDialog(nullptr);
     EXPECT_EQ(name, QStringLiteral("Odd (custom)"));
     EXPECT_TRUE(custom);
 }

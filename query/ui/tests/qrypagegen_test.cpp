@@ -16,6 +16,7 @@
 #include "query/ui/queryui.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "testing/quietsink.h"
+#include "testing/modalscript.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ protected:
         Write(true, QStringLiteral("Mine"), "SUBTITLE=\"%X\"\r\nGROUP1=\"Events\"\r\n");
         Write(true, QStringLiteral("Locked"), "ATTR=READ_ONLY\r\n");
     }
-    void TearDown() override { SetRecordDialogHook(nullptr); }
+    void TearDown() override { TestModal().OnDialog(nullptr); }
     static void Write(bool isCustom, const QString &name, const QByteArray &extra)
     {
         QFile f(QDir(GetQueryFolder(isCustom)).filePath(name + QStringLiteral(".qkq")));
@@ -202,7 +203,7 @@ TEST_F(QryPageGenTest, GroupsComeFromTheQueriesAndAddGroup)
     EXPECT_EQ(group2->itemText(1), QStringLiteral("<Add New...>"));
     EXPECT_EQ(group2->itemText(2), QStringLiteral("<Clear>"));
 
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *add = qobject_cast<CQryAddGroupDlg *>(d);
         add->Edit()->setText(QStringLiteral(" People |Parents "));
         add->accept();
@@ -214,7 +215,7 @@ TEST_F(QryPageGenTest, GroupsComeFromTheQueriesAndAddGroup)
     EXPECT_EQ(Load(QStringLiteral("Mine"), true)->group[1], QStringLiteral("People | Parents"));
 
     // Cancel in Add Group keeps the group as it was.
-    SetRecordDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    TestModal().OnDialog([](QDialog *) { return int(QDialog::Rejected); });
     emit group2->aboutToDrop();
     page->OnGroupChosen(1, group2->findText(QStringLiteral("<Add New...>")));
     EXPECT_EQ(group2->currentText(), QStringLiteral("People | Parents"));
@@ -233,7 +234,7 @@ TEST_F(QryPageGenTest, QueryMenuSavesAsAndMakesCustomQueries)
     ASSERT_TRUE(bar->IsCommandEnabled(kQryCmdNewCustom));
     EXPECT_TRUE(bar->Action(kQryCmdNewCustom)->toolTip().indexOf(QStringLiteral("Not available")) < 0);
 
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         if (auto *save = qobject_cast<CQrySaveDlg *>(d)) {
             save->NameEdit()->setText(QStringLiteral("My standard"));
             save->accept();
@@ -244,9 +245,9 @@ TEST_F(QryPageGenTest, QueryMenuSavesAsAndMakesCustomQueries)
         }
         return d->result();
     });
-    SetRecordMenuHook([](QMenu *) { return int(kQryCmdSaveAsCustom); });
+    TestModal().OnMenuId([](QMenu *) { return int(kQryCmdSaveAsCustom); });
     bar->ShowQueryMenu();
-    SetRecordMenuHook(nullptr);
+    TestModal().OnMenuId(nullptr);
     EXPECT_EQ(window.GetQuery()->GetName(), QStringLiteral("My standard"));
     EXPECT_TRUE(window.GetQuery()->custom);
     EXPECT_EQ(bar->Combo()->currentText(), QStringLiteral("My standard (custom)"));

@@ -10,6 +10,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "testing/quietsink.h"
 #include "ui/tests/uitestsupport.h"
+#include "testing/modalscript.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST_F(QrySaveMenuTest, ArrowAndPictureBothOpenTheMenu)
     ASSERT_TRUE(arrow.isValid());
 
     QList<QMenu *> opened;
-    SetRecordMenuHook([&opened](QMenu *menu) {
+    TestModal().OnMenuId([&opened](QMenu *menu) {
         opened << menu;
         return 0;
     });
@@ -112,7 +113,7 @@ TEST_F(QrySaveMenuTest, ArrowAndPictureBothOpenTheMenu)
     QTest::qWait(600);
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(4, button->height() / 2));
     EXPECT_EQ(opened.size(), 2);
-    SetRecordMenuHook(nullptr);
+    TestModal().OnMenuId(nullptr);
 }
 
 } // namespace

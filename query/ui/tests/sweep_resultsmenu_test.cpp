@@ -17,6 +17,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "testing/quietsink.h"
 #include "ui/gridpane.h"
+#include "testing/modalscript.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordMenuHook({});
+        TestModal().OnMenuId({});
         delete host;
         query.reset();
     }
@@ -192,7 +193,7 @@ TEST_F(SweepResultsMenuTest, CellMenuOffersPropertiesOnRecordsAndLocateOnFields)
         owner.located.clear();
         QStringList seen;
         std::vector<bool> enabled;
-        SetRecordMenuHook([&](QMenu *menu) {
+        TestModal().OnMenuId([&](QMenu *menu) {
             for (QAction *action : menu->actions()) {
                 seen << action->text();
                 enabled.push_back(action->isEnabled());

@@ -17,6 +17,7 @@
 #include "recordlists/ui/taggrid.h"
 #include "ui/commands/commandids.h"
 #include "ui/treebox.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -91,7 +92,7 @@ protected:
     {
         delete window;
         SetConfigureColumnsRunner(nullptr);
-        SetRecordMenuHook({});
+        TestModal().OnMenuId({});
     }
     int RowCount() const
     {
@@ -102,7 +103,7 @@ protected:
     }
     void ItemsMenu(ColumnsMenuProbe &probe)
     {
-        SetRecordMenuHook([&probe](QMenu *menu) { return probe.answer(menu); });
+        TestModal().OnMenuId([&probe](QMenu *menu) { return probe.answer(menu); });
         pane->OnRowMenu(pane->Grid(), nullptr, nullptr, 4, 4);
     }
     CNamedList *list = nullptr;

@@ -24,6 +24,7 @@
 #include "ui/tests/uitestsupport.h"
 #include "ui/colbox.h"
 #include "ui/treebox.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -69,8 +70,8 @@ protected:
     void TearDown() override
     {
         delete window;
-        SetRecordDialogHook({});
-        SetRecordMenuHook({});
+        TestModal().OnDialog({});
+        TestModal().OnMenuId({});
     }
 
     CNamedListsWnd *Open(CRecListsWndSink *sink = nullptr)
@@ -456,7 +457,7 @@ TEST_F(NamedListsPaneTest, NamedListsAndFlagsStartsOnThePanesCurrentList)
 {
     Open();
     QString shown;
-    SetRecordDialogHook([&shown](QDialog *d) {
+    TestModal().OnDialog([&shown](QDialog *d) {
         if (auto *base = dynamic_cast<CRecDlgBase *>(d))
             base->Initialise();
         if (auto *combo = d->findChild<QComboBox *>(QStringLiteral("1840")))

@@ -40,6 +40,7 @@
 #include "ui/checklistbox.h"
 #include "ui/tests/uitestsupport.h"
 #include "ui/treebox.h"
+#include "testing/modalscript.h"
 
 #include <gtest/gtest.h>
 
@@ -122,8 +123,8 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordDialogHook({});
-        SetRecordMenuHook({});
+        TestModal().OnDialog({});
+        TestModal().OnMenuId({});
     }
 };
 
@@ -295,7 +296,7 @@ TEST_F(PickersTest, BookmarksAreAddedOnceAndShownByTheBookmarkView)
     dialog.SetViewMode(CRecSelExDlg::kViewAll);
     ASSERT_TRUE(dialog.Grid()->SelectObjectRow(Ind(3)));
     QList<bool> addEnabled;
-    SetRecordMenuHook([&addEnabled](QMenu *menu) {
+    TestModal().OnMenuId([&addEnabled](QMenu *menu) {
         addEnabled.append(menu->actions().front()->isEnabled());
         return int(CRecSelExDlg::kAddBookmark);
     });
@@ -388,7 +389,7 @@ TEST_F(PickersTest, NewFamilyWarnsOfASecondFamilyOfTheCouple)
     ASSERT_TRUE(dialog.Initialise());
     EXPECT_EQ(Child<QLineEdit>(&dialog, "1953")->text(), Display(Ind(1)));
     // Select... picks Mary, already John's wife in F1.
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *picker = dynamic_cast<CRecSelDlg *>(d);
         EXPECT_NE(picker, nullptr);
         if (!picker || !picker->Initialise())
@@ -428,7 +429,7 @@ TEST_F(PickersTest, NewFamilyOffersThePartnersFamilyWithoutAHusband)
     ASSERT_TRUE(dialog.Initialise());
     dialog.partner = Ind(4);
     QString explanation;
-    SetRecordDialogHook([&explanation, alone](QDialog *d) {
+    TestModal().OnDialog([&explanation, alone](QDialog *d) {
         auto *chooser = dynamic_cast<CSelectFamDlg *>(d);
         EXPECT_NE(chooser, nullptr);
         if (!chooser || !chooser->Initialise())
@@ -490,8 +491,8 @@ TEST_F(PickersTest, RecordLinksListsEachLinkingRecordOnceAndFillsANamedList)
     EXPECT_EQ(dialog.Grid()->Box()->emptyText, QStringLiteral("No records found"));
     types->setCurrentIndex(0);
     // "M" > Add All to Named List... into a new list.
-    SetRecordMenuHook([](QMenu *) { return 2001; });
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnMenuId([](QMenu *) { return 2001; });
+    TestModal().OnDialog([](QDialog *d) {
         auto *chooser = dynamic_cast<CSelectNamedListDlg *>(d);
         if (!chooser || !chooser->Initialise())
             return int(QDialog::Rejected);
@@ -581,7 +582,7 @@ TEST_F(PickersTest, NewRepositoryNoteButtonOpensTheNoteWindow)
 {
     struct HookReset
     {
-        ~HookReset() { SetRichEditDialogHook({}); }
+        ~HookReset() { TestModal().OnDialog({}); }
     } reset;
     CNewRepoDlg dialog;
     ASSERT_TRUE(dialog.Initialise());
@@ -593,7 +594,7 @@ TEST_F(PickersTest, NewRepositoryNoteButtonOpensTheNoteWindow)
 
     QStringList seen;
     bool accept = false;
-    SetRichEditDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         auto *window = dynamic_cast<CQkRichEditDlg *>(d);
         if (!window)
             return int(QDialog::Rejected);

@@ -6,6 +6,7 @@
 #include "recordlists/ui/recselexdlg.h"
 #include "recordlists/ui/recselexnew.h"
 #include "recordlists/ui/tests/recwndfixture.h"
+#include "testing/newrecordmaker.h"
 
 #include "model/tree/datanode.h"
 
@@ -52,7 +53,7 @@ TEST_F(RecSelExFindMoreTest, FindMoreRunsTheCollectionsAndKeepsThePickerOpenWith
 
     int calls = 0;
     CDataNode *added = nullptr;
-    SetRecSelExNewRecordMaker(kTemplateKind, [&](QWidget *parent) -> CDataNode * {
+    LindorelTest::ScopedNewRecordMaker maker(kTemplateKind, [&](QWidget *parent) -> CDataNode * {
         ++calls;
         EXPECT_NE(parent, nullptr);
         // What "Add to Project" does: a template record joins the project.
@@ -82,7 +83,7 @@ TEST_F(RecSelExFindMoreTest, FindMoreRunsTheCollectionsAndKeepsThePickerOpenWith
 
 TEST_F(RecSelExFindMoreTest, OtherKindsKeepTheirNewText)
 {
-    SetRecSelExNewRecordMaker(kTemplateKind, [](QWidget *) -> CDataNode * { return nullptr; });
+    LindorelTest::ScopedNewRecordMaker maker(kTemplateKind, [](QWidget *) -> CDataNode * { return nullptr; });
     CRecSelExDlg dialog;
     CDataNode *root = CDataNode::GetRecordRoot(4);   // repositories
     ASSERT_TRUE(root);

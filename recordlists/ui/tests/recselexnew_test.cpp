@@ -6,6 +6,7 @@
 #include "recordlists/ui/recselexdlg.h"
 #include "recordlists/ui/recselexnew.h"
 #include "recordlists/ui/tests/recwndfixture.h"
+#include "testing/newrecordmaker.h"
 
 #include "model/tree/datanode.h"
 
@@ -46,7 +47,7 @@ TEST_F(RecSelExNewTest, MediaNewMakesTheRecordAndEnds)
 
     int calls = 0;
     bool cancel = true;
-    SetRecSelExNewRecordMaker(7, [&](QWidget *) -> CDataNode * {
+    LindorelTest::ScopedNewRecordMaker maker(7, [&](QWidget *) -> CDataNode * {
         ++calls;
         return cancel ? nullptr : root->AddChild();
     });
@@ -105,17 +106,26 @@ TEST_F(RecSelExNewTest, ResearchNoteTemplatesAreOfferedAndMakeTheNote)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("text");
     }
-    QStringList made;
     CDataNode *root = CDataNode::GetRecordRoot(9);
     ASSERT_TRUE(root);
-    SetRecSelExResearchNotes({[&dir] { return dir.path(); }, [&made, root](const QString &path) -> CDataNode * {
-                                  made << path;
-                                  return root->AddChild();
-                              }});
-    struct Reset
+    // The templates in dir; each note made is recorded.
+    struct Notes final : CRecSelExResearchNoteSink
     {
-        ~Reset() { SetRecSelExResearchNotes({}); }
-    } reset;
+        QString ResearchTemplatesFolder() override { return folder; }
+        CDataNode *MakeResearchNote(const QString &path) override
+        {
+            made << path;
+            return root->AddChild();
+        }
+        ~Notes() override { SetRecSelExResearchNoteSink(nullptr); }
+        QString folder;
+        CDataNode *root = nullptr;
+        QStringList made;
+    } notes;
+    notes.folder = dir.path();
+    notes.root = root;
+    const QStringList &made = notes.made;
+    SetRecSelExResearchNoteSink(&notes);
 
     CRecSelExDlg dialog;
     dialog.m_pListRoot = root;

@@ -19,6 +19,8 @@
 #include "ui/clipformats.h"
 #include "ui/columnheader.h"
 #include "ui/treebox.h"
+#include "testing/modalscript.h"
+#include "testing/activeselection.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +46,8 @@ class SelectorSourcesTest : public FamilyWindowTest
 protected:
     void TearDown() override
     {
-        SetRecordDialogHook({});
-        SetRecordMenuHook({});
+        TestModal().OnDialog({});
+        TestModal().OnMenuId({});
         SetSelectorFamilyQueryTypeAsker(nullptr);
         FamilyWindowTest::TearDown();
     }
@@ -114,7 +116,7 @@ TEST_F(SelectorSourcesTest, RelativesAreAddedByGenerationsAndSpouses)
         PutCaret(page, Rec(0, c.subject));
         ASSERT_EQ(dialog.RelativesSubject(), Rec(0, c.subject));
         QString label;
-        SetRecordDialogHook([&](QDialog *d) {
+        TestModal().OnDialog([&](QDialog *d) {
             auto *ask = dynamic_cast<CSelRelsDlg *>(d);
             if (!ask || !ask->Initialise() || !c.answer || !*c.answer)
                 return int(QDialog::Rejected);
@@ -176,7 +178,7 @@ TEST_F(SelectorSourcesTest, RelativesNeedOneIndividualCaret)
     // The menu: Cancel there adds nothing.
     PutCaret(dialog.AvailableGrid(), Rec(0, 3));
     QStringList entries;
-    SetRecordMenuHook([&entries](QMenu *menu) {
+    TestModal().OnMenuId([&entries](QMenu *menu) {
         for (QAction *a : menu->actions())
             entries << a->text();
         return 0;
@@ -312,13 +314,13 @@ TEST_F(SelectorSourcesTest, NamedListsPageIsASourceAndMFillsAList)
     CSelectorDlg dialog(0);
     ASSERT_TRUE(dialog.Prepare());
     dialog.AddRecords({Rec(0, 1), Rec(0, 3)});
-    SetRecordMenuHook([](QMenu *menu) {
+    TestModal().OnMenuId([](QMenu *menu) {
         for (QAction *a : menu->actions())
             if (a->data().toInt() == 2001 && a->isEnabled())
                 return 2001;
         return 0;
     });
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *chooser = dynamic_cast<CRecDlgBase *>(d);
         if (!chooser || !chooser->Initialise())
             return int(QDialog::Rejected);
@@ -447,7 +449,7 @@ TEST_F(SelectorSourcesTest, PrefillTakesTheActiveWindowsSelectionByPurposeAndKin
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind * 10 + c.purpose);
-        SetSelectorActiveSelection([&c] { return c.active; });
+        LindorelTest::SelectedRecords active(c.active);
         CSelectorDlg dialog(c.kind, nullptr, c.purpose);
         ASSERT_TRUE(dialog.Prepare());
         EXPECT_EQ(dialog.Rows(), c.want);
@@ -455,13 +457,12 @@ TEST_F(SelectorSourcesTest, PrefillTakesTheActiveWindowsSelectionByPurposeAndKin
         EXPECT_EQ(dialog.CustomOrderButton()->isChecked(), !c.want.empty());
     }
     // A caller that fills the selection itself asks for no pre-fill.
-    SetSelectorActiveSelection([&] { return QList<CRecordNode *>{rec(john)}; });
+    LindorelTest::SelectedRecords active({rec(john)});
     CSelectorDlg own(0);
     own.prefillFromActive = false;
     ASSERT_TRUE(own.Prepare());
     EXPECT_EQ(own.RowCount(), 0);
     EXPECT_TRUE(own.DefaultOrderButton()->isChecked());
-    SetSelectorActiveSelection({});
 }
 
 namespace {
@@ -506,7 +507,8 @@ TEST_F(SelectorSourcesTest, MediaSelectionPrefillsLinkedMediaAndItsViewerFollows
     ASSERT_NE(o3, nullptr);
     auto rec = [](CDataNode *n) { return static_cast<CRecordNode *>(n); };
     // Media records themselves, and the media the other records link to.
-    SetSelectorActiveSelection([&] { return QList<CRecordNode *>{rec(o3), rec(john), rec(mary), rec(family), rec(o1)}; });
+    auto active = std::make_unique<LindorelTest::SelectedRecords>(
+        QList<CRecordNode *>{rec(o3), rec(john), rec(mary), rec(family), rec(o1)});
     g_fakeViewer = nullptr;
     SetSelectorViewerMaker([](QWidget *parent) -> CSelectorViewer * { return g_fakeViewer = new FakeSelectorViewer(parent); });
     CSelectorDlg people(0);
@@ -516,7 +518,7 @@ TEST_F(SelectorSourcesTest, MediaSelectionPrefillsLinkedMediaAndItsViewerFollows
     CSelectorDlg media(7);
     ASSERT_TRUE(media.Prepare());
     SetSelectorViewerMaker(nullptr);
-    SetSelectorActiveSelection({});
+    active.reset();
     ASSERT_NE(g_fakeViewer, nullptr);
     EXPECT_EQ(media.Viewer(), g_fakeViewer);
     EXPECT_EQ(media.Rows(), (std::vector<CDataNode *>{o3, o1, o2}));

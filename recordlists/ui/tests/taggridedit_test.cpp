@@ -22,6 +22,7 @@
 #include "recordlists/ui/recordwindowoptions.h"
 #include "ui/tests/uitestsupport.h"
 #include "ui/treebox.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -454,7 +455,7 @@ TEST_F(TagGridEditTest, LinkToAnExistingSourceThroughTheGeneralPicker)
     int listed = -1;
     for (const bool choose : {false, true}) {
         SCOPED_TRACE(choose ? "chosen" : "cancelled");
-        SetRecordDialogHook([&](QDialog *d) {
+        TestModal().OnDialog([&](QDialog *d) {
             auto *picker = dynamic_cast<CRecSelExDlg *>(d);
             EXPECT_NE(picker, nullptr);
             if (!picker || !picker->Initialise())
@@ -467,7 +468,7 @@ TEST_F(TagGridEditTest, LinkToAnExistingSourceThroughTheGeneralPicker)
             return picker->result();
         });
         const bool done = grid->ExecuteCommand(int(sour->GetCommandId(nullptr)), John(), CTagGrid::kApplyNode);
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
         EXPECT_EQ(listed, 1);
         EXPECT_EQ(done, choose);
         if (!choose) {

@@ -19,6 +19,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/namedrelative.h"
 #include "recordlists/ui/recseldlg.h"
+#include "testing/modalscript.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -102,7 +103,7 @@ protected:
     void TearDown() override
     {
         SetRecordUiSink(nullptr);
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
     }
     AnrCancellingSink sink;
 };
@@ -215,7 +216,7 @@ TEST_F(AddNamedRelativeTest, LinksThePickedPersonOrRefusesAMember)
 {
     CIndRec *picked = nullptr;
     QString pickerFilter;
-    SetRecordDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         auto *picker = dynamic_cast<CRecSelDlg *>(d);
         if (!picker || !picked)
             return int(QDialog::Rejected);
@@ -270,7 +271,7 @@ TEST_F(AddNamedRelativeTest, PropertyBoxReachesTheDialogThroughTheRunner)
               nullptr);
     SetAddNamedRelativeRunner(&RunAddNamedRelative);
     QString title;
-    SetRecordDialogHook([&title](QDialog *d) {
+    TestModal().OnDialog([&title](QDialog *d) {
         auto *dialog = dynamic_cast<CAddNamedRelativeDlg *>(d);
         if (!dialog || !dialog->Initialise())
             return int(QDialog::Rejected);

@@ -17,6 +17,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
+#include "testing/modalscript.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -126,14 +127,14 @@ protected:
     void TearDown() override
     {
         SetRecordUiSink(nullptr);
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
     }
 
     // Answers each question by its dialog: the handler gets the shown
     // dialog and presses its buttons; the dialog's code is returned.
     void Answer(std::function<void(QDialog *)> handler)
     {
-        SetRecordDialogHook([this, handler](QDialog *dialog) {
+        TestModal().OnDialog([this, handler](QDialog *dialog) {
             titles.append(dialog->windowTitle());
             auto *base = dynamic_cast<CRecDlgBase *>(dialog);
             if (!base || !base->Initialise())

@@ -8,6 +8,7 @@
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,8 +25,8 @@ class BackupExitTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        SetRecordMenuHook({});
-        SetRecordDialogHook({});
+        TestModal().OnMenuId({});
+        TestModal().OnDialog({});
         Prefs::backupOnExit = m_savedSetting;
     }
 
@@ -68,7 +69,7 @@ TEST_F(BackupExitTest, Backup_SizeFollowsTheSettingWithoutMenu)
         {false, 2, BackupExitResult::Small}, {false, 3, BackupExitResult::Small},
     };
     int menus = 0;
-    SetRecordMenuHook([&menus](QMenu *) {
+    TestModal().OnMenuId([&menus](QMenu *) {
         ++menus;
         return 0;
     });
@@ -90,7 +91,7 @@ TEST_F(BackupExitTest, Backup_AskMenu_DismissKeepsOpenChoiceEnds)
     QStringList texts;
     QList<bool> enabled;
     int answer = 0;
-    SetRecordMenuHook([&](QMenu *menu) {
+    TestModal().OnMenuId([&](QMenu *menu) {
         texts.clear();
         enabled.clear();
         for (QAction *action : menu->actions()) {
@@ -141,7 +142,7 @@ TEST_F(BackupExitTest, SkipCancelAndQuestion)
 TEST_F(BackupExitTest, RunPrompt_TakesSettingAndReturnsAnswers)
 {
     Prefs::backupOnExit = 1;
-    SetRecordDialogHook([](QDialog *dialog) {
+    TestModal().OnDialog([](QDialog *dialog) {
         dialog->findChild<QCheckBox *>(QStringLiteral("1786"))->setChecked(false);
         dialog->findChild<QPushButton *>(QStringLiteral("1785"))->click();
         return dialog->result();
@@ -150,7 +151,7 @@ TEST_F(BackupExitTest, RunPrompt_TakesSettingAndReturnsAnswers)
     EXPECT_EQ(RunBackupExitPrompt(nullptr, QStringLiteral("Ashworth"), true, true, &always),
               BackupExitResult::Medium);
     EXPECT_FALSE(always);
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
 
     CUtDialogScript script{QStringLiteral("full"), QStringLiteral("skip"), QStringLiteral("cancel")};
     EXPECT_EQ(RunBackupExitPrompt(nullptr, QString(), true, true, &always), BackupExitResult::Full);

@@ -2,6 +2,7 @@
 // the question and the answer taken.
 
 #include "records/ui/chooselangdlg.h"
+#include "testing/modalscript.h"
 
 #include <QListWidget>
 #include <QLocale>
@@ -32,7 +33,7 @@ TEST(ChooseLanguage, AskedUnlessBritish_PresetAndAnswerTaken)
         for (const int pick : {0, 1}) {
             bool asked = false;
             bool preset = false;
-            SetRecordDialogHook([&](QDialog *dialog) {
+            TestModal().OnDialog([&](QDialog *dialog) {
                 auto *question = dynamic_cast<CChooseLangDlg *>(dialog);
                 if (!question || !question->Initialise())
                     return int(QDialog::Rejected);
@@ -45,7 +46,7 @@ TEST(ChooseLanguage, AskedUnlessBritish_PresetAndAnswerTaken)
                 return question->result();
             });
             const bool uk = ChooseEnglishVariant(nullptr, c.preference, c.system);
-            SetRecordDialogHook({});
+            TestModal().OnDialog({});
             EXPECT_EQ(asked, c.asked);
             if (c.asked) {
                 EXPECT_EQ(preset, c.preset);

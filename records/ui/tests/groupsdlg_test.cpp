@@ -11,6 +11,7 @@
 #include "model/ui/factsetnamedlg.h"
 #include "model/ui/tests/factdlg_fixture.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "testing/modalscript.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -48,7 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
         FactDlgEnv::TearDown();
     }
 
@@ -67,7 +68,7 @@ protected:
     // Answers the fact-set name dialog with a name and scope.
     void AnswerName(const QString &name, bool project, int result = QDialog::Accepted)
     {
-        SetRecordDialogHook([=, this](QDialog *d) {
+        TestModal().OnDialog([=, this](QDialog *d) {
             auto *names = qobject_cast<CFactSetNameDlg *>(d);
             EXPECT_TRUE(names);
             if (!names)

@@ -26,6 +26,7 @@
 #include "query/qkresultset.h"
 #include "recordlists/tests/records_fixture.h"
 #include "recordlists/ui/recdlgbase.h"
+#include "testing/modalscript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,7 +102,7 @@ protected:
         SetRecordToolsHost(nullptr);
         CQkSearchReplaceConfirmDlg::SetScript({});
         CReorderProgressDlg::SetScript({});
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
         CWorkWithRecIdsDlg::SetRenumberFaultForTesting(false);
     }
 
@@ -562,7 +563,7 @@ TEST_F(RecordToolsTest, Validate_OptionsReachTheValidation)
     CDataNode::BroadcastAndCommit();
     ASSERT_GT(CUndoLog::GetStepCount(), 0);
     bool mediaShown = true;
-    SetRecordDialogHook([&mediaShown](QDialog *dialog) {
+    TestModal().OnDialog([&mediaShown](QDialog *dialog) {
         auto *validate = dynamic_cast<CValidateDlg *>(dialog);
         if (!validate || !validate->Initialise())
             return int(QDialog::Rejected);

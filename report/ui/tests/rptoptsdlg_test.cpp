@@ -20,6 +20,7 @@
 #include "prefs/prefvalues.h"
 #include "report/engine/newreport.h"
 #include "report/engine/reportfactory.h"
+#include "testing/modalscript.h"
 
 #include <gtest/gtest.h>
 
@@ -856,7 +857,7 @@ TEST(RptOptsDlg, FormatPageListsTheReportTypesHeadingsAndEditsThemThroughHeading
     ASSERT_NE(format, nullptr);
     ASSERT_EQ(format->HeadingList()->topLevelItemCount(), 10);
     // Heading Details: Hide and a text of our own.
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *details = dynamic_cast<CRptHdgDlg *>(d);
         if (!details)
             return int(QDialog::Rejected);
@@ -866,7 +867,7 @@ TEST(RptOptsDlg, FormatPageListsTheReportTypesHeadingsAndEditsThemThroughHeading
         return details->result();
     });
     EXPECT_TRUE(format->EditHeading(events));
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     QTreeWidgetItem *row = nullptr;
     for (int i = 0; i < format->HeadingList()->topLevelItemCount(); ++i)
         if (format->HeadingList()->topLevelItem(i)->data(0, Qt::UserRole).toInt() == events)
@@ -1146,7 +1147,7 @@ TEST(RptOptsDlg, PictureGapsRefuseNegativeValuesAndAreTakenOnOk)
     // Both pages' Gaps... keep the set for OK; Cancel leaves it.
     CRptSettings options = RoSampleOptions();
     CRptOptsDlg sheet(nullptr, options, QString(), 0);
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *dialog = dynamic_cast<CRptPicGapDlg *>(d);
         if (!dialog)
             return int(QDialog::Rejected);
@@ -1156,9 +1157,9 @@ TEST(RptOptsDlg, PictureGapsRefuseNegativeValuesAndAreTakenOnOk)
     });
     EXPECT_TRUE(RoPage<CRptPagePics>(sheet)->EditGaps());
     EXPECT_TRUE(RoSources(sheet)->EditGaps());
-    SetRecordDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    TestModal().OnDialog([](QDialog *) { return int(QDialog::Rejected); });
     EXPECT_FALSE(RoSources(sheet)->EditGaps());
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     sheet.accept();
     ASSERT_EQ(sheet.result(), QDialog::Accepted);
     EXPECT_EQ(sheet.Options().picGaps.gaps[1], 300);
@@ -1200,7 +1201,7 @@ class RptContentsTest : public RecordsTest::FamilyWindowTest
 protected:
     void TearDown() override
     {
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
         RecordsTest::FamilyWindowTest::TearDown();
     }
 };
@@ -1346,7 +1347,7 @@ TEST_F(RptContentsTest, AddAndEditGoThroughTheItemDialogAndEditListThroughTheEve
     CRptPageContsInd page(nullptr, CRptPageContsInd::kTemplateIndividual);
     page.Show(RoContentsOptions());
     // Add: a custom item at the end, selected.
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *item = dynamic_cast<CRptShowHideDlg *>(d);
         if (!item)
             return int(QDialog::Rejected);
@@ -1364,7 +1365,7 @@ TEST_F(RptContentsTest, AddAndEditGoThroughTheItemDialogAndEditListThroughTheEve
     // Edit of a standard item: only its state changes.
     page.ItemsBox()->clearSelection();
     page.ItemsBox()->topLevelItem(0)->setSelected(true);
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *item = dynamic_cast<CRptShowHideDlg *>(d);
         if (!item)
             return int(QDialog::Rejected);
@@ -1379,7 +1380,7 @@ TEST_F(RptContentsTest, AddAndEditGoThroughTheItemDialogAndEditListThroughTheEve
     EXPECT_EQ(page.ItemsBox()->topLevelItem(0)->text(1), QStringLiteral("Hide"));
 
     // Edit List: a custom attribute added in the event list dialog.
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *events = dynamic_cast<CEventListDlg *>(d);
         if (!events)
             return int(QDialog::Rejected);
@@ -1511,7 +1512,7 @@ TEST(RptOptsDlg, DataItemsAddAndEditThroughTheSectionDialog)
     box->topLevelItem(family - 1)->setSelected(true);
     QString offered;
     bool comboOpen = false;
-    SetRecordDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         auto *item = dynamic_cast<CRptSectionItemDlg *>(d);
         if (!item)
             return int(QDialog::Rejected);
@@ -1534,7 +1535,7 @@ TEST(RptOptsDlg, DataItemsAddAndEditThroughTheSectionDialog)
 
     // No selection: the first section is offered; the user picks Source.
     box->clearSelection();
-    SetRecordDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         auto *item = dynamic_cast<CRptSectionItemDlg *>(d);
         if (!item)
             return int(QDialog::Rejected);
@@ -1553,7 +1554,7 @@ TEST(RptOptsDlg, DataItemsAddAndEditThroughTheSectionDialog)
     // Edit of the custom family row.
     box->clearSelection();
     box->topLevelItem(family + 1)->setSelected(true);
-    SetRecordDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         auto *item = dynamic_cast<CRptSectionItemDlg *>(d);
         if (!item)
             return int(QDialog::Rejected);
@@ -1565,7 +1566,7 @@ TEST(RptOptsDlg, DataItemsAddAndEditThroughTheSectionDialog)
         return item->result();
     });
     ASSERT_TRUE(page.EditItem());
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     EXPECT_EQ(offered, QStringLiteral("Family"));
     EXPECT_FALSE(comboOpen);
     EXPECT_EQ(box->topLevelItem(family + 1)->text(1), QStringLiteral("Wedding Place"));
@@ -1735,7 +1736,7 @@ TEST(RptOptsDlg, HeadingStylesByReportTypeEditedThroughHeadingStyle)
     EXPECT_EQ(level2->text(1), QStringLiteral("12pt gap"));
     EXPECT_EQ(level2->text(2), QStringLiteral("line + 5pt gap"));
     EXPECT_EQ(level2->text(3), QStringLiteral("0.50pt"));
-    SetRecordDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         auto *style = dynamic_cast<CRptStyleDlg *>(d);
         if (!style)
             return int(QDialog::Rejected);
@@ -1753,7 +1754,7 @@ TEST(RptOptsDlg, HeadingStylesByReportTypeEditedThroughHeadingStyle)
         return style->result();
     });
     EXPECT_TRUE(format->EditStyle(1));
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     EXPECT_EQ(format->StyleList()->topLevelItem(1)->text(1), QStringLiteral("18pt gap + line"));
     dialog.accept();
     ASSERT_EQ(dialog.result(), QDialog::Accepted);

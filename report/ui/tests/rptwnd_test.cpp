@@ -10,6 +10,7 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "report/engine/newreport.h"
 #include "report/tests/reporttestsupport.h"
+#include "testing/modalscript.h"
 
 #include <gtest/gtest.h>
 
@@ -316,7 +317,7 @@ TEST_F(RptWndTest, ShiftRightClickShowsTheReportDumpAndLeavesThePages)
     owned.SetReport(report);
     const int pages = owned.PageCount();
     QStringList offered;
-    SetRecordMenuHook([&offered](QMenu *menu) {
+    TestModal().OnMenuId([&offered](QMenu *menu) {
         for (QAction *a : menu->actions())
             offered << a->text();
         return 2001;
@@ -328,7 +329,7 @@ TEST_F(RptWndTest, ShiftRightClickShowsTheReportDumpAndLeavesThePages)
     QMouseEvent shifted(QEvent::MouseButtonPress, QPointF(40, 40), owned.Viewer()->mapToGlobal(QPointF(40, 40)),
                         Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
     QApplication::sendEvent(owned.Viewer()->viewport(), &shifted);
-    SetRecordMenuHook({});
+    TestModal().OnMenuId({});
     EXPECT_EQ(offered, QStringList{QStringLiteral("View Report Dump...")});
     ASSERT_EQ(sink.dumps.size(), 1);
     EXPECT_FALSE(sink.dumps.constFirst().isEmpty());

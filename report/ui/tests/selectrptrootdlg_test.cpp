@@ -17,6 +17,7 @@
 #include "recordlists/ui/tests/recwndfixture.h"
 #include "report/engine/newreport.h"
 #include "report/ui/rptoptsdlg.h"
+#include "testing/modalscript.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ TEST_F(SubjectDialogTest, SingleRecord_CurrentOfferedEmptyChoiceRefused)
         EXPECT_TRUE(dialog.isVisible());
 
         // "Select..." fills the list from the selector, in its order.
-        SetRecordDialogHook([&](QDialog *d) {
+        TestModal().OnDialog([&](QDialog *d) {
             auto *selector = dynamic_cast<CSelectorDlg *>(d);
             if (!selector)
                 return int(QDialog::Rejected);
@@ -142,7 +143,7 @@ TEST_F(SubjectDialogTest, SingleRecord_CurrentOfferedEmptyChoiceRefused)
             return int(QDialog::Accepted);
         });
         dialog.SelectRecords();
-        SetRecordDialogHook({});
+        TestModal().OnDialog({});
         Ok(dialog)->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(report.GetSubjectIds(), (QList<int>{Record(0, 5)->GetRecordId(), Record(0, 1)->GetRecordId()}));
@@ -195,7 +196,7 @@ TEST_F(SubjectDialogTest, FamilyReport_SelectPicksAnyFamily)
     EXPECT_TRUE(dialog.isVisible());
 
     int offeredKind = -1;
-    SetRecordDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         auto *selector = dynamic_cast<CSelectorDlg *>(d);
         if (!selector)
             return int(QDialog::Rejected);
@@ -204,7 +205,7 @@ TEST_F(SubjectDialogTest, FamilyReport_SelectPicksAnyFamily)
         return int(QDialog::Accepted);
     });
     dialog.SelectRecords();
-    SetRecordDialogHook({});
+    TestModal().OnDialog({});
     EXPECT_EQ(offeredKind, 1);
     EXPECT_EQ(dialog.ListedRecords(), QList<CRecordNode *>{Record(1, 1)});
     Ok(dialog)->click();
@@ -290,7 +291,7 @@ TEST_F(SubjectDialogTest, MoreOptionsOpensTheSheetAndItsChangesAreStoredWithOk)
     dialog.GenerationsCombo()->setEditText(QStringLiteral("7"));
     int seenGens = 0;
     QString firstPage;
-    SetReportDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         auto *sheet = dynamic_cast<CRptOptsDlg *>(d);
         if (!sheet)
             return int(QDialog::Rejected);
@@ -307,7 +308,7 @@ TEST_F(SubjectDialogTest, MoreOptionsOpensTheSheetAndItsChangesAreStoredWithOk)
     EXPECT_EQ(report.options.marginTop, 1250);
     EXPECT_TRUE(dialog.OpenOptions(true));
     EXPECT_EQ(firstPage, QStringLiteral("Language"));
-    SetReportDialogHook(nullptr);
+    TestModal().OnDialog(nullptr);
     EXPECT_FALSE(QFile::exists(report.path));   // nothing stored before OK
     ASSERT_TRUE(dialog.TryAccept());
     CSubjectTestReport again(4, QStringLiteral("Ancestor Outline"), 0);

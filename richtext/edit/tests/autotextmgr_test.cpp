@@ -12,6 +12,7 @@
 #include "richtext/edit/qkricheditdlg.h"
 #include "richtext/edit/richeditapp.h"
 #include "ui/filenamedlg.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QDir>
@@ -45,7 +46,7 @@ QByteArray TakeAutotextFile(const QString &path)
 // Answers the name dialog with the name (an empty name cancels).
 void AnswerNames(QStringList names)
 {
-    SetRichEditDialogHook([names](QDialog *d) mutable {
+    TestModal().OnDialog([names](QDialog *d) mutable {
         auto *dlg = qobject_cast<CUtFileNameDlg *>(d);
         if (!dlg || names.isEmpty())
             return int(QDialog::Rejected);
@@ -73,8 +74,8 @@ protected:
     void TearDown() override
     {
         m_dlg.reset();
-        SetRichEditDialogHook({});
-        SetRichEditMenuHook({});
+        TestModal().OnDialog({});
+        TestModal().OnMenuId({});
         EditFontFixture::TearDown();
     }
     // The user's library as the first run leaves it, plus an own file.
@@ -199,7 +200,7 @@ TEST_F(AutotextMgrTest, AddedFileOpensInTheNoteWindowAndIsSaved)
     Open();
     Select(QStringLiteral("Research/Log"));
     QStringList captions;
-    SetRichEditDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         if (auto *names = qobject_cast<CUtFileNameDlg *>(d)) {
             names->InitControls();
             names->findChild<QLineEdit *>(QString::number(CUtFileNameDlg::kEditId))->setText(QStringLiteral("Alpha"));

@@ -12,6 +12,7 @@
 #include "richtext/edit/richeditapp.h"
 #include "richtext/hashtags.h"
 #include "ui/uiappsink.h"
+#include "testing/modalscript.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -92,8 +93,8 @@ class HashtagDlgTest : public EditFontFixture
 protected:
     void TearDown() override
     {
-        SetRichEditDialogHook({});
-        SetRichEditMenuHook({});
+        TestModal().OnDialog({});
+        TestModal().OnMenuId({});
         EditFontFixture::TearDown();
     }
     // A shown list dialog over the user's file.
@@ -196,7 +197,7 @@ TEST_F(HashtagDlgTest, AddedHashtagIsStoredInBracesAndEditsWithoutItsHash)
     HashtagFolders::Write(folders.UserFile(), {QStringLiteral("#a")});
     auto dlg = Open();
     QStringList seen;
-    SetRichEditDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         auto *edit = qobject_cast<CHashTagEditDlg *>(d);
         if (!edit)
             return int(QDialog::Rejected);
@@ -304,7 +305,7 @@ protected:
     // Add Hashtag from the bar, the menu answered with the command.
     void ChooseHashtag(int command)
     {
-        SetRichEditMenuHook([command](QMenu *) { return command; });
+        TestModal().OnMenuId([command](QMenu *) { return command; });
         ASSERT_TRUE(dlg->OnCmdMsg(CQkRichEditDlg::kBarAddHashtag));
     }
 
@@ -360,7 +361,7 @@ TEST_F(NoteHashtagTest, PrivateTagAsksForAResearchNoteAndLinksItInside)
 TEST_F(NoteHashtagTest, ManageHashtagsRunsTheListAndAMissingFileIsReported)
 {
     QStringList titles;
-    SetRichEditDialogHook([&](QDialog *d) {
+    TestModal().OnDialog([&](QDialog *d) {
         titles << d->windowTitle();
         return int(QDialog::Rejected);
     });

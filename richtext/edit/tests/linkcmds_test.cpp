@@ -14,6 +14,7 @@
 
 #include "editfixture.h"
 #include "qstringprint.h"
+#include "testing/modalscript.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -93,8 +94,8 @@ protected:
     }
     void TearDown() override
     {
-        SetRichEditMenuHook({});
-        SetRichEditDialogHook({});
+        TestModal().OnMenuId({});
+        TestModal().OnDialog({});
         SetRichEditAppSink(nullptr);
         EditCtrlFixture::TearDown();
     }
@@ -116,12 +117,12 @@ public:
     // a dialog may refuse: then Rejected).
     void Answer(int command, std::function<void(QDialog *)> step = {})
     {
-        SetRichEditMenuHook([this, command](QMenu *menu) {
+        TestModal().OnMenuId([this, command](QMenu *menu) {
             menusShown++;
             QAction *a = FindCommand(menu, command);
             return a && a->isEnabled() ? command : 0;
         });
-        SetRichEditDialogHook([this, step](QDialog *dialog) {
+        TestModal().OnDialog([this, step](QDialog *dialog) {
             dialogs << dialog->objectName();
             if (step)
                 step(dialog);
@@ -279,7 +280,7 @@ TEST_F(LinkCmds, AddLinkCommands_CancelledOrWithoutRecordsInsertNothing)
     EXPECT_FALSE(ctrl->OnAddLinkCommand(1012));
     // The record-link dialog cancelled.
     app.picked = LinkRec("F1");
-    SetRichEditDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    TestModal().OnDialog([](QDialog *) { return int(QDialog::Rejected); });
     EXPECT_TRUE(ctrl->OnAddLinkCommand(CQkRichEditCtrl::kCmdLinkFamily));
     EXPECT_EQ(ctrl->toPlainText(), QStringLiteral("x"));
     EXPECT_EQ(ctrl->Links().RecLinks(), nullptr);
@@ -351,7 +352,7 @@ TEST_F(LinkCmds, EditWebLink_AndCitationsShowNoMenu)
     EXPECT_TRUE(ctrl->OnLinkNotify(Qt::RightButton, QStringLiteral("cit:5"), QPoint()));
     EXPECT_EQ(menusShown, 0);
     // The menu dismissed: nothing changes.
-    SetRichEditMenuHook([](QMenu *) { return 0; });
+    TestModal().OnMenuId([](QMenu *) { return 0; });
     EXPECT_TRUE(ctrl->OnLinkNotify(Qt::RightButton, QStringLiteral("web:https://b.example/"), QPoint()));
     EXPECT_EQ(Markup(), "go <web=\"https://b.example/\",\"there\"> now<cit=5>");
 }

@@ -13,6 +13,7 @@
 #include "richtext/richtext.h"
 #include "ui/cloudiconwnd.h"
 #include "ui/uiappsink.h"
+#include "testing/modalscript.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -236,7 +237,7 @@ TEST_F(NoteAutotext, ReadOnlyTextTakesNoAutotext)
     viewer.SetInitialText(QStringLiteral("fixed"), nullptr);
     bool insertEnabled = true;
     QString text;
-    SetRichEditDialogHook([&](QDialog *) {
+    TestModal().OnDialog([&](QDialog *) {
         std::unique_ptr<QMenu> options(viewer.CreateOptionsMenu());
         QMenu *insert = InsertMenu(options.get());
         insertEnabled = insert && insert->isEnabled();

@@ -10,6 +10,7 @@
 #include "model/records/autocitation.h"
 #include "model/records/linking.h"
 #include "model/tree/recordnode.h"
+#include "testing/modalscript.h"
 
 #include <QMenu>
 
@@ -240,7 +241,7 @@ TEST_F(NoteCitations, TheBarButtonShowsTheMenuAndRunsTheChoice)
     ASSERT_TRUE(dlg->SetData(NoteOwner(), kOwnerNote, 0, false));
     sink.answer = source;
     QStringList offered;
-    SetRichEditMenuHook([&offered](QMenu *menu) {
+    TestModal().OnMenuId([&offered](QMenu *menu) {
         for (QAction *a : menu->actions())
             if (!a->isSeparator())
                 offered << a->text();
@@ -297,7 +298,7 @@ TEST_F(NoteCitations, PasteCitationPutsTheCopiedCitationsInTheNote)
             AppendCitationJson(GetCitationClipboard(), copied);
         ASSERT_TRUE(pasteItem().first);
         const int steps = CUndoLog::GetStepCount();
-        SetRichEditMenuHook([](QMenu *) { return int(CQkRichEditCtrl::kCmdPasteCitation); });
+        TestModal().OnMenuId([](QMenu *) { return int(CQkRichEditCtrl::kCmdPasteCitation); });
         dlg->RichEdit()->ShowContextMenu(QPoint());
         EXPECT_EQ(CUndoLog::GetStepCount(), steps + 1);
         EXPECT_EQ(dlg->RichEdit()->toPlainText(), QString::fromLatin1(c.text));
@@ -396,7 +397,7 @@ TEST_F(NoteCitations, PasteCitationIntoAFieldTheHostNames)
     AppendCitationJson(GetCitationClipboard(), FindRecordByIdCode(QStringLiteral("I5"))->FindChild(kCitation));
 
     const int focusOut = host.focusOut;
-    SetRichEditMenuHook([ctrl](QMenu *) {
+    TestModal().OnMenuId([ctrl](QMenu *) {
         // The menu's own focus change, as a shown menu makes it.
         QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
         QApplication::sendEvent(ctrl, &out);

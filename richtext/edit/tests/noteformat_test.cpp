@@ -17,6 +17,7 @@
 
 #include "notewindowfixture.h"
 #include "qstringprint.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -296,7 +297,7 @@ TEST_F(NoteFormat, ColourPopupsApplyAndCloseOnSecondClick)
 TEST_F(NoteFormat, AddLinkAndOptionsMenusFromTheBar)
 {
     QStringList offered;
-    SetRichEditMenuHook([&offered](QMenu *menu) {
+    TestModal().OnMenuId([&offered](QMenu *menu) {
         for (QAction *a : menu->actions())
             if (!a->isSeparator())
                 offered.append(a->text());

@@ -15,6 +15,7 @@
 
 #include "notewindowfixture.h"
 #include "qstringprint.h"
+#include "testing/modalscript.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -119,7 +120,7 @@ protected:
     // The next dialog of the control is answered with this count.
     void AnswerCount(int count)
     {
-        SetRichEditDialogHook([count](QDialog *d) {
+        TestModal().OnDialog([count](QDialog *d) {
             auto *ask = qobject_cast<CRichNumRowColsDlg *>(d);
             if (!ask)
                 return int(QDialog::Rejected);
@@ -283,7 +284,7 @@ TEST_F(NoteTables, ModifyCommandsChangeTheTableAndMoveTheCaret)
         EXPECT_TRUE(stored.startsWith(QStringLiteral("Census\n"))) << stored.toStdString();
         EXPECT_TRUE(stored.contains(QStringLiteral("After"))) << stored.toStdString();
         EXPECT_TRUE(stored.contains(QStringLiteral("<table=\"%1\">").arg(QLatin1String(c.widths)))) << stored.toStdString();
-        SetRichEditDialogHook({});
+        TestModal().OnDialog({});
     }
 }
 
@@ -292,7 +293,7 @@ TEST_F(NoteTables, CancelledCountOrOtherCommandsChangeNothing)
     Load(kTwoByTwo);
     const QString stored = StoredNote();
     CaretInCell(0, 0);
-    SetRichEditDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+    TestModal().OnDialog([](QDialog *) { return int(QDialog::Rejected); });
     EXPECT_TRUE(dlg->ModifyTable(Ctrl::kTableRowsAbove, 0, 0));
     EXPECT_EQ(Markup(), stored);
     EXPECT_FALSE(dlg->ModifyTable(1109, 0, 0));
@@ -503,7 +504,7 @@ TEST_F(NoteTables, PopupGridPicksAndInserts)
     EXPECT_EQ(dlg->TablePopup(), nullptr);
     // "More sizes..." asks the size dialog.
     dlg->OnCmdMsg(CQkRichEditDlg::kBarAddTable);
-    SetRichEditDialogHook([](QDialog *d) {
+    TestModal().OnDialog([](QDialog *d) {
         d->findChild<QLineEdit *>(QString::number(CRichAddTableSizeDlg::kIdColumns))->setText(QStringLiteral("12"));
         d->findChild<QLineEdit *>(QString::number(CRichAddTableSizeDlg::kIdRows))->setText(QStringLiteral("9"));
         d->accept();

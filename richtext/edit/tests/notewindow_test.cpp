@@ -20,6 +20,7 @@
 
 #include "notewindowfixture.h"
 #include "qstringprint.h"
+#include "testing/modalscript.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -198,7 +199,7 @@ TEST_F(NoteWindow, ConstrainedMode_OkKeepsCancelDrops)
     for (const Case &c : {Case{true, "<b>Dear</b> Sir"}, Case{false, "<b>Dear</b>"}}) {
         CQkRichEditDlg modal;
         modal.SetInitialText(QStringLiteral("<b>Dear</b>"), nullptr);
-        SetRichEditDialogHook([&modal, &c](QDialog *) {
+        TestModal().OnDialog([&modal, &c](QDialog *) {
             EXPECT_EQ(modal.windowTitle(), QStringLiteral("Note (constrained mode)"));
             EXPECT_TRUE(modal.RichEdit()->IsConstrainedMode());
             QTextCursor end(modal.RichEdit()->document());

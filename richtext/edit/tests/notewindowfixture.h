@@ -15,6 +15,7 @@
 #include "testing/smallfamily.h"
 
 #include "editfixture.h"
+#include "testing/modalscript.h"
 
 #include <QPointer>
 #include <QTest>
@@ -62,8 +63,8 @@ protected:
     void TearDown() override
     {
         delete dlg.data();
-        SetRichEditDialogHook({});
-        SetRichEditMenuHook({});
+        TestModal().OnDialog({});
+        TestModal().OnMenuId({});
         DropOwnerNote();
         EditFontFixture::TearDown();
     }

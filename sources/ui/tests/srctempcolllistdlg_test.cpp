@@ -12,6 +12,7 @@
 #include "model/datamodel.h"
 #include "sources/srctemplates.h"
 #include "testing/quietsink.h"
+#include "testing/modalscript.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        SetSrcTemplateDialogHook({});
+        TestModal().OnDialog({});
         CSrcTempCollNameDlg::SetRenameRetryDelay(1000);
     }
     QString CustomFile(const QString &name) const { return m_custom.path() + u'/' + name + QStringLiteral(".qkst"); }
@@ -139,7 +140,7 @@ TEST_F(SrcTempCollections, Clone_RefusalsThenCopyInCustomFolder)
     NameAnswers answers;
     answers.texts = {QStringLiteral("  "), QStringLiteral("a:b"), QStringLiteral(".hidden"),
                      QStringLiteral("military"), QStringLiteral("My Essentials")};
-    SetSrcTemplateDialogHook(std::ref(answers));
+    TestModal().OnDialog(std::ref(answers));
     list.OnClone();
     EXPECT_EQ(answers.caption, QStringLiteral("New Collection Name"));
     ASSERT_EQ(answers.messages.size(), 4);
@@ -171,7 +172,7 @@ TEST_F(SrcTempCollections, Rename_CaseOnlyInUseAndMoved)
     {
         NameAnswers answers;
         answers.texts = {QStringLiteral("PARISH")};
-        SetSrcTemplateDialogHook(std::ref(answers));
+        TestModal().OnDialog(std::ref(answers));
         list.OnRename();
         EXPECT_TRUE(answers.messages.isEmpty());
         EXPECT_GE(list.FindRow(QStringLiteral("Parish"), true), 0);
@@ -180,7 +181,7 @@ TEST_F(SrcTempCollections, Rename_CaseOnlyInUseAndMoved)
     {
         NameAnswers answers;
         answers.texts = {QStringLiteral("chapel"), QStringLiteral("Essentials"), QStringLiteral("Vestry")};
-        SetSrcTemplateDialogHook(std::ref(answers));
+        TestModal().OnDialog(std::ref(answers));
         list.OnRename();
         EXPECT_EQ(answers.messages, QStringList(2, QStringLiteral("Name is in use.  Please choose another one.")));
     }
@@ -247,7 +248,7 @@ TEST_F(SrcTempCollections, Details_StandardShownCustomEdited)
     QString copyright, description;
     bool okShown = true, readOnly = false;
     QString cancelText;
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *details = qobject_cast<CSrcTempCollEditDlg *>(dialog);
         if (!details)
             return int(QDialog::Rejected);
@@ -280,7 +281,7 @@ TEST_F(SrcTempCollections, Details_StandardShownCustomEdited)
     EXPECT_EQ(read.description, QStringLiteral("New words"));
 
     list.SelectRow(list.FindRow(QStringLiteral("Broken"), true));
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *details = qobject_cast<CSrcTempCollEditDlg *>(dialog);
         if (details) {
             copyright = details->findChild<QLabel *>(QStringLiteral("copyright"))->text();
@@ -301,7 +302,7 @@ TEST_F(SrcTempCollections, Browser_CollectionsButtonOpensTheList)
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled());
     int rows = -1;
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         if (auto *list = qobject_cast<CSrcTempCollListDlg *>(dialog))
             rows = list->RowCount();
         return int(QDialog::Rejected);

@@ -22,6 +22,7 @@
 #include "sources/srctemplates.h"
 #include "testing/gedcomtest.h"
 #include "testing/quietsink.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -106,12 +107,12 @@ public:
         ASSERT_EQ(CSrtRec::AllTemplates().size(), 1);
         m_record = CSrtRec::AllTemplates().front();
         CUndoLog::Reset();
-        CSrcTempTaskButton::SetMenuHook(std::ref(m_menu));
+        TestModal().OnMenu(std::ref(m_menu));
     }
     void TearDown() override
     {
-        CSrcTempTaskButton::SetMenuHook({});
-        SetSrcTemplateDialogHook({});
+        TestModal().OnMenu({});
+        TestModal().OnDialog({});
         m_def = nullptr;
         m_collection.reset();
         ClearAllData();
@@ -228,7 +229,7 @@ TEST_F(SrcTempCompare, FieldRowsAndBrowseToAnotherTemplate)
     auto *box = dlg.findChild<QComboBox *>(QStringLiteral("2764"));
     ASSERT_EQ(box->count(), 2);   // the record, "Browse..."
     bool cancel = true;
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *picker = qobject_cast<CRecSelExDlg *>(dialog);
         if (!picker)
             return int(QDialog::Rejected);
@@ -275,7 +276,7 @@ TEST_F(SrcTempCompare, Detail_UpdateRecordUndoable)
     ASSERT_EQ(row, 7);
     EXPECT_EQ(dlg.CellText(row, 3), QStringLiteral("no"));
     dlg.SelectRow(row);
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *detail = qobject_cast<CSrcTempCompDetailDlg *>(dialog);
         if (!detail)
             return int(QDialog::Rejected);
@@ -388,7 +389,7 @@ TEST_F(SrcTempCompare, Field_RenameMovesValuesOfThreeSources)
     EXPECT_EQ(dlg.CellText(row, 2), QString());   // no record field with that code
     dlg.SelectRow(row);
     QStringList asked;
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *fields = qobject_cast<CSrcTempCompMetafieldDlg *>(dialog);
         if (!fields)
             return int(QDialog::Rejected);
@@ -486,7 +487,7 @@ TEST_F(SrcTempCompare, Field_CreatedOnEachSide)
     const int row = RowOfItem(dlg, QStringLiteral("Field"), 1, QStringLiteral("4. Folio"));
     ASSERT_GE(row, 0);
     dlg.SelectRow(row);
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *fields = qobject_cast<CSrcTempCompMetafieldDlg *>(dialog);
         if (!fields)
             return int(QDialog::Rejected);
@@ -514,7 +515,7 @@ TEST_F(SrcTempCompare, Field_CreatedOnEachSide)
     ASSERT_GE(clerk, 0);
     EXPECT_EQ(again.RowKind(clerk), CSrcTempCompareDlg::kRowRecordField);
     again.SelectRow(clerk);
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *fields = qobject_cast<CSrcTempCompMetafieldDlg *>(dialog);
         if (!fields)
             return int(QDialog::Rejected);
@@ -545,7 +546,7 @@ TEST_F(SrcTempCompare, Browser_CompareButton)
     auto *compare = browser.findChild<QPushButton *>(QString::number(CSrcTempCollDlg::kCompare));
     ASSERT_TRUE(compare->isEnabled());
     QString verdict;
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         if (auto *dlg = qobject_cast<CSrcTempCompareDlg *>(dialog))
             verdict = dlg->GetTemplateMatchText();
         return int(QDialog::Rejected);

@@ -28,6 +28,7 @@
 #include "testing/quietsink.h"
 
 #include "sources/tests/titleformatter.h"
+#include "testing/modalscript.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -82,7 +83,7 @@ protected:
     }
     void TearDown() override
     {
-        SetSrcTemplateDialogHook({});
+        TestModal().OnDialog({});
         SetSrcTemplateUiHost(SrcTemplateUiHost());
         UnregisterSourceTemplateStart();
         UnregisterSourceTemplateServices();
@@ -199,7 +200,7 @@ TEST_F(SourceTemplateUi, Browser_CloneAndDelete)
     ASSERT_GE(gravestone, 0);
     dlg.SelectRows({gravestone});
     QStringList refusals;
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *clone = qobject_cast<CSrcTemplateCloneDlg *>(dialog);
         if (!clone)
             return int(QDialog::Rejected);
@@ -261,7 +262,7 @@ TEST_F(SourceTemplateUi, Browser_FailedWritesKeepTheListTrue)
     const int gravestone = RowOf(dlg, QStringLiteral("Essentials"), QStringLiteral("Gravestone"));
     ASSERT_GE(gravestone, 0);
     const int rows = dlg.RowCount();
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *clone = qobject_cast<CSrcTemplateCloneDlg *>(dialog);
         if (!clone)
             return int(QDialog::Rejected);
@@ -326,7 +327,7 @@ TEST_F(SourceTemplateUi, Editor_NewDefinitionWithFields)
         field->accept();
         return field->result();
     };
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         if (auto *field = qobject_cast<CSrcTemplateFieldDlg *>(dialog))
             return fieldDialog(field);
         auto *editor = qobject_cast<CSrcTemplateDlg *>(dialog);
@@ -400,7 +401,7 @@ TEST_F(SourceTemplateUi, Editor_ReadOnlyAndRename)
     }
     ASSERT_TRUE(mine.Write());
     CSrcTempCollDlg dlg(nullptr, 1);
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *editor = qobject_cast<CSrcTemplateDlg *>(dialog);
         if (!editor)
             return int(QDialog::Rejected);
@@ -418,7 +419,7 @@ TEST_F(SourceTemplateUi, Editor_ReadOnlyAndRename)
     const int second = RowOf(dlg, QStringLiteral("Mine"), QStringLiteral("Second"));
     ASSERT_GE(second, 0);
     QStringList asked;
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         auto *editor = qobject_cast<CSrcTemplateDlg *>(dialog);
         if (!editor)
             return int(QDialog::Rejected);
@@ -471,7 +472,7 @@ TEST_F(SourceTemplateUi, ClipboardFormat_Bytes)
 TEST_F(SourceTemplateUi, CreateSourceFromTemplate_OffersEssentials)
 {
     QStringList shown;
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         shown << dialog->objectName();
         if (auto *start = qobject_cast<CSrcTemplateStartDlg *>(dialog)) {
             EXPECT_TRUE(Control<QAbstractButton>(start, CSrcTemplateStartDlg::kYes)->isChecked());
@@ -516,7 +517,7 @@ TEST_F(SourceTemplateUi, CreateSourceFromTemplate_OffersEssentials)
     EXPECT_EQ(shown.size(), 1);
     EXPECT_FALSE(shown.contains(QStringLiteral("1125")));
     ClearAllData();
-    SetSrcTemplateDialogHook([&](QDialog *dialog) {
+    TestModal().OnDialog([&](QDialog *dialog) {
         if (auto *start = qobject_cast<CSrcTemplateStartDlg *>(dialog)) {
             Control<QAbstractButton>(start, CSrcTemplateStartDlg::kNo)->click();
             start->accept();

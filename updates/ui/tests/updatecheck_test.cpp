@@ -9,6 +9,7 @@
 #include "core/ui/messageservice.h"
 #include "core/utmd5.h"
 #include "testing/localhttpserver.h"
+#include "testing/modalscript.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -231,7 +232,7 @@ TEST_F(UpdateCheck, VersionStatusButtonsFollowTheAnswer)
         QString title, action;
         bool actionOn = false, newsOn = false;
     } seen;
-    AppSetDialogPreparer([&seen](QDialog *d) {
+    TestModal().Prepare([&seen](QDialog *d) {
         seen.title = d->windowTitle();
         auto *action = d->findChild<QPushButton *>(QStringLiteral("2907"));
         auto *news = d->findChild<QPushButton *>(QStringLiteral("2906"));
@@ -267,7 +268,7 @@ TEST_F(UpdateCheck, VersionStatusButtonsFollowTheAnswer)
         CUtDialogScript dialogs{QStringLiteral("ok")};
         EXPECT_TRUE(CheckForUpdates(nullptr, nullptr, UpdateCheckKind::User, false));
     }
-    AppSetDialogPreparer(nullptr);
+    TestModal().Prepare(nullptr);
 }
 
 // The fault: the service's answer had no overall deadline (a server that

@@ -6,6 +6,7 @@
 #include "ui/commands/commandids.h"
 #include "websearch/ui/browserhost.h"
 #include "websearch/ui/websearchdlg.h"
+#include "testing/modalscript.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -82,6 +83,7 @@ protected:
     }
     void TearDown() override
     {
+        TestModal().OnMenu(nullptr);
         delete window;
         Prefs::webStartPage.clear();
         Prefs::webZoom = 100;
@@ -135,7 +137,7 @@ TEST_F(WebSearchWindowTest, MenuOpensOnceWithinHalfASecondAndGreysPageCommandsWi
     Open();
     int runs = 0;
     QList<bool> enabled;
-    window->SetMenuRunner([&](QMenu *menu) -> QAction * {
+    TestModal().OnMenu([&](QMenu *menu) -> QAction * {
         ++runs;
         for (QAction *a : menu->actions())
             if (a->data().toInt() == CWebSearchDlg::kMenuBookmark || a->data().toInt() == CWebSearchDlg::kMenuCopy)
@@ -154,7 +156,7 @@ TEST_F(WebSearchWindowTest, MenuOpensOnceWithinHalfASecondAndGreysPageCommandsWi
 TEST_F(WebSearchWindowTest, MenuCommandsReachTheApplication)
 {
     Open();
-    window->SetMenuRunner([](QMenu *menu) -> QAction * {
+    TestModal().OnMenu([](QMenu *menu) -> QAction * {
         for (QAction *a : menu->actions())
             if (a->data().toInt() == CWebSearchDlg::kMenuOptions)
                 return a;
