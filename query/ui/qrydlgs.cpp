@@ -1,6 +1,7 @@
 #include "query/ui/qrydlgs.h"
 
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "core/utpath.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-const QString kQdProblem = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
 
 std::function<void(const QString &)> &QdHelpHandler()
 {
@@ -125,7 +125,7 @@ void CQrySaveDlg::accept()
 {
     if (!m_query)
         return;
-    try {
+    UtRunOrShowProblem(this, [&] {
         QString trimmed;
         if (!QdCheckName(this, m_name, QStringLiteral("Query name must be supplied"), &trimmed))
             return;
@@ -134,9 +134,7 @@ void CQrySaveDlg::accept()
             return;
         name = trimmed;
         QDialog::accept();
-    } catch (...) {
-        UtMessageBox(this, kQdProblem);
-    }
+    });
 }
 
 bool QrySaveWithDialog(QWidget *parent, CQkQuery *query, bool saveAs)
