@@ -10,6 +10,7 @@
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/progressdlg.h"
+#include "core/ui/utproblem.h"
 #include "core/uterror.h"
 #include "core/utfile.h"
 #include "core/utpath.h"
@@ -727,7 +728,7 @@ bool CNewProjectBuilder::ReopenProject()
         return true;
     const QString projectFile = m_app->ProjectFilePath();
     if (!m_app->CloseProject(false, false)) {
-        UtMessageBox(m_owner, QString::fromLatin1(Lindorel::kProblemOccurredText));
+        UtShowProblem(m_owner);
         m_app->CloseProject(false, false);
         return false;
     }
@@ -736,7 +737,7 @@ bool CNewProjectBuilder::ReopenProject()
     if (!m_app->OpenProject(projectFile)) {
         if (m_window->IsCancelled())
             return Abandon();
-        UtMessageBox(m_owner, QString::fromLatin1(Lindorel::kProblemOccurredText));
+        UtShowProblem(m_owner);
         m_app->CloseProject(false, false);
         return false;
     }
