@@ -14,8 +14,6 @@ inline constexpr const char kNameSlashesAdded[] =
     "example \"/Smith/\".";
 // The maker's web site (help pages, notifications); pages are named after it.
 using ::kMakerWebSite;
-inline constexpr const char kProblemOccurred[] =
-    "A problem occurred.  Task may not have completed correctly.";            // string 348
 // Beginners' help before a standard autotext file is edited.
 inline constexpr const char kEditStandardAutotext[] =
     "Caution: Editing standard autotext is permitted, but changes may be lost when you next upgrade "

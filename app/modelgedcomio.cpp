@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include "app/apptexts.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "core/ui/utshell.h"
 #include "core/registry.h"
 #include "core/utfile.h"
@@ -273,7 +274,7 @@ bool RunGedcomExport(QWidget *parent, CQkApp *app)
     if (cancelled)
         return false;
     if (internal)
-        UtMessageBox(parent, QString::fromLatin1(AppText::kProblemOccurred));
+        UtShowProblem(parent);
     else
         UtMessageBox(parent, QStringLiteral("Unable to export.") +
                                  (error.isEmpty() ? UtFileErrorCauseText(UtFileErrorCause(cause))

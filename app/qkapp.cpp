@@ -55,6 +55,7 @@
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/titlefit.h"
+#include "core/ui/utproblem.h"
 #include "core/utfile.h"
 #include "core/utpath.h"
 #include "core/uttrace.h"
@@ -279,7 +280,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
     }
 
     // 3. Preferences.
-    try {
+    if (!UtRunOrShowProblem(nullptr, [&] {
         RegisterServices(ServiceStage::Preferences);
         CPrefs::Initialise();
         // The model keeps its own copies of some preferences (dates, names).
@@ -290,10 +291,8 @@ bool CQkApp::InitInstance(const QStringList &arguments)
             Prefs::traceLevel = 0;
             UtSetTraceLevel(0);
         }
-    } catch (...) {
-        UtMessageBox(nullptr, QString::fromLatin1(AppText::kProblemOccurred));
+    }))
         return false;
-    }
 
     StartupProbe::Mark("preferences read");
     // 4. The inter-instance broadcast.
@@ -549,7 +548,7 @@ bool CQkApp::ResetSampleProject(bool *problem, bool silent)
     QString projects, samples;
     if (!GetAppFolder(AppFolder::Projects, projects, true) || !GetAppFolder(AppFolder::Samples, samples, true)) {
         if (!silent)
-            UtMessageBox(nullptr, QString::fromLatin1(AppText::kProblemOccurred));
+            UtShowProblem(nullptr);
         return false;
     }
     const QString name = QString::fromLatin1(kSampleProjectName);

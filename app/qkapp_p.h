@@ -13,6 +13,7 @@
 #include "core/filedigest.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/progressdlg.h"
+#include "core/uterror.h"
 #include "prefs/prefs.h"
 #include "prefs/ui/prefsdialogs.h"
 #include "ui/colours.h"
@@ -49,7 +50,7 @@ public:
         case 131: return QString::fromLatin1(AppText::kReplacementsUndoable);
         case 168: return QString::fromLatin1(AppText::kRecordsIconStays);
         case 211: return QString::fromLatin1(AppText::kNameSlashesAdded);
-        case 348: return QString::fromLatin1(AppText::kProblemOccurred);
+        case 348: return UtProblemText();
         case 366: return QString::fromLatin1(AppText::kUnrecognisedFormat);
         case 454: return QString::fromLatin1(AppText::kEditStandardAutotext);
         case 456: return QString::fromLatin1(AppText::kStandaloneNotice);

@@ -15,6 +15,7 @@
 #include "core/ui/uttextviewer.h"
 #include "core/ui/utshell.h"
 #include "core/utdisk.h"
+#include "core/uterror.h"
 #include "core/utfile.h"
 #include "core/utpath.h"
 #include "core/uttrace.h"
@@ -475,7 +476,7 @@ bool CQkDoc::OnSaveDocument(const QString &path)
         if (app && app->TaskProgress() && app->TaskProgress()->IsCancelled())
             return false;
         if (exception)
-            tell(QString::fromLatin1(AppText::kProblemOccurred));
+            tell(UtProblemText());
         else
             tell(SaveFailureText(path, written, error));
         return false;
@@ -590,7 +591,7 @@ void CQkDoc::OnFileSaveCopy()
     // with the file as its one argument (the shell helper never starts
     // programs).
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {name}))
-        tell(QString::fromLatin1(AppText::kProblemOccurred));
+        tell(UtProblemText());
 }
 
 void CQkDoc::RemoveInterruptedSaves(const QString &path)

@@ -1,6 +1,7 @@
 #include "books/bookgen.h"
 
 #include "books/bookmodel.h"
+#include "core/uterror.h"
 #include "core/utfile.h"
 #include "core/utformat.h"
 #include "core/utprogress.h"
@@ -638,7 +639,7 @@ bool CBookDocument::Generate(CQkBook &book, CUtProgressSink *progress, QString *
         Clear();
         m_cancelled = UtProgressCancelled() || (progress && progress->IsCancelled());
         if (error && error->isEmpty() && !m_cancelled)
-            *error = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
+            *error = UtProblemText();
         return false;
     }
 

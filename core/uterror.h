@@ -5,7 +5,7 @@
 // Helpers report success as a bool and leave their outputs empty on failure.
 // Unexpected failures throw the integer 0 (UtThrowError); binary readers throw -1
 // on a short read. Commands and dialogs catch around their whole body and show
-// kProblemOccurredText.
+// kProblemOccurredText (UtRunOrShowProblem, core/ui/utproblem.h).
 
 #include <QString>
 
@@ -21,6 +21,13 @@ inline constexpr int kUtErrorThrown = 0;
 inline constexpr int kUtShortRead = -1;
 
 } // namespace Lindorel
+
+// kProblemOccurredText as a QString: what a command or dialog shows (the user
+// interface's UtShowProblem, core/ui/utproblem.h) or passes on as its error.
+inline QString UtProblemText()
+{
+    return QString::fromLatin1(Lindorel::kProblemOccurredText);
+}
 
 // Throws the integer 0. Never returns.
 [[noreturn]] void UtThrowError();

@@ -9,6 +9,7 @@
 
 #include "core/json.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "model/records/autocitation.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datarefpath.h"
@@ -850,7 +851,7 @@ void CPropertyDlg::RunCitationMenuCommand(int id)
         CDataNode::PasteAutoCitation();
         CDataNode *prepared = CDataNode::GetAutoCitation();
         if (!prepared) {
-            UtMessageBox(this, tr("A problem occurred.  Task may not have completed correctly."));
+            UtShowProblem(this);
             return;
         }
         if (UtMessageBox(this, tr("Citation has been copied to the Prepared Citation.  View Prepared Citation now?"),

@@ -2,6 +2,7 @@
 
 #include "core/startup.h"
 #include "core/textfile.h"
+#include "core/uterror.h"
 #include "core/utfile.h"
 #include "core/utstring.h"
 #include "model/tree/datanode.h"
@@ -468,7 +469,7 @@ bool CSrcTemplateCollection::Write()
     QDir().mkpath(folder);
     QString temp;
     if (!UtGetTempFileNameInFolder(folder, &temp, QString(), false, false)) {
-        UtCoreMessageBox(QStringLiteral("A problem occurred.  Task may not have completed correctly."), QString(),
+        UtCoreMessageBox(UtProblemText(), QString(),
                          kMbOk | kMbIconError);
         return false;
     }

@@ -6,6 +6,7 @@
 #include "website/webtocitem.h"
 
 #include "core/startup.h"
+#include "core/uterror.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/lifedatesettings.h"
@@ -649,7 +650,7 @@ bool CWebSiteHtmlWriter::WriteStatsPage(const QString &path, int featuredCount, 
     out += QStringLiteral("</table>\n</div>\n");
     out += PageFoot();
     if (!WriteFile(path, out, error)) {
-        error = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
+        error = UtProblemText();
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "books/ui/booksui.h"
 #include "core/stdiofile.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/diagramopen.h"
 #include "diagram/ui/diagramui.h"
@@ -663,7 +664,7 @@ void CChartPageSelDlg::accept()
     if (!m_savePath.isEmpty()) {
         QString error;
         if (!m_view->SaveChartFile(m_savePath, GetFileIdText(), ProjectTitle(), &error)) {
-            UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
+            UtShowProblem(this);
             return;
         }
     }

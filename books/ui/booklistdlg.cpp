@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "core/utfile.h"
 #include "diagram/ui/chartlistdlg.h"
 #include "model/records/famrec.h"
@@ -405,7 +406,7 @@ bool CBookListDlg::CopyBook()
         open->WriteBookData(true);
     const QString target = folder + u'/' + dlg.Name();
     if (!UtCopyFolderWritable(folder + u'/' + old, target, true)) {
-        UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
+        UtShowProblem(this);
         return false;
     }
     QDir(target + QStringLiteral("/_t")).removeRecursively();
@@ -434,7 +435,7 @@ bool CBookListDlg::DeleteBook()
     const QString folder = CQkBook::BooksFolder() + u'/' + name;
     QDir(folder).removeRecursively();
     if (QFileInfo::exists(folder))
-        UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
+        UtShowProblem(this);
     FillList();
     return true;
 }

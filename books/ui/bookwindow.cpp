@@ -10,6 +10,7 @@
 #include "core/ui/messageservice.h"
 #include "core/ui/progressdlg.h"
 #include "core/ui/utshell.h"
+#include "core/uterror.h"
 #include "model/tree/recordnode.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
@@ -325,9 +326,7 @@ bool CBookWindow::GenerateBook(bool fullRebuild)
     if (!ok) {
         // A cancelled build keeps the pages shown before.
         if (!doc->Cancelled())
-            UtMessageBox(this, error.isEmpty() ? QStringLiteral("A problem occurred.  Task may not have completed "
-                                                                "correctly.")
-                                               : error);
+            UtMessageBox(this, error.isEmpty() ? UtProblemText() : error);
         UpdateControls();
         return false;
     }

@@ -53,7 +53,6 @@ inline constexpr char kNewerDiagram[] =
     "This diagram was created by a more recent version of Lindorel and cannot be opened by this version";
 inline constexpr char kUnableToRead[] = "Unable to open file for reading.";
 inline constexpr char kNoProject[] = "This feature is only available within the context of a Lindorel project.";
-inline constexpr char kProblem[] = "A problem occurred.  Task may not have completed correctly.";
 inline constexpr char kUnableToOpenChart[] = "An error has occurred.  Unable to open chart file.";
 } // namespace RtFileText
 

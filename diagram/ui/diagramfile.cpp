@@ -4,6 +4,7 @@
 #include "diagram/ui/chartfile.h"
 
 #include "core/stdiofile.h"
+#include "core/uterror.h"
 #include "diagram/engine/rteveryone.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/ui/reltreeview.h"
@@ -110,11 +111,11 @@ bool CRelTreeView::ReadDiagramFile(const QString &path, CIndRec *person, CFamRec
         // A damaged body leaves nothing half shown.
         ClearDiagram();
         (void)code;
-        *error = QString::fromLatin1(RtFileText::kProblem);
+        *error = UtProblemText();
         return false;
     } catch (...) {
         ClearDiagram();
-        *error = QString::fromLatin1(RtFileText::kProblem);
+        *error = UtProblemText();
         return false;
     }
     return true;

@@ -12,6 +12,7 @@
 #include "diagram/ui/selectdgmrootdlg.h"
 #include "recordlists/ui/recselexdlg.h"
 #include "recordlists/ui/selectfamdlg.h"
+#include "core/ui/utproblem.h"
 #include "core/uterror.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -249,16 +250,14 @@ void newIndividualIntoDiagram(CCommandRegistry &registry)
     QPointer<CRelTreeView> into;
     if (!chooseInsertLocation(registry, false, &into))
         return;
-    try {
+    UtRunOrShowProblem(registry.MainWindow(), [&] {
         CIndRec *person = nullptr;
         if (CDataNode *root = CDataNode::GetRecordRoot(0))
             person = dynamic_cast<CIndRec *>(root->AddChild());
         CDataNode::BroadcastAndCommit();
         if (person)
             showNewRecords(registry, into, person, nullptr);
-    } catch (...) {
-        UtMessageBox(registry.MainWindow(), QString::fromLatin1(Lindorel::kProblemOccurredText));
-    }
+    });
 }
 
 // Add > Into a Diagram > New Couple: a new person with a new spouse, their
@@ -275,7 +274,7 @@ void newCoupleIntoDiagram(CCommandRegistry &registry)
     QPointer<CRelTreeView> into;
     if (!chooseInsertLocation(registry, true, &into))
         return;
-    try {
+    UtRunOrShowProblem(registry.MainWindow(), [&] {
         CDataNode *root = CDataNode::GetRecordRoot(0);
         auto *person = root ? dynamic_cast<CIndRec *>(root->AddChild()) : nullptr;
         CFamRec *family = nullptr;
@@ -285,9 +284,7 @@ void newCoupleIntoDiagram(CCommandRegistry &registry)
         CDataNode::BroadcastAndCommit();
         if (person || family)
             showNewRecords(registry, into, person, family);
-    } catch (...) {
-        UtMessageBox(registry.MainWindow(), QString::fromLatin1(Lindorel::kProblemOccurredText));
-    }
+    });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/progressdlg.h"
+#include "core/ui/utproblem.h"
 #include "familysearch/fsclient.h"
 #include "familysearch/fsrequest.h"
 #include "model/records/famrec.h"
@@ -31,7 +32,6 @@ namespace {
 CFsUiDefaultSink g_fsDefaultUiSink;
 CFsUiSink *g_fsUiSink = nullptr;   // not owned
 
-const char kFsProblemText[] = "A problem occurred.  Task may not have completed correctly.";
 
 // The walk's view of the progress window.
 class FsProgressWindow : public CFsImportProgress
@@ -507,7 +507,7 @@ void CFsImportDlg::accept()
     CloseProgress();
     if (failed) {
         m_result = nullptr;
-        UtMessageBox(this, QString::fromLatin1(kFsProblemText));
+        UtShowProblem(this);
         return;
     }
     QDialog::accept();

@@ -5,6 +5,7 @@
 
 #include "core/profile.h"
 #include "core/ui/messageservice.h"
+#include "core/uterror.h"
 #include "plugins/host/pluginfiles.h"
 
 #include <QComboBox>
@@ -184,7 +185,7 @@ void CQkLangPackDlg::accept()
                                                            "language pack are open in a window or another "
                                                            "application, please close them and retry. If that still "
                                                            "doesn't work, try restarting your PC and trying again.")
-                                          : QStringLiteral("A problem occurred.  Task may not have completed correctly."));
+                                          : UtProblemText());
             return;
         }
     }

@@ -10,6 +10,7 @@
 
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "core/ui/utshell.h"
 #include "plugins/host/pluginfiles.h"
 #include "prefs/prefvalues.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-const QString kProblem = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
 
 struct ButtonDef
 {
@@ -240,7 +240,7 @@ void CQkLangPacksDlg::OnNew()
         if (LangExecDialog(&words) == QDialog::Accepted) {
             Refresh(header.Id());
             if (words.CreationFailed()) {
-                UtMessageBox(this, kProblem);
+                UtShowProblem(this);
             } else if (UtMessageBox(this,
                                     QStringLiteral("Language pack has been created.  Do you wish to view the Help on "
                                                    "how to proceed?"),
@@ -260,7 +260,7 @@ void CQkLangPacksDlg::OnEdit()
     beginCommand();
     const QString id = ids.first();
     if (id.isEmpty()) {
-        UtMessageBox(this, kProblem);
+        UtShowProblem(this);
     } else {
         CQkLangPackTablesDlg tables(this, id);
         LangExecDialog(&tables);
@@ -332,7 +332,7 @@ void CQkLangPacksDlg::OnDelete()
     const QString id = ids.first();
     const int files = LangCountPackFiles(id);
     if (id.isEmpty()) {
-        UtMessageBox(this, kProblem);
+        UtShowProblem(this);
     } else if (files < 0) {
         UtMessageBox(this, QStringLiteral("Language pack not found"));
     } else {
@@ -345,7 +345,7 @@ void CQkLangPacksDlg::OnDelete()
                 .arg(files == 1 ? QString() : QStringLiteral("s"));
         if (UtMessageBox(this, question, QString(), kMbOkCancel | kMbIconWarning) == kIdOk) {
             if (!LangDeletePack(id))
-                UtMessageBox(this, kProblem);
+                UtShowProblem(this);
             if (id.compare(Prefs::outputLanguageId, Qt::CaseInsensitive) == 0)
                 LangUnloadCurrent();
             Refresh();
@@ -446,7 +446,7 @@ void CQkLangPacksDlg::OnExport()
             UtMessageBox(this, QStringLiteral("No files found to export"));
             break;
         case LangExportResult::Failed:
-            UtMessageBox(this, kProblem);
+            UtShowProblem(this);
             break;
         }
     }

@@ -5,6 +5,7 @@
 
 #include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "language/packs/langpackops.h"
 #include "ui/accentpopup.h"
 
@@ -31,7 +32,6 @@
 
 namespace {
 
-const QString kTablesProblem = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
 
 QPushButton *AddButton(QWidget *parent, QBoxLayout *layout, int id, const QString &text)
 {
@@ -318,7 +318,7 @@ bool CQkLangPackTablesDlg::Save()
         text += LangFormatTransLine(tableName(), item);
     QFile file(tablePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0) {
-        UtMessageBox(this, kTablesProblem);
+        UtShowProblem(this);
         return false;
     }
     return true;
@@ -398,7 +398,7 @@ void CQkLangPackTablesDlg::OnAddMissing()
                            : LangAddMissingCitationText(m_packId, m_items, &failed);
     }
     if (failed) {
-        UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
+        UtShowProblem(this);
         return;
     }
     if (added == 0) {

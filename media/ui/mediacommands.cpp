@@ -4,6 +4,8 @@
 
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
+#include "core/uterror.h"
 #include "media/ui/copytoprojdlg.h"
 #include "media/ui/mediainsert.h"
 #include "media/ui/mediawnd.h"
@@ -41,12 +43,6 @@ constexpr int kMeCmdTypeCitation = 3115;
 constexpr int kMeCmdTypePlace = 3148;
 constexpr int kMeCmdMediaRecordKind = 7;
 
-const QString &MeCmdProblemText()
-{
-    static const QString text = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
-    return text;
-}
-
 // The filters of the three insert commands ("Name|patterns|...||").
 const char *const kMeCmdPictureFilter =
     "Image Files (*.bmp;*.gif;*.jpg;*.jpeg;*.pcx;*.wmf;*.emf;*.png;*.psd;*.pcd;*.tga;*.tif;*.tiff)|"
@@ -74,7 +70,7 @@ void MeCmdShowInserted(const MeMediaWindowOpener &showIn, CDataNode *first)
         return;
     CMediaWnd *wnd = showIn();
     if (!wnd) {
-        UtMessageBox(MeCmdProblemText());
+        UtShowProblem(nullptr);
         return;
     }
     if (wnd->ListKind() != 1)
@@ -113,7 +109,7 @@ int MeCmdInsert(CUndoStep &step, QWidget *window, const QStringList &files, CDat
         CDataNode::BroadcastAndCommit();
         if (created)
             created->clear();
-        UtMessageBox(window, QStringLiteral("Media insert failed.  Nothing was added.  ") + MeCmdProblemText(),
+        UtMessageBox(window, QStringLiteral("Media insert failed.  Nothing was added.  ") + UtProblemText(),
                      QString(), kMbOk | kMbIconError);
         return 0;
     }
@@ -232,7 +228,7 @@ int LinkMediaRecords(QWidget *window, CDataNode *record, CDataNode **first)
             if (first)
                 *first = nullptr;
             UtMessageBox(window, QStringLiteral("The media could not be linked.  Nothing was changed.  ") +
-                                     MeCmdProblemText(),
+                                     UtProblemText(),
                          QString(), kMbOk | kMbIconError);
             return 0;
         }
@@ -307,7 +303,7 @@ void ShowMediaOfSelection(CCommandRegistry &registry, bool linked, CRecordNode *
     }
     CMediaWnd *wnd = MeCmdOpenMediaWindow(registry);
     if (!wnd) {
-        UtMessageBox(registry.MainWindow(), MeCmdProblemText());
+        UtShowProblem(registry.MainWindow());
         return;
     }
     wnd->BeginList(linked ? (families ? 17 : 16) : 19);

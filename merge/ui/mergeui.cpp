@@ -3,6 +3,7 @@
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/progressdlg.h"
+#include "core/ui/utproblem.h"
 #include "merge/mergesession.h"
 #include "merge/ui/mergedialogs.h"
 #include "merge/ui/mergereviewdlg.h"
@@ -25,7 +26,6 @@ using namespace MergeKinds;
 
 namespace {
 
-const char kProblem[] = "A problem occurred.  Task may not have completed correctly.";
 
 // string 220
 const char kOldMediaLinks[] =
@@ -91,7 +91,7 @@ bool MergeChosenFile(CCommandRegistry &registry, CProjectHost *app, const QStrin
     QString path = chosen;
     if (chosen.endsWith(QLatin1String(".qk_proj"), Qt::CaseInsensitive)) {
         if (!GetProjectGedcomPath(chosen, path) || !QFileInfo::exists(path)) {
-            UtMessageBox(frame, QString::fromLatin1(kProblem));
+            UtShowProblem(frame);
             return false;
         }
     }

@@ -11,6 +11,7 @@
 #include "model/records/linking.h"
 #include "model/values/namenode.h"
 #include "model/tree/undolog.h"
+#include "core/uterror.h"
 
 namespace {
 
@@ -656,7 +657,7 @@ bool UnlinkAsked(CIndRec *ind, bool spouse)
                                         families);
         return chosen && ind->UnlinkFromFamily(chosen, spouse, true);
     } catch (...) {
-        ui.ShowMessage(QStringLiteral("A problem occurred.  Task may not have completed correctly."), false);
+        ui.ShowMessage(UtProblemText(), false);
         return false;
     }
 }

@@ -2,6 +2,7 @@
 #include "core/ui/utdialog.h"
 
 #include "core/ui/messageservice.h"
+#include "core/uterror.h"
 #include "model/facts/factset.h"
 #include "model/facts/facttype.h"
 #include "model/schema/schematypeids.h"
@@ -927,7 +928,7 @@ bool CAddFactDlg::CopySelectedTo(const QString &setName, bool project)
         }
     }
     if (!CopyFactTypeToSet(*ft, setName, project)) {
-        UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."), QString(),
+        UtMessageBox(this, UtProblemText(), QString(),
                      kMbOk | kMbIconError);
         return false;
     }

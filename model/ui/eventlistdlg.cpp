@@ -1,6 +1,7 @@
 #include "model/ui/eventlistdlg.h"
 
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/ui/createfactdlg.h"
@@ -219,7 +220,7 @@ bool CEventListDlg::Initialise()
     } catch (...) {
     }
     if (!m_initialisedOk)
-        UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
+        UtShowProblem(this);
     return m_initialisedOk;
 }
 

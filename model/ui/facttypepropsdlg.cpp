@@ -1,6 +1,7 @@
 #include "model/ui/facttypepropsdlg.h"
 
 #include "core/profile.h"
+#include "core/uterror.h"
 #include "core/utfile.h"
 #include "core/ui/messageservice.h"
 #include "model/facts/factset.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-const QString kProblemOccurred = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
 
 // Required-field check boxes in flag order.
 struct FieldBox {
@@ -480,7 +480,7 @@ bool CFactTypePropertiesDlg::Save()
             ft.AddRole(r);
     }
     if (!ft.Save()) {
-        UtMessageBox(this, kProblemOccurred, QString(), kMbOk | kMbIconError);
+        UtMessageBox(this, UtProblemText(), QString(), kMbOk | kMbIconError);
         return false;
     }
     m_modified = false;
@@ -598,7 +598,7 @@ bool CFactTypePropLangVarDlg::Initialise()
         return m_ok;
     m_initialised = true;
     if (m_file.isEmpty() || !QFileInfo::exists(m_file)) {
-        UtMessageBox(this, kProblemOccurred, QString(), kMbOk | kMbIconError);
+        UtMessageBox(this, UtProblemText(), QString(), kMbOk | kMbIconError);
         return false;
     }
     if (!m_factType)
@@ -761,7 +761,7 @@ bool CFactTypePropLangVarDlg::SaveVariant()
     UtFlushProfile(nullptr, m_file);
     m_modified = false;
     if (!ok)
-        UtMessageBox(this, kProblemOccurred, QString(), kMbOk | kMbIconError);
+        UtMessageBox(this, UtProblemText(), QString(), kMbOk | kMbIconError);
     return ok;
 }
 

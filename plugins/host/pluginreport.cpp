@@ -6,6 +6,7 @@
 #include "plugins/host/pluginhost.h"
 
 #include "core/startup.h"
+#include "core/uterror.h"
 #include "core/utfile.h"
 #include "model/schema/typenode.h"
 #include "model/tree/recordnode.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-const char kProblem[] = "A problem occurred.  Task may not have completed correctly.";
 
 // Disables the main windows for the life of the object.
 class CMainWindowsOff
@@ -131,7 +131,7 @@ bool CQkPluginReport::PrepareReport(QString &error)
     }
     if (!loaded && !LoadScript(scriptPath, error)) {
         if (error.isEmpty())
-            error = QString::fromLatin1(kProblem);
+            error = UtProblemText();
         return false;
     }
     if (!ran && !RunChunkOnce()) {
@@ -490,7 +490,7 @@ bool CNewReportPlugin::Start(QString &error)
     if (!ok) {
         m_plugin.reset();
         if (error.isEmpty())
-            error = QString::fromLatin1(kProblem);
+            error = UtProblemText();
         return false;
     }
     const QString definition = GetDefinitionPath();

@@ -10,6 +10,7 @@
 #include "plugins/api/scriptapi.h"
 
 #include "core/startup.h"
+#include "core/uterror.h"
 #include "model/tree/datanode.h"
 #include "model/tree/undolog.h"
 #include "prefs/prefvalues.h"
@@ -37,7 +38,6 @@ void *g_activeScriptDebugger = nullptr;
 std::atomic<bool> g_stopRequested{false};
 QElapsedTimer g_responsiveClock;
 
-const char kProblemText[] = "A problem occurred.  Task may not have completed correctly.";
 const char kAccentWarning[] = "Plugin may have failed to handle accent characters correctly.";
 const char kPluginErrorCaption[] = "Plugin Error";
 
@@ -165,7 +165,7 @@ int PluginProtectedCall(lua_State *L, int arguments, int results)
         status = lua_pcall(L, arguments, results, 0);
     } catch (...) {
         status = LUA_ERRRUN;
-        lua_pushstring(L, kProblemText);
+        lua_pushstring(L, Lindorel::kProblemOccurredText);
     }
     lua_sethook(L, nullptr, 0, 0);
     g_protectedCall = nullptr;
@@ -295,7 +295,7 @@ bool ExecutePluginScript(CQkPlugin *plugin, void *parent, const QString &path, Q
         return false;
     }
     if (!parent && !host.HasMainWindow()) {
-        error = QString::fromLatin1(kProblemText);
+        error = UtProblemText();
         return false;
     }
     if (!CUndoLog::IsRecording()) {
@@ -361,7 +361,7 @@ bool ExecutePluginScript(CQkPlugin *plugin, void *parent, const QString &path, Q
                     error = plugin->ToQString(QByteArray(bytes, qsizetype(length)));
             }
             if (error.isEmpty())
-                error = QString::fromLatin1(kProblemText);
+                error = UtProblemText();
             // A Stop met by the allocator ends the script with Lua's memory
             // error: the user asked to stop, so say that.
             if (plugin->userCancelled && plugin->memoryRefused)
@@ -370,7 +370,7 @@ bool ExecutePluginScript(CQkPlugin *plugin, void *parent, const QString &path, Q
     } catch (...) {
         ok = false;
         if (error.isEmpty())
-            error = QString::fromLatin1(kProblemText);
+            error = UtProblemText();
     }
     try {
         plugin->CloseState();
@@ -402,7 +402,7 @@ void RunPlugin(void *parent, const QString &path, const QString &extraModuleFold
     plugin->extraModuleFolder = extraModuleFolder;
     plugin->ownerWindow = scriptOwner;
     if (!plugin->InitLuaState()) {
-        UtCoreMessageBox(QString::fromLatin1(kProblemText), QString(), kMbOk, parent);
+        UtCoreMessageBox(UtProblemText(), QString(), kMbOk, parent);
         return;
     }
     plugin->readOnly = false;

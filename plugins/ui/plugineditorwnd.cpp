@@ -13,6 +13,7 @@
 
 #include "core/codepage.h"
 #include "core/startup.h"
+#include "core/uterror.h"
 #include "language/engine/qklanguage.h"
 #include "model/tree/undolog.h"
 #include "model/ui/datarefdlg.h"
@@ -58,7 +59,6 @@
 namespace {
 
 const char kCaption[] = "Lindorel Plugin";
-const char kEditorProblemText[] = "A problem occurred.  Task may not have completed correctly.";
 const char kAccentWarning[] = "Plugin may have failed to handle accent characters correctly.";
 const char kBreakAlready[] = "Break has already been requested.  You may need to close windows or dialogs that have "
                              "been opened by the plugin to enable the break request.";
@@ -1013,7 +1013,7 @@ bool CPluginEditorWnd::SaveFile(bool toTemp, bool askName)
                 g_host.languageFilesChanged();
         }
     } else {
-        Ask(QLatin1String(kEditorProblemText), QString(), kMbOk);
+        Ask(UtProblemText(), QString(), kMbOk);
     }
     RecordFileTime();
     return written;
@@ -1244,7 +1244,7 @@ void CPluginEditorWnd::OnInsertOutline()
     const QString folder = GetPluginHostSink().AppFolder(AppFolder::ProgramGeneral);
     QFile file(folder + QStringLiteral("/plugin_outline.qk_lua"));
     if (folder.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > 30000) {
-        UtCoreMessageBox(QLatin1String(kEditorProblemText), QString(), kMbOk, this);
+        UtCoreMessageBox(UtProblemText(), QString(), kMbOk, this);
         return;
     }
     QByteArray bytes = file.readAll();

@@ -9,6 +9,7 @@
 #include "report/engine/rptopen.h"
 
 #include "core/startup.h"
+#include "core/uterror.h"
 #include "core/utfile.h"
 #include "core/utpath.h"
 #include "ui/commands/commandregistry.h"
@@ -53,7 +54,6 @@ const char kDisabledEditText[] =
     "sure it runs correctly before using it with any of your own data.  Without at least some modifications, it "
     "probably will not run correctly.  See the Plugin Help for advice on how to update legacy plugins.\n\nClick OK "
     "to proceed and re-enable the selected plugin.";
-const char kProblemText[] = "A problem occurred.  Task may not have completed correctly.";
 const char kBeingEditedText[] =
     "File is currently being edited.  Please close the editor window for this file and retry.";
 
@@ -485,7 +485,7 @@ void CPlugInDlg::OnEdit()
     if (!ReEnable(RowName(row)).isEmpty())
         UtCoreMessageBox(QStringLiteral("Plugin has been re-enabled"), QString(), kMbOk, this);
     else
-        UtCoreMessageBox(QLatin1String(kProblemText), QString(), kMbOk, this);
+        UtCoreMessageBox(UtProblemText(), QString(), kMbOk, this);
 }
 
 void CPlugInDlg::OnRename()
@@ -540,7 +540,7 @@ void CPlugInDlg::OnDelete()
         return;
     QFile::remove(path);
     if (QFileInfo::exists(path)) {
-        UtCoreMessageBox(QLatin1String(kProblemText), QString(), kMbOk, this);
+        UtCoreMessageBox(UtProblemText(), QString(), kMbOk, this);
         return;
     }
     delete row;

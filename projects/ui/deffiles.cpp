@@ -7,6 +7,7 @@
 #include "core/profile.h"
 #include "core/registry.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "core/ui/utshell.h"
 #include "core/utfile.h"
 #include "core/utguid.h"
@@ -27,7 +28,6 @@
 namespace {
 
 const char kDefProjectOnly[] = "This feature is only available within the context of a Lindorel project.";
-const char kDefProblem[] = "A problem occurred.  Task may not have completed correctly.";
 const char kDefExportFailed[] = "An error has occurred.  Export failed.";
 
 DefinitionInstaller &defInstaller()
@@ -294,7 +294,7 @@ bool ImportDefinitionFile(QWidget *parent, CProjectHost *app, int kind, bool qui
     if (app)
         app->SetDialogFolder(2, QFileInfo(path).absolutePath());
     if (!defInstaller()) {
-        UtMessageBox(parent, QString::fromLatin1(kDefProblem));
+        UtShowProblem(parent);
         return false;
     }
     if (!defInstaller()(path, kind, quiet))
@@ -321,7 +321,7 @@ bool ExportUserCredentials(QWidget *parent, CProjectHost *app)
         return false;
     const QString id = GetUserId();
     if (id.isEmpty()) {
-        UtMessageBox(parent, QString::fromLatin1(kDefProblem));
+        UtShowProblem(parent);
         return false;
     }
     if (QFileInfo::exists(name))

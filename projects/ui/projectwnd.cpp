@@ -11,6 +11,7 @@
 #include "core/ui/messageservice.h"
 #include "core/ui/progressdlg.h"
 #include "core/ui/utshell.h"
+#include "core/uterror.h"
 #include "core/utfile.h"
 #include "core/utpath.h"
 #include "core/utstring.h"
@@ -860,6 +861,6 @@ void CProjectDlg::ResetSample()
     if (!m_app->ResetSampleProject(&problem, false))
         return;
     RefreshProjectList();
-    UtMessageBox(this, problem ? QStringLiteral("A problem occurred.  Task may not have completed correctly.")
+    UtMessageBox(this, problem ? UtProblemText()
                                : QStringLiteral("Sample project has been reset"));
 }

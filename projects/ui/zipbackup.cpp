@@ -10,6 +10,7 @@
 #include "core/ui/messageservice.h"
 #include "core/ui/progressdlg.h"
 #include "core/ui/utshell.h"
+#include "core/uterror.h"
 #include "core/utfile.h"
 #include "core/utpath.h"
 #include "core/utzip.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-const char kZipProblem[] = "A problem occurred.  Task may not have completed correctly.";
 const char kZipCannotOpen[] = "Unable to open zip file.  Cannot perform backup.";
 const char kZipDone[] = "Backup completed.";
 const char kZipRestoreError[] = "An error has occurred.  Unable to restore.";
@@ -306,7 +306,7 @@ bool BackupProject(QWidget *parent, CProjectHost *app, bool projectFile, bool fu
     if (app)
         app->CommitAllEdits(true);
     if (!app || !app->HasDocument()) {
-        zipSay(parent, QString::fromLatin1(kZipProblem));
+        zipSay(parent, UtProblemText());
         return false;
     }
     if (!app->SaveModifiedDocument())
@@ -320,13 +320,13 @@ bool BackupProject(QWidget *parent, CProjectHost *app, bool projectFile, bool fu
 bool BackupFile(QWidget *parent, CProjectHost *app, const QString &path, bool full, bool showDone)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        zipSay(parent, QString::fromLatin1(kZipProblem));
+        zipSay(parent, UtProblemText());
         return false;
     }
     const QString ext = QFileInfo(path).suffix();
     const bool project = ext.compare(QLatin1String("qk_proj"), Qt::CaseInsensitive) == 0;
     if (!project && ext.compare(QLatin1String("ged"), Qt::CaseInsensitive) != 0) {
-        zipSay(parent, QString::fromLatin1(kZipProblem));
+        zipSay(parent, UtProblemText());
         return false;
     }
     const int size = !project ? BackupSize::Small : full ? BackupSize::Full : BackupSize::Medium;
@@ -342,7 +342,7 @@ bool BackupFile(QWidget *parent, CProjectHost *app, const QString &path, bool fu
     const QString targetExt = QFileInfo(target).suffix();
     if (!project && targetExt.compare(QLatin1String("ged"), Qt::CaseInsensitive) == 0) {
         if (!UtCopyFile(path, target, false)) {
-            zipSay(parent, QString::fromLatin1(kZipProblem));
+            zipSay(parent, UtProblemText());
             return false;
         }
         if (showDone)
@@ -385,7 +385,7 @@ int ZipProjectFolder(QWidget *parent, const QString &projectFile, const QString 
     if (count <= 0 || !progress.CreateModeless(parent, true, false)) {
         zip.Close();
         QFile::remove(temp);
-        zipSay(parent, QString::fromLatin1(kZipProblem));
+        zipSay(parent, UtProblemText());
         return BackupResult::Error;
     }
     progress.SetStepText(QStringLiteral("Preparing to backup..."), true);
@@ -418,7 +418,7 @@ int ZipProjectFolder(QWidget *parent, const QString &projectFile, const QString 
     if (result != BackupResult::Ok)
         QFile::remove(temp);
     if (result == BackupResult::Error)
-        zipSay(parent, QString::fromLatin1(kZipProblem));
+        zipSay(parent, UtProblemText());
     else if (result == BackupResult::Ok && showDone)
         zipSay(parent, QString::fromLatin1(kZipDone));
     return result;
@@ -452,7 +452,7 @@ bool ZipGedcomBackup(QWidget *parent, const QString &gedcomPath, const QString &
     if (!ok) {
         zip.Close();
         QFile::remove(temp);
-        zipSay(parent, QString::fromLatin1(kZipProblem));
+        zipSay(parent, UtProblemText());
         return false;
     }
     if (showDone)
@@ -490,7 +490,7 @@ void RestoreBackup(QWidget *parent, CProjectHost *app)
     if (app)
         app->CommitAllEdits(true);
     if (app && !app->HasDocument()) {
-        zipSay(parent, QString::fromLatin1(kZipProblem));
+        zipSay(parent, UtProblemText());
         return;
     }
     QString path;
@@ -608,7 +608,7 @@ bool RestoreProjectFromZip(QWidget *parent, CProjectHost *app, const QString &zi
     CUtZipReader zip;
     CUtProgressDlg progress(parent);
     if (!zip.Open(zipPath) || zip.Entries().isEmpty() || !progress.CreateModeless(parent, true, false)) {
-        zipSay(parent, QString::fromLatin1(kZipProblem));
+        zipSay(parent, UtProblemText());
         return false;
     }
     const QString p = entryPath.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
@@ -623,7 +623,7 @@ bool RestoreProjectFromZip(QWidget *parent, CProjectHost *app, const QString &zi
     if (!UtCreateFolderPath(location) || (QFileInfo::exists(staging) && !QDir(staging).removeRecursively()) ||
         !QDir().mkpath(staging)) {
         progress.Close();
-        zipSay(parent, QString::fromLatin1(kZipProblem));
+        zipSay(parent, UtProblemText());
         return false;
     }
     // Where each entry goes in the new project (empty: not in the project).

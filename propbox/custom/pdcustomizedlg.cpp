@@ -3,6 +3,7 @@
 #include "propbox/custom/pdcustomitemdlg.h"
 
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "model/facts/facttype.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
@@ -905,7 +906,7 @@ void CPdCustomizeDlg::accept()
         const QString file = m_sharedFolder.isEmpty() ? MakePropLayoutFileName(kind, false, false)
                                                       : MakePropLayoutFileNameIn(m_sharedFolder, kind, false);
         if (file.isEmpty() || !SavePropLayout(kind, file, m_tabs[size_t(kind)])) {
-            UtMessageBox(this, tr("A problem occurred.  Task may not have completed correctly."));
+            UtShowProblem(this);
             continue;
         }
         m_changed[size_t(kind)] = false;

@@ -7,6 +7,7 @@
 #include "core/profile.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "core/ui/utshell.h"
 #include "model/schema/schema.h"
 #include "model/tree/recordkind.h"
@@ -24,7 +25,6 @@ constexpr int kDocumentsFolder = 55;
 constexpr int kSourceKind = 3;
 constexpr int kFirstOldVersionCommand = 4001;
 
-const char kTaskProblem[] = "A problem occurred.  Task may not have completed correctly.";
 
 // The folder the tab file choosers start in, remembered while the program runs.
 QString &TabFileFolder()
@@ -118,7 +118,7 @@ bool CPdCustomizeDlg::ExportTabFile(const QString &file)
     if (!tab)
         return false;
     if (!ExportPropTab(m_kind, *tab, file)) {
-        UtMessageBox(this, tr(kTaskProblem));
+        UtShowProblem(this);
         return false;
     }
     return true;
@@ -169,7 +169,7 @@ bool CPdCustomizeDlg::RestoreOldVersion(const QString &name)
     const QString file = QDir(OldVersionsFolder()).filePath(name + QStringLiteral(".qkdata"));
     CQkPropTabDefs tabs = ReadPropTabDefs(m_kind, file, true);
     if (tabs.empty()) {
-        UtMessageBox(this, tr(kTaskProblem));
+        UtShowProblem(this);
         return false;
     }
     m_tabs[size_t(m_kind)] = std::move(tabs);

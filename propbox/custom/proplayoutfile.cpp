@@ -1,6 +1,7 @@
 #include "propbox/custom/proplayoutfile.h"
 
 #include "core/profile.h"
+#include "core/uterror.h"
 #include "core/utfile.h"
 #include "core/utstring.h"
 #include "model/schema/schema.h"
@@ -273,7 +274,7 @@ QString PropImportMessage(PropImportResult result)
         return QStringLiteral(
             "This file was created by a more recent version of Lindorel and cannot be opened by your version.");
     case PropImportResult::BadFormat: return QStringLiteral("Unrecognised file format");
-    case PropImportResult::Failed: return QStringLiteral("A problem occurred.  Task may not have completed correctly.");
+    case PropImportResult::Failed: return UtProblemText();
     default: return QString();
     }
 }

@@ -1,6 +1,7 @@
 #include "query/ui/qrydlgs.h"
 
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "core/utpath.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-const QString kQdProblem = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
 
 QPushButton *QdButton(QDialogButtonBox *box, QDialogButtonBox::StandardButton which, int id, const QString &text)
 {
@@ -115,7 +115,7 @@ void CQrySaveDlg::accept()
 {
     if (!m_query)
         return;
-    try {
+    UtRunOrShowProblem(this, [&] {
         QString trimmed;
         if (!QdCheckName(this, m_name, QStringLiteral("Query name must be supplied"), &trimmed))
             return;
@@ -124,9 +124,7 @@ void CQrySaveDlg::accept()
             return;
         name = trimmed;
         QDialog::accept();
-    } catch (...) {
-        UtMessageBox(this, kQdProblem);
-    }
+    });
 }
 
 bool QrySaveWithDialog(QWidget *parent, CQkQuery *query, bool saveAs)

@@ -4,6 +4,7 @@
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utdraw.h"
+#include "core/ui/utproblem.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datarefpath.h"
@@ -336,7 +337,7 @@ bool CQryPageCol::AddColumn()
     CQkQuery *query = Query();
     if (!Editable())
         return true;
-    try {
+    return UtRunOrShowProblem(this, [&] {
         CQkDataExpr expr;
         QString normalised;
         if (!ReadExpression(expr, normalised))
@@ -354,10 +355,7 @@ bool CQryPageCol::AddColumn()
         m_pending = false;
         m_list->UpdateToolBarUI();
         return true;
-    } catch (...) {
-        UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
-        return false;
-    }
+    }, false);
 }
 
 bool CQryPageCol::UpdateColumn()
@@ -369,7 +367,7 @@ bool CQryPageCol::UpdateColumn()
     }
     if (m_currentIndex < 0 || m_currentIndex >= int(query->columns.size()))
         return true;
-    try {
+    return UtRunOrShowProblem(this, [&] {
         CQkDataExpr expr;
         QString normalised;
         if (!ReadExpression(expr, normalised))
@@ -387,10 +385,7 @@ bool CQryPageCol::UpdateColumn()
         RecordChange();
         m_pending = false;
         return true;
-    } catch (...) {
-        UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
-        return false;
-    }
+    }, false);
 }
 
 void CQryPageCol::MakeUniqueReference(const CQkQuery &query, CDataRefPath &path, QString &label)

@@ -1,6 +1,7 @@
 #include "query/ui/qryparamsdlg.h"
 
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "model/dates/datevalue.h"
 #include "model/schema/customtypes.h"
 #include "model/schema/typenode.h"
@@ -716,7 +717,7 @@ void CQryParamsDlg::OnOK()
                 expr->SetParameterValue(target.index, value);
         }
     } catch (...) {
-        UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
+        UtShowProblem(this);
         return;
     }
     accept();

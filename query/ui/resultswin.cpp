@@ -3,6 +3,7 @@
 #include "core/textfile.h"
 #include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "core/ui/utshell.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr int kRwUndoDeleteCells = 51;
-const QString kRwProblem = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
 
 // A column that shows a field or record of the tree rather than a computed text.
 bool RwIsDataLinked(const CQkDataExpr &condition)
@@ -492,7 +492,7 @@ bool CResultsWin::DeleteCells()
                                           "the cells store calculated values, these cannot be deleted."));
         return false;
     }
-    try {
+    return UtRunOrShowProblem(this, [&] {
         std::vector<CDataNode *> items;
         QSet<CDataNode *> seen;
         int records = 0, fields = 0, individuals = 0, families = 0;
@@ -555,10 +555,7 @@ bool CResultsWin::DeleteCells()
         }
         RedrawAll();
         return true;
-    } catch (...) {
-        UtMessageBox(this, kRwProblem);
-        return false;
-    }
+    }, false);
 }
 
 void CResultsWin::OnUpdateHint(BroadcastHint hint)

@@ -2,6 +2,7 @@
 
 #include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "model/schema/schema.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-const QString kStProblem = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
 
 // The record combos in order, with their kinds and the names their texts use.
 struct StRecordKind
@@ -370,7 +370,7 @@ bool CDeleteUnwantedRecsDlg::PerformTasks()
         CDataNode::BroadcastAndCommit();
     } catch (...) {
         CDataNode::BroadcastAndCommit();
-        UtMessageBox(this, kStProblem);
+        UtShowProblem(this);
         return false;
     }
     if (listsDeleted)

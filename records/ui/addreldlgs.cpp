@@ -3,6 +3,7 @@
 #include "core/startup.h"
 #include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/linking.h"
@@ -319,7 +320,7 @@ CLinkChoiceDlg::~CLinkChoiceDlg()
 
 bool CLinkChoiceDlg::OnInitDialog()
 {
-    try {
+    return UtRunOrShowProblem(this, [&] {
         m_new->setChecked(true);
         const bool personFemale = m_pPerson && m_pPerson->GetSex() == kSexFemale;
         if (m_nMode == kSpouseMode)
@@ -372,11 +373,7 @@ bool CLinkChoiceDlg::OnInitDialog()
             m_grid->AddRecordRow(family, &last, true, false, true);
         m_grid->Box()->Refresh();
         FitFamilyGrid(m_grid, nullptr);
-    } catch (...) {
-        UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
-        return false;
-    }
-    return true;
+    });
 }
 
 CTreeBoxItem *CLinkChoiceDlg::SelectedTopRow() const

@@ -9,6 +9,7 @@
 #include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utshell.h"
+#include "core/uterror.h"
 #include "model/facts/factsentence.h"
 #include "model/gedcom/gedcomvalidate.h"
 #include "model/records/famrec.h"
@@ -34,7 +35,7 @@ constexpr int kAttributeWithoutValue = 3106;
 
 QString ProblemText()
 {
-    return QStringLiteral("A problem occurred.  Task may not have completed correctly.");
+    return UtProblemText();
 }
 
 bool IsFactField(const CDataNode *node)

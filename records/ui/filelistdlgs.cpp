@@ -5,6 +5,7 @@
 #include "core/textfile.h"
 #include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "core/ui/utshell.h"
 #include "core/ui/uttextviewer.h"
 #include "core/utfile.h"
@@ -282,7 +283,7 @@ CDeleteCustomItemDlg::CDeleteCustomItemDlg(QWidget *parent, int kind) : CFileLis
 
 bool CDeleteCustomItemDlg::OnInitDialog()
 {
-    try {
+    return UtRunOrShowProblem(this, [&] {
         if (!CreateList(QStringLiteral("Custom %1").arg(m_plural), QStringLiteral("No Custom %1 Found").arg(m_plural)))
             throw 0;
         for (const QString &file : FilesIn(m_strFolder, m_extension))
@@ -290,11 +291,7 @@ bool CDeleteCustomItemDlg::OnInitDialog()
         m_list->Tree()->Refresh();
         setMinimumSize(size().boundedTo(QSize(360, 320)));
         UpdateButtons();
-    } catch (...) {
-        UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
-        return false;
-    }
-    return true;
+    });
 }
 
 void CDeleteCustomItemDlg::UpdateButtons()

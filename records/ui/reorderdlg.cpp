@@ -4,6 +4,7 @@
 #include "records/ui/textsearch.h"
 
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
@@ -275,11 +276,9 @@ int CReorderProgressDlg::DoModal()
     show();
     SetButtons(false, false, false, true);
     ShowCounts();
-    try {
+    UtRunOrShowProblem(this, [&] {
         RunChecks();
-    } catch (...) {
-        UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
-    }
+    });
     hide();
     if (!m_listToShow.isEmpty())
         GetRecordToolsHost().ShowNamedList(m_listToShow);

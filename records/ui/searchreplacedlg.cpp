@@ -3,6 +3,7 @@
 #include "records/ui/recordtoolsui.h"
 
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
@@ -282,11 +283,9 @@ int CQkSearchReplaceConfirmDlg::DoModal()
     m_pressed = -1;
     {
         CUndoStep step(130);
-        try {
+        UtRunOrShowProblem(this, [&] {
             m_run->Run();
-        } catch (...) {
-            UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
-        }
+        });
         CDataNode::BroadcastAndCommit();
     }
     if (!m_run->Cancelled()) {

@@ -6,7 +6,9 @@
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/progressdlg.h"
+#include "core/ui/utproblem.h"
 #include "core/ui/utshell.h"
+#include "core/uterror.h"
 #include "core/utfile.h"
 #include "prefs/prefs.h"
 #include "richtext/autotextfiles.h"
@@ -33,7 +35,6 @@ constexpr int kPluginsLibraryFolder = 44;
 constexpr int kInstalledLibraryFolder = 48;
 constexpr int kDocumentsFolder = 55;
 
-const char kProblem[] = "A problem occurred.  Task may not have completed correctly.";
 
 // Kept until the program ends (not saved): where the dialog was, and the
 // folders of the last export and import.
@@ -622,7 +623,7 @@ void CAutotextMgrDlg::OnRename()
     if (path.compare(oldPath, Qt::CaseInsensitive) == 0)
         return;   // nothing but the letter case changed
     if (!TryRenameFile(oldPath, path)) {
-        UtMessageBox(this, QString::fromLatin1(kProblem));
+        UtShowProblem(this);
         return;
     }
     m_tree->SetItem(row, &name, false, 0, false, 0, false, 0, false, 0, 0);
@@ -798,7 +799,7 @@ void CAutotextMgrDlg::OnExport()
     case AutotextExportResult::Done: UtMessageBox(this, QStringLiteral("Export completed")); break;
     case AutotextExportResult::NoFiles: UtMessageBox(this, QStringLiteral("No files found")); break;
     case AutotextExportResult::CannotCreate: UtMessageBox(this, QStringLiteral("Unable to create export file.")); break;
-    case AutotextExportResult::Error: UtMessageBox(this, QString::fromLatin1(kProblem)); break;
+    case AutotextExportResult::Error: UtShowProblem(this); break;
     case AutotextExportResult::Cancelled: break;
     }
 }
@@ -816,7 +817,7 @@ void CAutotextMgrDlg::OnImport()
     g_importFolder = QFileInfo(zipPath).absolutePath();
     const AutotextImportOutcome outcome = ImportAutotextFiles(zipPath, m_rootPath);
     if (!outcome.ok) {
-        UtMessageBox(this, QString::fromLatin1(kProblem));
+        UtShowProblem(this);
         return;
     }
     if (outcome.errors > 0) {

@@ -5,6 +5,7 @@
 #include "core/profile.h"
 #include "core/ui/messageservice.h"
 #include "core/ui/utdialog.h"
+#include "core/ui/utproblem.h"
 #include "prefs/prefvalues.h"
 #include "richtext/edit/richeditapp.h"
 #include "ui/sglcolourdlg.h"
@@ -245,7 +246,7 @@ bool CHashTagDlg::InitDialog()
         return !m_failed;
     m_initialised = true;
     if (!EnsureHashtagsFile(m_path, userFolder, installFolder)) {
-        UtMessageBox(this, QString::fromLatin1(kHashtagProblemText));
+        UtShowProblem(this);
         m_failed = true;
         return false;
     }

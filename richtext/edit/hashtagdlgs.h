@@ -13,6 +13,7 @@
 // Both run modally through RunRichEditDialog, so tests answer them. UI
 // thread only.
 
+#include "core/uterror.h"
 #include "richtext/hashtags.h"
 #include "ui/colbox.h"
 #include "ui/dlganchor.h"
@@ -25,8 +26,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The text of string 348.
-inline constexpr char kHashtagProblemText[] = "A problem occurred.  Task may not have completed correctly.";
+// The text of string 348 (the program's problem text).
+inline constexpr const char *kHashtagProblemText = Lindorel::kProblemOccurredText;
 
 class CHashTagEditDlg : public QDialog, public CUButtonSink
 {

@@ -6,6 +6,7 @@
 #include "core/appids.h"
 
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "model/tree/recordnode.h"
 #include "richtext/edit/hashtagdlgs.h"
 #include "richtext/edit/richeditapp.h"
@@ -38,7 +39,7 @@ void CQkRichEditDlg::RunHashtagMenu(const QPoint &at)
 {
     QString path;
     if (!EnsureHashtagsFile(path, GetUiAppSink().AppFolder(AppFolder::General), GetUiAppSink().AppFolder(AppFolder::ProgramGeneral))) {
-        UtMessageBox(this, QString::fromLatin1(kHashtagProblemText));
+        UtShowProblem(this);
         return;
     }
     std::unique_ptr<QMenu> menu(m_rich->CreateHashtagMenu(path, nullptr));

@@ -9,6 +9,7 @@
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "model/schema/schematypeids.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
@@ -37,7 +38,6 @@ namespace {
 const char *const kAskKeepChanges =
     "Do you wish to keep changes to the current text in the Note Window? Click No to discard changes.";
 const char *const kErrorOccurred = "An error has occurred.";
-const char *const kProblemOccurred = "A problem occurred.  Task may not have completed correctly.";
 
 bool IsRichType(const CTypeNode *type)
 {
@@ -431,7 +431,7 @@ bool CQkRichEditDlg::ApplyChanges()
     m_suppressReload = false;
     if (!ok) {
         CDataNode::BroadcastAndCommit();
-        UtMessageBox(this, QString::fromLatin1(kProblemOccurred));
+        UtShowProblem(this);
     }
     return ok;
 }
@@ -746,7 +746,7 @@ bool CQkRichEditDlg::StoreResult()
         return false;
     auto value = std::make_unique<CRichText>();
     if (!m_rich->GetRichTextValue(*value, false)) {
-        UtMessageBox(this, QString::fromLatin1(kProblemOccurred));
+        UtShowProblem(this);
         return false;
     }
     m_pending = std::move(value);

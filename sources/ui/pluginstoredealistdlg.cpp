@@ -5,6 +5,7 @@
 #include "core/registry.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "core/utfile.h"
 #include "core/utnetwait.h"
 #include "core/utstring.h"
@@ -34,7 +35,6 @@ namespace {
 constexpr int kStorePageSize = 100;
 constexpr int kStoreCategory = 156;
 constexpr int kStoreVersionMember = 7;
-const char kStoreProblem[] = "A problem occurred.  Task may not have completed correctly.";
 const char kStoreValueName[] = "Plugin Store";
 
 // The window's place for the program's run (not stored).
@@ -301,7 +301,7 @@ void CQkPluginStoreDeaListDlg::LoadLists()
         return;
     m_loaded = true;
     StoreWaitCursor wait;
-    try {
+    UtRunOrShowProblem(this, [&] {
         m_entries.clear();
         m_pagesRequested = 0;
         for (int page = 1;; ++page) {
@@ -330,9 +330,7 @@ void CQkPluginStoreDeaListDlg::LoadLists()
                 m_entries.push_back(std::move(entry));
         }
         Fill();
-    } catch (...) {
-        UtMessageBox(this, QString::fromLatin1(kStoreProblem));
-    }
+    });
 }
 
 QString CQkPluginStoreDeaListDlg::RowText(const Entry &entry) const
@@ -488,6 +486,6 @@ bool CQkPluginStoreDeaListDlg::InstallSelected()
             return true;
         }
     }
-    UtMessageBox(this, QString::fromLatin1(kStoreProblem));
+    UtShowProblem(this);
     return false;
 }

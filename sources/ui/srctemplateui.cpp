@@ -3,6 +3,7 @@
 #include "core/startup.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/modalservice.h"
+#include "core/uterror.h"
 
 #include <QApplication>
 #include "model/records/linking.h"
@@ -39,7 +40,7 @@ public:
         if (AddEssentialsCollection(QStringLiteral("Essentials"), false))
             return true;
         // Some may have been added; the message says the task may be incomplete.
-        UtCoreMessageBox(QStringLiteral("A problem occurred.  Task may not have completed correctly."), QString(),
+        UtCoreMessageBox(UtProblemText(), QString(),
                          kMbOk | kMbIconWarning);
         return !CSrtRec::AllTemplates().isEmpty();
     }

@@ -2,6 +2,7 @@
 
 #include "core/profile.h"
 #include "core/ui/messageservice.h"
+#include "core/uterror.h"
 #include "websearch/ui/bookmarkdlgs.h"
 #include "websearch/ui/internetsearchdlg.h"
 #include "websearch/ui/websearchuisink.h"
@@ -196,7 +197,7 @@ int AddWebSearchBookmark(const QString &address, const QString &name, const QStr
         UtMessageBox(parent,
                      ok ? QStringLiteral("Bookmark has been added.  You can access bookmarks by clicking 'Search "
                                          "the Internet' on the Internet menu.")
-                        : QStringLiteral("A problem occurred.  Task may not have completed correctly."));
+                        : UtProblemText());
     return number;
 }
 

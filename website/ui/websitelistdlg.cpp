@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "core/ui/utshell.h"
 #include "core/utfile.h"
 #include "model/tree/datatree.h"
@@ -44,7 +45,6 @@ QRect &webListRect()
 }
 
 const char kWebGenerated[] = "Package creation completed successfully.  Do you wish to view it now?";
-const char kWebProblem[] = "A problem occurred.  Task may not have completed correctly.";
 
 } // namespace
 
@@ -128,7 +128,7 @@ CWebSiteListDlg::CWebSiteListDlg(CWebUiHost *host, QWidget *parent) : QDialog(pa
     }
     connect(Button(kCopyId), &QPushButton::clicked, this, [this] {
         if (!CopyPackage())
-            UtMessageBox(this, QString::fromLatin1(kWebProblem));
+            UtShowProblem(this);
     });
     connect(Button(kExportId), &QPushButton::clicked, this, [this] { ExportPackage(); });
     connect(Button(kCloseId), &QPushButton::clicked, this, &CWebSiteListDlg::close);
@@ -404,7 +404,7 @@ void CWebSiteListDlg::RebuildPackage()
         }
     }
     if (problem)
-        UtMessageBox(this, QString::fromLatin1(kWebProblem));
+        UtShowProblem(this);
 }
 
 void CWebSiteListDlg::OnRename()

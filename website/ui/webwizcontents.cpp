@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "core/ui/appmodal.h"
 #include "core/ui/messageservice.h"
+#include "core/uterror.h"
 #include "core/utfile.h"
 #include "media/isimage.h"
 #include "model/records/indrec.h"
@@ -689,7 +690,7 @@ CWebTocRptDlg::CWebTocRptDlg(QWidget *parent, CWebTocRpt *item, bool entryOnly, 
         QString error;
         m_report.reset(OpenReport(item->DefinitionName(), item->LocationKind(), error));
         if (!m_report) {
-            m_openError = error.isEmpty() ? QStringLiteral("A problem occurred.  Task may not have completed correctly.")
+            m_openError = error.isEmpty() ? UtProblemText()
                                           : error;
             webOkCancel(this, layout);
             return;
@@ -709,7 +710,7 @@ CWebTocRptDlg::CWebTocRptDlg(QWidget *parent, CWebTocRpt *item, bool entryOnly, 
                                 false, 0)) {
                 delete m_grid;
                 m_grid = nullptr;
-                m_openError = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
+                m_openError = UtProblemText();
                 webOkCancel(this, layout);
                 return;
             }

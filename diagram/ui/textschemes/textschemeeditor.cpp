@@ -4,6 +4,7 @@
 
 #include "core/broadcasthint.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "core/utpath.h"
 #include "model/facts/factset.h"
 #include "prefs/prefs.h"
@@ -731,7 +732,7 @@ void CWorkWithTextSchemesDlg::AddItem(int kind, const QString &factName, const Q
     }
     AddedLines(first);
     if (problem)
-        UtMessageBox(this, QStringLiteral("A problem occurred.  Task may not have completed correctly."));
+        UtShowProblem(this);
     DetectFormats();
 }
 

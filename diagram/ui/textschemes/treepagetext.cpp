@@ -5,6 +5,7 @@
 
 #include "core/broadcasthint.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utproblem.h"
 #include "core/utfile.h"
 #include "language/engine/qklanguage.h"
 #include "language/packs/langfiles.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int kRoleEntry = Qt::UserRole;
 constexpr int kRoleName = Qt::UserRole + 1;
 const QString kLanguageOnly = QStringLiteral(" (language only)");
-const QString kProblem = QStringLiteral("A problem occurred.  Task may not have completed correctly.");
 } // namespace
 
 CTreePageText::CTreePageText(CTreeOptsDlg *sheet)
@@ -412,7 +412,7 @@ void CTreePageText::OnEditBase()
         const bool copied = !customFolder.isEmpty() && UtCreateFolderPath(customFolder) &&
                             (QFileInfo::exists(target) || UtCopyFile(VariantPath(name), target, false));
         if (!copied || !entry->ReadIni(target)) {
-            UtMessageBox(this, kProblem);
+            UtShowProblem(this);
             return;
         }
         entry->name = name;
@@ -474,7 +474,7 @@ void CTreePageText::OnEditVariant()
         return;
     const QString path = VariantPath(name);
     if (path.isEmpty()) {
-        UtMessageBox(this, kProblem);
+        UtShowProblem(this);
         return;
     }
     if (CTextSchemeEntry *e = SelectedEntry(); e && !QFileInfo::exists(path)) {
@@ -499,7 +499,7 @@ void CTreePageText::OnEditVariant()
     CTextSchemeEntry variant;
     const QString display = LangGetPackDisplayName(m_language);
     if (display.isEmpty() || !QFileInfo::exists(path) || !variant.ReadIni(path)) {
-        UtMessageBox(this, kProblem);
+        UtShowProblem(this);
         return;
     }
     variant.name = name;
