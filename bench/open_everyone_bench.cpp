@@ -13,8 +13,15 @@
 //   zoom in seconds   each Zoom In step
 //   zoom pane         the status bar's zoom text after each step
 //
-// Targets: the build near the diagram engine's own (diagramview_everyone_bench
-// build_ms), Fit and each zoom step within 0.2 s.
+// Then, in the same run, the two anchors: the diagram engine's build of the
+// same plan from the same root with boxes at their standard sizes (as
+// diagram_bench's BM_Everyone makes it), and the same engine build with the
+// box texts measured by the window's own person boxes (its text scheme and
+// options), on a thread of its own so that nothing the window measured is
+// known to it (the measured sizes are kept per thread).
+//
+// Targets: the build within 1.5 times the engine's build with box texts,
+// Fit and each zoom step within 0.2 s.
 //
 // Usage: open_everyone_bench FILE [--steps N]
 //
@@ -28,6 +35,8 @@
 #include "app/qkapp.h"
 #include "core/registry.h"
 #include "core/startup.h"
+#include "diagram/engine/rtboxsize.h"
+#include "diagram/engine/rtpersonbox.h"
 #include "diagram/engine/rteveryone.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
@@ -53,6 +62,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -84,13 +94,8 @@ double ThreadCpuSeconds()
 // The engine's own Everyone from the root: planned, one tree group built
 // (and laid out) per planned tree, the trees placed; boxes at their standard
 // sizes, as diagram_bench's BM_Everyone makes it. Seconds, or -1.
-double EngineSeconds(CIndRec *root, double *cpu)
+double EngineSeconds(CIndRec *root, const CTreeOpts &options, double *cpu)
 {
-    CTreeOpts options;
-    options.SetDefaults(0);
-    options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 1);
-    options.spouseOption = 2;
-    options.ScaleDimensions(300);
     const int gapX = options.Dim(kDimTreeGapX), gapY = options.Dim(kDimTreeGapY);
     QElapsedTimer timer;
     timer.start();
@@ -107,6 +112,34 @@ double EngineSeconds(CIndRec *root, double *cpu)
     *cpu = ThreadCpuSeconds() - cpuStart;
     plan.Free();
     layers.clear();
+    return seconds;
+}
+
+// The engine's build as diagram_bench's BM_Everyone makes it: its own
+// options, no measurer (every box of the standard size).
+double StandardEngineSeconds(CIndRec *root, double *cpu)
+{
+    CTreeOpts options;
+    options.SetDefaults(0);
+    options.SetKindAndGenerations(kKindAllRelatives, kAllGenerations, kAllGenerations, false, 1);
+    options.spouseOption = 2;
+    options.ScaleDimensions(300);
+    return EngineSeconds(root, options, cpu);
+}
+
+// The same build with the box texts measured: the window's options and its
+// person boxes as the measurer, on a new thread (no paragraph measured yet).
+double TextEngineSeconds(CIndRec *root, CRelTreeView &view, double *cpu)
+{
+    const CTreeOpts options = view.Options();
+    double seconds = -1;
+    std::thread worker([&] {
+        CRtBoxMeasurer *previous = &GetRtBoxMeasurer();
+        SetRtBoxMeasurer(view.PersonBoxes());
+        seconds = EngineSeconds(root, options, cpu);
+        SetRtBoxMeasurer(previous);
+    });
+    worker.join();
     return seconds;
 }
 
@@ -210,13 +243,19 @@ int main(int argc, char **argv)
         ServeUntilDrawn(view);
         std::printf("zoom out seconds %.3f   zoom pane %s\n", Seconds(timer), qPrintable(pane()));
     }
-    // The anchor, in the same run: the engine's build of the same plan.
+    // The anchors, in the same run: the engine's build of the same plan,
+    // boxes of the standard size and with their texts measured.
     if (CIndRec *root = view->RootIndividual()) {
         double engineCpu = 0;
-        const double engine = EngineSeconds(root, &engineCpu);
-        std::printf("engine seconds   %.3f   (thread CPU %.3f)\n", engine, engineCpu);
+        const double engine = StandardEngineSeconds(root, &engineCpu);
+        std::printf("engine seconds   %.3f   (thread CPU %.3f; standard box sizes)\n", engine, engineCpu);
         if (engine > 0 && engineCpu > 0)
             std::printf("build / engine   %.2f   (CPU %.2f)\n", build / engine, buildCpu / engineCpu);
+        double textCpu = 0;
+        const double text = TextEngineSeconds(root, *view, &textCpu);
+        std::printf("engine+texts s   %.3f   (thread CPU %.3f; box texts measured)\n", text, textCpu);
+        if (text > 0 && textCpu > 0)
+            std::printf("build / e+texts  %.2f   (CPU %.2f)\n", build / text, buildCpu / textCpu);
     }
     std::fflush(stdout);
     // The tree and the windows are left to the system.

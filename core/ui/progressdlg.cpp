@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include <climits>
+#include <ctime>
 
 namespace {
 
@@ -22,8 +23,23 @@ constexpr qint64 kPumpIntervalMs = 50;
 // served about every kPacePumpMs (never fewer steps apart than kCountSteps,
 // never more than kMaxPumpSteps).
 constexpr int kCountSteps = 30;
-constexpr qint64 kPacePumpMs = 10;
+constexpr qint64 kPacePumpMs = 25;
 constexpr int kMaxPumpSteps = 1 << 24;
+
+// Whether the longest wait has passed since `since` started, read from the
+// coarse monotonic clock (the same time line a few milliseconds behind, read
+// from memory): counter mode asks at every step, and a build steps millions
+// of times a few microseconds apart.
+bool PumpDueCoarse(const QElapsedTimer &since)
+{
+    if (!since.isValid())
+        return false;
+    timespec now{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0)
+        return since.hasExpired(kPumpIntervalMs);
+    const qint64 nowMs = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return nowMs - since.msecsSinceReference() >= kPumpIntervalMs;
+}
 
 int g_shownCount = 0;   // progress windows shown (UI thread)
 
@@ -165,13 +181,12 @@ void CUtProgressDlg::SetTotal(int total)
 void CUtProgressDlg::StepIt()
 {
     ++m_count;
-    const bool due = m_sincePump.isValid() && m_sincePump.hasExpired(kPumpIntervalMs);
     if (m_counterMode) {
         // Nothing is painted between two servings: the count line takes
         // the count of the last 30 steps when they are served.
         if (m_count % kCountSteps == 0)
             m_countDue = m_count;
-        if (m_count < m_nextPump && !due)
+        if (m_count < m_nextPump && !PumpDueCoarse(m_sincePump))
             return;
         // Events are served first at the 30th step (a short task hears an
         // early Cancel), then the steps between two servings double while
@@ -189,6 +204,7 @@ void CUtProgressDlg::StepIt()
         PumpMessages();
         return;
     }
+    const bool due = m_sincePump.isValid() && m_sincePump.hasExpired(kPumpIntervalMs);
     if (m_count > m_total) {
         if (due)
             PumpMessages();

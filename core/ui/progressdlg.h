@@ -44,7 +44,7 @@ public:
     // Clears the count line; a total other than INT_MAX sets the bar to
     // 0..total with a granularity of one per cent (at least 1) and count 0;
     // INT_MAX switches to counter mode (the count shown every 30 steps,
-    // events served at the 30th step, then about every 10 ms).
+    // events served at the 30th step, then about every 25 ms).
     void SetTotal(int total) override;
     // Adds one to the count; the bar moves (and events are served) at each
     // per cent of the total; nothing more once the count passed the total.

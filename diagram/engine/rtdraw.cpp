@@ -211,13 +211,66 @@ void CRtTreeGroup::MeasureAllBoxes(bool force)
         t->ForEachBox([force](CRtNode *n) { n->Measure(force); });
 }
 
+namespace {
+
+// The unit of each box of a draw pass, open addressing in one array: the pass
+// of a large diagram numbers hundreds of thousands of boxes at every paint,
+// and a node map allocated one node for each. A box met twice keeps its
+// first unit.
+class RtUnitTable
+{
+public:
+    explicit RtUnitTable(size_t boxes)
+    {
+        size_t capacity = 16;
+        while (capacity < 2 * boxes)
+            capacity <<= 1;
+        m_slots.assign(capacity, Slot{});
+        m_mask = capacity - 1;
+    }
+    void Add(const CRtNode *box, size_t unit)
+    {
+        for (size_t i = Start(box);; i = (i + 1) & m_mask) {
+            if (m_slots[i].box == box)
+                return;
+            if (!m_slots[i].box) {
+                m_slots[i] = Slot{box, unit};
+                return;
+            }
+        }
+    }
+    // The box's unit, or `none` for a box of no unit.
+    size_t Find(const CRtNode *box, size_t none) const
+    {
+        for (size_t i = Start(box); m_slots[i].box; i = (i + 1) & m_mask)
+            if (m_slots[i].box == box)
+                return m_slots[i].unit;
+        return none;
+    }
+
+private:
+    struct Slot
+    {
+        const CRtNode *box = nullptr;
+        size_t unit = 0;
+    };
+    size_t Start(const CRtNode *box) const
+    {
+        return size_t((quint64(quintptr(box)) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & m_mask;
+    }
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+};
+
+} // namespace
+
 CRtDrawPass CRtTreeGroup::BeginDrawPass() const
 {
     CRtDrawPass pass;
     if (!mainTree || !mainTree->HasShownBox())
         return pass;
     // Units in row order; a box's unit is found again for its lines.
-    std::unordered_map<const CRtNode *, size_t> unitOf;
+    std::vector<std::pair<const CRtNode *, size_t>> unitOf;
     unitOf.reserve(size_t(CountVisibleBoxes()));
     for (const CRtTree *t : treeList) {
         for (int gen = t->rows.HighestGeneration(); gen >= t->rows.LowestGeneration(); --gen) {
@@ -241,7 +294,7 @@ CRtDrawPass CRtTreeGroup::BeginDrawPass() const
                 unitSet = set;
                 pass.boxes.push_back(n);
                 pass.units.back().endBox = pass.boxes.size();
-                unitOf.emplace(n, pass.units.size() - 1);
+                unitOf.emplace_back(n, pass.units.size() - 1);
             }
         }
     }
@@ -249,11 +302,13 @@ CRtDrawPass CRtTreeGroup::BeginDrawPass() const
     // in no unit goes with the first).
     pass.lines = CollectLines();
     const std::vector<CRtLine> &lines = pass.lines;
+    RtUnitTable units(unitOf.size());
+    for (const auto &[box, unit] : unitOf)
+        units.Add(box, unit);
     std::vector<size_t> count(pass.units.size() + 1, 0);
     std::vector<size_t> lineUnit(lines.size(), 0);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const auto it = lines[i].from ? unitOf.find(lines[i].from) : unitOf.end();
-        lineUnit[i] = it == unitOf.end() ? 0 : it->second;
+        lineUnit[i] = lines[i].from ? units.Find(lines[i].from, 0) : 0;
         ++count[lineUnit[i] + 1];
     }
     for (size_t u = 1; u < count.size(); ++u)

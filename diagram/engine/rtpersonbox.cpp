@@ -35,6 +35,7 @@
 #include <QTextLayout>
 
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -922,6 +923,21 @@ struct MeasureResult
     int pictureTop;
 };
 
+// The features MeasureBox resolved for the box it measured last on this
+// thread: a box's extents are measured right after its size (CRtNode::
+// Measure), and resolving its features a second time cost a tenth of
+// measuring the boxes of a large diagram. Taken by the next MeasureExtents
+// of the same box with the same options and pen, else dropped.
+struct MeasuredFeatures
+{
+    const CRtPersonBoxes *owner = nullptr;
+    const CRtNode *box = nullptr;
+    const CTreeOpts *options = nullptr;
+    bool screen = true;
+    CRtBoxFeatures features;
+};
+thread_local MeasuredFeatures t_measured;
+
 // Per thread (builds may run off the window's thread); emptied when it
 // grows past its bound.
 constexpr int kMeasureCacheMax = 100000;
@@ -1003,7 +1019,7 @@ QSize CRtPersonBoxes::MeasureBox(const CRtNode &box, const CTreeOpts &o)
     case 5: show = o.pictureProxies != 0; break;
     default: break;
     }
-    SizePicture(node, o, width, height, show, f.record ? RtBoxSex(f.record) : 2);
+    SizePicture(node, o, width, height, show, f.record ? f.sex : 2);
     if (!o.dimsExcPics)
         width = std::min(width, maxText);
     const CRtPic *pic = node.picture.get();
@@ -1030,6 +1046,11 @@ QSize CRtPersonBoxes::MeasureBox(const CRtNode &box, const CTreeOpts &o)
         if (o.pictureMarginsMidOnly && layoutKind != 2 && h > picture && h - picture < sliver)
             h = picture + sliver;
     }
+    t_measured.owner = this;
+    t_measured.box = &box;
+    t_measured.options = &o;
+    t_measured.screen = screenTarget;
+    t_measured.features = std::move(f);
     return QSize(w, h);
 }
 
@@ -1539,8 +1560,18 @@ bool PersonBoxNumberPlace(const CRtNode &box, const CTreeOpts &o, int dpi, Perso
 
 void CRtPersonBoxes::MeasureExtents(const CRtNode &box, const CTreeOpts &o, RtMargins &extents)
 {
-    CRtBoxFeatures f;
-    RtResolveFeatures(box, o, f, screenTarget);
+    std::optional<CRtBoxFeatures> resolved;
+    CRtBoxFeatures *measured = nullptr;
+    if (t_measured.box == &box && t_measured.owner == this && t_measured.options == &o
+        && t_measured.screen == screenTarget) {
+        measured = &t_measured.features;
+    } else {
+        resolved.emplace();
+        RtResolveFeatures(box, o, *resolved, screenTarget);
+        measured = &*resolved;
+    }
+    t_measured.box = nullptr;
+    CRtBoxFeatures &f = *measured;
     if (f.category == 5)
         return;   // proxies show no icons
     // The marker goes on the children's side of the frame; icons on that
@@ -1552,10 +1583,13 @@ void CRtPersonBoxes::MeasureExtents(const CRtNode &box, const CTreeOpts &o, RtMa
     case kSideRight: extents.right += markRoom; break;
     case kSideLeft: extents.left += markRoom; break;
     }
-    PersonBoxNumber number;
-    if (PersonBoxNumberPlace(box, o, m_dpi, number)) {
-        const int room = number.area.width() + number.area.height() / 3;
-        (number.leftSide ? extents.left : extents.right) += room;
+    // Its font is made only for a box that shows a number.
+    if (PersonBoxSpouseNumber(box, o) > 0) {
+        PersonBoxNumber number;
+        if (PersonBoxNumberPlace(box, o, m_dpi, number)) {
+            const int room = number.area.width() + number.area.height() / 3;
+            (number.leftSide ? extents.left : extents.right) += room;
+        }
     }
     const int room = DrawIcons(box, o, f, nullptr);
     if (PersonBoxIconsBelow(box, f))

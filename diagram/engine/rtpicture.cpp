@@ -92,7 +92,9 @@ CMediaObject *RtFindPictureLink(const CDataNode *record, int index, bool include
     for (CDataNode *c = record->GetFirstChild(); c; c = c->GetNextSibling()) {
         CMediaObject *item = nullptr;
         const CDataNode *frameOwner = nullptr;
-        if (auto *link = dynamic_cast<CMediaAnnotLinkNode *>(c)) {
+        // Only a link node can be a picture link (most fields are not:
+        // asking every field of every box's record cost a type test each).
+        if (auto *link = c->IsAssocNode() ? dynamic_cast<CMediaAnnotLinkNode *>(c) : nullptr) {
             item = link->GetMediaRecord();
             frameOwner = link;
         } else if (auto *own = dynamic_cast<CObjNode *>(c)) {

@@ -6,8 +6,11 @@
 #include "diagram/engine/rthelpers.h"
 #include "diagram/engine/rtpersonbox.h"
 #include "diagram/textschemes/texttemplate.h"
+#include "model/tree/recordnode.h"
 
 #include "personbox_fixture.h"
+
+#include <climits>
 
 #include <QImage>
 #include <QPainter>
@@ -179,6 +182,60 @@ TEST_F(BoxLongTextFixture, OneLineMeasuredAsLaidOut)
                 }
             p.indentFirst = 0;
         }
+}
+
+// Every box of a built diagram is measured as laying its text out (as
+// drawing does) gives: its paragraphs from the records through the text
+// scheme, in the fonts this machine has, at the width the box may take and
+// at narrower ones; measured first (one-line paragraphs from the font's
+// metrics, the rest laid out and kept) and again (what was kept).
+TEST_F(BoxLongTextFixture, BoxesMeasuredAsLaidOut)
+{
+    Ged g;
+    for (int sex : {0, 1, 1, 0, 1, 0})
+        g.AddPerson(sex);
+    const int family = g.AddFamily(1, 2);
+    for (int child : {3, 4, 5, 6})
+        g.AddChild(family, child);
+    g.families[size_t(family)].extra = "1 MARR\n2 DATE 2 FEB 1712\n2 PLAC Saint-\xc3\x89tienne, Loire, France\n";
+    const char *births[] = {"21 MAR 1685", "ABT 1690", "BET 1713 AND 1714", "7 JUL 1715", "1718", "AFT 1720"};
+    const char *places[] = {"Eisenach, Thuringia, Germany", "Wavy Toffee AVATAR staff", "Fforest-fach, Wales",
+                            "T\xc3\xbc" "bingen", "Oslo", "Ystradgynlais, Brecknockshire, Wales, United Kingdom"};
+    for (int i = 1; i <= 6; ++i)
+        g.people[size_t(i)].extra = QByteArray("1 BIRT\n2 DATE ") + births[i - 1] + "\n2 PLAC " + places[i - 1]
+                                    + "\n1 DEAT\n2 DATE " + QByteArray::number(1750 + i) + "\n";
+    LoadNamed(g, {{1, "Johann Sebastian /Bach/"},
+                  {2, "Maria Barbara /Bach/"},
+                  {3, "Catharina Dorothea /AVATAR-Toffee/"},
+                  {4, kLongName},
+                  {5, "Ffion /Fitzwilliam/"},
+                  {6, "Wilhelm Friedemann /\xc3\x98stergaard/"}});
+    m_options.dims[kDimMaxBoxWidth] = 1500;   // thousandths of an inch: long texts wrap
+    m_options.ScaleDimensions(300);
+    auto grp = BuildPerson(kKindAllRelatives, 1, 2, 2);
+    std::vector<const CRtNode *> boxes;
+    for (CRtTree *t : grp->treeList)
+        t->ForEachBox([&boxes](CRtNode *n) { boxes.push_back(n); });
+    ASSERT_GE(boxes.size(), 6u);
+    const int maxContent = m_options.Dim(kDimMaxBoxWidth) - m_options.Dim(kDimTextMarginL)
+                           - m_options.Dim(kDimTextMarginR);
+    QImage image(10, 10, QImage::Format_RGB32);
+    int paragraphs = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const CRtNode *box : boxes) {
+            const std::vector<RtBoxTextPara> paras = m_boxes->BoxText(*box, &m_options);
+            paragraphs += int(paras.size());
+            for (const int width : {maxContent, maxContent / 2, maxContent / 5}) {
+                SCOPED_TRACE("box of record " + std::to_string(box->GetRecord() ? box->GetRecord()->GetRecordId() : -1)
+                             + " at " + std::to_string(width) + (pass ? " (again)" : ""));
+                const QRect area(0, 0, width, INT_MAX / 4);
+                const QSize measured = m_boxes->LayoutText(paras, area, nullptr);
+                QPainter painter(&image);
+                const QSize drawn = m_boxes->LayoutText(paras, area, &painter);
+                EXPECT_EQ(measured, drawn);
+            }
+        }
+    EXPECT_GT(paragraphs, 2 * int(boxes.size()));   // names and events, not just names
 }
 
 // Laid out in a diagram, the box with the long name is no wider than the

@@ -189,8 +189,8 @@ TEST(ProgressDlg, AdvanceTo_OneMoveServesEventsOnce)
 // quick steps then serves them by time, not every 30 steps (a build of 5.8
 // million steps spent two thirds of its time laying out and painting the
 // window). Each serving either doubles the steps to the next one (at most
-// 20 can, from 30 steps to the most, 2^24) or comes at least 10 ms after the
-// one before (and halves them only when 20 ms went by).
+// 20 can, from 30 steps to the most, 2^24) or comes at least 25 ms after the
+// one before (and halves them only when 50 ms went by).
 TEST(ProgressDlg, CounterMode_ServesEarlyThenByTime)
 {
     CountingProgressDlg dlg;
@@ -208,7 +208,7 @@ TEST(ProgressDlg, CounterMode_ServesEarlyThenByTime)
         dlg.StepIt();
     const qint64 elapsed = t.elapsed();
     EXPECT_EQ(dlg.CountText(), QString("600030"));
-    EXPECT_LE(dlg.pumps, 21 + int(elapsed / 10) + int(elapsed / 20)) << elapsed << " ms";
+    EXPECT_LE(dlg.pumps, 21 + int(elapsed / 25) + int(elapsed / 50)) << elapsed << " ms";
     EXPECT_GE(dlg.pumps, 2);
 
     // Steps slower than the longest wait between servings serve each one.
