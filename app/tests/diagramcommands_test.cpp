@@ -205,7 +205,7 @@ TEST_F(AppTest, CommandRoad_DiagramZoomInRunsOnceAndAsksItsStateOnce)
     CMainFrame *frame = m_app->GetMainFrame();
     auto *root = dynamic_cast<CIndRec *>(CDataNode::GetRootIndividual());
     ASSERT_NE(root, nullptr);
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     ASSERT_TRUE(ChooseCommand(frame, CommandId::DiagramAncestors));
     auto *diagram = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
     ASSERT_NE(diagram, nullptr);
@@ -237,7 +237,7 @@ TEST_F(AppTest, CommandRoad_DiagramZoomInRunsOnceAndAsksItsStateOnce)
     EXPECT_EQ(zoomIn.runs, 0);
 
     // The same key or item with the Focus Window active: not the diagram's.
-    m_app->ShowInFocusWindow(root, 0, nullptr);
+    m_app->OpenWindow({.kind = SubViewKind::Focus, .verb = WindowVerb::ShowRecord, .record = root});
     Settle();
     ASSERT_NE(m_app->GetActiveSubView(), diagram);
     zoomIn.Reset();
