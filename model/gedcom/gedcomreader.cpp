@@ -584,18 +584,29 @@ void Reader::NoteLastWord(QStringView text, CDataNode *node)
     m_lastWord.truncate(0);
     if (s < text.size())
         m_lastWord.append(text.mid(s));
+    m_lastBytes = {};
     m_lastWordNode = node;
 }
 
 void Reader::NoteLastWord(QByteArrayView text, CDataNode *node)
 {
+    // A line read as bytes is a view into the stream's bytes, which stay
+    // where they are while the file is read: its word is cut only when a
+    // continuation line asks for it (one value in many), not for every value.
+    m_lastBytes = text;
+    m_lastWord.truncate(0);
+    m_lastWordNode = node;
+}
+
+void Reader::TakeLastWordBytes()
+{
+    const QByteArrayView text = std::exchange(m_lastBytes, QByteArrayView());
     qsizetype s = text.size();
     while (s > 0 && IsAsciiWordChar(text[s - 1]))
         --s;
     m_lastWord.truncate(0);
     if (s < text.size())
         m_lastWord.append(QLatin1StringView(text.sliced(s)));
-    m_lastWordNode = node;
 }
 
 void Reader::CommitValues()
@@ -778,6 +789,8 @@ void Reader::Continue(CDataNode *target, const GedcomLine &line, int kind)
     QString value = line.value.toString();
     if (dynamic_cast<CPlainTextNode *>(target))
         value = CollapseAts(value);
+    if (m_options.foreignFile && kind == 1 && target == m_lastWordNode && !m_lastBytes.isEmpty())
+        TakeLastWordBytes();
     if (m_options.foreignFile && kind == 1 && target == m_lastWordNode && !m_lastWord.isEmpty() &&
         !value.isEmpty() && !m_readingRest && value.front().isLetterOrNumber()) {
         // A CONC between two letters or digits may have cut a word, or lost
@@ -1057,9 +1070,12 @@ void Reader::HandleRecordLine(const GedcomLine &line)
         }
     } else {
         // An empty note still has its text field (continuation lines go there).
-        const CTypeNode *textType = type->FindChildById(TypeId::TEXT);
-        if (textType && textType->MinCount() >= 1
-            && (qstrcmp(record->GetClassName(), "CRecordNode") == 0 || qstrcmp(record->GetClassName(), "CResNoteRec") == 0)) {
+        // The class first: an individual's or a family's type has hundreds of
+        // fields to look through for a text field it never has.
+        const bool textRecord = qstrcmp(record->GetClassName(), "CRecordNode") == 0 ||
+                                qstrcmp(record->GetClassName(), "CResNoteRec") == 0;
+        const CTypeNode *textType = textRecord ? type->FindChildById(TypeId::TEXT) : nullptr;
+        if (textType && textType->MinCount() >= 1) {
             if (CDataNode *text = NodeFactory::CreateForType(textType)) {
                 record->LinkChildAfter(text, nullptr);
                 m_recordText = text;

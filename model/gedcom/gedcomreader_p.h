@@ -341,6 +341,8 @@ private:
     // continuation line given to node (for word-split candidates).
     void NoteLastWord(QStringView text, CDataNode *node);
     void NoteLastWord(QByteArrayView text, CDataNode *node);
+    // The word of the last value read as bytes (m_lastBytes) into m_lastWord.
+    void TakeLastWordBytes();
     void HandleRecordLine(const GedcomLine &line);
     void HandleFieldLine(const GedcomLine &line);
     void HandleUnleveledLine(const GedcomLine &line);
@@ -461,6 +463,7 @@ private:
     bool m_headerDone = false;
     qint64 m_linesSinceProgress = 0;
     QString m_lastWord;                  // trailing letters and digits of the last value (word splits)
+    QByteArrayView m_lastBytes;          // or the last value read as bytes, whose word is cut when asked
     QString m_wideValue;                 // an ASCII line's value widened for a value class
     std::unique_ptr<CLocalStampClock> m_stampClock;   // change stamps to seconds
     // The days the clocks of this file met: the whole file's reader's table,
