@@ -25,8 +25,10 @@
 //                                        it goes to the run's own temporary
 //                                        user folder, removed at the end)
 //        gedcom_bench --compare N FILE   N rounds of the splitter, the splitter
-//                                        on huge pages and the load, each in a
-//                                        process of its own, side by side
+//                                        on huge pages and the load (and the
+//                                        save after it, to a temporary file),
+//                                        each in a process of its own, side by
+//                                        side
 // Exit status 0 when the file was read (status 0 or 2), 1 otherwise.
 //
 // The bare line splitter is the floor a load is measured against: it reads the
@@ -67,6 +69,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringView>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -267,11 +270,16 @@ qsizetype FirstDifference(const QByteArray &a, const QByteArray &b)
 }
 
 // "load seconds" and the first "peak memory MB" of a child's output.
-bool ParseRun(const QByteArray &out, double *seconds, double *cpuSeconds, double *peakMb, double *residentMb)
+bool ParseRun(const QByteArray &out, double *seconds, double *cpuSeconds, double *peakMb, double *residentMb,
+              double *writeSeconds = nullptr, double *writeCpuSeconds = nullptr)
 {
     bool haveSeconds = false, havePeak = false;
     for (const QByteArray &line : out.split('\n')) {
-        if (line.startsWith("cpu seconds")) {
+        if (writeSeconds && line.startsWith("write seconds")) {
+            *writeSeconds = line.mid(13).trimmed().toDouble();
+        } else if (writeCpuSeconds && line.startsWith("write cpu")) {
+            *writeCpuSeconds = line.mid(9).trimmed().toDouble();
+        } else if (line.startsWith("cpu seconds")) {
             *cpuSeconds = line.mid(11).trimmed().toDouble();
         } else if (line.startsWith("resident MB")) {
             QByteArray v = line.mid(11).trimmed();
@@ -313,7 +321,10 @@ int RunCompare(const QString &input, int rounds)
     double best[kRuns] = {1e30, 1e30, 1e30};
     double bestCpu[kRuns] = {1e30, 1e30, 1e30};
     double peak[kRuns] = {0, 0, 0};
+    double bestWrite = 1e30, bestWriteCpu = 1e30;
     const char *names[kRuns] = {"splitter", "floor", "load"};
+    // The load's run saves the tree after the load, here (removed at the end).
+    QTemporaryDir saves;
     for (int r = 0; r < rounds; ++r) {
         for (int which = 0; which < kRuns; ++which) {
             QProcess child;
@@ -323,16 +334,24 @@ int RunCompare(const QString &input, int rounds)
             if (which == kFloor)
                 child.setProcessEnvironment(HugePageEnvironment());
             args << input;
+            if (which == kLoad && saves.isValid())
+                args << QStringLiteral("-o") << saves.filePath(QStringLiteral("save.ged"));
             child.start(self, args);
             child.waitForFinished(-1);
-            double seconds = 0, cpu = 0, mb = 0, resident = 0;
-            if (!ParseRun(child.readAllStandardOutput(), &seconds, &cpu, &mb, &resident)) {
+            double seconds = 0, cpu = 0, mb = 0, resident = 0, write = -1, writeCpu = -1;
+            if (!ParseRun(child.readAllStandardOutput(), &seconds, &cpu, &mb, &resident, &write, &writeCpu)) {
                 std::fprintf(stderr, "the %s run failed\n", names[which]);
                 return 1;
             }
-            if (which == kLoad)
-                std::printf("round %d  %-9s %.3f s (cpu %.3f s)  peak %.1f MB  resident after load %.1f MB\n",
-                            r + 1, names[which], seconds, cpu, mb, resident);
+            if (which == kLoad) {
+                std::printf("round %d  %-9s %.3f s (cpu %.3f s)  peak %.1f MB  resident after load %.1f MB"
+                            "  save %.3f s (cpu %.3f s)\n",
+                            r + 1, names[which], seconds, cpu, mb, resident, write, writeCpu);
+                if (write >= 0)
+                    bestWrite = std::min(bestWrite, write);
+                if (writeCpu >= 0)
+                    bestWriteCpu = std::min(bestWriteCpu, writeCpu);
+            }
             else
                 std::printf("round %d  %-9s %.3f s (cpu %.3f s)  peak %.1f MB\n", r + 1, names[which], seconds, cpu,
                             mb);
@@ -348,6 +367,9 @@ int RunCompare(const QString &input, int rounds)
     std::printf("minimum  load      %.3f s (cpu %.3f s)  peak %.1f MB\n", best[kLoad], bestCpu[kLoad], peak[kLoad]);
     std::printf("ratio    %.2f (cpu %.2f)  load / splitter\n", best[kLoad] / best[0], bestCpu[kLoad] / bestCpu[0]);
     std::printf("floor    %.2f  load wall / huge-page floor wall\n", best[kLoad] / best[kFloor]);
+    if (bestWrite < 1e30)
+        std::printf("minimum  save      %.3f s (cpu %.3f s)  save / load %.2f\n", bestWrite, bestWriteCpu,
+                    bestWrite / best[kLoad]);
     return 0;
 }
 
@@ -484,9 +506,11 @@ int main(int argc, char **argv)
         timer.restart();
         bool exception = false;
         QString error;
+        const std::clock_t writeCpu0 = std::clock();
         const int wcause = WriteGedcomFile(output, output, &exception, &error);
         std::printf("write seconds   %.3f%s%s\n", timer.nsecsElapsed() / 1e9, wcause ? "  FAILED: " : "",
                     qPrintable(error));
+        std::printf("write cpu       %.3f\n", double(std::clock() - writeCpu0) / CLOCKS_PER_SEC);
         if (!sameAs.isEmpty()) {
             QFile written(output), reference(sameAs);
             const bool bothOpen = written.open(QIODevice::ReadOnly) && reference.open(QIODevice::ReadOnly);

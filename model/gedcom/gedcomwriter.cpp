@@ -4,7 +4,9 @@
 #include "core/utfile.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
+#include "model/tree/recordchunks.h"
 #include "model/gedcom/gedcomreader.h"
+#include "model/gedcom/gedcomexport.h"
 #include "model/gedcom/gedcomreaderlink.h"
 #include "model/stream/gedcomstream.h"
 #include "model/tree/recordnode.h"
@@ -13,10 +15,13 @@
 #include "model/values/textnode.h"
 #include "model/schema/typenode.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -285,6 +290,114 @@ std::vector<int> RecordRowOrder(const GedcomWriteSettings &settings)
     return rows;
 }
 
+// A record the tree writes itself (no export hook decides for it): a note,
+// research note or place whose text comes first writes it on its record line.
+bool WriteTreeRecord(GedcomStream &s, const CRecordNode *record)
+{
+    const CDataNode *first = record->GetFirstChild();
+    return (first && first->GetTypeId() == TypeId::TEXT && !record->HasFlag(kNodeTextOnOwnLine) &&
+            (qstrcmp(record->GetClassName(), "CRecordNode") == 0 || qstrcmp(record->GetClassName(), "CPlaRec") == 0 ||
+             qstrcmp(record->GetClassName(), "CResNoteRec") == 0))
+               ? WritePlainNoteRecord(s, record)
+               : record->WriteGedcom(s, 0);
+}
+
+// Whether the records may be written side by side on the walks' threads: a
+// save or a second tree's write. An export decides per record through its
+// hooks and rewrites notes and places through state of its own, and stays on
+// the calling thread.
+bool WritesSideBySide(const GedcomWriteSettings &settings)
+{
+    return !settings.includeRecord && !settings.writeInstead && !settings.markedOnly &&
+           !GetGedcomExportState().running && !CEditRichNode::exportPlainText &&
+           !CEditMultiNode::exportExcludesPrivate && !CEditMultiNode::exportUnwrapsPrivate;
+}
+
+// The records of one list written side by side: in blocks (so that a large
+// tree's text is not held whole in memory, and the stop is asked between
+// them), each block cut into runs that the walks' threads write into buffers
+// of their own in the stream's charset. The buffers go into the stream in the
+// order of the runs, so the file is the one a write in order makes; one
+// block's go in on a thread of their own while the next block is written.
+// False when the list is too short to split (nothing written then); true
+// once it is written or the write failed (*failed set).
+bool WriteListSideBySide(GedcomStream &s, const std::vector<CDataNode *> &records, bool *failed)
+{
+    *failed = false;
+    const size_t count = records.size();
+    if (RecordChunks::RunsFor(count) <= 1)
+        return false;
+    const size_t block = std::max<size_t>(16 * RecordChunks::Settings().itemsPerRun, 1);
+    struct RunOut
+    {
+        QByteArray bytes;
+        qint64 unmappable = 0;
+        bool ok = false;
+    };
+    std::vector<RunOut> outs[2];
+    std::thread pouring;
+    bool poured = true;   // the pouring thread's answer, read once it is joined
+    const auto pour = [&s, &poured](const std::vector<RunOut> &block) {
+        for (const RunOut &out : block) {
+            if (!out.ok || !s.writeEncoded(out.bytes, out.unmappable)) {
+                poured = false;
+                return;
+            }
+        }
+    };
+    const auto joined = [&] {
+        if (pouring.joinable())
+            pouring.join();
+        return poured;
+    };
+    struct Joiner
+    {
+        std::thread &thread;
+        ~Joiner()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joiner{pouring};
+    int side = 0;
+    for (size_t from = 0; from < count; from += block, side ^= 1) {
+        if (g_writeStop && g_writeStop()) {
+            joined();
+            *failed = true;
+            return true;
+        }
+        const size_t n = std::min(block, count - from);
+        std::vector<RunOut> &filled = outs[side];
+        filled.assign(size_t(RecordChunks::FineRunsFor(n)), RunOut());
+        RecordChunks::ForEachRunShared(n, int(filled.size()), [&](int run, size_t begin, size_t end) {
+            RunOut &out = filled[size_t(run)];
+            QBuffer buffer(&out.bytes);
+            buffer.open(QIODevice::WriteOnly);
+            GedcomStream part;
+            bool ok = part.openWrite(&buffer, s.writeCharset(), false);
+            for (size_t i = from + begin; ok && i < from + end; ++i) {
+                const auto *record = static_cast<const CRecordNode *>(records[i]);
+                if (record->IsDeleted() || MadeByTheOpen(record))
+                    continue;
+                ok = WriteTreeRecord(part, record);
+            }
+            out.unmappable = part.unmappableCount();
+            out.ok = part.close() && ok;
+        });
+        if (!joined()) {
+            *failed = true;
+            return true;
+        }
+        try {
+            pouring = std::thread(pour, std::cref(filled));
+        } catch (const std::system_error &) {
+            pour(filled);
+        }
+    }
+    *failed = !joined();
+    return true;
+}
+
 bool WriteRecords(GedcomStream &s, const GedcomWriteSettings &settings)
 {
     CSchema *schema = GetDataTreeSchema();
@@ -299,6 +412,14 @@ bool WriteRecords(GedcomStream &s, const GedcomWriteSettings &settings)
         if (!root)
             continue;
         const bool single = schema->Row(row).singleRecord != 0;
+        if (!single && WritesSideBySide(settings)) {
+            bool failed = false;
+            if (WriteListSideBySide(s, RecordChunks::ListRecords({const_cast<CDataNode *>(root)}), &failed)) {
+                if (failed)
+                    return false;
+                continue;
+            }
+        }
         size_t written = 0;
         for (const CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling()) {
             if (g_writeStop && ++written % 2048 == 0 && g_writeStop())
@@ -316,14 +437,7 @@ bool WriteRecords(GedcomStream &s, const GedcomWriteSettings &settings)
                     return false;
                 continue;
             }
-            const CDataNode *first = record->GetFirstChild();
-            const bool ok = (first && first->GetTypeId() == TypeId::TEXT && !record->HasFlag(kNodeTextOnOwnLine) &&
-                             (qstrcmp(record->GetClassName(), "CRecordNode") == 0 ||
-                              qstrcmp(record->GetClassName(), "CPlaRec") == 0 ||
-                              qstrcmp(record->GetClassName(), "CResNoteRec") == 0))
-                                ? WritePlainNoteRecord(s, record)
-                                : record->WriteGedcom(s, 0);
-            if (!ok)
+            if (!WriteTreeRecord(s, record))
                 return false;
             if (single)
                 break;

@@ -687,7 +687,7 @@ bool CObjNode::ValueEquals(const CDataNode *other, const CMergeMaps *) const
 
 bool CObjNode::WriteGedcom(GedcomStream &stream, int level) const
 {
-    if (!stream.writeLine(level, {}, ValueNode::GedcomTag(GetFieldType())))
+    if (!stream.writeLine(level, {}, ValueNode::GedcomTagView(GetFieldType())))
         return false;
     return ValueNode::WriteChildren(this, stream, level + 1);
 }

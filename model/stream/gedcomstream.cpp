@@ -780,6 +780,16 @@ bool GedcomStream::emitLine(QStringView text)
     return m_outLen >= kOutFlush ? flushOut() : true;
 }
 
+bool GedcomStream::writeEncoded(QByteArrayView bytes, qint64 unmappable)
+{
+    if (!m_writing)
+        return false;
+    m_unmappable += unmappable;
+    if (!appendOut(bytes.data(), bytes.size()))
+        return false;
+    return m_outLen >= kOutFlush ? flushOut() : true;
+}
+
 namespace {
 
 // The line builders: characters appended to a buffer whose capacity is kept from

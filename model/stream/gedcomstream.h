@@ -176,6 +176,12 @@ public:
     // that ends with a line break one more empty CONT line. Each "@" counts as two.
     bool writeLongText(QStringView prefix, int level, QStringView text, GedcomLineSplit split = GedcomLineSplit());
 
+    // The charset lines are written in.
+    GedcomCharset writeCharset() const { return m_outCharset; }
+    // Appends lines another stream wrote in this stream's charset (each with
+    // its line end), and the characters that charset could not hold among them.
+    bool writeEncoded(QByteArrayView bytes, qint64 unmappable = 0);
+
     // Characters that the charset could not hold (written by the fallback).
     qint64 unmappableCount() const { return m_unmappable; }
 

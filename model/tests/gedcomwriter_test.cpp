@@ -333,3 +333,147 @@ TEST_F(GedcomWriterWithRecords, MarkedOnlyExport_DropsLinksToUnmarkedRecords)
     EXPECT_TRUE(saved.contains(QStringLiteral("1 CHIL @I2@\r\n"))) << saved.toStdString();
     EXPECT_TRUE(saved.contains(QStringLiteral("1 ASSO @I2@\r\n"))) << saved.toStdString();
 }
+
+#include "model/tree/recordchunks.h"
+
+namespace {
+
+// A tree whose save exercises what a side-by-side write must keep: records
+// out of id order (and the families given first, which the save puts after
+// the individuals, as the "File Out Families First" preference is off), names and
+// notes outside ASCII (accents, CJK, a surrogate pair), long notes continued
+// on CONC lines (at-signs doubled, counted twice), line breaks on CONT lines,
+// note records with their text on the record line, a place record, a deleted
+// record.
+QByteArray SideBySideTree()
+{
+    QByteArray t = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n";
+    const int people = 90;
+    for (int f = 1; f <= people / 3; ++f)
+        t += QStringLiteral("0 @F%1@ FAM\n1 HUSB @I%2@\n1 WIFE @I%3@\n1 CHIL @I%4@\n1 MARR\n2 DATE %5 JUN 18%6\n")
+                 .arg(f).arg(3 * f - 2).arg(3 * f - 1).arg(3 * f).arg(f % 28 + 1).arg(f % 90 + 10).toUtf8();
+    for (int k = 0; k < people; ++k) {
+        const int i = (k * 37) % people + 1;   // every id once, out of order
+        QString note = QStringLiteral("Née à Zürich, 漢字 %1 \U0001F600 ").arg(i);
+        for (int r = 0; r < i % 5; ++r)
+            note += QStringLiteral("a long line of text with mail@example.org and more words, ") + QString(i % 7 + 20, u'x');
+        t += QStringLiteral("0 @I%1@ INDI\n1 NAME Åsa%1 /Ørsted/\n1 SEX %2\n1 BIRT\n2 DATE %3 MAR 17%4\n2 PLAC Città %5\n"
+                            "1 NOTE %6\n1 NOTE @N%7@\n1 FAM%8 @F%9@\n")
+                 .arg(i).arg(i % 2 ? u'M' : u'F').arg(i % 28 + 1).arg(i % 90 + 10).arg(i % 9).arg(note)
+                 .arg(i % 10 + 1).arg((i - 1) % 3 == 2 ? QStringLiteral("C") : QStringLiteral("S")).arg((i - 1) / 3 + 1)
+                 .toUtf8();
+        if (i % 4 == 0)
+            t += "2 CONT second line\n2 CONT\n2 CONT fourth line after an empty one\n";
+    }
+    for (int n = 1; n <= 10; ++n)
+        t += QStringLiteral("0 @N%1@ NOTE Shared note %1 – ").arg(n).toUtf8() + QByteArray(300 + n * 40, 'n') +
+             "\n1 CONT ünïcødé line\n";
+    t += "0 @P1@ _PLAC Città 1\n0 TRLR\n";
+    return t;
+}
+
+// The walks' split set for the life of a scope.
+struct ChunkSettings
+{
+    explicit ChunkSettings(RecordChunks::Tuning tuning) : saved(RecordChunks::Settings())
+    {
+        RecordChunks::Settings() = tuning;
+    }
+    ~ChunkSettings() { RecordChunks::Settings() = saved; }
+    RecordChunks::Tuning saved;
+};
+
+// The tree written in a charset; *stops counts how often the write asked
+// whether to stop, stopAt (> 0) makes that ask say true.
+QByteArray WriteTree(GedcomCharset charset, int *stops = nullptr, int stopAt = 0, bool *ok = nullptr)
+{
+    int asked = 0;
+    GedcomWriteStopScope stop([&asked, stopAt] { return ++asked == stopAt; });
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    GedcomStream stream;
+    EXPECT_TRUE(stream.openWrite(&buffer, charset, charset != GedcomCharset::Utf8));
+    GedcomWriteSettings settings;
+    settings.charset = charset;
+    settings.realPath = QStringLiteral("/projects/test.ged");
+    settings.now = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+    const bool written = WriteGedcomTree(stream, settings);
+    stream.close();
+    if (stops)
+        *stops = asked;
+    if (ok)
+        *ok = written;
+    return buffer.data();
+}
+
+} // namespace
+
+// A save writes the records side by side on the walks' threads, in blocks
+// joined in order: the file is byte for byte the one a write in order makes,
+// in UTF-8 and UTF-16, for the fixtures and a tree of long, continued and
+// non-ASCII texts (runs of one record, blocks of sixteen, so that every
+// record and every block boundary is a join).
+TEST_F(GedcomWriterWithRecords, SideBySideSave_SameBytesAsWriteInOrder)
+{
+    if (ChunkSettings probe({1, 1, 16}); RecordChunks::RunsFor(64) < 2)
+        GTEST_SKIP() << "one processor: nothing is written side by side";
+    struct Case
+    {
+        const char *name;
+        QByteArray input;
+        bool split;   // a list of more than one record: written side by side
+    };
+    const Case cases[] = {
+        {"full.ged", GedioTest::ReadBytes(FixturePath(QStringLiteral("full.ged"))), true},
+        {"ansel-crlf.ged (one record)", GedioTest::ReadBytes(FixturePath(QStringLiteral("charsets/ansel-crlf.ged"))),
+         false},
+        {"generated", SideBySideTree(), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.input.isEmpty());
+        ReadBytes(c.input);
+        if (QByteArrayView(c.name) == "generated") {
+            CRecordNode *gone = FindRecordById(0, 45);
+            ASSERT_NE(gone, nullptr);
+            gone->SetFlag(kNodeDeleted);
+        }
+        for (const GedcomCharset charset : {GedcomCharset::Utf8, GedcomCharset::Utf16Le}) {
+            QByteArray inOrder;
+            {
+                ChunkSettings one({RecordChunks::kMinParallel, RecordChunks::kMinParallel / 2, 1});
+                inOrder = WriteTree(charset);
+            }
+            ChunkSettings split({1, 1, 16});
+            int stops = 0;
+            const QByteArray sideBySide = WriteTree(charset, &stops);
+            EXPECT_EQ(stops > 0, c.split) << "the records were not written as the list's length asks";
+            EXPECT_EQ(sideBySide, inOrder);
+            if (QByteArrayView(c.name) == "generated" && charset == GedcomCharset::Utf8) {
+                const QString text = QString::fromUtf8(sideBySide);
+                EXPECT_TRUE(text.contains(QStringLiteral("1 NAME Åsa7 /Ørsted/\r\n"))) << text.toStdString();
+                EXPECT_TRUE(text.contains(QStringLiteral("mail@@example.org"))) << text.toStdString();
+                EXPECT_TRUE(text.contains(QStringLiteral("\r\n2 CONC "))) << text.toStdString();
+                EXPECT_TRUE(text.contains(QStringLiteral("2 CONT fourth line after an empty one\r\n")));
+                EXPECT_FALSE(text.contains(QStringLiteral("0 @I45@ INDI")));
+                EXPECT_LT(text.indexOf(QStringLiteral("0 @I1@ INDI")), text.indexOf(QStringLiteral("0 @F1@ FAM")));
+                EXPECT_LT(text.indexOf(QStringLiteral("0 @I38@ INDI")), text.indexOf(QStringLiteral("0 @I2@ INDI")));
+            }
+        }
+    }
+}
+
+// A write the user stopped between two blocks fails, as one in order does.
+TEST_F(GedcomWriterWithRecords, SideBySideSave_StopEndsTheWriteFailed)
+{
+    ChunkSettings split({1, 1, 16});
+    if (RecordChunks::RunsFor(64) < 2)
+        GTEST_SKIP() << "one processor: nothing is written side by side";
+    ReadBytes(SideBySideTree());
+    bool ok = true;
+    int stops = 0;
+    const QByteArray out = WriteTree(GedcomCharset::Utf8, &stops, 3, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(stops, 3);
+    EXPECT_FALSE(out.contains("0 TRLR"));
+}

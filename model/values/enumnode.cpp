@@ -214,11 +214,18 @@ bool CEnumNode::ClearValue()
     return true;
 }
 
-bool CEnumNode::WriteLine(GedcomStream &stream, int level, const QString &tag) const
+bool CEnumNode::WriteLine(GedcomStream &stream, int level, QStringView tag) const
 {
     if (m_index < 0 && !GetFirstChild())
         return true;
-    if (!stream.writeLine(level, {}, tag, GetStoredWord()))
+    // The stored word as a view into the type (GetStoredWord's copy would
+    // have every thread of a save change the word's shared count).
+    const CTypeNode *type = GetFieldType();
+    QStringView word;
+    if (type && (type->ValueType() == kVtText || type->ValueType() == kVtEnum) && m_index >= 0 &&
+        m_index < type->Values().size())
+        word = type->Values().at(m_index).stored;
+    if (!stream.writeLine(level, {}, tag, word))
         return false;
     return ValueNode::WriteChildren(this, stream, level + 1);
 }
@@ -227,7 +234,7 @@ bool CEnumNode::WriteGedcom(GedcomStream &stream, int level) const
 {
     if (!GetFieldType())
         return false;
-    return WriteLine(stream, level, ValueNode::GedcomTag(GetFieldType()));
+    return WriteLine(stream, level, ValueNode::GedcomTagView(GetFieldType()));
 }
 
 // ---------------------------------------------------------------------------
@@ -247,7 +254,7 @@ void CEnumPediNode::MarkChanged()
 bool CEnumPediNode::WriteGedcom(GedcomStream &stream, int level) const
 {
     return WriteLine(stream, level,
-                     IsStandardPedigreeIndex(m_index) ? QStringLiteral("PEDI") : QStringLiteral("_PEDI"));
+                     IsStandardPedigreeIndex(m_index) ? QStringView(u"PEDI") : QStringView(u"_PEDI"));
 }
 
 // ---------------------------------------------------------------------------

@@ -64,7 +64,7 @@ protected:
     // The index an editor selection stands for: -1 for no selection or the
     // "<noval>" entry; noValueChosen tells the latter.
     int IndexFromSelection(int selection, bool *noValueChosen) const;
-    bool WriteLine(GedcomStream &stream, int level, const QString &tag) const;
+    bool WriteLine(GedcomStream &stream, int level, QStringView tag) const;
 
     qint16 m_index = -1;
 };

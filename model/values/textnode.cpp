@@ -289,7 +289,9 @@ bool CEditMultiNode::WriteGedcom(GedcomStream &stream, int level) const
         return false;
     if (m_value.IsEmpty() && !GetFirstChild())
         return true;
-    const QString prefix = QString::number(level) + u' ' + ValueNode::GedcomTag(type) + u' ';
+    QString prefix = QString::number(level) + u' ';
+    prefix += ValueNode::GedcomTagView(type);
+    prefix += u' ';
     if (!SplitLongTextForGedcom(stream, GetValue(), level, prefix, type->LineSplit1(), false))
         return false;
     return ValueNode::WriteChildren(this, stream, level + 1);
@@ -582,7 +584,9 @@ bool CEditRichNode::WriteGedcom(GedcomStream &stream, int level) const
         return false;
     if (m_value.IsEmpty() && !GetFirstChild())
         return true;
-    const QString prefix = QString::number(level) + u' ' + ValueNode::GedcomTag(type) + u' ';
+    QString prefix = QString::number(level) + u' ';
+    prefix += ValueNode::GedcomTagView(type);
+    prefix += u' ';
     const QString plain = GetNoteMarkupSink().MarkupToPlainText(GetValue(), !exportExcludesPrivate);
     if (!SplitLongTextForGedcom(stream, plain, level, prefix, type->LineSplit1(), false))
         return false;

@@ -140,6 +140,16 @@ QString GedcomTag(const CTypeNode *type)
     return tag;
 }
 
+QStringView GedcomTagView(const CTypeNode *type)
+{
+    if (!type)
+        return {};
+    const QString &tag = type->Tag();
+    if ((type->Flags() & CTypeNode::FlagTwinMask) == CTypeNode::FlagTwinInline && !tag.isEmpty())
+        return QStringView(tag).chopped(1);
+    return tag;
+}
+
 QString FieldLabel(const CDataNode *node)
 {
     const CTypeNode *type = node ? node->GetFieldType() : nullptr;
@@ -639,7 +649,7 @@ bool CEditNode::WriteGedcom(GedcomStream &stream, int level) const
     // CONC lines below it, which the reader joins back (a 5,000-character
     // name was one line of 5,011 characters).
     const QString value = GetValue();
-    const QString tag = ValueNode::GedcomTag(type);
+    const QStringView tag = ValueNode::GedcomTagView(type);
     int digits = 1;
     for (int rest = level; rest >= 10 || rest <= -10; rest /= 10)
         ++digits;
@@ -647,7 +657,7 @@ bool CEditNode::WriteGedcom(GedcomStream &stream, int level) const
     if (line > kGedcomLineBudget) {
         GedcomLineSplit split;
         split.first = 1;
-        if (!stream.writeLongText(QString::number(level) + u' ' + tag + u' ', level, value, split))
+        if (!stream.writeLongText(QString::number(level) + u' ' + tag.toString() + u' ', level, value, split))
             return false;
     } else if (!stream.writeLine(level, {}, tag, value)) {
         return false;

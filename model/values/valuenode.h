@@ -85,6 +85,10 @@ namespace ValueNode {
 // The tag a value node writes: the field type's tag, less its last character
 // for the inline twin form (flags & 0x180 == 0x100). Empty without a type.
 QString GedcomTag(const CTypeNode *type);
+// The same as a view into the type's tag (valid while the type lives): no
+// string copy, whose shared count the threads of a save writing records side
+// by side would otherwise all change.
+QStringView GedcomTagView(const CTypeNode *type);
 // The field's label for display (the bound fact type's label when there is
 // one), empty without a type.
 QString FieldLabel(const CDataNode *node);
