@@ -123,6 +123,9 @@ public:
     virtual void OnPlacementRestored() {}
     virtual bool QueryClose(bool closingFile) { return true; }
     virtual void OnPrinterChanged() {}
+    // Whether File > Print prints the window itself; a window that does not
+    // (false) offers the publishing tools instead.
+    virtual bool PrintsItself() const { return true; }
     // A print job (not a preview) has ended: the window may keep what its
     // print dialog chose (the Query Window keeps the orientation).
     virtual void OnEndPrinting() {}

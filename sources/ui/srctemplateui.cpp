@@ -143,6 +143,7 @@ void UnregisterSourceTemplateStart()
 
 void RegisterSourceTemplatesUi(CCommandRegistry &registry)
 {
+    RegisterSourceMenuContainers(registry);
     // Find More... of the pickers of source templates: the collections
     // browser; what it adds to the project is listed when it closes.
     SetRecSelExNewRecordMaker(int(RecordKind::SourceTemplate), [](QWidget *parent) -> CDataNode * {
