@@ -10,6 +10,7 @@
 // Owned by the command table (a child object), so it lives as long as the
 // handlers that capture it. User-interface thread only.
 
+#include "app/appmenucontainers.h"
 #include "ui/commands/commandregistry.h"
 
 #include <QHash>
@@ -22,7 +23,7 @@ class CCommandTable;
 class CMainFrame;
 class CQkApp;
 
-class CAppCommandRegistry : public QObject, public CCommandRegistry
+class CAppCommandRegistry : public QObject, public CCommandRegistry, public CAppMenuContainers
 {
     Q_OBJECT
 public:

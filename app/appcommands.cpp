@@ -15,12 +15,15 @@
 #include "app/qkdoc.h"
 #include "propbox/citationwindow.h"
 #include "workspace/subview.h"
+#include "core/appids.h"
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
+#include "core/ui/utmenu.h"
 #include "core/ui/utshell.h"
 #include "core/utfile.h"
 #include "model/records/indrec.h"
 #include "model/relations/relcache.h"
+#include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/tree/recordnode.h"
@@ -32,6 +35,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QMenu>
 
 namespace {
 
@@ -696,6 +700,43 @@ void registerAddCommands(CAppCommandRegistry &registry)
     add(CommandId::AddResearchNote, whenDataOpen([app] { app->AddRecord(9); }), dataOpen);
     // Add > Source/Citation > Create Generic Source Record / Prepare Citation.
     add(CommandId::AddGenericSource, whenDataOpen([app] { AddGenericSourceAndPrepareCitation(app); }), dataOpen);
+
+    // Add > Research Note: the research-note templates (autotext files), then
+    // an empty note. The new note shows in the Records Window, its text in
+    // the Note Window.
+    CMenuContainer notes;
+    notes.first = CommandId::ResearchNotesFirst;
+    notes.last = CommandId::ResearchNotesEmpty;
+    notes.fill = [&registry](QMenu &menu) {
+        const bool greyed = registry.IsProjectModeWithoutProject();
+        int next = CommandId::ResearchNotesFirst;
+        int counter = 0;
+        const bool any = UtAddFolderFilesToMenu(&menu, &next, CommandId::ResearchNotesLastTemplate,
+                                                registry.AppFolderPath(AppFolder::AutotextResearch),
+                                                QStringLiteral("kwt"), &counter, -1, nullptr);
+        for (QAction *action : menu.actions())
+            if (!action->menu())
+                action->setEnabled(!greyed);
+        if (any)
+            menu.addSeparator();
+        registry.AddListItem(menu, CommandId::ResearchNotesEmpty, QStringLiteral("<Empty Research Note>"));
+    };
+    notes.run = [&registry, app](int id) {
+        QString path;
+        if (id != CommandId::ResearchNotesEmpty) {
+            int next = CommandId::ResearchNotesFirst, counter = 0;
+            if (!UtAddFolderFilesToMenu(nullptr, &next, CommandId::ResearchNotesLastTemplate,
+                                        registry.AppFolderPath(AppFolder::AutotextResearch), QStringLiteral("kwt"),
+                                        &counter, id - CommandId::ResearchNotesFirst, &path))
+                return;
+        }
+        if (CRecordNode *note = app->AddResearchNote(path)) {
+            registry.OpenWindow(SubViewKind::Records, WindowVerb::ShowRecord, note);
+            // The new note's text opens in the Note Window.
+            app->OpenRichEditDlg(note, TypeId::TEXT, 0, true);
+        }
+    };
+    registry.AddMenuContainer(CommandId::ResearchNotesFirst, std::move(notes));
 }
 
 // Tools: automatic citations (a switch of the main frame).
@@ -811,6 +852,30 @@ void registerToolBarCommands(CAppCommandRegistry &registry)
     add(
         CommandId::ChartsDropDown, [] {}, dataOpen);
     add(CommandId::BeginnersHelp, [] {});
+
+    // The Publish drop-down: a copy of View > Publish, each submenu filled by
+    // its container when it opens.
+    CMenuContainer publish;
+    publish.fill = [&registry](QMenu &menu) {
+        CMainFrame *frame = registry.Frame();
+        QMenu *source = frame ? frame->FindMenuPath(QStringLiteral("View|Publish")) : nullptr;
+        if (!source)
+            return;
+        for (QAction *action : source->actions()) {
+            if (action->isSeparator()) {
+                menu.addSeparator();
+            } else if (QMenu *sub = action->menu()) {
+                QMenu *copy = menu.addMenu(sub->title());
+                const int first = sub->property("firstId").toInt();
+                QObject::connect(copy, &QMenu::aboutToShow, frame,
+                                 [frame, copy, first] { frame->BuildDynamicMenu(copy, first); });
+                copy->addAction(QStringLiteral("(empty)"))->setData(first);
+            } else {
+                menu.addAction(action);
+            }
+        }
+    };
+    registry.AddMenuContainer(CommandId::PublishDropDown, std::move(publish));
 }
 
 } // namespace

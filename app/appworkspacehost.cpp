@@ -177,7 +177,7 @@ public:
         CMainFrame *frame = m_app->GetMainFrame();
         if (!frame)
             return false;
-        if (CMainFrame::IsDynamicCommand(id))
+        if (frame->IsDynamicCommand(id))
             return true;
         CCommandTable *table = frame->Commands();
         if (!table || !table->Contains(id))

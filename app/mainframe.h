@@ -123,12 +123,14 @@ public:
     // The mode of a kind's windows (sub-kind first), or null.
     const CWindowMode *ModeOf(int kind, int subKind) const;
     int GetMenuKind() const { return m_menuKind; }
-    // Rebuilds a submenu whose items come from files, lists or plugins.
+    // Rebuilds a submenu whose items come from files, lists or plugins: its
+    // menu container (ui/commands/menucontainers.h) fills it.
     void BuildDynamicMenu(QMenu *menu, int firstId);
-    // A command of a dynamic range: false when the id is in no range.
+    // A command of a menu container's range: false when the id is in no range.
     bool RunDynamicCommand(int id);
-    static bool IsDynamicCommand(int id);
-    // The menu of a tool-bar drop-down button (owned by the caller).
+    bool IsDynamicCommand(int id) const;
+    // The menu of a tool-bar drop-down button (owned by the caller): the
+    // button's menu container, else the active window's own drop-down.
     QMenu *CreateDropDownMenu(int buttonId);
     bool FillDropDownMenu(QMenu *menu, int buttonId);
     // ---- tool bars ----

@@ -1,13 +1,10 @@
 // The main frame's menus: the document menu built from the command rows,
-// the mode menu of the active window, the submenus rebuilt from files, named
-// lists, queries and plugins each time they open, the dynamic command
-// ranges, the tool-bar drop-downs, printing and the frame's own commands.
+// the mode menu of the active window, the submenus and tool-bar drop-downs
+// that the features' menu containers fill each time they open (and the
+// commands of their ranges), printing and the frame's own commands.
 
 #include "app/mainframe.h"
 #include "core/appids.h"
-#include "model/schema/schematypeids.h"
-
-#include "plugins/host/pluginfiles.h"
 
 #include "app/appcommandregistry.h"
 #include "app/appcommands.h"
@@ -20,25 +17,12 @@
 #include "app/qkapp.h"
 #include "app/qkdoc.h"
 #include "app/qkview.h"
+#include "ui/commands/menucontainers.h"
 #include "core/registry.h"
 #include "core/ui/messageservice.h"
-#include "core/ui/utmenu.h"
 #include "core/ui/utshell.h"
-#include "core/utfile.h"
-#include "diagram/ui/diagramopen.h"
-#include "media/ui/mediacommands.h"
-#include "model/records/famrec.h"
-#include "model/records/indrec.h"
-#include "model/tree/datanode.h"
-#include "model/tree/datatree.h"
-#include "prefs/prefvalues.h"
 #include "propbox/propertydlg.h"
-#include "query/qkquery.h"
-#include "query/ui/querymenus.h"
-#include "report/engine/reportfactory.h"
-#include "report/engine/rptopen.h"
 #include "report/ui/printchoosedlg.h"
-#include "report/ui/reportsubview.h"
 #include "ui/commands/commandids.h"
 #include "workspace/subview.h"
 #include "workspace/workspacehost.h"
@@ -46,7 +30,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -54,7 +37,6 @@
 #include <QPrinter>
 #include <QToolBar>
 #include <QToolButton>
-#include <utility>
 
 namespace {
 
@@ -64,109 +46,18 @@ QString stripAmp(QString text)
     return text.section(QLatin1Char('\t'), 0, 0).trimmed();
 }
 
-// The ranges of commands whose meaning is an index into a list built from
-// files, named lists, queries or plugins.
-struct Range { int first, last; };
-constexpr Range kStandardDiagrams{CommandId::MoreDiagramsFirst, CommandId::MoreDiagramsLast};
-constexpr Range kCustomDiagrams{CommandId::CustomDiagramsFirst, CommandId::CustomDiagramsLast};
-constexpr Range kQueries{CommandId::QueriesFirst, CommandId::QueriesLast};
-constexpr Range kReports{CommandId::ReportsFirst, CommandId::ReportsLast};
-constexpr Range kCustomReports{CommandId::CustomReportsFirst, CommandId::ReportsLast};
-constexpr Range kNamedLists{CommandId::NamedListsFirst, CommandId::NamedListsLast};
-constexpr Range kResearchNotes{CommandId::ResearchNotesFirst, CommandId::ResearchNotesEmpty};
-constexpr Range kPlugins{CommandId::PluginsFirst, CommandId::PluginsLast};
-
-bool in(const Range &r, int id) { return id >= r.first && id <= r.last; }
-
-// A file list of a folder, names without the extension, sorted without case.
-QStringList listFiles(const QString &folder, const QString &extension)
+// The hidden marker after which an inline container's items go.
+QString inlineMarkerName(int containerId)
 {
-    QStringList names;
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        UtListFiles(&names, folder + QStringLiteral("/*.") + extension, extension, true);
-    return names;
-}
-
-// Custom Reports: the custom definitions merged with the report plugins of
-// the plugins folder, sorted ignoring case (files first among equal names).
-QList<QPair<QString, int>> customReportEntries(const QString &folder)
-{
-    QList<QPair<QString, int>> entries;
-    for (const QString &name : listFiles(folder, QStringLiteral("qkr")))
-        entries.append({name, kRptCustom});
-    for (const QString &name : ListReportPlugins())
-        entries.append({name, kRptPlugin});
-    std::stable_sort(entries.begin(), entries.end(), [](const QPair<QString, int> &a, const QPair<QString, int> &b) {
-        return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
-    });
-    return entries;
-}
-
-QString doubleAmp(QString text)
-{
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-// The catalog category of the standard reports' submenu that starts at
-// firstId; -1 for an id that starts none.
-int reportCategoryOfMenu(int firstId)
-{
-    switch (firstId) {
-    case CommandId::ReportsMiscellaneousFirst: return 5;   // miscellaneous
-    case CommandId::ReportsRecordDetailFirst: return 3;    // record detail
-    case CommandId::ReportsSpecialDataFirst: return 4;     // special data
-    case CommandId::ReportsNarrativeFirst: return 1;       // narrative
-    case CommandId::ReportsOutlineFirst: return 2;         // outline
-    default: return -1;
-    }
-}
-
-// The first id of the standard reports' submenu that holds id.
-int reportMenuFirstId(int id)
-{
-    for (int first :
-         {CommandId::ReportsOutlineFirst, CommandId::ReportsNarrativeFirst, CommandId::ReportsSpecialDataFirst,
-          CommandId::ReportsRecordDetailFirst, CommandId::ReportsMiscellaneousFirst})
-        if (id >= first)
-            return first;
-    return -1;
-}
-
-// The standard reports of one catalog category, in the sorted order of the
-// standard folder (a report the catalog does not list is miscellaneous). The
-// shipped definitions are copied into the folder first.
-QStringList standardReportsOf(int category)
-{
-    QStringList files;
-    ListReportFiles(files, kRptStandard);
-    QStringList kept;
-    for (const QString &name : files)
-        if (GetReportCategory(name) == category)
-            kept << name;
-    return kept;
-}
-
-// The named lists of the open file: the header's list fields, in order.
-QStringList namedListNames()
-{
-    QStringList names;
-    CRecordNode *header = GetHeaderRecord(false);
-    for (CDataNode *n = header ? header->GetFirstChild() : nullptr; n; n = n->GetNextSibling())
-        if (n->GetTypeId() == TypeId::NamedList) {
-            QString name;
-            n->GetDisplayText(name, 0);
-            if (!name.isEmpty())
-                names << name;
-        }
-    return names;
+    return QStringLiteral("menuContainer%1").arg(containerId);
 }
 
 } // namespace
 
-bool CMainFrame::IsDynamicCommand(int id)
+bool CMainFrame::IsDynamicCommand(int id) const
 {
-    return in(kStandardDiagrams, id) || in(kCustomDiagrams, id) || in(kQueries, id) || in(kReports, id) ||
-           in(kNamedLists, id) || in(kResearchNotes, id) || in(kPlugins, id);
+    CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands);
+    return registry && registry->ContainerOfCommand(id);
 }
 
 // ---------------------------------------------------------------------------
@@ -402,8 +293,8 @@ QMenu *CMainFrame::MenuForPath(const QString &path)
         const int first = menu->property("firstId").toInt();
         if (first)
             BuildDynamicMenu(menu, first);
-        if (menu->objectName() == QLatin1String("&Tools"))
-            BuildDynamicMenu(menu, kPlugins.first);
+        for (const QVariant &inlined : menu->property("inlineContainers").toList())
+            BuildDynamicMenu(menu, inlined.toInt());
     });
     m_menusByPath.insert(path, menu);
     return menu;
@@ -411,6 +302,7 @@ QMenu *CMainFrame::MenuForPath(const QString &path)
 
 void CMainFrame::CreateMenus()
 {
+    CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands);
     for (const AppMenuRow &row : AppMenuRows()) {
         const QString path = QString::fromUtf8(row.path);
         if (path.isEmpty())
@@ -426,17 +318,23 @@ void CMainFrame::CreateMenus()
             break;
         }
         case AppMenuRow::Dynamic: {
-            if (row.id == kPlugins.first) {
-                // Plugin items go inline into the Tools menu, after this marker.
-                QAction *marker = MenuForPath(path)->addSeparator();
-                marker->setObjectName(QStringLiteral("pluginMarker"));
+            const CMenuContainer *container = registry ? registry->MenuContainer(row.id) : nullptr;
+            if (container && container->inlineItems) {
+                // The container's items go inline into the menu, after this marker.
+                QMenu *menu = MenuForPath(path);
+                QAction *marker = menu->addSeparator();
+                marker->setObjectName(inlineMarkerName(row.id));
                 marker->setVisible(false);
+                QVariantList inlined = menu->property("inlineContainers").toList();
+                inlined.append(row.id);
+                menu->setProperty("inlineContainers", inlined);
                 break;
             }
             QMenu *menu = MenuForPath(path + QLatin1Char('|') + QString::fromUtf8(row.text));
             menu->setProperty("firstId", row.id);
-            if (row.id == CommandId::ViewQueryWindow)
-                menu->addAction(m_commands->Action(CommandId::ViewQueryWindow));
+            // A submenu named by a command shows that command until it first opens.
+            if (m_commands->Contains(row.id))
+                menu->addAction(m_commands->Action(row.id));
             else
                 menu->addAction(QStringLiteral("(empty)"))->setEnabled(false);
             break;
@@ -446,8 +344,8 @@ void CMainFrame::CreateMenus()
             if (!action)
                 continue;
             QMenu *menu = MenuForPath(path);
-            if (row.id == CommandId::QueryAllCustom || row.id == CommandId::QueryNewCustom)
-                continue;   // added by the query menu builder
+            if (registry && registry->IsPlacedByContainer(row.id))
+                continue;   // its menu container places it
             menu->addAction(action);
             const QString text = QString::fromUtf8(row.text);
             const int tab = text.indexOf(QLatin1Char('\t'));
@@ -619,228 +517,47 @@ void CMainFrame::BuildDynamicMenu(QMenu *menu, int firstId)
 {
     if (!menu || !m_app)
         return;
-    const bool greyed = m_app->IsProjectModeWithoutProject();
-    auto addItem = [menu, greyed](int id, const QString &text) {
-        QAction *action = menu->addAction(text);
-        action->setData(id);
-        action->setObjectName(QString::number(id));
-        action->setEnabled(!greyed);
-        return action;
-    };
-    auto addEmpty = [menu](int id) {
-        QAction *action = menu->addAction(QStringLiteral("<Empty>"));
-        action->setData(id);
-        action->setEnabled(false);
-    };
-
-    if (firstId == kPlugins.first) {
-        // The plugins listed for the menu go after the marker.
+    CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands);
+    const CMenuContainer *container = registry ? registry->MenuContainer(firstId) : nullptr;
+    if (container && container->inlineItems) {
+        // The container's items go after its marker, in place of the last
+        // opening's.
         const QList<QAction *> actions = menu->actions();
         int marker = -1;
         for (int i = 0; i < actions.size(); ++i) {
-            if (actions[i]->objectName() == QLatin1String("pluginMarker"))
+            const int id = actions[i]->data().toInt();
+            if (actions[i]->objectName() == inlineMarkerName(firstId))
                 marker = i;
-            else if (marker >= 0 && in(kPlugins, actions[i]->data().toInt()))
+            else if (marker >= 0 && id >= container->first && id <= container->last)
                 menu->removeAction(actions[i]);
         }
-        if (marker < 0)
+        if (marker < 0 || !container->fill)
             return;
-        // The plugins the user put on the Tools menu (the installed-plugin list).
-        const QStringList plugins = ToolsMenuPluginNames();
+        QMenu items;
+        container->fill(items);
         QAction *before = marker + 1 < actions.size() ? actions[marker + 1] : nullptr;
-        for (int i = 0; i < plugins.size() && i <= kPlugins.last - kPlugins.first; ++i) {
-            auto *action = new QAction(doubleAmp(plugins[i]), menu);
-            action->setData(kPlugins.first + i);
+        for (QAction *action : items.actions()) {
+            items.removeAction(action);
+            if (action->parent() == &items)
+                action->setParent(menu);
             menu->insertAction(before, action);
         }
         return;
     }
-
-    // Every other builder keeps nothing of the last opening.
+    // Every other container keeps nothing of the last opening.
     menu->clear();
-    if (firstId == kStandardDiagrams.first || firstId == kCustomDiagrams.first) {
-        const bool custom = firstId == kCustomDiagrams.first;
-        const QStringList files = listFiles(custom ? m_app->AppFolder(AppFolder::DiagramsCustom) : StandardDiagramFolder(), QStringLiteral("qkdx"));
-        QString previousGroup;
-        bool any = false;
-        for (int i = 0; i < files.size() && firstId + i <= (custom ? kCustomDiagrams.last : kStandardDiagrams.last);
-             ++i) {
-            const QString &name = files[i];
-            QString group = name.section(QLatin1Char(' '), 0, 0);
-            if (name.startsWith(QLatin1Char(' ')) || !name.contains(QLatin1Char(' ')))
-                group = previousGroup;
-            if (!custom && i > 0 && group.compare(previousGroup, Qt::CaseInsensitive) != 0)
-                menu->addSeparator();
-            previousGroup = group;
-            if (!custom && (name.compare(QLatin1String("All Relatives + Indirect Relatives"), Qt::CaseInsensitive) == 0 ||
-                            name.compare(QLatin1String("Everyone"), Qt::CaseInsensitive) == 0 ||
-                            name.compare(QLatin1String("Waterfall"), Qt::CaseInsensitive) == 0))
-                continue;   // they have items of their own
-            addItem(firstId + i, doubleAmp(name));
-            any = true;
-        }
-        if (!any)
-            addEmpty(firstId);
-        if (custom) {
-            menu->addSeparator();
-            m_commands->Update(CommandId::DeleteCustomDiagram);
-            menu->addAction(m_commands->Action(CommandId::DeleteCustomDiagram));
-        }
-        return;
-    }
-    if (firstId == CommandId::ViewQueryWindow) {
-        // The queries under their groups, built afresh at every opening.
-        menu->addAction(m_commands->Action(CommandId::ViewQueryWindow));
-        menu->addSeparator();
-        QueryMenuGroup root;
-        QueryMenuBuildGroups(root, kQueries.first, kQueries.last);
-        QueryMenuFill(root, menu, [greyed](QMenu *into, int id, const QString &text) {
-            QAction *action = into->addAction(text);
-            action->setData(id);
-            action->setObjectName(QString::number(id));
-            action->setEnabled(!greyed);
-            return action;
-        });
-        menu->addSeparator();
-        menu->addAction(m_commands->Action(CommandId::QueryAllCustom));
-        menu->addAction(m_commands->Action(CommandId::QueryNewCustom));
-        return;
-    }
-    if (firstId >= kReports.first && firstId < kCustomReports.first) {
-        // Standard reports of the submenu's catalog category.
-        int count = 0;
-        const int category = reportCategoryOfMenu(firstId);
-        if (category >= 0) {
-            const QStringList files = standardReportsOf(category);
-            // The submenu ends where the next one starts.
-            int next = CommandId::CustomReportsFirst;
-            for (int first : {CommandId::ReportsOutlineFirst, CommandId::ReportsNarrativeFirst,
-                              CommandId::ReportsSpecialDataFirst, CommandId::ReportsRecordDetailFirst})
-                if (first > firstId)
-                    next = first;
-            for (int i = 0; i < files.size() && firstId + i < next; ++i, ++count)
-                addItem(firstId + i, doubleAmp(files[i]));
-        }
-        if (count == 0)
-            addEmpty(firstId);
-        return;
-    }
-    if (firstId == kCustomReports.first) {
-        const auto files = customReportEntries(m_app->AppFolder(AppFolder::ReportsCustom));
-        for (int i = 0; i < files.size() && firstId + i <= kCustomReports.last; ++i)
-            addItem(firstId + i, doubleAmp(files[i].first));
-        if (files.isEmpty())
-            addEmpty(firstId);
-        menu->addSeparator();
-        m_commands->Update(CommandId::DeleteCustomReport);
-        menu->addAction(m_commands->Action(CommandId::DeleteCustomReport));
-        return;
-    }
-    if (firstId == kNamedLists.first) {
-        const QStringList names = namedListNames();
-        for (int i = 0; i < names.size(); ++i) {
-            if (i == 39) {
-                addItem(CommandId::NamedListsAll, QStringLiteral("<all named lists...>"));
-                break;
-            }
-            addItem(kNamedLists.first + i, doubleAmp(names[i]));
-        }
-        if (names.isEmpty())
-            addEmpty(firstId);
-        return;
-    }
-    if (firstId == kResearchNotes.first) {
-        int next = kResearchNotes.first;
-        int counter = 0;
-        const bool any = UtAddFolderFilesToMenu(menu, &next, CommandId::ResearchNotesLastTemplate, m_app->AppFolder(AppFolder::AutotextResearch),
-                                                QStringLiteral("kwt"), &counter, -1, nullptr);
-        for (QAction *action : menu->actions())
-            if (!action->menu())
-                action->setEnabled(!greyed);
-        if (any)
-            menu->addSeparator();
-        addItem(CommandId::ResearchNotesEmpty, QStringLiteral("<Empty Research Note>"));
-        return;
-    }
+    if (container && container->fill)
+        container->fill(*menu);
 }
 
 bool CMainFrame::RunDynamicCommand(int id)
 {
-    if (!m_app || !IsDynamicCommand(id))
+    CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands);
+    const CMenuContainer *container = m_app && registry ? registry->ContainerOfCommand(id) : nullptr;
+    if (!container)
         return false;
-    const bool noProject = m_app->IsProjectModeWithoutProject();
-    if (in(kStandardDiagrams, id) || in(kCustomDiagrams, id)) {
-        if (noProject)
-            return true;
-        const bool custom = in(kCustomDiagrams, id);
-        const QStringList files = listFiles(custom ? m_app->AppFolder(AppFolder::DiagramsCustom) : StandardDiagramFolder(), QStringLiteral("qkdx"));
-        const int index = id - (custom ? kCustomDiagrams.first : kStandardDiagrams.first);
-        if (index < files.size())
-            m_app->OpenWindow({.kind = SubViewKind::Diagram, .verb = WindowVerb::DiagramType, .number = custom ? 1 : 0,
-                               .name = files[index]});
-        return true;
-    }
-    if (in(kResearchNotes, id)) {
-        QString path;
-        if (id != CommandId::ResearchNotesEmpty) {
-            int next = kResearchNotes.first, counter = 0;
-            if (!UtAddFolderFilesToMenu(nullptr, &next, CommandId::ResearchNotesLastTemplate, m_app->AppFolder(AppFolder::AutotextResearch),
-                                        QStringLiteral("kwt"), &counter, id - kResearchNotes.first, &path))
-                return true;
-        }
-        if (CRecordNode *note = m_app->AddResearchNote(path)) {
-            m_app->OpenWindow({.kind = SubViewKind::Records, .verb = WindowVerb::ShowRecord, .record = note});
-            // The new note's text opens in the Note Window.
-            OpenRichEditDlg(m_app, note, TypeId::TEXT, 0, true);
-        }
-        return true;
-    }
-    if (in(kQueries, id)) {
-        // The id belongs to the file's place in the folders' listing.
-        QueryMenuGroup root;
-        QueryMenuBuildGroups(root, kQueries.first, kQueries.last);
-        if (const QueryMenuItem *item = QueryMenuFindItem(root, id))
-            m_app->OpenWindow({.kind = SubViewKind::Query, .verb = WindowVerb::ShowQuery,
-                               .number = item->source == 2 ? 1 : 0, .name = item->name, .run = true});
-        return true;
-    }
-    if (in(kNamedLists, id)) {
-        if (noProject)
-            return true;
-        CSubViewOpenRequest request;
-        request.action = CSubViewOpenRequest::ShowList;
-        request.page = -1;
-        if (id != CommandId::NamedListsAll) {
-            const QStringList names = namedListNames();
-            const int index = id - kNamedLists.first;
-            if (index >= names.size())
-                return true;
-            request.name = names[index];
-        }
-        if (CSubView *records = m_app->OpenWindow({.kind = SubViewKind::Records}))
-            records->OpenRequest(request);
-        return true;
-    }
-    if (in(kCustomReports, id)) {
-        const auto files = customReportEntries(m_app->AppFolder(AppFolder::ReportsCustom));
-        const int index = id - kCustomReports.first;
-        if (index < files.size())
-            OpenReportFile(files[index].first, files[index].second);
-        return true;
-    }
-    if (in(kReports, id)) {
-        // The same list as the submenu's: the (id - first)-th report of its category.
-        const int first = reportMenuFirstId(id);
-        const QStringList files = standardReportsOf(reportCategoryOfMenu(first));
-        const int index = id - first;
-        if (index < files.size())
-            OpenReportFile(files[index], kRptStandard);   // asks for the subjects, then shows it
-        return true;
-    }
-    if (in(kPlugins, id)) {
-        RunToolsMenuPlugin(this, id - kPlugins.first);
-        return true;
-    }
+    if (container->run)
+        container->run(id);
     return true;
 }
 
@@ -866,174 +583,20 @@ bool CMainFrame::FillDropDownMenu(QMenu *menu, int buttonId)
 {
     if (!m_app)
         return false;
-    auto addCommand = [this, menu](int id, const QString &text = QString()) {
-        QAction *action = m_commands->Action(id);
-        if (!action)
-            return;
-        if (text.isEmpty()) {
-            menu->addAction(action);
-        } else {
-            QAction *copy = menu->addAction(text);
-            copy->setEnabled(action->isEnabled());
-            copy->setStatusTip(action->statusTip());
-            connect(copy, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
-        }
-    };
     UpdateCommands();
     const bool noProject = m_app->IsProjectModeWithoutProject();
-    switch (buttonId) {
-    case CommandId::SourceDropDown:
-        addCommand(CommandId::AddSourceFromTemplate,
-                   QStringLiteral("Create Source from Template / Prepare Citation..."));
-        addCommand(CommandId::AddGenericSource, QStringLiteral("Create Generic Source Record / Prepare Citation"));
-        menu->addSeparator();
-        addCommand(CommandId::AddCitationToExistingSource, QStringLiteral("Prepare Citation to Existing Source..."));
-        addCommand(CommandId::ViewPreparedCitation, QStringLiteral("View Prepared Citation..."));
-        menu->addSeparator();
-        addCommand(CommandId::HelpLearnToGetStarted, QStringLiteral("Learn about Source-Driven Data Entry..."));
-        break;
-    case CommandId::MediaDropDown: {
-        auto *all = menu->addAction(QStringLiteral("View All Media"));
-        connect(all, &QAction::triggered, this,
-                [this] { m_app->OpenWindow({.kind = SubViewKind::Media, .verb = WindowVerb::ShowRecord}); });
-        // The active window's selection (or its current record) names the
-        // other two: its own media, and the media linked to its people or
-        // families (the link kinds are asked first).
-        CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands);
-        CWorkspaceHost *host = WorkspaceHost();
-        QList<CRecordNode *> selected = host ? host->SelectedRecords() : QList<CRecordNode *>();
-        if (selected.isEmpty())
-            if (CRecordNode *current = host ? host->CurrentRecord() : nullptr)
-                selected.append(current);
-        bool individuals = false, families = false;
-        for (CRecordNode *record : selected) {
-            individuals = individuals || dynamic_cast<CIndRec *>(record);
-            families = families || dynamic_cast<CFamRec *>(record);
-        }
-        QString name;
-        if (selected.size() == 1)
-            if (auto *person = dynamic_cast<CIndRec *>(selected.first()))
-                person->GetDisplayText(name, 0);
-        const bool several = selected.size() > 1;
-        QString own = !name.isEmpty() ? QStringLiteral("View Pictures (etc) of ") + name
-                      : several ? (individuals ? QStringLiteral("View Pictures (etc) of Selected Individuals")
-                                               : QStringLiteral("View Media for Selected Records"))
-                                : QStringLiteral("View Media for Selected Record");
-        QString linked = !name.isEmpty() ? QStringLiteral("View Media Linked to ") + name + QStringLiteral("...")
-                         : several       ? QStringLiteral("View Media Linked to Selected Records...")
-                                         : QStringLiteral("View Media Linked to Selected Record...");
-        // Names are shown as they are: an "&" in one is not a mnemonic.
-        own.replace(u'&', QStringLiteral("&&"));
-        linked.replace(u'&', QStringLiteral("&&"));
-        QAction *ownAction = menu->addAction(own);
-        ownAction->setEnabled(registry && !selected.isEmpty());
-        QAction *linkedAction = menu->addAction(linked);
-        linkedAction->setEnabled(registry && (individuals || families));
-        if (registry) {
-            connect(ownAction, &QAction::triggered, this,
-                    [registry] { ShowMediaOfSelection(*registry, false, nullptr, nullptr); });
-            connect(linkedAction, &QAction::triggered, this,
-                    [registry] { ShowMediaOfSelection(*registry, true, nullptr, nullptr); });
-        }
-        break;
+    // The button's container, filled by its feature; else the active
+    // window's own drop-down.
+    CAppCommandRegistry *registry = CAppCommandRegistry::Of(m_commands);
+    const CMenuContainer *container = registry ? registry->MenuContainer(buttonId) : nullptr;
+    if (container && container->fill) {
+        container->fill(*menu);
+    } else {
+        CSubView *sub = m_app->GetActiveSubView();
+        if (!sub || !sub->FillDropDownMenu(menu, buttonId))
+            return false;
     }
-    case CommandId::ChartsDropDown: {
-        if (!Prefs::toolbarIncKeyDgms) {
-            addCommand(CommandId::DiagramAncestors, QStringLiteral("Ancestors..."));
-            addCommand(CommandId::DiagramDescendants, QStringLiteral("Descendants..."));
-            addCommand(CommandId::DiagramAncestorsAndDescendants, QStringLiteral("Ancestors && Descendants..."));
-            addCommand(CommandId::DiagramAllRelatives, QStringLiteral("All Relatives..."));
-            menu->addSeparator();
-        }
-        addCommand(CommandId::ChartAllRelativesIndirect,
-                   QStringLiteral("All Relatives + Indirect Relatives Diagram..."));
-        addCommand(CommandId::ChartEveryone, QStringLiteral("Everyone Diagram..."));
-        menu->addSeparator();
-        addCommand(CommandId::ChartPedigree, QStringLiteral("Pedigree Chart..."));
-        addCommand(CommandId::ChartFan, QStringLiteral("Fan Chart..."));
-        addCommand(CommandId::ChartWaterfall, QStringLiteral("Waterfall..."));
-        addCommand(CommandId::ToolsHowRelated, QStringLiteral("How Related..."));
-        menu->addSeparator();
-        QMenu *dna = menu->addMenu(QStringLiteral("DNA Diagrams"));
-        for (int id : {CommandId::ChartSharedYChromosome, CommandId::ChartSharedMitochondrialDna,
-                       CommandId::ChartOverlappingXChromosome, CommandId::ChartSharedAutosomalDna})
-            dna->addAction(m_commands->Action(id));
-        menu->addSeparator();
-        addCommand(CommandId::BlankDiagram, QStringLiteral("Blank Diagram"));
-        menu->addSeparator();
-        BuildDynamicMenu(menu->addMenu(QStringLiteral("More Diagrams")), kStandardDiagrams.first);
-        BuildDynamicMenu(menu->addMenu(QStringLiteral("Custom Diagrams")), kCustomDiagrams.first);
-        menu->addSeparator();
-        addCommand(CommandId::ChartSavedCharts, QStringLiteral("Saved Charts..."));
-        break;
-    }
-    case CommandId::PublishDropDown: {
-        // A copy of View > Publish; its submenus are filled when opened.
-        if (QMenu *publish = FindMenuPath(QStringLiteral("View|Publish"))) {
-            for (QAction *action : publish->actions()) {
-                if (action->isSeparator()) {
-                    menu->addSeparator();
-                } else if (QMenu *sub = action->menu()) {
-                    QMenu *copy = menu->addMenu(sub->title());
-                    const int first = sub->property("firstId").toInt();
-                    connect(copy, &QMenu::aboutToShow, this, [this, copy, first] { BuildDynamicMenu(copy, first); });
-                    copy->addAction(QStringLiteral("(empty)"))->setData(first);
-                } else {
-                    menu->addAction(action);
-                }
-            }
-        }
-        break;
-    }
-    case CommandId::ViewQueryWindow: BuildDynamicMenu(menu, CommandId::ViewQueryWindow); break;
-    case CommandId::ViewMapWindow: {
-        auto addMap = [this, menu](const QString &text, int mode, bool enabled = true) {
-            QAction *action = menu->addAction(text);
-            action->setEnabled(enabled);
-            connect(action, &QAction::triggered, this, [this, mode] {
-                m_app->OpenWindow({.kind = SubViewKind::Map, .verb = WindowVerb::ShowMarkers,
-                                   .record = WorkspaceHost() ? WorkspaceHost()->CurrentRecord() : nullptr,
-                                   .number = mode});
-            });
-        };
-        addMap(QStringLiteral("Map All Places"), MapMode::AllPlaces);
-        // The window's first selected record names the entry; a second
-        // selected record makes it the selection's.
-        CWorkspaceHost *host = WorkspaceHost();
-        const QList<CRecordNode *> selected = host ? host->SelectedRecords() : QList<CRecordNode *>();
-        CRecordNode *record = selected.isEmpty() ? (host ? host->CurrentRecord() : nullptr) : selected.first();
-        const bool several = selected.size() > 1;
-        QString name;
-        if (record)
-            record->GetDisplayText(name, 0);
-        if (dynamic_cast<CIndRec *>(record))
-            addMap(several          ? QStringLiteral("Map Places for Selected Individuals")
-                   : name.isEmpty() ? QStringLiteral("Map Places for Selected Individual")
-                                    : QStringLiteral("Map Places for ") + name,
-                   MapMode::Individuals);
-        else if (record && record->GetTypeId() == TypeId::PlaceRec)
-            addMap(several          ? QStringLiteral("Map Locations of Selected Place Records")
-                   : name.isEmpty() ? QStringLiteral("Map Location of Selected Place Record")
-                                    : QStringLiteral("Map Location of ") + name,
-                   MapMode::Places);
-        else
-            addMap(QStringLiteral("Map Places for Selected Individuals"), MapMode::Individuals, false);
-        addMap(QStringLiteral("Map Places for All Individuals"), MapMode::AllIndividuals);
-        menu->addSeparator();
-        addMap(QStringLiteral("View Map Window"), MapMode::AsItIs);
-        break;
-    }
-    case CommandId::ViewWebSearchWindow:
-        addCommand(CommandId::ViewWebSearchWindow, QStringLiteral("Web Search Window"));
-        menu->addSeparator();
-        addCommand(CommandId::InternetSearch, QStringLiteral("Search the Internet"));
-        break;
-    default:
-        if (CSubView *sub = m_app->GetActiveSubView(); sub && sub->FillDropDownMenu(menu, buttonId))
-            break;
-        return false;
-    }
-    if (noProject && buttonId != CommandId::ViewWebSearchWindow)
+    if (noProject && !(container && container->usableWithoutProject))
         for (QAction *action : menu->actions())
             if (!m_commands->Ids().contains(action->objectName().toInt()))
                 action->setEnabled(false);
@@ -1050,10 +613,7 @@ void CMainFrame::OnFilePrint()
     CSubView *sub = m_app->GetActiveSubView();
     if (!sub)
         return;
-    const int kind = sub->GetViewKind();
-    if (kind == SubViewKind::Focus || kind == SubViewKind::Records || kind == SubViewKind::Media ||
-        kind == SubViewKind::WebSearch) {
-        // These windows do not print themselves.
+    if (!sub->PrintsItself()) {
         if (RunPrintChoice(this))
             ExecuteCommand(CommandId::PublishingToolsFinder);
         return;

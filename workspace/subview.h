@@ -59,17 +59,25 @@ struct CSubViewOpenRequest
         ShowRecord = 1,      // record (family: a couple), page
         ShowList = 2,        // page = record kind of the list
         Diagram = 3,         // kind, diagramKind, record, family, name
-        Query = 4,           // name (custom flag in page), run; or query
-        Report = 5,          // name, page = 0 standard, 1 custom, 2 plugin
+        Query = 4,           // name, location (standard or custom), run; or query
+        Report = 5,          // name, location
         ResultSet = 6,       // resultSet (the window takes it)
         MapMarkers = 7,      // kind = MapMode (ui/commands/commandregistry.h), record
         WebSearch = 8,       // name = text, record
         MediaList = 9,       // kind = list mode, records
     };
+    // Where the definition a Query or Report request names is kept (the
+    // report engine's locations have the same numbers).
+    enum class Location : int {
+        Standard = 0,   // shipped with the program
+        Custom = 1,     // the user's own
+        Plugin = 2,     // a report plugin
+    };
     int action = 0;
     int kind = 0;
     int diagramKind = -1;
     int page = 0;
+    Location location = Location::Standard;
     bool run = false;
     CRecordNode *record = nullptr;     // not owned
     CRecordNode *family = nullptr;     // not owned
@@ -137,6 +145,9 @@ public:
     virtual void OnPlacementRestored() {}
     virtual bool QueryClose(bool closingFile) { return true; }
     virtual void OnPrinterChanged() {}
+    // Whether File > Print prints the window itself; a window that does not
+    // (false) offers the publishing tools instead.
+    virtual bool PrintsItself() const { return true; }
     // A print job (not a preview) has ended: the window may keep what its
     // print dialog chose (the Query Window keeps the orientation).
     virtual void OnEndPrinting() {}

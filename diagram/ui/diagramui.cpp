@@ -317,6 +317,7 @@ void UnregisterOldDiagramConverter()
 
 void RegisterDiagramUi(CCommandRegistry &registry)
 {
+    RegisterDiagramMenuContainers(registry);
     // The Diagram Window, its commands and View > Charts on chart files; the
     // How Related window's paths drawn in diagrams.
     CSubViewRelTree::Register(registry);

@@ -10,6 +10,8 @@
 class CCommandRegistry;
 
 void RegisterDiagramUi(CCommandRegistry &registry);
+// Its menu containers (ui/commands/menucontainers.h): the Charts drop-down and the More and Custom Diagrams submenus; from RegisterDiagramUi.
+void RegisterDiagramMenuContainers(CCommandRegistry &registry);
 
 // The converter of old ".qkd" diagram types into ".qkdx" files, which the
 // installation of definition files and the first-run migration use. Put in

@@ -19,6 +19,7 @@ public:
     CFocusWnd *Window() const { return m_window; }
 
     int GetViewKind() const override { return SubViewKind::Focus; }
+    bool PrintsItself() const override { return false; }
     void GetShortTitle(QString &out) const override;
     void GetLongTitle(QString &out) const override;
     void *GetCurrentObject(const char *className, bool *askFocused) override;

@@ -6,6 +6,7 @@
 
 void RegisterMapUi(CCommandRegistry &registry)
 {
+    RegisterMapMenuContainers(registry);
     RegisterMapWindowService(registry);
     // The Map Window's kind and the commands it handles while active.
     CSubViewMap::Register(registry);

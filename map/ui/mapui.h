@@ -6,5 +6,7 @@
 class CCommandRegistry;
 
 void RegisterMapUi(CCommandRegistry &registry);
+// Its menu containers (ui/commands/menucontainers.h): the Map button's drop-down; from RegisterMapUi.
+void RegisterMapMenuContainers(CCommandRegistry &registry);
 // The service of the window's kind (a Map Window on the markers of a mode), from RegisterMapUi.
 void RegisterMapWindowService(CCommandRegistry &registry);

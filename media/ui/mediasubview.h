@@ -27,6 +27,7 @@ public:
     void GetLongTitle(QString &out) const override;
     int GetPlacementIndex() const override;
     bool CanLock() const override { return true; }
+    bool PrintsItself() const override { return false; }
     bool IsSelected(const void *) const override { return false; }
     void CommitEdits() override;
     void ClearContents() override;

@@ -10,6 +10,7 @@
 
 void RegisterMediaUi(CCommandRegistry &registry)
 {
+    RegisterMediaMenuContainers(registry);
     RegisterMediaWindowService(registry);
     // The multi-record selector shows media records' thumbnails too.
     InstallSelectorThumbnails();

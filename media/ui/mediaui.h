@@ -7,5 +7,7 @@
 class CCommandRegistry;
 
 void RegisterMediaUi(CCommandRegistry &registry);
+// Its menu containers (ui/commands/menucontainers.h): the Media drop-down; from RegisterMediaUi.
+void RegisterMediaMenuContainers(CCommandRegistry &registry);
 // The service of the window's kind (a Media Window, on a record's items), from RegisterMediaUi.
 void RegisterMediaWindowService(CCommandRegistry &registry);

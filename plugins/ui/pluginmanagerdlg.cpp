@@ -695,6 +695,7 @@ void CPlugInNameDlg::accept()
 
 void RegisterPluginManagerUi(CCommandRegistry &registry, CPluginManagerHost host)
 {
+    RegisterPluginMenuContainers(registry);
     SetPluginEditorHost(host.editor);
     registry.AddToolWindow(ToolWindow::PluginManager, [host](QWidget *owner) -> QWidget * {
         if (CPlugInDlg *open = CPlugInDlg::Instance())

@@ -142,3 +142,5 @@ class CCommandRegistry;
 // Registers the Plugins window as the tool window of Tools > Plugins... and
 // gives the plugin editors their host.
 void RegisterPluginManagerUi(CCommandRegistry &registry, CPluginManagerHost host = {});
+// Its menu containers (ui/commands/menucontainers.h): the Tools menu's plugins; from RegisterPluginManagerUi.
+void RegisterPluginMenuContainers(CCommandRegistry &registry);

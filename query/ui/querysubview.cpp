@@ -220,7 +220,7 @@ bool CQuerySubView::OpenRequest(const CSubViewOpenRequest &request)
     if (request.action != CSubViewOpenRequest::Query || request.name.isEmpty())
         return true;
     QString error;
-    CQkQuery *query = LoadQuery(request.name, request.page == 1, error);
+    CQkQuery *query = LoadQuery(request.name, request.location == CSubViewOpenRequest::Location::Custom, error);
     if (!query) {
         UtMessageBox(this, error.isEmpty() ? QStringLiteral("Cannot open query \"%1\"").arg(request.name) : error);
         return false;

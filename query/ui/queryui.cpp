@@ -89,6 +89,7 @@ void ShowSplitTreeHelper(QWidget *parent)
 
 void RegisterQueryUi(CCommandRegistry &registry)
 {
+    RegisterQueryMenuContainers(registry);
     RegisterQueryWindowService(registry);
     CQuerySubView::Register(registry);
     registry.AddCommand(CommandId::ViewQueryWindow,

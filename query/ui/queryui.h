@@ -15,6 +15,8 @@ class QWidget;
 class CCommandRegistry;
 
 void RegisterQueryUi(CCommandRegistry &registry);
+// Its menu containers (ui/commands/menucontainers.h): View > Query and the Query button's drop-down; from RegisterQueryUi.
+void RegisterQueryMenuContainers(CCommandRegistry &registry);
 // The service of the window's kind (a Query Window on a query or on a source's citations), from RegisterQueryUi.
 void RegisterQueryWindowService(CCommandRegistry &registry);
 

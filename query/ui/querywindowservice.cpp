@@ -137,7 +137,8 @@ void RegisterQueryWindowService(CCommandRegistry &registry)
                 CSubViewOpenRequest open;
                 open.action = CSubViewOpenRequest::Query;
                 open.name = request.name;
-                open.page = request.number == 1 ? 1 : 0;
+                open.location = request.number == 1 ? CSubViewOpenRequest::Location::Custom
+                                                     : CSubViewOpenRequest::Location::Standard;
                 open.run = request.run;
                 open.query = prepared.release();
                 request.window->OpenRequest(open);

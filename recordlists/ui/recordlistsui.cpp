@@ -11,6 +11,7 @@
 
 void RegisterRecordListsUi(CCommandRegistry &registry)
 {
+    RegisterRecordListsMenuContainers(registry);
     RegisterRecordsWindowService(registry);
     RegisterRecordPickerCommands(registry);
     CRecordsSubView::Register(registry);

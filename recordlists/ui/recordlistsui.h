@@ -9,6 +9,8 @@
 class CCommandRegistry;
 
 void RegisterRecordListsUi(CCommandRegistry &registry);
+// Its menu containers (ui/commands/menucontainers.h): View > Named Lists; from RegisterRecordListsUi.
+void RegisterRecordListsMenuContainers(CCommandRegistry &registry);
 // The service of the window's kind (the Records Window on a list or a record), from RegisterRecordListsUi.
 void RegisterRecordsWindowService(CCommandRegistry &registry);
 

@@ -21,6 +21,7 @@ public:
     CRecordsWnd *Window() const { return m_window; }
 
     int GetViewKind() const override { return SubViewKind::Records; }
+    bool PrintsItself() const override { return false; }
     void GetShortTitle(QString &out) const override;
     void GetLongTitle(QString &out) const override;
     int GetPlacementIndex() const override;

@@ -293,7 +293,7 @@ bool CReportSubView::OpenRequest(const CSubViewOpenRequest &request)
     if (m_bookPanel || request.action != CSubViewOpenRequest::Report || request.name.isEmpty())
         return true;
     m_lastError.clear();
-    CNewReport *report = OpenReport(request.name, request.page, m_lastError);
+    CNewReport *report = OpenReport(request.name, static_cast<int>(request.location), m_lastError);
     if (report && report->EntryCount() == 0)
         SetCurrentSubject(*report);
     if (report) {
@@ -336,7 +336,7 @@ void CReportSubView::ShowReport(CNewReport *report)
         CSubViewOpenRequest request;
         request.action = CSubViewOpenRequest::Report;
         request.name = report->GetReportName();
-        request.page = report->Location();
+        request.location = static_cast<CSubViewOpenRequest::Location>(report->Location());
         CSubView::OpenRequest(request);
     }
     m_lastError.clear();

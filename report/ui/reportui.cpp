@@ -7,6 +7,7 @@
 
 void RegisterReportUi(CCommandRegistry &registry)
 {
+    RegisterReportMenuContainers(registry);
     RegisterReportWindowService(registry);
     // The Report and Book Window, and the commands it takes while active.
     CReportSubView::Register(registry);

@@ -8,5 +8,7 @@
 class CCommandRegistry;
 
 void RegisterReportUi(CCommandRegistry &registry);
+// Its menu containers (ui/commands/menucontainers.h): View > Publish's report categories and Custom Reports; from RegisterReportUi.
+void RegisterReportMenuContainers(CCommandRegistry &registry);
 // The service of the window's kind (a report by name), from RegisterReportUi.
 void RegisterReportWindowService(CCommandRegistry &registry);

@@ -32,7 +32,7 @@ void RegisterReportWindowService(CCommandRegistry &registry)
         CSubViewOpenRequest open;
         open.action = CSubViewOpenRequest::Report;
         open.name = request.name;
-        open.page = request.number;
+        open.location = static_cast<CSubViewOpenRequest::Location>(request.number);
         window->OpenRequest(open);
     });
 

@@ -153,6 +153,7 @@ public:
 
 void RegisterSourceTemplatesUi(CCommandRegistry &registry)
 {
+    RegisterSourceMenuContainers(registry);
     static CTemplateBrowserMaker browser;
     SetRecSelExNewRecordMaker(int(RecordKind::SourceTemplate), &browser);
     registry.AddCommand(CommandId::ToolsSourceTemplateDefinitions,

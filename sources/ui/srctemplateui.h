@@ -52,3 +52,5 @@ void RegisterSourceTemplateStart();
 void UnregisterSourceTemplateStart();
 
 void RegisterSourceTemplatesUi(CCommandRegistry &registry);
+// Its menu containers (ui/commands/menucontainers.h): the Source drop-down; from RegisterSourceTemplatesUi.
+void RegisterSourceMenuContainers(CCommandRegistry &registry);

@@ -33,6 +33,7 @@ public:
     int GetPlacementIndex() const override;
     void *GetCurrentObject(const char *className, bool *askFocused) override;
     bool CanLock() const override { return true; }
+    bool PrintsItself() const override { return false; }
     void OnUpdate(CQkView *sender, BroadcastHint hint, void *object) override;
     void OnActivate(bool activate, CQkView *activated, CQkView *deactivated) override;
     bool OpenRequest(const CSubViewOpenRequest &request) override;

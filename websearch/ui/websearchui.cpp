@@ -6,6 +6,7 @@
 
 void RegisterWebSearchUi(CCommandRegistry &registry)
 {
+    RegisterWebSearchMenuContainers(registry);
     RegisterWebSearchWindowService(registry);
     // The Web Search Window's kind, the search dialog's tool window.
     CSubViewWebSearch::Register(registry);

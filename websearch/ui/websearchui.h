@@ -7,5 +7,7 @@
 class CCommandRegistry;
 
 void RegisterWebSearchUi(CCommandRegistry &registry);
+// Its menu containers (ui/commands/menucontainers.h): the Web Search button's drop-down; from RegisterWebSearchUi.
+void RegisterWebSearchMenuContainers(CCommandRegistry &registry);
 // The service of the window's kind (a Web Search Window on an address), from RegisterWebSearchUi.
 void RegisterWebSearchWindowService(CCommandRegistry &registry);
