@@ -4,6 +4,7 @@
 
 #include "app/aboutdlg.h"
 #include "app/addrelatives.h"
+#include "app/appservices.h"
 #include "app/apptexts.h"
 #include "app/commandtable.h"
 #include "app/desktopui.h"
@@ -733,7 +734,7 @@ void registerAddCommands(CAppCommandRegistry &registry)
         if (CRecordNode *note = app->AddResearchNote(path)) {
             registry.OpenWindow(SubViewKind::Records, WindowVerb::ShowRecord, note);
             // The new note's text opens in the Note Window.
-            app->OpenRichEditDlg(note, TypeId::TEXT, 0, true);
+            OpenRichEditDlg(app, note, TypeId::TEXT, 0, true);
         }
     };
     registry.AddMenuContainer(CommandId::ResearchNotesFirst, std::move(notes));

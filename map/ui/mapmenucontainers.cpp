@@ -9,6 +9,7 @@
 #include "model/tree/recordnode.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/menucontainers.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QMenu>
@@ -24,14 +25,17 @@ void RegisterMapMenuContainers(CCommandRegistry &registry)
             QAction *action = menu.addAction(text);
             action->setEnabled(enabled);
             QObject::connect(action, &QAction::triggered, action, [&registry, mode] {
-                registry.OpenWindow(SubViewKind::Map, WindowVerb::ShowMarkers, registry.CurrentRecord(), mode);
+                CWorkspaceHost *host = WorkspaceHost();
+                registry.OpenWindow(SubViewKind::Map, WindowVerb::ShowMarkers, host ? host->CurrentRecord() : nullptr,
+                                    mode);
             });
         };
         addMap(QStringLiteral("Map All Places"), MapMode::AllPlaces);
         // The window's first selected record names the entry; a second
         // selected record makes it the selection's.
-        const QList<CRecordNode *> selected = registry.SelectedRecords();
-        CRecordNode *record = selected.isEmpty() ? registry.CurrentRecord() : selected.first();
+        CWorkspaceHost *host = WorkspaceHost();
+        const QList<CRecordNode *> selected = host ? host->SelectedRecords() : QList<CRecordNode *>();
+        CRecordNode *record = !selected.isEmpty() ? selected.first() : host ? host->CurrentRecord() : nullptr;
         const bool several = selected.size() > 1;
         QString name;
         if (record)

@@ -9,6 +9,7 @@
 #include "model/records/indrec.h"
 #include "ui/commands/commandids.h"
 #include "ui/commands/menucontainers.h"
+#include "workspace/workspacehost.h"
 
 #include <QAction>
 #include <QMenu>
@@ -26,9 +27,10 @@ void RegisterMediaMenuContainers(CCommandRegistry &registry)
         // The active window's selection (or its current record) names the
         // other two: its own media, and the media linked to its people or
         // families (the link kinds are asked first).
-        QList<CRecordNode *> selected = registry.SelectedRecords();
+        CWorkspaceHost *host = WorkspaceHost();
+        QList<CRecordNode *> selected = host ? host->SelectedRecords() : QList<CRecordNode *>();
         if (selected.isEmpty())
-            if (CRecordNode *current = registry.CurrentRecord())
+            if (CRecordNode *current = host ? host->CurrentRecord() : nullptr)
                 selected.append(current);
         bool individuals = false, families = false;
         for (CRecordNode *record : selected) {
