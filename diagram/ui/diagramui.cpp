@@ -8,6 +8,8 @@
 #include "diagram/ui/howrelatedgraph.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreebuild.h"
+#include "diagram/ui/reltreefiles.h"
 #include "projects/migration.h"
 #include "diagram/ui/selectdgmrootdlg.h"
 #include "recordlists/ui/recselexdlg.h"
@@ -47,7 +49,7 @@ bool ChooseDiagramTypeRoot(QWidget *parent, const QString &path, CIndRec *curren
 {
     CTreeOpts options;
     int code = -1;
-    if (!CRelTreeView::ReadDiagramFileOptions(path, &options, &code)) {
+    if (!CRelTreeFiles::ReadDiagramFileOptions(path, &options, &code)) {
         UtMessageBox(parent, QStringLiteral("An error has occurred."));
         return false;
     }
@@ -158,7 +160,7 @@ void openChartWithRootDialog(CCommandRegistry &registry, int kind)
     defaults.ApplyDiagramTypeChoice(&choice);
     kindOpts.SetDiagramKind(kind, 0);
     kindOpts.ApplyDiagramTypeChoice(&choice);
-    const CRelTreeView::BuildOptionsScope options(kindOpts);
+    const CRelTreeBuilder::BuildOptionsScope options(kindOpts);
     openDiagram(registry, WindowVerb::NewDiagram, kind, dlg.rootIndividual, dlg.rootFamily);
 }
 
@@ -290,7 +292,7 @@ void newCoupleIntoDiagram(CCommandRegistry &registry)
 
 void RegisterOldDiagramConverter()
 {
-    SetOldDiagramConverter(&CRelTreeView::ConvertOldDiagramType);
+    SetOldDiagramConverter(&CRelTreeFiles::ConvertOldDiagramType);
 }
 
 void UnregisterOldDiagramConverter()
