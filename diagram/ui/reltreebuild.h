@@ -105,6 +105,7 @@ private:
     friend class CRelTreeFiles;
 
     CRelTreeView &m_view;
+
     void ComputeDerivedDimensions();
     void LinkLayerFront(std::unique_ptr<CRtLayer> layer);
     void DeleteAllLayers();

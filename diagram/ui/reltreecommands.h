@@ -148,6 +148,7 @@ private:
     friend class CRelTreeFiles;
 
     CRelTreeView &m_view;
+
     bool BoxStateToggle(int id);
     void HideSelected();
     void ExpandAllLevels();

@@ -71,6 +71,7 @@ private:
     friend class CRelTreeFiles;
 
     CRelTreeView &m_view;
+
     void DragMove(QPoint client, Qt::KeyboardModifiers mods);
     // The drag cases of DragMove, one a kind of drag.
     void DragScroll(DragState &d, const DragStep &step);

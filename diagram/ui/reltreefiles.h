@@ -67,6 +67,7 @@ private:
     friend class CRelTreePaths;
 
     CRelTreeView &m_view;
+
     // A tree layer's record (base part and group record) read back into a
     // new group of this window, its boxes as they were saved.
     std::unique_ptr<CRtTreeGroup> ReadTreeLayer(CUtStdioFile &file, int version);

@@ -74,6 +74,7 @@ private:
     friend class CRelTreeFiles;
 
     CRelTreeView &m_view;
+
     void GetWindowExtents(int *x, int *y) const;     // y negative
     void GetViewportExtents(int *x, int *y) const;
     void PrepareScreenPainter(QPainter &painter) const;

@@ -89,6 +89,7 @@ private:
     friend class CRelTreeFiles;
 
     CRelTreeView &m_view;
+
     // Gives the drawn items the diagram's current root (before they draw).
     void AdoptItems();
     void StartDrawTool(QPoint client, Qt::KeyboardModifiers mods);

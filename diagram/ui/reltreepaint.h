@@ -94,6 +94,7 @@ private:
     friend class CRelTreeFiles;
 
     CRelTreeView &m_view;
+
     // Paints through a sliced pass; false when the diagram is drawn whole.
     bool PaintSliced(QPainter &painter);
     void RunScreenSlice();

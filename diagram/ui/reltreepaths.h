@@ -77,6 +77,7 @@ private:
     friend class CRelTreeFiles;
 
     CRelTreeView &m_view;
+
     void RefreshMapperIfShowing();
     void AttachRoutes();
     CRtNode *TraceStep(CRtNode *box, const CRTypeStep &step, int layerKind, bool mayOpen);

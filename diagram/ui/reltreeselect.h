@@ -70,6 +70,7 @@ private:
     friend class CRelTreeFiles;
 
     CRelTreeView &m_view;
+
     void OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods);
     void OnLButtonDblClk(QPoint client);
     void OnSetCursor(QPoint client);

@@ -7,6 +7,13 @@
 // scroll), paints the diagram with its background, page grid and page
 // numbers, and prints the pages of its page grid.
 //
+// Each concern lives in a part the view owns (reached through Builder(),
+// Geometry(), Painter(), Selection(), Drag(), ItemCommands(), BoxCommands(),
+// Paths() and Files(), each declared in its own header): the part holds that
+// concern's state and works on the view through a reference to it. The view
+// keeps the diagram itself, the widget's event handlers and signals, and
+// the calls the sub-view makes.
+//
 // Diagram coordinates are integers in logical units ("Dgm Logical DPI" per
 // inch), y growing upward. 100% zoom shows a printed page at its paper size:
 // the zoom is a number of logical units added to the page width mapped onto
@@ -392,7 +399,6 @@ public:
     static QStringList &SilhouetteFolders();
     // Of those, the program's folder (empty: none).
     static QString &ProgramSilhouetteFolder();
-    // Screen size of a selection handle in pixels.
 
 private:
     struct CommandWaitCursor;
@@ -408,15 +414,13 @@ private:
         int references = 0;
     };
 
-    // ---- relationship paths and routes (reltreepaths.cpp) ----
+    // ---- relationship paths and routes (reltreepaths.h) ----
 public:
     // Called after tracing changed routes (the connection mapper refills).
     std::function<void()> routesChanged;
 
-public:
-    // Selection, dragging, adding relatives and keys
-    // (reltreeselect.cpp, reltreedrag.cpp, reltreeaddrel.cpp, reltreekeys.cpp)
-public:
+    // ---- selection, dragging, adding relatives and keys (reltreeselect.h,
+    // reltreedrag.h) ----
     // Mouse tool modes: 0 normal, 1 select an area to view, 2 pan, 3 pan
     // drag under way, 4 drag select.
     enum ToolMode : int { kToolNormal = 0, kToolSelectArea = 1, kToolPan = 2, kToolPanning = 3, kToolDragSelect = 4 };
@@ -491,7 +495,7 @@ private:
 
     struct HitCache;
 
-    // ---- chart files and diagram-type files (chartfile.cpp, diagramfile.cpp) ----
+    // ---- chart files and diagram-type files (reltreefiles.h) ----
 public:
     // The chart this window shows (empty for a working diagram).
     const QString &ChartPath() const { return m_chartPath; }
@@ -524,10 +528,8 @@ public:
     bool ReadDiagramFile(const QString &path, CIndRec *person, CFamRec *family, QString *error,
                          bool linkedEveryone = false);
 
-private:
     // ---- Drawn items: drawing tools, item commands and the right button
-    // (reltreeitems.cpp, reltreeitemcmds.cpp, reltreecontext.cpp) ----
-public:
+    // (reltreeitemcmds.h) ----
     // Drawing tool modes (the mode stays on after the tool for text boxes,
     // lines, multi-segment lines, polygons and freehand lines).
     enum DrawToolMode : int {
@@ -562,7 +564,6 @@ signals:
 private:
     struct DrawState;
 
-private:
     friend class CRelTreeBuilder;
     friend class CRelTreeGeometry;
     friend class CRelTreePainter;
@@ -572,8 +573,9 @@ private:
     friend class CRelTreeBoxCommands;
     friend class CRelTreePaths;
     friend class CRelTreeFiles;
-    // Made first and destroyed last but before the layers they may point at
-    // are gone (the destructor empties the layers first).
+    // Declared last: made before the constructor's body runs, and destroyed
+    // before the view's other members (the destructor has emptied the
+    // layers by then).
     std::unique_ptr<CRelTreeBuilder> m_builder;
     std::unique_ptr<CRelTreeGeometry> m_geometry;
     std::unique_ptr<CRelTreePainter> m_painter;
