@@ -259,6 +259,35 @@ TEST_F(RelTreeMouseTest, BoxAndBarMoves)
     EXPECT_LT(static_cast<CRtNodeFam *>(BoxOf(1))->lineY, lineBefore - 30);
 }
 
+// Closing the window in the middle of a drag: the view's parts (the drag
+// with the boxes it holds, the selection, the layers) go in an order that
+// touches nothing already freed, for a box move and for an add-relative
+// drag away from a box.
+TEST_F(RelTreeMouseTest, ClosingDuringADragFreesThePartsInOrder)
+{
+    Load(SmallFamily());
+    for (const int mode : {int(CRelTreeView::kMoveBoxBar), int(CRelTreeView::kMoveOff)}) {
+        SCOPED_TRACE(mode);
+        if (!m_view) {
+            MakeView(QSize(900, 700), QSize(1000, 1500));
+            m_view->Geometry().SetZoomPercent(10000);
+        }
+        ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+        m_view->SetMoveMode(mode);
+        CRtNode *son = BoxOf(3);
+        ASSERT_TRUE(son);
+        const QPoint c = Centre(son);
+        QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, c);
+        QTest::mouseMove(Port(), Offset(c, 0, -60));
+        QTest::mouseMove(Port(), Offset(c, 0, -200));
+        ASSERT_TRUE(m_view->Drag().IsTracking());
+        m_view.reset();
+        // The test framework's mouse is let go (it remembers pressed buttons).
+        QWidget elsewhere;
+        QTest::mouseRelease(&elsewhere, Qt::LeftButton);
+    }
+}
+
 // An ancestor box and a descendant box cannot move together: the message
 // says so and nothing moves.
 TEST_F(RelTreeMouseTest, MixedAncestorAndDescendantMoveIsRefused)
