@@ -19,6 +19,7 @@
 #include "books/bookmodel.h"
 #include "books/ui/bookchart.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreegeometry.h"
 #include "model/records/indrec.h"
 #include "model/tree/recordids.h"
 #include "model/tree/datatree.h"
@@ -161,7 +162,7 @@ void BM_BookOfSixReports(benchmark::State &state)
         if (!person || !BookBuildTree(view, request))
             return false;
         BookPrepareChartPages(view, BookChartPixels(*book, 150), 150);
-        view.CentrePageGrid();
+        view.Geometry().CentrePageGrid();
         CQkBookItem *chart = book->NewItem(BookItemKind::Chart);
         chart->fileName = QStringLiteral("R%1-diagram.qkc").arg(chart->Number(), 2, 10, QLatin1Char('0'));
         chart->heading = chart->chartName = QStringLiteral("Chart %1").arg(chart->Number());

@@ -30,6 +30,7 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
 #include "bench/diagramview_fixture.h"
 
 #include "model/datamodel.h"
@@ -87,7 +88,7 @@ void BM_ViewHitTest(benchmark::State &state)
     int boxes = 0, empty = 0;
     for (auto _ : state) {
         CRtHitInfo hit;
-        const int code = view->HitTest(hit, points[i++ % points.size()]);
+        const int code = view->Selection().HitTest(hit, points[i++ % points.size()]);
         (code ? boxes : empty)++;
         benchmark::DoNotOptimize(code);
     }
@@ -117,10 +118,10 @@ void BM_ViewBoxDragStep(benchmark::State &state)
         state.SkipWithError("no child box");
         return;
     }
-    const RtRect r = CRelTreeView::DrawnRect(*box);
+    const RtRect r = CRelTreeSelection::DrawnRect(*box);
     const QSize c = view->ClientSize();
     view->ScrollPointTo(r.CentreX(), r.bottom + r.Height() / 2, c.width() / 2, c.height() / 2, true);
-    const QPoint start = view->BoxCentreClient(*box);
+    const QPoint start = view->Selection().BoxCentreClient(*box);
     SendMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton);
     int step = 0;
     for (auto _ : state) {

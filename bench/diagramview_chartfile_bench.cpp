@@ -11,6 +11,7 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreefiles.h"
 #include "bench/diagramview_fixture.h"
 #include "diagram/ui/chartfile.h"
 #include "core/stdiofile.h"
@@ -42,7 +43,7 @@ QByteArray WriteChart(const CRelTreeView &view)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     CUtStdioFile file(&buffer);
-    view.WriteChartFile(file, QString(), QString());
+    view.Files().WriteChartFile(file, QString(), QString());
     return bytes;
 }
 

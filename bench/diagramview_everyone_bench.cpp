@@ -34,6 +34,8 @@
 #include "core/ui/progressdlg.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreepaint.h"
+#include "diagram/ui/reltreegeometry.h"
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/records/indrec.h"
@@ -93,7 +95,7 @@ Everyone *Diagram()
     if (!e->view->BuildMultiTreeDiagram(1, root, nullptr))
         return nullptr;
     e->buildMs = double(timer.nsecsElapsed()) / 1e6;
-    e->view->SetZoomPercent(10000);
+    e->view->Geometry().SetZoomPercent(10000);
     e->view->CentreOnRoot(true);
     e->trees = e->view->CountTreeLayers();
     for (int i = 0; i < e->view->CountLayers(); ++i)
@@ -117,19 +119,19 @@ void BM_EveryonePaint(benchmark::State &state)
     for (auto _ : state) {
         port->repaint();
         if (whole) {
-            while (view.ScreenPassPending())
+            while (view.Painter().ScreenPassPending())
                 QCoreApplication::processEvents();
         }
         state.PauseTiming();
         // The rest of a first-screen pass is drawn outside the timing.
-        while (view.ScreenPassPending())
+        while (view.Painter().ScreenPassPending())
             QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     state.counters["trees"] = e->trees;
     state.counters["boxes"] = e->boxes;
-    state.counters["slices"] = view.ScreenPassSlices();
+    state.counters["slices"] = view.Painter().ScreenPassSlices();
     state.counters["build_ms"] = e->buildMs;
 }
 BENCHMARK(BM_EveryonePaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -13,6 +13,8 @@
 #include "bench/report_bench_memory.h"
 #include "diagram/ui/diagramexport.h"
 #include "diagram/ui/diagramimagefile.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreepaint.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +44,7 @@ CRelTreeView *TwentyPageView()
         CRelTreeView::DefaultOptions().descGens = generations;
         if (!view->BuildDiagramFromRoot(root, nullptr, true, kKindBoth))
             return nullptr;
-        view->CentrePageGrid();
+        view->Geometry().CentrePageGrid();
         if (view->PageCount() >= 20)
             return view.get();
     }
@@ -63,7 +65,7 @@ void BM_ExportPng(benchmark::State &state)
     qint64 bytes = 0, pixels = 0;
     for (auto _ : state) {
         QString error;
-        const QImage image = view->RenderExportPicture(request, &error);
+        const QImage image = view->Painter().RenderExportPicture(request, &error);
         if (image.isNull()) {
             state.SkipWithError(error.toLocal8Bit().constData());
             return;

@@ -7,6 +7,7 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreegeometry.h"
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/records/indrec.h"
@@ -65,7 +66,7 @@ inline CRelTreeView *View()
     view->show();
     if (!view->BuildDiagramFromRoot(root, nullptr, true, kKindAllRelatives))
         return nullptr;
-    view->SetZoomPercent(10000);
+    view->Geometry().SetZoomPercent(10000);
     return view.get();
 }
 

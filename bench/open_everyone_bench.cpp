@@ -42,6 +42,7 @@
 #include "diagram/options/treeopts.h"
 #include "diagram/ui/diagramsubview.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreepaint.h"
 #include "diagram/ui/selectdgmrootdlg.h"
 #include "model/tree/datanode.h"
 #include "prefs/prefs.h"
@@ -72,7 +73,7 @@ namespace {
 void ServeUntilDrawn(CRelTreeView *view)
 {
     QCoreApplication::processEvents();
-    while (view && view->ScreenPassPending())
+    while (view && view->Painter().ScreenPassPending())
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }

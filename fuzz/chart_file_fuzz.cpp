@@ -7,6 +7,7 @@
 
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreefiles.h"
 
 #include "core/stdiofile.h"
 
@@ -57,7 +58,7 @@ QByteArray Write(const CRelTreeView &view)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     CUtStdioFile file(&buffer);
-    view.WriteChartFile(file, QString(), QString());
+    view.Files().WriteChartFile(file, QString(), QString());
     return bytes;
 }
 

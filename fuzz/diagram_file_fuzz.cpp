@@ -7,6 +7,7 @@
 
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreefiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -44,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return 0;
         file.write(reinterpret_cast<const char *>(data), qint64(size));
     }
-    CRelTreeView::DiagramFileNeedsRoot(path);
+    CRelTreeFiles::DiagramFileNeedsRoot(path);
     CTreeOpts options;
     int code = -1;
-    CRelTreeView::ReadDiagramFileOptions(path, &options, &code);
+    CRelTreeFiles::ReadDiagramFileOptions(path, &options, &code);
     CRelTreeView view;
     QString error;
     if (!view.ReadDiagramFile(path, nullptr, nullptr, &error)) {

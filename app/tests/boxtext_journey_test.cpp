@@ -15,6 +15,7 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreegeometry.h"
 #include "model/records/indrec.h"
 #include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
@@ -117,7 +118,7 @@ TEST_F(BoxTextJourney, LongNameStaysInItsBoxAndTheMissingCharacterInThePdf)
         view->ViewWholeDiagram();
         SpinIdle(5);
         m_frame->grab().save(shots + QStringLiteral("/diagram-window.png"));
-        view->SetZoomPercent(10000);   // hundredths: 100 %
+        view->Geometry().SetZoomPercent(10000);   // hundredths: 100 %
         view->CentreOnRoot(true);
         SpinIdle(5);
         m_frame->grab().save(shots + QStringLiteral("/diagram-root.png"));

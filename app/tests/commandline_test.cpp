@@ -7,6 +7,7 @@
 #include "core/profile.h"
 #include "diagram/textschemes/textschemelist.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreefiles.h"
 #include "projects/migration.h"
 #include "projects/ui/deffiles.h"
 
@@ -159,7 +160,7 @@ TEST_F(DefinitionInstall, CommandLineConvertsOldDiagramType)
     EXPECT_TRUE(QFileInfo(installed).isFile());
     CTreeOpts options;
     int code = 0;
-    EXPECT_TRUE(CRelTreeView::ReadDiagramFileOptions(installed, &options, &code));
+    EXPECT_TRUE(CRelTreeFiles::ReadDiagramFileOptions(installed, &options, &code));
     ASSERT_FALSE(Script().Texts().isEmpty());
     EXPECT_TRUE(Script().Texts().last().contains(QStringLiteral("successfully installed")))
         << Script().Texts().last().toStdString();
@@ -211,6 +212,6 @@ TEST_F(DefinitionInstall, OldDiagramTypeConvertedOnInstall)
     EXPECT_FALSE(QFileInfo::exists(Folder(17) + QStringLiteral("Old Tree.qkd")));
     CTreeOpts options;
     int code = 0;
-    EXPECT_TRUE(CRelTreeView::ReadDiagramFileOptions(installed, &options, &code));
+    EXPECT_TRUE(CRelTreeFiles::ReadDiagramFileOptions(installed, &options, &code));
     EXPECT_TRUE(Script().Texts().last().contains(QStringLiteral("successfully installed"))) << Script().Texts().last().toStdString();
 }

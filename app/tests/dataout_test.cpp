@@ -19,6 +19,7 @@
 #include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/recordnode.h"
@@ -220,7 +221,7 @@ TEST_F(DataOut, FanChartFromAPedigreeWindow_StartsOnTheChartRoot)
     auto *pedigree = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
     ASSERT_NE(pedigree, nullptr);
     ASSERT_EQ(pedigree->View()->RootIndividual(), m_john);
-    pedigree->View()->ClearSelection();
+    pedigree->View()->Selection().ClearSelection();
     ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), nullptr);
 
     m_dialogs->Push(QStringLiteral("ok"));
@@ -257,7 +258,7 @@ TEST_F(DataOut, ChartCommandsFromADiagramWithNoSelection_StartOnItsRoot)
         SCOPED_TRACE(c.name);
         auto *from = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
         ASSERT_NE(from, nullptr);
-        from->View()->ClearSelection();
+        from->View()->Selection().ClearSelection();
         ASSERT_EQ(WorkspaceHost()->CurrentIndividual(), nullptr);
         ASSERT_EQ(from->View()->RootIndividual(), m_john);
         m_dialogs->Push(QStringLiteral("ok"));

@@ -22,6 +22,8 @@
 #include "diagram/options/treeopts.h"
 #include "diagram/ui/diagramsubview.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeitemcmds.h"
+#include "diagram/ui/reltreecommands.h"
 #include "diagram/ui/selectdgmrootdlg.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
@@ -227,8 +229,8 @@ TEST_F(DiagramDefaultsJourney, ClosingAChangedWorkingDiagramAsksAsTheCloseWarnin
         if (c.branchToggled) {
             CRtNode *root = view->MainTree()->FindBox(view->RootIndividual());
             ASSERT_NE(root, nullptr);
-            view->ToggleBranch(root);
-            view->ToggleBranch(root);
+            view->BoxCommands().ToggleBranch(root);
+            view->BoxCommands().ToggleBranch(root);
         }
         ASSERT_EQ(view->BranchesToggled(), c.branchToggled);
         // Cancel keeps the window; No closes it without saving.
@@ -326,11 +328,11 @@ TEST_F(DiagramDefaultsJourney, ALoneTextBoxReadingTheRootOffersToChooseOne)
         item->SetText(QString::fromLatin1(c.text));
         if (c.ownBase)
             item->basePersonId = root->GetRecordId();
-        view->InsertLayerBefore(std::move(item), nullptr);
+        view->ItemCommands().InsertLayerBefore(std::move(item), nullptr);
         const int before = Script().Count();
         if (c.answer >= 0)
             Script().Push(c.answer);
-        view->ApplyFormatToSelectedItems();   // what the Format sheet's OK runs
+        view->ItemCommands().ApplyFormatToSelectedItems();   // what the Format sheet's OK runs
         ASSERT_EQ(Script().Count(), before + (c.answer >= 0 ? 1 : 0));
         if (c.answer >= 0) {
             EXPECT_EQ(Script().Texts().last(), QStringLiteral("Text box references the diagram root.  This diagram "

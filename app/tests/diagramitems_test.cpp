@@ -13,6 +13,7 @@
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
 #include "diagram/ui/rtformatdlg.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
@@ -149,7 +150,7 @@ TEST_F(AppTest, DiagramItems_DrawFormatCopyPasteDeleteFromTheMenus)
 
     // Edit > Delete with the items selected, confirmed: the item is on the
     // Edit menu, greyed without a selection.
-    view->ClearSelection();
+    view->Selection().ClearSelection();
     QMenu *edit = frame->FindMenuPath(QStringLiteral("Edit"));
     ASSERT_NE(edit, nullptr);
     QAction *del = nullptr;

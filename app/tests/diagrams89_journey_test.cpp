@@ -30,6 +30,7 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/chartlistdlg.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
 #include "diagram/ui/rtfmtpagetext.h"
 #include "diagram/ui/rtformatdlg.h"
 #include "diagram/engine/rtitemtext.h"
@@ -276,7 +277,7 @@ TEST_F(Diagrams89, ChartSavedWithABoxPictureReopensWithIt)
     ASSERT_TRUE(Choose(CommandId::ChartDescendants));
     auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);
-    CRtNode *box = sub->View()->GetRootBox();
+    CRtNode *box = sub->View()->Selection().GetRootBox();
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->picture && box->picture->media) << "the person's picture is shown in the box";
     CMediaObject *media = box->picture->media;
@@ -325,7 +326,7 @@ TEST_F(Diagrams89, ChartSavedWithABoxPictureReopensWithIt)
     auto *reopened = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
     ASSERT_NE(reopened, nullptr);
     ASSERT_NE(reopened, sub);
-    CRtNode *again = reopened->View()->GetRootBox();
+    CRtNode *again = reopened->View()->Selection().GetRootBox();
     ASSERT_NE(again, nullptr);
     ASSERT_TRUE(again->picture) << "the box's picture is lost";
     EXPECT_EQ(again->picture->media, media);
@@ -359,7 +360,7 @@ TEST_F(Diagrams89, NewTextBoxTypedInTheFormatSheet)
     QTest::mouseClick(port, Qt::LeftButton, {}, at);
     SpinIdle();
     ASSERT_EQ(view->CountLayers(), layers + 1);
-    const std::vector<CRtLayer *> selected = view->SelectedItems();
+    const std::vector<CRtLayer *> selected = view->Selection().SelectedItems();
     ASSERT_EQ(selected.size(), 1u);
     auto *text = dynamic_cast<CRtItemText *>(selected.front());
     ASSERT_NE(text, nullptr);

@@ -25,6 +25,10 @@
 #include "diagram/engine/rttreebars.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreepaint.h"
+#include "diagram/ui/reltreeitemcmds.h"
+#include "diagram/ui/reltreegeometry.h"
 #include "diagram/ui/chartlistdlg.h"
 #include "diagram/ui/rtdiagramstatsdlg.h"
 #include <QPlainTextEdit>
@@ -142,7 +146,7 @@ TEST_F(AppTest, DiagramWindow_AncestorsOfTheRootOnTheSampleProject)
 
     // Centred on the root after the window took its size.
     view->CentreOnRoot(true);
-    CRtNode *box = view->GetRootBox();
+    CRtNode *box = view->Selection().GetRootBox();
     ASSERT_NE(box, nullptr);
     const QPointF centre = view->LogicalToClient(QPointF(box->rect.CentreX(), (box->rect.top + box->rect.bottom) / 2));
     EXPECT_NEAR(centre.x(), view->ClientSize().width() / 2, 1);
@@ -159,9 +163,9 @@ TEST_F(AppTest, DiagramWindow_AncestorsOfTheRootOnTheSampleProject)
     EXPECT_GT(view->Zoom(), 0);
     ASSERT_TRUE(commands->Execute(CommandId::DiagramZoom100));
     EXPECT_EQ(view->Zoom(), 0);
-    const QPoint before = view->ScrollPosition();
-    view->ScrollBy(40, -30);
-    EXPECT_EQ(view->ScrollPosition(), before + QPoint(40, -30));
+    const QPoint before = view->Geometry().ScrollPosition();
+    view->Geometry().ScrollBy(40, -30);
+    EXPECT_EQ(view->Geometry().ScrollPosition(), before + QPoint(40, -30));
     view->CentreOnRoot(true);
 
     // The picture: not blank, the root's box white inside its frame at the centre.
@@ -201,7 +205,7 @@ TEST_F(AppTest, DiagramWindow_AncestorsOfTheRootOnTheSampleProject)
     EXPECT_GT(view->MainTree()->BoxCount(), 10);
     sub->GetShortTitle(title);
     EXPECT_EQ(title, QStringLiteral("Descendants of ") + root->GetPreferredName(300));
-    box = view->GetRootBox();
+    box = view->Selection().GetRootBox();
     ASSERT_NE(box, nullptr);
     EXPECT_NEAR(view->LogicalToClient(QPointF(box->rect.CentreX(), 0)).x(), view->ClientSize().width() / 2, 1);
     EXPECT_GT(DiagramColourCount(view->viewport()->grab().toImage()), 4);
@@ -230,7 +234,7 @@ TEST_F(AppTest, DiagramWindow_PdfHasThePagesOfThePageGrid)
         sub->SetPrintOrientation(c.landscape ? 2 : 1, false);
         view->OnOptionsChanged(3, false);
         sub->SyncPrinterPage();
-        view->CentrePageGrid();
+        view->Geometry().CentrePageGrid();
         const int pages = view->PageCount();
         ASSERT_GE(pages, 1);
         const QString path = Home() + QStringLiteral("/diagram-%1-%2.pdf").arg(c.landscape).arg(c.scaling);
@@ -324,7 +328,7 @@ TEST_F(AppTest, DiagramWindow_EmptyWindowSaysToChooseARoot)
     auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
     ASSERT_NE(sub, nullptr);
     ASSERT_EQ(sub->View()->CountLayers(), 0);
-    const QString hint = sub->View()->EmptyHintText();
+    const QString hint = sub->View()->Painter().EmptyHintText();
     EXPECT_TRUE(hint.contains(QStringLiteral("Diagram Root"))) << hint.toStdString();
     // The command it names is there, on the window's tool bar.
     frame->Commands()->Update(CommandId::DiagramRoot);
@@ -338,7 +342,7 @@ TEST_F(AppTest, DiagramWindow_EmptyWindowSaysToChooseARoot)
     CIndRec *root = nullptr;
     CSubViewRelTree *drawn = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenRootDiagram(m_app.get(), 1, &root, &drawn));
-    EXPECT_TRUE(drawn->View()->EmptyHintText().isEmpty());
+    EXPECT_TRUE(drawn->View()->Painter().EmptyHintText().isEmpty());
 }
 
 // The zoom pane: whole percent, and below 1% "<1%" (a whole Everyone diagram
@@ -508,7 +512,7 @@ TEST_F(AppTest, DiagramWindow_PaperChangeKeepsBoxSizeAndScaleResets)
     commands->Execute(CommandId::DiagramResetScaling);
     EXPECT_EQ(view->Options().scaling, 10000);
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("Scaling will be reset to the default setting (100%)."));
-    EXPECT_EQ(view->PageLogWidth(), view->Printable().width * view->LogicalDpi() / 300);
+    EXPECT_EQ(view->PageLogWidth(), view->Geometry().Printable().width * view->LogicalDpi() / 300);
 
     // Scale to fit four rows per page (the rows made the same height
     // first), then reset scaling and the row heights together.
@@ -528,7 +532,7 @@ TEST_F(AppTest, DiagramWindow_PaperChangeKeepsBoxSizeAndScaleResets)
     TestModal().Prepare({});
     EXPECT_NE(view->Options().scaling, 10000);
     EXPECT_TRUE(view->IsEdited());
-    EXPECT_NEAR(view->PageLogHeight(), 4 * view->RowPitch(), view->RowPitch() / 50 + 2);
+    EXPECT_NEAR(view->Geometry().PageLogHeight(), 4 * view->Geometry().RowPitch(), view->Geometry().RowPitch() / 50 + 2);
     Script().Push(kIdYes);
     commands->Execute(CommandId::DiagramResetScaling);
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("Scaling will be reset to the default setting (100%).  Do you "
@@ -713,9 +717,9 @@ TEST_F(AppTest, DiagramWindow_PanesKeepTheSelectedItemThroughRefreshesAndFormat)
     rect->rect.top = 900;
     rect->rect.right = 700;   // 600 wide, 300 high
     rect->rect.bottom = 600;
-    CRtLayer *item = view->AddItem(std::move(rect));
-    view->ClearSelection();
-    ASSERT_TRUE(view->SelectItemOnClick(item, nullptr));
+    CRtLayer *item = view->Selection().AddItem(std::move(rect));
+    view->Selection().ClearSelection();
+    ASSERT_TRUE(view->Selection().SelectItemOnClick(item, nullptr));
     auto extentTexts = [item] {
         RtRect e;
         item->AddToExtent(e);
@@ -724,7 +728,7 @@ TEST_F(AppTest, DiagramWindow_PanesKeepTheSelectedItemThroughRefreshesAndFormat)
     };
 
     const int percent = view->GetZoomPercent();
-    view->SetZoomPercent(percent / 2);
+    view->Geometry().SetZoomPercent(percent / 2);
     EXPECT_EQ(position->text(), extentTexts().first) << "a zoom change keeps the item's position";
     EXPECT_EQ(size->text(), QStringLiteral("600 x 300"));
     sub->OnActivate(true, sub->GetParentView(), nullptr);
@@ -744,15 +748,15 @@ TEST_F(AppTest, DiagramWindow_PanesKeepTheSelectedItemThroughRefreshesAndFormat)
                 static_cast<QDialog *>(dlg)->accept();
             }
     });
-    view->FormatSelectedItems();
+    view->ItemCommands().FormatSelectedItems();
     EXPECT_EQ(item->rotation, 900);
     EXPECT_EQ(sizeAfterApply, QStringLiteral("300 x 600")) << "Apply shows the turned extent";
     EXPECT_EQ(position->text(), extentTexts().first);
     EXPECT_EQ(size->text(), QStringLiteral("300 x 600"));
 
     // Without a selection the panes clear (the scale is 100%).
-    view->ClearSelection();
-    view->SetZoomPercent(percent);
+    view->Selection().ClearSelection();
+    view->Geometry().SetZoomPercent(percent);
     EXPECT_TRUE(position->text().isEmpty());
     EXPECT_TRUE(size->text().isEmpty());
 }
@@ -899,20 +903,20 @@ TEST_F(AppTest, DiagramWindow_ClickDragAddFatherUndoAndMoving)
         GTEST_SKIP() << "the sample's root has parents";
     CRelTreeView *view = sub->View();
     view->CentreOnRoot(true);
-    CRtNode *box = view->GetRootBox();
+    CRtNode *box = view->Selection().GetRootBox();
     ASSERT_NE(box, nullptr);
-    const QPoint c = view->BoxCentreClient(*box);
+    const QPoint c = view->Selection().BoxCentreClient(*box);
     QWidget *port = view->viewport();
 
     // A click: the root is the selection and the Property Box's next record.
-    view->UnselectBox(nullptr);
+    view->Selection().UnselectBox(nullptr);
     QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, c);
     EXPECT_EQ(view->CurrentBox(), box);
     EXPECT_EQ(m_app->PendingPropertyBoxRecord(), root);
 
     // Drag up and choose the new father.
     const int people = CDataNode::GetRecordCount(0);
-    const int h = CRelTreeView::DrawnRect(*box).Height();
+    const int h = CRelTreeSelection::DrawnRect(*box).Height();
     const QPointF start = view->ClientToLogical(QPointF(c));
     {
         CUtDialogScript script({QStringLiteral("702")});
@@ -990,7 +994,7 @@ TEST_F(AppTest, DiagramWindow_SaveDiagramThenReopenFromSavedCharts)
     CRelTreeView *view = sub->View();
     auto text = std::make_unique<CRtItemText>();
     text->SetText(QStringLiteral("Journey chart"));
-    view->AddItem(std::move(text));
+    view->Selection().AddItem(std::move(text));
     CCommandTable *commands = m_app->GetMainFrame()->Commands();
 
     // Shaped by hand through the Diagram menu: a closed branch and a hidden box.
@@ -1472,10 +1476,10 @@ TEST_F(AppTest, DiagramWindow_ResetBlueAncestorBarsPutsASubTreeBarBack)
     RtSetTreeBarRise(*tree, RtTreeBarRoom(*tree), true);
 
     CCommandTable *commands = frame->Commands();
-    view->UnselectBox(nullptr);
+    view->Selection().UnselectBox(nullptr);
     commands->Update(CommandId::DiagramResetAncestorBars);
     EXPECT_FALSE(commands->Action(CommandId::DiagramResetAncestorBars)->isEnabled());
-    view->SelectBox(head, true, true, true, false);
+    view->Selection().SelectBox(head, true, true, true, false);
     commands->Update(CommandId::DiagramResetAncestorBars);
     ASSERT_TRUE(commands->Action(CommandId::DiagramResetAncestorBars)->isEnabled());
     ASSERT_TRUE(commands->Execute(CommandId::DiagramResetAncestorBars));
@@ -1499,8 +1503,8 @@ TEST_F(AppTest, DiagramWindow_TextBoxesInAnEmptyDiagramOutliveANewIndividual)
     ASSERT_NE(sub, nullptr);
     CRelTreeView *view = sub->View();
     ASSERT_EQ(view->CountLayers(), 0);
-    CRtLayer *first = view->AddItem(CRtLayer::CreateLayer(kLayerText));
-    CRtLayer *second = view->AddItem(CRtLayer::CreateLayer(kLayerText));
+    CRtLayer *first = view->Selection().AddItem(CRtLayer::CreateLayer(kLayerText));
+    CRtLayer *second = view->Selection().AddItem(CRtLayer::CreateLayer(kLayerText));
     ASSERT_EQ(view->CountLayers(), 2);
     {
         CUtDialogScript script({QStringLiteral("ok")});

@@ -7,6 +7,8 @@
 
 #include "app/tests/journey.h"
 #include "testing/modalscript.h"
+#include "diagram/ui/reltreepaint.h"
+#include "diagram/ui/reltreeselect.h"
 
 namespace {
 
@@ -76,21 +78,21 @@ TEST_F(Journey, DiagramPaintsInSlicesAndZoomKeysEndThePass)
     auto *diagram = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
     ASSERT_NE(diagram, nullptr);
     CRelTreeView *view = diagram->View();
-    view->SetScreenSliceMinimum(1);
-    view->SetScreenSliceBudget(10000, 2);
+    view->Painter().SetScreenSliceMinimum(1);
+    view->Painter().SetScreenSliceBudget(10000, 2);
     view->viewport()->grab();
-    EXPECT_TRUE(view->ScreenPassPending());
-    QTRY_VERIFY(!view->ScreenPassPending());
-    EXPECT_GT(view->ScreenPassSlices(), 1);
-    EXPECT_FALSE(view->ScreenPassAbandoned());
+    EXPECT_TRUE(view->Painter().ScreenPassPending());
+    QTRY_VERIFY(!view->Painter().ScreenPassPending());
+    EXPECT_GT(view->Painter().ScreenPassSlices(), 1);
+    EXPECT_FALSE(view->Painter().ScreenPassAbandoned());
 
     const int zoom = view->Zoom();
     view->viewport()->grab();
-    ASSERT_TRUE(view->ScreenPassPending());
+    ASSERT_TRUE(view->Painter().ScreenPassPending());
     QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
     EXPECT_NE(view->Zoom(), zoom);
-    view->SetScreenSliceBudget(0);
-    EXPECT_FALSE(view->ScreenPassPending());
+    view->Painter().SetScreenSliceBudget(0);
+    EXPECT_FALSE(view->Painter().ScreenPassPending());
 }
 
 // Tools > How Related, "Select...": the multi-record selector opens for two
@@ -347,7 +349,7 @@ TEST_F(Journey, ConnectionMapperPutsTheSelectedBoxOnARoute)
     auto *sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
     ASSERT_TRUE(sub);
     CRelTreeView *view = sub->View();
-    CRtNode *root = view->CurrentBox() ? view->CurrentBox() : view->GetRootBox();
+    CRtNode *root = view->CurrentBox() ? view->CurrentBox() : view->Selection().GetRootBox();
     ASSERT_TRUE(root);
     view->SelectBox(root, false);
     ASSERT_TRUE(Run(CommandId::DiagramConnectionMapper));

@@ -25,6 +25,7 @@
 #include "recordlists/ui/recordssubview.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/records/plarec.h"
@@ -755,7 +756,7 @@ TEST_F(KeyboardJourney, DescendantsDiagram_DownFromAMotherGoesToAChild)
     Settle();
     // A click on a box, then Down, as the user does.
     auto downFrom = [&](CRtNode *box) -> CRtNode * {
-        QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, view->BoxCentreClient(*box));
+        QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, view->Selection().BoxCentreClient(*box));
         Settle();
         EXPECT_EQ(view->CurrentBox(), box) << "the click selected another box";
         QTest::keyClick(view, Qt::Key_Down);

@@ -13,6 +13,7 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/options/treeopts.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/relations/relatives.h"
@@ -104,11 +105,11 @@ TEST_F(AppTest, MoveMode_DraggedBoxMovesAndItsRowStays)
                 box = p.box;
         ASSERT_NE(box, nullptr);
         ASSERT_GT(before.size(), 2u);
-        const RtRect r = CRelTreeView::DrawnRect(*box);
+        const RtRect r = CRelTreeSelection::DrawnRect(*box);
         const QSize size = view->ClientSize();
         view->ScrollPointTo(r.CentreX(), r.bottom + r.Height() / 2, size.width() / 2, size.height() / 2, true);
         QWidget *port = view->viewport();
-        const QPoint press = view->BoxCentreClient(*box);
+        const QPoint press = view->Selection().BoxCentreClient(*box);
         const QPointF start = view->ClientToLogical(QPointF(press));
         // Away from the parents: down in a top-down tree.
         const QPointF step(view->MainTree()->orientation.ToDrawing(QPoint(0, -40)));

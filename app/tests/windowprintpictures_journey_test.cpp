@@ -13,6 +13,7 @@
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/diagramsubview.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
 #include "media/pictureloader.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
@@ -91,7 +92,7 @@ protected:
         ASSERT_TRUE(ChooseCommand(m_frame, CommandId::ChartDescendants));
         m_sub = dynamic_cast<CSubViewRelTree *>(m_app->GetActiveSubView());
         ASSERT_NE(m_sub, nullptr);
-        CRtNode *box = m_sub->View()->GetRootBox();
+        CRtNode *box = m_sub->View()->Selection().GetRootBox();
         ASSERT_TRUE(box && box->picture && box->picture->media) << "the root's picture is in its box";
     }
 

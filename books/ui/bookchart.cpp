@@ -14,6 +14,9 @@
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/picktreedlg.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreebuild.h"
+#include "diagram/ui/reltreepaint.h"
+#include "diagram/ui/reltreegeometry.h"
 #include "diagram/ui/selectdgmtypedlg.h"
 #include "diagram/ui/selecttreedlg.h"
 #include "model/records/famrec.h"
@@ -101,7 +104,7 @@ void BookPrepareChartPages(CRelTreeView &view, QSize pixels, int dpi)
     page.mmW = qRound(pixels.width() * 25.4 / dpi);
     page.mmH = qRound(pixels.height() * 25.4 / dpi);
     view.SetPrinterPage(page);
-    view.PrepareBookPage(pixels.width(), pixels.height(), page.mmW, page.mmH, dpi, dpi);
+    view.Painter().PrepareBookPage(pixels.width(), pixels.height(), page.mmW, page.mmH, dpi, dpi);
 }
 
 bool BookDrawChartImages(const QString &chartPath, const QList<int> &pages, const QStringList &imagePaths,
@@ -114,9 +117,9 @@ bool BookDrawChartImages(const QString &chartPath, const QList<int> &pages, cons
     for (int i = 0; i < pages.size() && i < imagePaths.size(); ++i) {
         bool failed = false;
         // A page that fails for want of resources is tried once more.
-        if (!view->SavePageAsImage(8, imagePaths[i], pixels.width(), pixels.height(), qRound(pixels.width() * 25.4 / dpi),
+        if (!view->Painter().SavePageAsImage(8, imagePaths[i], pixels.width(), pixels.height(), qRound(pixels.width() * 25.4 / dpi),
                                    qRound(pixels.height() * 25.4 / dpi), dpi, dpi, pages[i], &failed) &&
-            (!failed || !view->SavePageAsImage(8, imagePaths[i], pixels.width(), pixels.height(),
+            (!failed || !view->Painter().SavePageAsImage(8, imagePaths[i], pixels.width(), pixels.height(),
                                                qRound(pixels.width() * 25.4 / dpi),
                                                qRound(pixels.height() * 25.4 / dpi), dpi, dpi, pages[i], &failed)))
             all = false;
@@ -145,7 +148,7 @@ CChartPageSelDlg::CChartPageSelDlg(std::unique_ptr<CRelTreeView> view, QSize pix
     m_view->setObjectName(QStringLiteral("999"));
     m_view->setMinimumSize(360, 300);
     m_view->setFocusPolicy(Qt::NoFocus);   // no keys reach the chart (it is not edited here)
-    m_view->SetShowPageBoundaries(true, true);
+    m_view->Geometry().SetShowPageBoundaries(true, true);
     panes->addWidget(m_view.get(), 3);
     m_frames = new CChartPageFrames(this);
     m_pages = new QListWidget(this);
@@ -248,7 +251,7 @@ CChartPageSelDlg::CChartPageSelDlg(std::unique_ptr<CRelTreeView> view, QSize pix
     }
     BookPrepareChartPages(*m_view, m_pixels, m_dpi);
     if (newItem)
-        m_view->CentrePageGrid();
+        m_view->Geometry().CentrePageGrid();
     QList<int> chosen;
     for (const auto &r : ranges)
         for (int p = r.first; p <= r.second && chosen.size() < kMaxChartPages; ++p)
@@ -290,7 +293,7 @@ void CChartPageSelDlg::FillPages(const QList<int> &chosen)
         image.fill(Qt::white);
         {
             QPainter painter(&image);
-            m_view->DrawPageForBook(painter, thumb.width(), thumb.height(), p);
+            m_view->Painter().DrawPageForBook(painter, thumb.width(), thumb.height(), p);
             painter.setPen(Qt::gray);
             painter.drawRect(0, 0, thumb.width() - 1, thumb.height() - 1);
         }
@@ -392,7 +395,7 @@ void CChartPageSelDlg::SetZoom(int zoom)
         return;
     m_view->Options().scaling = zoom;
     BookPrepareChartPages(*m_view, m_pixels, m_dpi);
-    m_view->CentrePageGrid();
+    m_view->Geometry().CentrePageGrid();
     // The page grid changed: every page again.
     FillPages({});
     SelectAll();
@@ -469,7 +472,7 @@ void CChartPageSelDlg::MoveChartByPages(double fx, double fy)
 {
     BookPrepareChartPages(*m_view, m_pixels, m_dpi);
     const int w = m_view->PageLogWidth();
-    const int h = m_view->PageLogHeight();
+    const int h = m_view->Geometry().PageLogHeight();
     const int dx = int(std::lround(fx * w));
     const int dy = int(std::lround(fy * h));
     if (w <= 0 || h <= 0 || (dx == 0 && dy == 0))
@@ -486,7 +489,7 @@ void CChartPageSelDlg::MoveChartByPages(double fx, double fy)
 
 QRectF CChartPageSelDlg::PageClientRect(int page) const
 {
-    const RtRect r = m_view->GetPageRect(page);
+    const RtRect r = m_view->Geometry().GetPageRect(page);
     if (r.Width() <= 0 || r.Height() <= 0)
         return {};
     return QRectF(m_view->LogicalToClient(QPointF(r.left, r.top)), m_view->LogicalToClient(QPointF(r.right, r.bottom)))
@@ -516,7 +519,7 @@ bool CChartPageSelDlg::TogglePageAt(QPoint client)
 void CChartPageSelDlg::FitPageGrid()
 {
     // The whole grid in the view, with a little room round it.
-    RtRect grid = m_view->GetPageRect(-1);
+    RtRect grid = m_view->Geometry().GetPageRect(-1);
     if (grid.Width() <= 0 || grid.Height() <= 0)
         return;
     const int mx = grid.Width() / 20, my = grid.Height() / 20;
@@ -524,7 +527,7 @@ void CChartPageSelDlg::FitPageGrid()
     grid.right += mx;
     grid.top += my;
     grid.bottom -= my;
-    m_view->ZoomToRect(grid);
+    m_view->Geometry().ZoomToRect(grid);
     m_view->viewport()->update();
     m_frames->update();
 }
@@ -743,7 +746,7 @@ bool BookBuildDiagram(CRelTreeView &view, const BookDiagramRequest &request)
     }
     case CSelectDgmTypeDlg::kEveryone:
         // One descendant tree per progenitor: no root is needed.
-        return view.CollectProgenitors() && view.CountLayers() > 0;
+        return view.Builder().CollectProgenitors() && view.CountLayers() > 0;
     default:
         return false;
     }

@@ -8,6 +8,8 @@
 
 #include "app/qkview.h"
 #include "devtools/shots/shots.h"
+#include "diagram/ui/reltreeitemcmds.h"
+#include "diagram/ui/reltreeselect.h"
 
 #include "app/commandtable.h"
 #include "core/ui/appmodal.h"
@@ -573,7 +575,7 @@ bool ContextDiagramScene()
     for (int y = 20; y < area.height() && onBox.x() < 0; y += 10)
         for (int x = 20; x < area.width() && onBox.x() < 0; x += 10) {
             CRtHitInfo hit;
-            const int code = view->HitTest(hit, QPoint(x, y));
+            const int code = view->Selection().HitTest(hit, QPoint(x, y));
             if (code == 1 && hit.box)
                 onBox = QPoint(x, y);
             else if (code == 0 && onBackground.x() < 0)
@@ -587,7 +589,7 @@ bool ContextDiagramScene()
         return [&, point]() -> bool {
             if (!view)
                 return false;
-            view->OnRButtonUp(point);
+            view->ItemCommands().OnRButtonUp(point);
             return true;
         };
     };

@@ -9,6 +9,10 @@
 #include "diagram/engine/rtboxsize.h"
 #include "diagram/options/boxfeatures.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreepaths.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreefiles.h"
+#include "diagram/ui/reltreecommands.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/tree/recordids.h"
@@ -221,16 +225,16 @@ CIndRec *RtMissingPersonPlaceholder()
     return placeholder;
 }
 
-std::vector<const CTO_AccentSet *> CRelTreeView::OverrideSetList() const
+std::vector<const CTO_AccentSet *> CRelTreeFiles::OverrideSetList() const
 {
     std::vector<const CTO_AccentSet *> list;
-    list.reserve(m_overrideSets.size());
-    for (const OverrideSet &o : m_overrideSets)
+    list.reserve(m_view.BoxCommands().m_overrideSets.size());
+    for (const OverrideSet &o : m_view.BoxCommands().m_overrideSets)
         list.push_back(o.set.get());
     return list;
 }
 
-void CRelTreeView::WriteTreeLayer(CUtStdioFile &file, const CRtTreeGroup &group) const
+void CRelTreeFiles::WriteTreeLayer(CUtStdioFile &file, const CRtTreeGroup &group) const
 {
     const std::vector<const CTO_AccentSet *> sets = OverrideSetList();
     CRtRecordContext context;
@@ -242,31 +246,31 @@ void CRelTreeView::WriteTreeLayer(CUtStdioFile &file, const CRtTreeGroup &group)
         throw 0;
 }
 
-std::unique_ptr<CRtTreeGroup> CRelTreeView::MakeTreeGroup()
+std::unique_ptr<CRtTreeGroup> CRelTreeFiles::MakeTreeGroup()
 {
-    auto group = std::make_unique<CRtTreeGroup>(&m_opts, EngineHost());
-    group->personBoxes = m_boxes.get();
-    group->showHiddenBoxes = m_showHiddenBoxes;
-    group->minBandHeight = m_uniformRowHeight;
-    group->routes = &m_routes;
+    auto group = std::make_unique<CRtTreeGroup>(&m_view.m_opts, m_view.BoxCommands().EngineHost());
+    group->personBoxes = m_view.m_boxes.get();
+    group->showHiddenBoxes = m_view.BoxCommands().m_showHiddenBoxes;
+    group->minBandHeight = m_view.BoxCommands().m_uniformRowHeight;
+    group->routes = &m_view.Paths().m_routes;
     return group;
 }
 
-std::unique_ptr<CRtTreeGroup> CRelTreeView::BuildTreeGroup(CIndRec *person, CFamRec *family, bool fromFamily)
+std::unique_ptr<CRtTreeGroup> CRelTreeFiles::BuildTreeGroup(CIndRec *person, CFamRec *family, bool fromFamily)
 {
-    MeasurerScope scope(m_boxes.get());
+    MeasurerScope scope(m_view.m_boxes.get());
     auto group = MakeTreeGroup();
     bool built = false;
     if (fromFamily && family)
-        built = group->BuildFromRoot(family, m_opts.ancGens, m_opts.descGens) != 0;
+        built = group->BuildFromRoot(family, m_view.m_opts.ancGens, m_view.m_opts.descGens) != 0;
     else if (!fromFamily && person)
-        built = group->BuildFromRootCouple(person, family, m_opts.ancGens, m_opts.descGens) != 0;
+        built = group->BuildFromRootCouple(person, family, m_view.m_opts.ancGens, m_view.m_opts.descGens) != 0;
     return built ? std::move(group) : nullptr;
 }
 
-std::unique_ptr<CRtTreeGroup> CRelTreeView::ReadTreeLayer(CUtStdioFile &file, int version)
+std::unique_ptr<CRtTreeGroup> CRelTreeFiles::ReadTreeLayer(CUtStdioFile &file, int version)
 {
-    MeasurerScope scope(m_boxes.get());
+    MeasurerScope scope(m_view.m_boxes.get());
     const std::vector<const CTO_AccentSet *> sets = OverrideSetList();
     CRtRecordContext context;
     context.featureSets = &sets;
@@ -280,18 +284,18 @@ std::unique_ptr<CRtTreeGroup> CRelTreeView::ReadTreeLayer(CUtStdioFile &file, in
     return group;
 }
 
-void CRelTreeView::CountOverrideReferences()
+void CRelTreeFiles::CountOverrideReferences()
 {
-    for (OverrideSet &o : m_overrideSets)
+    for (OverrideSet &o : m_view.BoxCommands().m_overrideSets)
         o.references = 0;
-    for (const auto &layer : m_layers) {
+    for (const auto &layer : m_view.m_layers) {
         if (layer->Kind() != kLayerTreeGroup)
             continue;
         for (const CRtTree *tree : static_cast<const CRtTreeGroup *>(layer.get())->treeList)
             tree->ForEachBox([this](const CRtNode *box) {
                 if (!box->settings || !box->settings->ownFeatures)
                     return;
-                for (OverrideSet &o : m_overrideSets)
+                for (OverrideSet &o : m_view.BoxCommands().m_overrideSets)
                     if (o.set.get() == box->settings->ownFeatures)
                         ++o.references;
             });
@@ -307,18 +311,18 @@ void CRelTreeView::SetCustomTypeName(const QString &name)
     emit titleChanged();
 }
 
-void CRelTreeView::WriteChartFile(CUtStdioFile &file, const QString &identity, const QString &projectTitle) const
+void CRelTreeFiles::WriteChartFile(CUtStdioFile &file, const QString &identity, const QString &projectTitle) const
 {
     file.WriteHeader(RtChartFile::kMagic, RtChartFile::kSignature, kRtFileVersion);
     file.WriteCountedString(identity);
     file.WriteCountedString(projectTitle);
-    file.WriteUInt32(quint32(m_logicalDpi));
-    file.WriteByte(m_showHiddenBoxes ? 1 : 0);
-    file.WriteByte(m_showPageBoundaries ? 1 : 0);
-    file.WriteByte(m_showPageNumbers ? 1 : 0);
-    file.WriteByte(m_avoidPageBoundaries ? 1 : 0);
-    file.WriteInt32(m_uniformRowHeight);
-    file.WriteCountedString(m_customTypeName);
+    file.WriteUInt32(quint32(m_view.m_logicalDpi));
+    file.WriteByte(m_view.BoxCommands().m_showHiddenBoxes ? 1 : 0);
+    file.WriteByte(m_view.Geometry().m_showPageBoundaries ? 1 : 0);
+    file.WriteByte(m_view.Geometry().m_showPageNumbers ? 1 : 0);
+    file.WriteByte(m_view.Geometry().m_avoidPageBoundaries ? 1 : 0);
+    file.WriteInt32(m_view.BoxCommands().m_uniformRowHeight);
+    file.WriteCountedString(m_view.m_customTypeName);
     if (m_printSettingsBlock.isEmpty()) {
         file.WriteCountedString(QString());
         for (int i = 0; i < kPrintSettingsValues; ++i)
@@ -326,32 +330,32 @@ void CRelTreeView::WriteChartFile(CUtStdioFile &file, const QString &identity, c
     } else {
         file.Write(m_printSettingsBlock.constData(), m_printSettingsBlock.size());
     }
-    m_opts.WriteBinary(file);
-    file.WriteUInt32(m_builtFromCouple ? 0 : recordId(m_rootIndividual));
-    file.WriteUInt32(recordId(m_rootFamily));
-    file.WriteUInt32(quint32(m_routes.size()));
+    m_view.m_opts.WriteBinary(file);
+    file.WriteUInt32(m_view.m_builtFromCouple ? 0 : recordId(m_view.m_rootIndividual));
+    file.WriteUInt32(recordId(m_view.m_rootFamily));
+    file.WriteUInt32(quint32(m_view.Paths().m_routes.size()));
     {
         // Colours as 0x00bbggrr, as the group record's routes.
         RtLayerStream out(file);
-        for (const CRtRoute &r : m_routes)
+        for (const CRtRoute &r : m_view.Paths().m_routes)
             RtWriteRoute(out, r);
         if (out.status() != QDataStream::Ok)
             throw 0;
     }
-    file.WriteUInt32(quint32(m_overrideSets.size()));
-    for (const OverrideSet &o : m_overrideSets)
+    file.WriteUInt32(quint32(m_view.BoxCommands().m_overrideSets.size()));
+    for (const OverrideSet &o : m_view.BoxCommands().m_overrideSets)
         o.set->WriteBinary(file);
     // The user's own silhouettes go with the chart (the program's are
     // there wherever it is opened).
-    file.WriteImage(m_silhouetteMaleOwn && !m_silhouetteMale.isNull() ? &m_silhouetteMale : nullptr);
-    file.WriteImage(m_silhouetteFemaleOwn && !m_silhouetteFemale.isNull() ? &m_silhouetteFemale : nullptr);
+    file.WriteImage(m_view.BoxCommands().m_silhouetteMaleOwn && !m_view.BoxCommands().m_silhouetteMale.isNull() ? &m_view.BoxCommands().m_silhouetteMale : nullptr);
+    file.WriteImage(m_view.BoxCommands().m_silhouetteFemaleOwn && !m_view.BoxCommands().m_silhouetteFemale.isNull() ? &m_view.BoxCommands().m_silhouetteFemale : nullptr);
     int mainIndex = -1;
-    for (size_t i = 0; i < m_layers.size(); ++i)
-        if (m_layers[i].get() == m_mainTree)
+    for (size_t i = 0; i < m_view.m_layers.size(); ++i)
+        if (m_view.m_layers[i].get() == m_view.m_mainTree)
             mainIndex = int(i);
     file.WriteInt32(mainIndex);
-    file.WriteUInt32(quint32(m_layers.size()));
-    for (const auto &layer : m_layers) {
+    file.WriteUInt32(quint32(m_view.m_layers.size()));
+    for (const auto &layer : m_view.m_layers) {
         file.WriteUInt32(quint32(layer->Kind()));
         if (layer->Kind() == kLayerTreeGroup) {
             WriteTreeLayer(file, *static_cast<const CRtTreeGroup *>(layer.get()));
@@ -366,8 +370,8 @@ void CRelTreeView::WriteChartFile(CUtStdioFile &file, const QString &identity, c
     // again when the chart is built).
     {
         RtLayerStream out(file);
-        if (m_dupMap)
-            m_dupMap->Write(out, recordId);
+        if (m_view.BoxCommands().m_dupMap)
+            m_view.BoxCommands().m_dupMap->Write(out, recordId);
         else
             CRtDupMap().Write(out, recordId);
         if (out.status() != QDataStream::Ok)
@@ -383,7 +387,7 @@ bool CRelTreeView::SaveChartFile(const QString &path, const QString &identity, c
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         CUtStdioFile file(&buffer);
-        WriteChartFile(file, identity, projectTitle);
+        m_files->WriteChartFile(file, identity, projectTitle);
         if (!file.WriteOk()) {
             *error = QStringLiteral("The chart could not be written.");
             return false;
@@ -406,10 +410,10 @@ bool CRelTreeView::SaveChartFile(const QString &path, const QString &identity, c
 
 void CRelTreeView::ReadChartFile(CUtStdioFile &file, int version, const QString &path, int mode)
 {
-    m_printSettingsBlock.clear();
+    m_files->m_printSettingsBlock.clear();
     ClearDiagram();
-    m_routes.clear();
-    m_overrideSets.clear();
+    m_paths->m_routes.clear();
+    m_boxCommands->m_overrideSets.clear();
     RtFlagGuard building(m_building);
     m_chartPath = path;
 
@@ -417,11 +421,11 @@ void CRelTreeView::ReadChartFile(CUtStdioFile &file, int version, const QString 
     if (dpi < 50 || dpi > 4800)
         throw 0;
     m_logicalDpi = int(dpi);
-    m_showHiddenBoxes = file.ReadByte() != 0;
-    m_showPageBoundaries = file.ReadByte() != 0;
-    m_showPageNumbers = file.ReadByte() != 0;
-    m_avoidPageBoundaries = file.ReadByte() != 0;
-    m_uniformRowHeight = version <= 4 ? 0 : std::max(0, int(file.ReadInt32()));
+    m_boxCommands->m_showHiddenBoxes = file.ReadByte() != 0;
+    m_geometry->m_showPageBoundaries = file.ReadByte() != 0;
+    m_geometry->m_showPageNumbers = file.ReadByte() != 0;
+    m_geometry->m_avoidPageBoundaries = file.ReadByte() != 0;
+    m_boxCommands->m_uniformRowHeight = version <= 4 ? 0 : std::max(0, int(file.ReadInt32()));
     int printOrientation = 0;   // none stored
     file.ReadCountedString(&m_customTypeName);
     if (version >= 8) {
@@ -438,8 +442,8 @@ void CRelTreeView::ReadChartFile(CUtStdioFile &file, int version, const QString 
         const qint64 end = file.Device()->pos();
         if (file.IsWide()) {
             file.Device()->seek(start);
-            m_printSettingsBlock.resize(end - start);
-            file.ReadExact(m_printSettingsBlock.data(), end - start);
+            m_files->m_printSettingsBlock.resize(end - start);
+            file.ReadExact(m_files->m_printSettingsBlock.data(), end - start);
         }
     }
     m_opts.ReadBinary(file, version);
@@ -460,7 +464,7 @@ void CRelTreeView::ReadChartFile(CUtStdioFile &file, int version, const QString 
             RtReadRoute(in, r);
             // Routes made after the chart was read never take a stored id.
             RtKeepRouteIdAbove(r.id);
-            m_routes.push_back(r);
+            m_paths->m_routes.push_back(r);
         }
         const quint32 sets = readCount(file, CTO_AccentSet::kMinBinarySize);
         for (quint32 i = 0; i < sets; ++i) {
@@ -468,19 +472,19 @@ void CRelTreeView::ReadChartFile(CUtStdioFile &file, int version, const QString 
             o.set = std::make_unique<CTO_AccentSet>();
             o.set->ReadBinary(file);
             o.set->Prepare(m_logicalDpi);
-            m_overrideSets.push_back(std::move(o));
+            m_boxCommands->m_overrideSets.push_back(std::move(o));
         }
         QImage male, female;
         file.ReadImage(&male);
         file.ReadImage(&female);
         // The chart's own silhouettes are drawn as it was saved with them.
         if (!male.isNull()) {
-            m_silhouetteMale = male;
-            m_silhouetteMaleOwn = true;
+            m_boxCommands->m_silhouetteMale = male;
+            m_boxCommands->m_silhouetteMaleOwn = true;
         }
         if (!female.isNull()) {
-            m_silhouetteFemale = female;
-            m_silhouetteFemaleOwn = true;
+            m_boxCommands->m_silhouetteFemale = female;
+            m_boxCommands->m_silhouetteFemaleOwn = true;
         }
     }
     if (mode == 1)
@@ -495,7 +499,7 @@ void CRelTreeView::ReadChartFile(CUtStdioFile &file, int version, const QString 
     for (quint32 i = 0; i < count; ++i) {
         const quint32 kind = file.ReadUInt32();
         if (kind == kLayerTreeGroup) {
-            std::unique_ptr<CRtTreeGroup> group = ReadTreeLayer(file, int(version));
+            std::unique_ptr<CRtTreeGroup> group = m_files->ReadTreeLayer(file, int(version));
             if (qint64(i) == mainIndex)
                 mainTree = group.get();
             layers.push_back(std::move(group));
@@ -512,7 +516,7 @@ void CRelTreeView::ReadChartFile(CUtStdioFile &file, int version, const QString 
     }
     // The duplicate map. Charts of earlier versions of this program end with
     // a bare zero count (four bytes): they hold no groups.
-    CRtDupMap &dupMap = DupMap();
+    CRtDupMap &dupMap = m_boxCommands->DupMap();
     dupMap.RemoveAll();
     if (file.BytesLeft() == 4) {
         if (file.ReadUInt32() != 0)
@@ -538,23 +542,27 @@ void CRelTreeView::ReadChartFile(CUtStdioFile &file, int version, const QString 
     }
     m_builtFromCouple = m_mainTree ? m_mainTree->builtFromFamily : (!m_rootIndividual && m_rootFamily);
     m_builtKind = m_mainTree ? m_mainTree->kind : -1;
-    CountOverrideReferences();
-    ShowLoadedDiagram(false);
+    m_files->CountOverrideReferences();
+    m_files->ShowLoadedDiagram(false);
     m_edited = false;
     m_branchesToggled = false;
 }
 
-void CRelTreeView::ShowLoadedDiagram(bool centreGrid)
+void CRelTreeFiles::ShowLoadedDiagram(bool centreGrid)
 {
-    RelayoutTrees();
-    UpdatePageMetrics();
-    SetZoomValue(m_zoom);
+    m_view.RelayoutTrees();
+    m_view.UpdatePageMetrics();
+    m_view.SetZoomValue(m_view.Geometry().m_zoom);
     // A chart's page grid stands where it was saved (its options keep it).
     if (centreGrid)
-        CentrePageGrid();
-    CentreOnRoot(true);
-    m_windowReady = true;
-    m_scrollDirty = true;
-    InvalidateDiagram();
-    emit titleChanged();
+        m_view.Geometry().CentrePageGrid();
+    m_view.CentreOnRoot(true);
+    m_view.m_windowReady = true;
+    m_view.Geometry().m_scrollDirty = true;
+    m_view.InvalidateDiagram();
+    emit m_view.titleChanged();
 }
+
+CRelTreeFiles::CRelTreeFiles(CRelTreeView &view) : m_view(view) {}
+
+CRelTreeFiles::~CRelTreeFiles() = default;

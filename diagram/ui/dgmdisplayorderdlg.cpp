@@ -4,6 +4,9 @@
 
 #include "core/ui/messageservice.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreedrag.h"
+#include "diagram/ui/reltreecommands.h"
 #include "ui/uiappsink.h"
 #include "ui/uiimages.h"
 
@@ -202,7 +205,7 @@ CDgmDisplayOrderDlg::CDgmDisplayOrderDlg(QWidget *parent) : QDialog(parent, Qt::
     connect(m_set, &QPushButton::clicked, this, [this] { OnSetFixedPoint(); });
     connect(m_withinRow, &QCheckBox::toggled, this, [this](bool on) {
         if (m_view)
-            m_view->SetMoveWithinRow(on);
+            m_view->Drag().SetMoveWithinRow(on);
     });
     connect(m_track, &QSlider::valueChanged, this, [this](int position) {
         if (!m_updatingTrack)
@@ -230,7 +233,7 @@ void CDgmDisplayOrderDlg::closeEvent(QCloseEvent *event)
     if (TheBox() == this)
         TheBox() = nullptr;   // gone for the program at once, deleted later
     if (m_view)
-        m_view->OnMovementControlBoxClosed();
+        m_view->Drag().OnMovementControlBoxClosed();
     QDialog::closeEvent(event);
 }
 
@@ -344,11 +347,11 @@ void CDgmDisplayOrderDlg::RefreshControls()
     int mode = 0;
     bool canSet = false, withinRow = false;
     if (m_view) {
-        m_view->CanShiftSelectedBox(&spouseEarlier, &spouseLater, &siblingEarlier, &siblingLater);
+        m_view->Drag().CanShiftSelectedBox(&spouseEarlier, &spouseLater, &siblingEarlier, &siblingLater);
         const auto &selected = m_view->SelectedBoxes();
-        canSet = selected.size() == 1 && selected.front() != m_view->FixedPointBox();
+        canSet = selected.size() == 1 && selected.front() != m_view->Drag().FixedPointBox();
         mode = m_view->GetMoveMode();
-        withinRow = m_view->MoveWithinRow();
+        withinRow = m_view->Drag().MoveWithinRow();
     }
     m_shift[0]->setEnabled(spouseEarlier);
     m_shift[1]->setEnabled(spouseLater);
@@ -437,7 +440,7 @@ void CDgmDisplayOrderDlg::OnModeClicked()
 void CDgmDisplayOrderDlg::OnSetFixedPoint()
 {
     if (m_view && m_view->SelectedBoxes().size() == 1) {
-        m_view->SetFixedPointBox(m_view->SelectedBoxes().front());
+        m_view->Drag().SetFixedPointBox(m_view->SelectedBoxes().front());
         m_view->viewport()->update();
     }
     RefreshControls();
@@ -447,15 +450,15 @@ void CDgmDisplayOrderDlg::OnShift(int id)
 {
     if (!m_view)
         return;
-    if (m_view->ShowsHiddenBoxes()) {
+    if (m_view->BoxCommands().ShowsHiddenBoxes()) {
         UtMessageBox(this, QString::fromLatin1(kHiddenBoxesShown));
         return;
     }
     switch (id) {
-    case 1702: m_view->ShiftSpouseBox(false); break;
-    case 1703: m_view->ShiftSpouseBox(true); break;
-    case 1704: m_view->ShiftSiblingBox(true); break;
-    case 1705: m_view->ShiftSiblingBox(false); break;
+    case 1702: m_view->Drag().ShiftSpouseBox(false); break;
+    case 1703: m_view->Drag().ShiftSpouseBox(true); break;
+    case 1704: m_view->Drag().ShiftSiblingBox(true); break;
+    case 1705: m_view->Drag().ShiftSiblingBox(false); break;
     default: break;
     }
     if (m_view)
@@ -465,7 +468,7 @@ void CDgmDisplayOrderDlg::OnShift(int id)
 void CDgmDisplayOrderDlg::OnTrack(int position)
 {
     if (m_view)
-        m_view->SetScaleKeepingCentre(ScaleAtPosition(position));
+        m_view->Geometry().SetScaleKeepingCentre(ScaleAtPosition(position));
 }
 
 void CDgmDisplayOrderDlg::OnScaleEdited()
@@ -478,7 +481,7 @@ void CDgmDisplayOrderDlg::OnScaleEdited()
     bool ok = false;
     const double x = text.toDouble(&ok);
     if (ok && x >= 5 && x <= 500)
-        m_view->SetScaleKeepingCentre(int(std::lround(x * 100)));   // "12.34" is 1234, not 1233.99...
+        m_view->Geometry().SetScaleKeepingCentre(int(std::lround(x * 100)));   // "12.34" is 1234, not 1233.99...
 }
 
 void CDgmDisplayOrderDlg::OnScaleFocusLost()
@@ -496,7 +499,7 @@ void CDgmDisplayOrderDlg::OnScaleFocusLost()
     if (scale == m_view->Options().scaling)
         UpdateScale();   // the text in its standard form
     else
-        m_view->SetScaleKeepingCentre(scale);   // kept within the view's limits
+        m_view->Geometry().SetScaleKeepingCentre(scale);   // kept within the view's limits
     UpdateScale();
 }
 

@@ -8,6 +8,8 @@
 #include "diagram/ui/diagramimagefile.h"
 #include "diagram/ui/emfwriter.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreepaint.h"
+#include "diagram/ui/reltreegeometry.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -20,21 +22,21 @@
 
 #include <cmath>
 
-bool CRelTreeView::RenderExport(const RtExportRequest &request, bool limitPixels,
+bool CRelTreePainter::RenderExport(const RtExportRequest &request, bool limitPixels,
                                 const std::function<QPaintDevice *(const QSize &)> &device, QString *error)
 {
-    if (m_pageLogW <= 0 || m_pageLogH <= 0 || m_pageScreenW <= 0 || m_pageScreenH <= 0)
-        ComputePageMetrics();
-    if (m_pageLogW <= 0 || m_pageLogH <= 0) {
+    if (m_view.Geometry().m_pageLogW <= 0 || m_view.Geometry().m_pageLogH <= 0 || m_view.Geometry().m_pageScreenW <= 0 || m_view.Geometry().m_pageScreenH <= 0)
+        m_view.ComputePageMetrics();
+    if (m_view.Geometry().m_pageLogW <= 0 || m_view.Geometry().m_pageLogH <= 0) {
         if (error)
             *error = QString::fromLatin1(RtExportText::kNoGrid);
         return false;
     }
     // Device pixels per logical unit: 100% zoom, or the window's zoom.
-    int wx = m_pageLogW, wy = -m_pageLogH, vx = m_pageScreenW, vy = m_pageScreenH;
+    int wx = m_view.Geometry().m_pageLogW, wy = -m_view.Geometry().m_pageLogH, vx = m_view.Geometry().m_pageScreenW, vy = m_view.Geometry().m_pageScreenH;
     if (!request.actualSize) {
-        GetWindowExtents(&wx, &wy);
-        GetViewportExtents(&vx, &vy);
+        m_view.Geometry().GetWindowExtents(&wx, &wy);
+        m_view.Geometry().GetViewportExtents(&vx, &vy);
     }
     const double sx = double(vx) / wx;
     const double sy = double(vy) / -wy;
@@ -42,9 +44,9 @@ bool CRelTreeView::RenderExport(const RtExportRequest &request, bool limitPixels
         return false;
 
     const bool onePage = request.page >= 0;
-    RtRect r = onePage ? GetPageRect(request.page)
-               : request.allPages ? GetPageRect(-1)
-                                  : GetDiagramExtent(true, m_opts.neverPrintExpansionButtons);
+    RtRect r = onePage ? m_view.Geometry().GetPageRect(request.page)
+               : request.allPages ? m_view.Geometry().GetPageRect(-1)
+                                  : m_view.Geometry().GetDiagramExtent(true, m_view.m_opts.neverPrintExpansionButtons);
     if (r.Width() <= 0 || r.Height() <= 0) {
         if (error)
             *error = QString::fromLatin1(RtExportText::kNoDiagram);
@@ -91,8 +93,8 @@ bool CRelTreeView::RenderExport(const RtExportRequest &request, bool limitPixels
     const QRect clip = PainterRect(r).adjusted(-2, -2, 2, 2);
 
     // Expansion buttons stay off when the print options keep them off paper.
-    const int buttons = m_opts.showExpansionButtons;
-    const bool wasBlackWhite = m_boxes && m_boxes->blackAndWhite;
+    const int buttons = m_view.m_opts.showExpansionButtons;
+    const bool wasBlackWhite = m_view.m_boxes && m_view.m_boxes->blackAndWhite;
     struct Restore
     {
         CRelTreeView *view;
@@ -104,11 +106,11 @@ bool CRelTreeView::RenderExport(const RtExportRequest &request, bool limitPixels
             if (view->m_boxes)
                 view->m_boxes->blackAndWhite = blackWhite;
         }
-    } restore{this, buttons, wasBlackWhite};
-    if (m_opts.neverPrintExpansionButtons)
-        m_opts.showExpansionButtons = 0;
-    if (m_boxes)
-        m_boxes->blackAndWhite = request.blackWhite;
+    } restore{&m_view, buttons, wasBlackWhite};
+    if (m_view.m_opts.neverPrintExpansionButtons)
+        m_view.m_opts.showExpansionButtons = 0;
+    if (m_view.m_boxes)
+        m_view.m_boxes->blackAndWhite = request.blackWhite;
     if (request.background)
         DrawBackground(painter, clip, false);
     DrawDiagram(painter, clip, false);
@@ -116,7 +118,7 @@ bool CRelTreeView::RenderExport(const RtExportRequest &request, bool limitPixels
     return true;
 }
 
-QImage CRelTreeView::RenderExportPicture(const RtExportRequest &request, QString *error)
+QImage CRelTreePainter::RenderExportPicture(const RtExportRequest &request, QString *error)
 {
     QImage image;
     const auto device = [&image, &request](const QSize &size) -> QPaintDevice * {
@@ -152,7 +154,7 @@ QByteArray RtRenderMetafile(CRelTreeView *view, const RtExportRequest &request, 
         device = std::make_unique<CEmfDevice>(size, request.screenDpi, description);
         return device.get();
     };
-    if (!view->RenderExport(request, false, make, error) || !device)
+    if (!view->Painter().RenderExport(request, false, make, error) || !device)
         return QByteArray();
     return device->Data();
 }
@@ -173,7 +175,7 @@ QByteArray RtRenderSvg(CRelTreeView *view, const RtExportRequest &request, QStri
         svg.setViewBox(QRect(QPoint(0, 0), size));
         return &svg;
     };
-    if (!view->RenderExport(request, false, make, error))
+    if (!view->Painter().RenderExport(request, false, make, error))
         return QByteArray();
     buffer.close();
     return bytes;
@@ -191,7 +193,7 @@ QMimeData *RtMetafileMimeData(CRelTreeView *view, const RtExportRequest &request
     if (!svg.isEmpty())
         data->setData(QString::fromLatin1(RtExportMime::kSvg), svg);
     // The bitmap too, unless it would be too large to make.
-    const QImage image = view->RenderExportPicture(request);
+    const QImage image = view->Painter().RenderExportPicture(request);
     if (!image.isNull())
         data->setImageData(image);
     return data;
@@ -208,7 +210,7 @@ bool RtCopyOrSaveDiagram(CRelTreeView *view, int mode, QWidget *owner, QString *
     }
     QPoint corner;
     int rows = 0, columns = 0;
-    view->GetPageGrid(&corner, &rows, &columns);
+    view->Geometry().GetPageGrid(&corner, &rows, &columns);
     if (rows <= 0 || columns <= 0) {
         UtMessageBox(owner, QString::fromLatin1(RtExportText::kNoGrid));
         return false;
@@ -262,7 +264,7 @@ bool RtCopyOrSaveDiagram(CRelTreeView *view, int mode, QWidget *owner, QString *
         QImage image;
         {
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            image = view->RenderExportPicture(request, &error);
+            image = view->Painter().RenderExportPicture(request, &error);
             QApplication::restoreOverrideCursor();
         }
         if (mode == kClipboard) {

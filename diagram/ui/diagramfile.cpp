@@ -8,6 +8,9 @@
 #include "diagram/engine/rteveryone.h"
 #include "diagram/engine/rtlayer.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreebuild.h"
+#include "diagram/ui/reltreepaths.h"
+#include "diagram/ui/reltreefiles.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 
@@ -29,7 +32,7 @@ int readDiagramHeader(CUtStdioFile &file, int *version)
 
 } // namespace
 
-void CRelTreeView::WriteDiagramFile(CUtStdioFile &file, const CTreeOpts &opts,
+void CRelTreeFiles::WriteDiagramFile(CUtStdioFile &file, const CTreeOpts &opts,
                                     const std::vector<const CRtLayer *> &layers, bool hasTree)
 {
     file.WriteHeader(RtDiagramFile::kMagic, RtDiagramFile::kSignature, kRtFileVersion);
@@ -70,7 +73,7 @@ bool CRelTreeView::SaveDiagramAs(const QString &path, QString *error) const
         std::vector<const CRtLayer *> layers;
         for (const auto &l : m_layers)
             layers.push_back(l.get());
-        WriteDiagramFile(file, m_opts, layers, m_mainTree != nullptr);
+        CRelTreeFiles::WriteDiagramFile(file, m_opts, layers, m_mainTree != nullptr);
         if (!file.WriteOk()) {
             *error = QStringLiteral("The diagram type could not be written.");
             return false;
@@ -106,7 +109,7 @@ bool CRelTreeView::ReadDiagramFile(const QString &path, CIndRec *person, CFamRec
             return false;
         }
         const QString name = QFileInfo(path).completeBaseName();
-        ReadDiagramBody(file, version, person, family, &name, linkedEveryone);
+        m_files->ReadDiagramBody(file, version, person, family, &name, linkedEveryone);
     } catch (int code) {
         // A damaged body leaves nothing half shown.
         ClearDiagram();
@@ -121,21 +124,21 @@ bool CRelTreeView::ReadDiagramFile(const QString &path, CIndRec *person, CFamRec
     return true;
 }
 
-void CRelTreeView::ReadDiagramBody(CUtStdioFile &file, int version, CIndRec *person, CFamRec *family,
+void CRelTreeFiles::ReadDiagramBody(CUtStdioFile &file, int version, CIndRec *person, CFamRec *family,
                                    const QString *typeName, bool linkedEveryone)
 {
-    ClearDiagram();
-    m_routes.clear();
+    m_view.ClearDiagram();
+    m_view.Paths().m_routes.clear();
     std::vector<std::unique_ptr<CRtLayer>> items;
     qint32 treeIndex = 0;
     quint32 code = 0;
     {
-        RtFlagGuard building(m_building);
+        RtFlagGuard building(m_view.m_building);
         code = file.ReadUInt32();
         if (code > RtDiagramFile::kCodeAllRelativesPlus)
             throw 0;
-        m_opts.ReadBinary(file, version);
-        m_opts.ApplyDiagramTypeChoice(TypeChoiceScope::Active());
+        m_view.m_opts.ReadBinary(file, version);
+        m_view.m_opts.ApplyDiagramTypeChoice(TypeChoiceScope::Active());
         treeIndex = file.ReadInt32();
         const quint32 count = file.ReadUInt32();
         if (qint64(count) > file.BytesLeft() / 4)
@@ -164,8 +167,8 @@ void CRelTreeView::ReadDiagramBody(CUtStdioFile &file, int version, CIndRec *per
             code == RtDiagramFile::kCodeEveryone ? CRtMultiTreePlan::kEveryone : CRtMultiTreePlan::kAllRelativesPlus;
         bool built = false;
         {
-            RtFlagGuard keepOptions(m_rebuilding);
-            built = progenitors ? CollectProgenitors() : BuildMultiTreeDiagram(type, person, person ? nullptr : family);
+            RtFlagGuard keepOptions(m_view.Builder().m_rebuilding);
+            built = progenitors ? m_view.Builder().CollectProgenitors() : m_view.BuildMultiTreeDiagram(type, person, person ? nullptr : family);
         }
         if (!built)
             throw 0;
@@ -173,20 +176,20 @@ void CRelTreeView::ReadDiagramBody(CUtStdioFile &file, int version, CIndRec *per
         std::vector<std::unique_ptr<CRtLayer>> layers;
         for (size_t i = 0; i < at; ++i)
             layers.push_back(std::move(items[i]));
-        for (auto &tree : m_layers)
+        for (auto &tree : m_view.m_layers)
             layers.push_back(std::move(tree));
         for (size_t i = at; i < items.size(); ++i)
             layers.push_back(std::move(items[i]));
-        m_layers = std::move(layers);
+        m_view.m_layers = std::move(layers);
         if (typeName)
-            m_customTypeName = *typeName;
-        m_edited = false;
-        emit titleChanged();
-        InvalidateDiagram();
+            m_view.m_customTypeName = *typeName;
+        m_view.m_edited = false;
+        emit m_view.titleChanged();
+        m_view.InvalidateDiagram();
         return;
     }
-    ApplyOptions();
-    ComputePageMetrics();
+    m_view.ApplyOptions();
+    m_view.ComputePageMetrics();
     if (code == RtDiagramFile::kCodeTree) {
         if (!person && !family)
             throw 0;
@@ -194,29 +197,29 @@ void CRelTreeView::ReadDiagramBody(CUtStdioFile &file, int version, CIndRec *per
         std::unique_ptr<CRtTreeGroup> group = BuildTreeGroup(person, family, fromFamily);
         if (!group)
             throw 0;
-        group->kind = m_opts.contents;
-        group->routes = &m_routes;
-        m_mainTree = group.get();
+        group->kind = m_view.m_opts.contents;
+        group->routes = &m_view.Paths().m_routes;
+        m_view.m_mainTree = group.get();
         const size_t at = size_t(std::clamp<qint32>(treeIndex, 0, qint32(items.size())));
         items.insert(items.begin() + qptrdiff(at), std::move(group));
-        m_rootIndividual = person;
-        m_rootFamily = family;
-        m_builtFromCouple = fromFamily;
-        m_builtKind = m_opts.contents;
+        m_view.m_rootIndividual = person;
+        m_view.m_rootFamily = family;
+        m_view.m_builtFromCouple = fromFamily;
+        m_view.m_builtKind = m_view.m_opts.contents;
     } else {
-        m_rootIndividual = person;
-        m_rootFamily = person ? nullptr : family;
-        m_builtFromCouple = false;
+        m_view.m_rootIndividual = person;
+        m_view.m_rootFamily = person ? nullptr : family;
+        m_view.m_builtFromCouple = false;
     }
-    m_layers = std::move(items);
+    m_view.m_layers = std::move(items);
     ShowLoadedDiagram(true);
     // A type opened on a root shows it selected, as a diagram built on it.
     if (code == RtDiagramFile::kCodeTree)
-        SelectRootBoxes(m_builtFromCouple);
+        m_view.Builder().SelectRootBoxes(m_view.m_builtFromCouple);
     if (typeName)
-        m_customTypeName = *typeName;
-    m_edited = false;
-    emit titleChanged();
+        m_view.m_customTypeName = *typeName;
+    m_view.m_edited = false;
+    emit m_view.titleChanged();
 }
 
 namespace {
@@ -243,7 +246,7 @@ bool peekDiagramFile(const QString &path, QByteArray *bytes, int *version, int *
 
 } // namespace
 
-bool CRelTreeView::DiagramFileNeedsRoot(const QString &path)
+bool CRelTreeFiles::DiagramFileNeedsRoot(const QString &path)
 {
     QByteArray bytes;
     int version = 0, code = -1;
@@ -252,7 +255,7 @@ bool CRelTreeView::DiagramFileNeedsRoot(const QString &path)
     return code != RtDiagramFile::kCodeEveryone && code != RtDiagramFile::kCodeNoRoot;
 }
 
-bool CRelTreeView::ReadDiagramFileOptions(const QString &path, CTreeOpts *options, int *code)
+bool CRelTreeFiles::ReadDiagramFileOptions(const QString &path, CTreeOpts *options, int *code)
 {
     *code = -1;
     QByteArray bytes;
@@ -277,7 +280,7 @@ bool CRelTreeView::ReadDiagramFileOptions(const QString &path, CTreeOpts *option
     return true;
 }
 
-bool CRelTreeView::ConvertOldDiagramType(const QString &oldPath, const QString &newPath)
+bool CRelTreeFiles::ConvertOldDiagramType(const QString &oldPath, const QString &newPath)
 {
     if (!QFileInfo::exists(oldPath))
         return false;

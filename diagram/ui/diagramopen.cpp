@@ -6,6 +6,7 @@
 #include "diagram/ui/diagramsubview.h"
 #include "diagram/ui/diagramui.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreefiles.h"
 #include "diagram/ui/reusewindowdlg.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -207,7 +208,7 @@ CSubView *OpenDiagramTypeWindow(const QString &typeName, bool custom, bool *foun
         return nullptr;   // cancelled, or the user was told why not
     const CTreeOpts::DiagramTypeChoice choice{root.diagramKind, root.generationsUp, root.generationsDown,
                                               root.countDownFromEach};
-    std::optional<CRelTreeView::TypeChoiceScope> generations;
+    std::optional<CRelTreeFiles::TypeChoiceScope> generations;
     if (root.hasGenerations)
         generations.emplace(choice);
     return OpenDiagramWindow(custom ? 4 : 1, 3, root.person, root.family, false, typeName);

@@ -8,6 +8,8 @@
 #include "diagram/ui/howrelatedgraph.h"
 #include "diagram/ui/options/reltreeoptssink.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreebuild.h"
+#include "diagram/ui/reltreefiles.h"
 #include "projects/migration.h"
 #include "diagram/ui/selectdgmrootdlg.h"
 #include "recordlists/ui/recselexdlg.h"
@@ -49,7 +51,7 @@ bool ChooseDiagramTypeRoot(QWidget *parent, const QString &path, CIndRec *curren
 {
     CTreeOpts options;
     int code = -1;
-    if (!CRelTreeView::ReadDiagramFileOptions(path, &options, &code)) {
+    if (!CRelTreeFiles::ReadDiagramFileOptions(path, &options, &code)) {
         UtMessageBox(parent, QStringLiteral("An error has occurred."));
         return false;
     }
@@ -163,7 +165,7 @@ void openChartWithRootDialog(CCommandRegistry &registry, int kind)
     defaults.ApplyDiagramTypeChoice(&choice);
     kindOpts.SetDiagramKind(kind, 0);
     kindOpts.ApplyDiagramTypeChoice(&choice);
-    const CRelTreeView::BuildOptionsScope options(kindOpts);
+    const CRelTreeBuilder::BuildOptionsScope options(kindOpts);
     openDiagram(registry, WindowVerb::NewDiagram, kind, dlg.rootIndividual, dlg.rootFamily);
 }
 
@@ -297,7 +299,7 @@ class CRelTreeOldDiagramConverter final : public COldDiagramConverter
 public:
     bool ConvertOldDiagram(const QString &oldPath, const QString &newPath) override
     {
-        return CRelTreeView::ConvertOldDiagramType(oldPath, newPath);
+        return CRelTreeFiles::ConvertOldDiagramType(oldPath, newPath);
     }
 };
 CRelTreeOldDiagramConverter g_oldDiagramConverter;

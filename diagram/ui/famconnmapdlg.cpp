@@ -6,6 +6,7 @@
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rttree.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreepaths.h"
 #include "diagram/ui/rtroutelistbox.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
@@ -371,7 +372,7 @@ void CFamConnMapDlg::FillRouteList()
     if (!m_view)
         return;
     if (m_view->Routes().empty())
-        m_view->AddRoute();   // the default route settings
+        m_view->Paths().AddRoute();   // the default route settings
     m_list->SetRoutes(&m_view->Routes());
     for (const CRtRoute &route : m_view->Routes()) {
         m_list->AddRoute(QStringLiteral("  "), route.id);
@@ -393,7 +394,7 @@ void CFamConnMapDlg::RefreshChecks()
             selected.push_back(b);
     for (int i = 0; i < m_list->count(); ++i) {
         const int id = int(m_list->GetItemData(i));
-        if (!m_view->FindRoute(id))
+        if (!m_view->Paths().FindRoute(id))
             continue;
         int carrying = 0;
         for (CRtNode *b : selected)
@@ -408,7 +409,7 @@ int CFamConnMapDlg::GetSelectedRoute(int *routeId) const
     const int row = m_list->currentRow();
     const int id = row >= 0 ? int(m_list->GetItemData(row)) : 0;
     if (routeId)
-        *routeId = m_view && m_view->FindRoute(id) ? id : 0;
+        *routeId = m_view && m_view->Paths().FindRoute(id) ? id : 0;
     return row;
 }
 
@@ -437,8 +438,8 @@ bool CFamConnMapDlg::NewRoute()
     CFamConnRouteDlg dlg(this, nullptr, m_list->count());
     if (!RunRouteDialog(dlg))
         return false;
-    const int id = m_view->AddRoute();
-    CRtRoute *route = m_view->FindRoute(id);
+    const int id = m_view->Paths().AddRoute();
+    CRtRoute *route = m_view->Paths().FindRoute(id);
     if (!route)
         return false;
     route->colour = dlg.colour;
@@ -458,10 +459,10 @@ bool CFamConnMapDlg::FormatRoute()
     int id = 0;
     if (GetSelectedRoute(&id) < 0 || !id)
         return false;
-    CFamConnRouteDlg dlg(this, m_view->FindRoute(id), -1);
+    CFamConnRouteDlg dlg(this, m_view->Paths().FindRoute(id), -1);
     if (!RunRouteDialog(dlg))
         return false;
-    if (CRtRoute *route = m_view->FindRoute(id)) {
+    if (CRtRoute *route = m_view->Paths().FindRoute(id)) {
         route->colour = dlg.colour;
         route->width = dlg.thickness;
         route->kind = dlg.type;
@@ -483,7 +484,7 @@ void CFamConnMapDlg::DeleteRoute()
     else
         m_list->setCurrentRow(-1);
     if (id)
-        m_view->DeleteRoute(id);
+        m_view->Paths().DeleteRoute(id);
     UpdateControls();
 }
 
@@ -493,7 +494,7 @@ void CFamConnMapDlg::MoveUp()
     const int row = GetSelectedRoute(&id);
     if (row <= 0 || !m_view)
         return;
-    m_view->MoveRouteLater(id);   // the list is the routes reversed
+    m_view->Paths().MoveRouteLater(id);   // the list is the routes reversed
     const quintptr above = m_list->GetItemData(row - 1);
     m_list->SetItemData(row - 1, m_list->GetItemData(row));
     m_list->SetItemData(row, above);
@@ -511,7 +512,7 @@ void CFamConnMapDlg::MoveDown()
     const int row = GetSelectedRoute(&id);
     if (row < 0 || row >= m_list->count() - 1 || !m_view)
         return;
-    m_view->MoveRouteEarlier(id);
+    m_view->Paths().MoveRouteEarlier(id);
     const quintptr below = m_list->GetItemData(row + 1);
     m_list->SetItemData(row + 1, m_list->GetItemData(row));
     m_list->SetItemData(row, below);
@@ -528,7 +529,7 @@ bool CFamConnMapDlg::ConnectTwoBoxes()
     int id = 0;
     if (GetSelectedRoute(&id) < 0 || !id || !m_view)
         return false;
-    if (!m_view->ConnectRouteBoxes(id))
+    if (!m_view->Paths().ConnectRouteBoxes(id))
         return false;
     RefreshChecks();
     return true;
@@ -538,7 +539,7 @@ void CFamConnMapDlg::ClearRoute()
 {
     int id = 0;
     if (GetSelectedRoute(&id) >= 0 && id && m_view) {
-        m_view->ClearRoute(id);
+        m_view->Paths().ClearRoute(id);
         RefreshChecks();
     }
 }
@@ -547,7 +548,7 @@ void CFamConnMapDlg::SelectRouteBoxes()
 {
     int id = 0;
     if (GetSelectedRoute(&id) >= 0 && id && m_view)
-        m_view->SelectRouteBoxes(id);
+        m_view->Paths().SelectRouteBoxes(id);
 }
 
 void CFamConnMapDlg::OnCheckChanged(int index)

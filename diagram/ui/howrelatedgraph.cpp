@@ -5,6 +5,7 @@
 #include "diagram/ui/diagramopen.h"
 #include "diagram/ui/diagramsubview.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreepaths.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
 #include "model/relations/relpathlist.h"
@@ -34,18 +35,18 @@ bool ShowHowRelatedPath(QWidget *parent, const CRelPath &path, const CRelPath *s
     const std::unique_ptr<CRelPath> reversed = path.Reversed();
     const CRelPath *held = nullptr;
     if (current) {
-        if (current->FindRelationshipPath(&path))
+        if (current->Paths().FindRelationshipPath(&path))
             held = &path;
-        else if (reversed && current->FindRelationshipPath(reversed.get()))
+        else if (reversed && current->Paths().FindRelationshipPath(reversed.get()))
             held = reversed.get();
     }
     CHowRelatedHelperDlg options(parent, held != nullptr);
     if (options.exec() != QDialog::Accepted)
         return false;
     if (options.useCurrent && held) {
-        const int route = current->AddRelationshipPath(held, 0, false);
+        const int route = current->Paths().AddRelationshipPath(held, 0, false);
         if (second)
-            current->AddRelationshipPath(second, route, false);
+            current->Paths().AddRelationshipPath(second, route, false);
         current->RelayoutTrees();
         current->viewport()->update();
         return true;
@@ -67,26 +68,26 @@ bool ShowHowRelatedPath(QWidget *parent, const CRelPath &path, const CRelPath *s
         std::unique_ptr<CRelPath> backward, forward;
         path.Split(*path.GetStep(plan.splitAt), plan.splitAt, backward, forward);
         if (backward)
-            route = view->TracePath(backward.get(), 0, nullptr, true, false, nullptr, true);
+            route = view->Paths().TracePath(backward.get(), 0, nullptr, true, false, nullptr, true);
         if (forward) {
-            const int next = view->TracePath(forward.get(), route, nullptr, true, false, nullptr, true);
+            const int next = view->Paths().TracePath(forward.get(), route, nullptr, true, false, nullptr, true);
             route = route ? route : next;
         }
     } else {
-        route = view->AddRelationshipPath(&path, 0, true);
+        route = view->Paths().AddRelationshipPath(&path, 0, true);
     }
     // An indirect relationship: the second person's path to the linking
     // person joins the same route.
     if (second) {
-        const int next = view->AddRelationshipPath(second, route, true);
+        const int next = view->Paths().AddRelationshipPath(second, route, true);
         route = route ? route : next;
     }
     view->RelayoutTrees();
     // The route's families brought forward, then the boxes off it hidden as
     // the display options ask.
     if (route) {
-        view->ArrangeRouteBoxes(route);
-        view->HideBoxesOffRoute(route, options.hideSiblings, options.hideSpouses);
+        view->Paths().ArrangeRouteBoxes(route);
+        view->Paths().HideBoxesOffRoute(route, options.hideSiblings, options.hideSpouses);
     }
     view->ViewWholeDiagram();
     return true;

@@ -4,6 +4,9 @@
 // creates an unknown partner's record.
 
 #include "diagram/ui/reltreedragstate.h"
+#include "diagram/ui/reltreedrag.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreeselect.h"
 
 #include "core/ui/messageservice.h"
 #include "model/records/famrec.h"
@@ -110,10 +113,10 @@ bool AddRelSetIsStandIn(const CRtNode *box)
 // ---------------------------------------------------------------------------
 // The drag
 
-void CRelTreeView::StartDragAddRelative(CRtNode *box, QPoint client)
+void CRelTreeDrag::StartDragAddRelative(CRtNode *box, QPoint client)
 {
-    if (!(m_selBoxes.size() == 1 && m_selBoxes.front() == box))
-        SelectBox(box, true, true, true, false);
+    if (!(m_view.m_selBoxes.size() == 1 && m_view.m_selBoxes.front() == box))
+        m_view.Selection().SelectBox(box, true, true, true, false);
     auto d = std::make_unique<DragState>();
     d->kind = DragState::kAddRelative;
     d->box = box;
@@ -146,7 +149,7 @@ void CRelTreeView::StartDragAddRelative(CRtNode *box, QPoint client)
         // The parent on record is collapsed away: adding the other one
         // would put a lone box beside a hidden partner.
         a.parentMessage = QStringLiteral("Can't add parent - other parent is hidden (click on button to show)");
-    else if (g < 0 && m_opts.spouseOption != 2)
+    else if (g < 0 && m_view.m_opts.spouseOption != 2)
         a.parentMessage = QStringLiteral(
             "Can't add parent - you must enable separate display of spouses first (see diagram options)");
     a.fatherAllowed = a.parentMessage.isEmpty() && !father;
@@ -164,12 +167,12 @@ void CRelTreeView::StartDragAddRelative(CRtNode *box, QPoint client)
     if (g <= 0) {
         if (partner)
             a.spouseMessage = QStringLiteral("Can't add spouse - this tree does not display other spouses of spouses");
-        else if (g == 0 && standIn && m_opts.spouseOption == 2)
+        else if (g == 0 && standIn && m_view.m_opts.spouseOption == 2)
             a.spouseMessage = QStringLiteral(
                 "You can add another spouse for this person - but this is the wrong place in the diagram to do it");
         else if (k == kKindAncestors)
             a.spouseMessage = QStringLiteral("Can't add spouse - this tree only displays ancestors");
-        else if (m_opts.spouseOption != 2)
+        else if (m_view.m_opts.spouseOption != 2)
             a.spouseMessage = QStringLiteral(
                 "Can't add spouse - you must enable separate display of spouses first (see diagram options)");
     } else {
@@ -206,16 +209,16 @@ void CRelTreeView::StartDragAddRelative(CRtNode *box, QPoint client)
     } else if (!(g == 1 && k != kKindAncestors)) {
         a.childMessage = QStringLiteral("Can't add child - this diagram does not display children of ancestors");
     }
-    StartTracking(std::move(d), client);
-    emit statusTextChanged(none);
+    m_view.Selection().StartTracking(std::move(d), client);
+    emit m_view.statusTextChanged(none);
 }
 
-void CRelTreeView::AddRelativeMove(DragState &d, QPoint client)
+void CRelTreeDrag::AddRelativeMove(DragState &d, QPoint client)
 {
     AddRelState &a = d.add;
     CRtNode *box = d.box;
     const CRtTreeGroup *g = d.group;
-    const QPoint logical = ClientToLogical(QPointF(client)).toPoint();
+    const QPoint logical = m_view.ClientToLogical(QPointF(client)).toPoint();
     const QPoint p = g ? g->orientation.ToLayout(logical) : logical;
     const RtRect &r = box->rect;
     int raw = AddRelState::kNone;
@@ -250,7 +253,7 @@ void CRelTreeView::AddRelativeMove(DragState &d, QPoint client)
     // over the person's spouse boxes that way while the mouse lies beyond
     // the next one's centre.
     if ((a.direction == AddRelState::kSpouseBefore || a.direction == AddRelState::kSpouseAfter)
-        && box->generation <= 0 && !m_opts.useDuplicatesWithSpouses && box->GetBoxKind() == kBoxFamily) {
+        && box->generation <= 0 && !m_view.m_opts.useDuplicatesWithSpouses && box->GetBoxKind() == kBoxFamily) {
         const bool after = a.direction == AddRelState::kSpouseAfter;
         std::vector<CRtNode *> spouses;
         if (CRtSet *set = static_cast<CRtNodeFam *>(box)->set)
@@ -282,15 +285,15 @@ void CRelTreeView::AddRelativeMove(DragState &d, QPoint client)
         status = *message;
     else
         status = QStringLiteral("Can't add relative in this context");
-    emit statusTextChanged(status);
+    emit m_view.statusTextChanged(status);
 
     // The outline of the new box and its lines.
     d.outlines.clear();
     d.outlineLines.clear();
     d.showLine = false;
-    const int w = m_opts.Dim(kDimStdBoxWidth);
-    const int h = m_opts.Dim(kDimStdBoxHeight);
-    const int gap = std::max(1, (m_opts.Dim(kDimAlignedButton) + m_opts.Dim(kDimUnalignedButton)) / 2);
+    const int w = m_view.m_opts.Dim(kDimStdBoxWidth);
+    const int h = m_view.m_opts.Dim(kDimStdBoxHeight);
+    const int gap = std::max(1, (m_view.m_opts.Dim(kDimAlignedButton) + m_view.m_opts.Dim(kDimUnalignedButton)) / 2);
     const int cx = r.CentreX();
     switch (a.direction) {
     case AddRelState::kParent: {
@@ -308,7 +311,7 @@ void CRelTreeView::AddRelativeMove(DragState &d, QPoint client)
             const bool motherLeft = pair->flags & 4;
             // The new box's side of the shown one.
             const bool right = (shown == father) != motherLeft;
-            const int sg = std::max(1, m_opts.Dim(kDimSpouseGap));
+            const int sg = std::max(1, m_view.m_opts.Dim(kDimSpouseGap));
             const RtRect &n = shown->rect;
             const int left = right ? n.right + sg : n.left - sg - w;
             d.outlines.push_back(AddRelDrawnRect(g, left, n.top - h, left + w, n.top));
@@ -328,7 +331,7 @@ void CRelTreeView::AddRelativeMove(DragState &d, QPoint client)
             left = a.neighbour->rect.left;
         else if (const std::vector<CRtSet *> sets = AddRelChildSets(box); !sets.empty())
             if (CRtNodeFam *last = sets.back()->GetCurrentBox(); last && last->visible)
-                left = last->rect.right + m_opts.Dim(kDimSibGap);
+                left = last->rect.right + m_view.m_opts.Dim(kDimSibGap);
         const int top = r.bottom - gap;
         d.outlines.push_back(AddRelDrawnRect(g, left, top - h, left + w, top));
         d.outlineLines.push_back(AddRelDrawnLine(g, QPoint(cx, r.bottom), QPoint(left + w / 2, top)));
@@ -336,14 +339,14 @@ void CRelTreeView::AddRelativeMove(DragState &d, QPoint client)
     }
     case AddRelState::kSpouseBefore:
     case AddRelState::kSpouseAfter: {
-        const int sg = std::max(1, m_opts.Dim(kDimSpouseGap));
+        const int sg = std::max(1, m_view.m_opts.Dim(kDimSpouseGap));
         const bool before = a.direction == AddRelState::kSpouseBefore;
         const RtRect &n = a.neighbour ? a.neighbour->rect : r;
         const int left = before ? n.left - sg - w : n.right + sg;
         const int top = r.top;
         d.outlines.push_back(AddRelDrawnRect(g, left, top - h, left + w, top));
         const int y1 = top - std::min(r.Height(), h) / 2;
-        const int y2 = y1 - m_opts.Dim(kDimMarrLineGap);
+        const int y2 = y1 - m_view.m_opts.Dim(kDimMarrLineGap);
         const int x1 = before ? left + w : n.right;
         const int x2 = before ? n.left : left;
         d.outlineLines.push_back(AddRelDrawnLine(g, QPoint(x1, y1), QPoint(x2, y1)));
@@ -352,7 +355,7 @@ void CRelTreeView::AddRelativeMove(DragState &d, QPoint client)
     }
     default: {
         // Pointing nowhere useful: a dotted line from the start to the mouse.
-        const QPoint from = a.everAllowed ? BoxCentreClient(*box) : d.startClient;
+        const QPoint from = a.everAllowed ? m_view.Selection().BoxCentreClient(*box) : d.startClient;
         d.line = QLine(from, client);
         d.showLine = true;
         break;
@@ -360,17 +363,17 @@ void CRelTreeView::AddRelativeMove(DragState &d, QPoint client)
     }
     if (allowed)
         a.everAllowed = true;
-    viewport()->update();
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::AddRelativeEnd(DragState &d, QPoint client, Qt::KeyboardModifiers mods)
+void CRelTreeDrag::AddRelativeEnd(DragState &d, QPoint client, Qt::KeyboardModifiers mods)
 {
-    emit statusTextChanged(QString());
-    viewport()->update();
+    emit m_view.statusTextChanged(QString());
+    m_view.viewport()->update();
     CRtNode *box = d.box;
     if (!d.moved) {
         // A plain click: the box comes into view.
-        BringBoxIntoViewIfOff(box);
+        m_view.Selection().BringBoxIntoViewIfOff(box);
         return;
     }
     const AddRelState &a = d.add;
@@ -378,7 +381,7 @@ void CRelTreeView::AddRelativeEnd(DragState &d, QPoint client, Qt::KeyboardModif
         return;
     int command = kAddRelNewSpouse;
     if (!(mods & Qt::AltModifier) && !(QApplication::queryKeyboardModifiers() & Qt::AltModifier)) {
-        QMenu menu(this);
+        QMenu menu(&m_view);
         const auto add = [&menu](int id, const QString &text, bool enabled) {
             QAction *action = menu.addAction(text);
             action->setData(id);
@@ -412,7 +415,7 @@ void CRelTreeView::AddRelativeEnd(DragState &d, QPoint client, Qt::KeyboardModif
                         command = wanted;
             }
         } else if (UtCanShowModalBoxes()) {
-            if (QAction *chosen = menu.exec(viewport()->mapToGlobal(client)))
+            if (QAction *chosen = menu.exec(m_view.viewport()->mapToGlobal(client)))
                 command = chosen->data().toInt();
         }
     }
@@ -440,27 +443,27 @@ void CRelTreeView::AddRelativeEnd(DragState &d, QPoint client, Qt::KeyboardModif
 // ---------------------------------------------------------------------------
 // After the records changed
 
-bool CRelTreeView::AfterRecordsChanged(unsigned serialBefore)
+bool CRelTreeDrag::AfterRecordsChanged(unsigned serialBefore)
 {
     // The change broadcast rebuilds the diagram; without one (no windows
     // listening) the view follows the records itself.
-    if (m_mainTree && m_mainTree->layoutSerial == serialBefore)
-        OnUpdate(BroadcastHint::DataChanged, nullptr);
-    return m_mainTree != nullptr;
+    if (m_view.m_mainTree && m_view.m_mainTree->layoutSerial == serialBefore)
+        m_view.OnUpdate(BroadcastHint::DataChanged, nullptr);
+    return m_view.m_mainTree != nullptr;
 }
 
-CRtNode *CRelTreeView::FindBoxOf(const CRecordNode *record) const
+CRtNode *CRelTreeDrag::FindBoxOf(const CRecordNode *record) const
 {
     if (!record)
         return nullptr;
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
             if (CRtNode *box = static_cast<CRtTreeGroup *>(l.get())->FindBox(record))
                 return box;
     return nullptr;
 }
 
-void CRelTreeView::SelectNewRelative(const CRecordNode *record, bool showPropertyBox)
+void CRelTreeDrag::SelectNewRelative(const CRecordNode *record, bool showPropertyBox)
 {
     CRtNode *found = FindBoxOf(record);
     if (!found) {
@@ -484,29 +487,29 @@ void CRelTreeView::SelectNewRelative(const CRecordNode *record, bool showPropert
                 }
         }
         if (opened) {
-            RelayoutTrees();
-            m_scrollDirty = true;
-            InvalidateDiagram();
+            m_view.RelayoutTrees();
+            m_view.Geometry().m_scrollDirty = true;
+            m_view.InvalidateDiagram();
             found = FindBoxOf(record);
         }
     }
     if (CRtNode *box = found) {
-        SelectBox(box, true, true, true, false);
-        BringBoxIntoViewIfOff(box);
+        m_view.Selection().SelectBox(box, true, true, true, false);
+        m_view.Selection().BringBoxIntoViewIfOff(box);
     }
     if (showPropertyBox)
-        emit propertyBoxRequested();
+        emit m_view.propertyBoxRequested();
 }
 
 // ---------------------------------------------------------------------------
 // The record changes
 
-bool CRelTreeView::AddParent(CRtNode *box, int action)
+bool CRelTreeDrag::AddParent(CRtNode *box, int action)
 {
     CIndRec *person = AddRelIndividual(box);
     if (!person)
         return false;
-    const unsigned serial = m_mainTree ? m_mainTree->layoutSerial : 0;
+    const unsigned serial = m_view.m_mainTree ? m_view.m_mainTree->layoutSerial : 0;
     CIndRec *parent = nullptr;
     bool cancelled = false;
     {
@@ -529,7 +532,7 @@ bool CRelTreeView::AddParent(CRtNode *box, int action)
     }
     if (!parent) {
         if (!cancelled)
-            UtMessageBox(this, QStringLiteral("A problem has occurred.  Unable to perform operation."));
+            UtMessageBox(&m_view, QStringLiteral("A problem has occurred.  Unable to perform operation."));
         return false;
     }
     AfterRecordsChanged(serial);
@@ -537,11 +540,11 @@ bool CRelTreeView::AddParent(CRtNode *box, int action)
     return true;
 }
 
-bool CRelTreeView::AddChild(CRtNode *box, CRtNode *neighbour, int action)
+bool CRelTreeDrag::AddChild(CRtNode *box, CRtNode *neighbour, int action)
 {
     CIndRec *person = AddRelIndividual(box);
-    if (!person && box && box->GetBoxKind() == kBoxSpouse && m_opts.spouseOption == 2
-        && !m_opts.useDuplicatesWithSpouses)
+    if (!person && box && box->GetBoxKind() == kBoxSpouse && m_view.m_opts.spouseOption == 2
+        && !m_view.m_opts.useDuplicatesWithSpouses)
         person = AddRelIndividual(AddRelMainLine(box));
     if (!person)
         return false;
@@ -549,7 +552,7 @@ bool CRelTreeView::AddChild(CRtNode *box, CRtNode *neighbour, int action)
     if (box->GetBoxKind() == kBoxAncestor && box->AbsGeneration() == 1 && box->tree && box->tree->parents.family)
         family = box->tree->parents.family;
     CIndRec *sibling = AddRelIndividual(neighbour);
-    if (!family && box->generation <= 0 && m_opts.spouseOption == 0) {
+    if (!family && box->generation <= 0 && m_view.m_opts.spouseOption == 0) {
         const QList<CFamRec *> families = person->GetSpouseFamilies();
         if (families.size() >= 2) {
             if (!ChooseFamilyForChild(person, &neighbour, &family))
@@ -559,7 +562,7 @@ bool CRelTreeView::AddChild(CRtNode *box, CRtNode *neighbour, int action)
             family = families.front();
         }
     }
-    const unsigned serial = m_mainTree ? m_mainTree->layoutSerial : 0;
+    const unsigned serial = m_view.m_mainTree ? m_view.m_mainTree->layoutSerial : 0;
     CIndRec *child = nullptr;
     bool cancelled = false;
     {
@@ -601,7 +604,7 @@ bool CRelTreeView::AddChild(CRtNode *box, CRtNode *neighbour, int action)
     }
     if (!child) {
         if (!cancelled)
-            UtMessageBox(this, kAddRelErrorText);
+            UtMessageBox(&m_view, kAddRelErrorText);
         return false;
     }
     AfterRecordsChanged(serial);
@@ -609,7 +612,7 @@ bool CRelTreeView::AddChild(CRtNode *box, CRtNode *neighbour, int action)
     return true;
 }
 
-bool CRelTreeView::AddSpouse(CRtNode *box, CRtNode *neighbour, bool after, CFamRec *family, bool isNew)
+bool CRelTreeDrag::AddSpouse(CRtNode *box, CRtNode *neighbour, bool after, CFamRec *family, bool isNew)
 {
     CIndRec *person = AddRelIndividual(box);
     if (!person)
@@ -622,7 +625,7 @@ bool CRelTreeView::AddSpouse(CRtNode *box, CRtNode *neighbour, bool after, CFamR
         reference = person->GetPrevSpouseFamily(reference);
         first = !reference;
     }
-    const unsigned serial = m_mainTree ? m_mainTree->layoutSerial : 0;
+    const unsigned serial = m_view.m_mainTree ? m_view.m_mainTree->layoutSerial : 0;
     CIndRec *spouse = nullptr;
     bool cancelled = false;
     {
@@ -651,7 +654,7 @@ bool CRelTreeView::AddSpouse(CRtNode *box, CRtNode *neighbour, bool after, CFamR
     }
     if (!spouse) {
         if (!cancelled)
-            UtMessageBox(this, kAddRelErrorText);
+            UtMessageBox(&m_view, kAddRelErrorText);
         return false;
     }
     AfterRecordsChanged(serial);
@@ -659,15 +662,15 @@ bool CRelTreeView::AddSpouse(CRtNode *box, CRtNode *neighbour, bool after, CFamR
     return true;
 }
 
-bool CRelTreeView::ChooseFamilyForChild(CIndRec *person, CRtNode **neighbour, CFamRec **family)
+bool CRelTreeDrag::ChooseFamilyForChild(CIndRec *person, CRtNode **neighbour, CFamRec **family)
 {
     if (!person || !family)
         return false;
     const QList<CFamRec *> families = person->GetSpouseFamilies();
     const QString title = QStringLiteral("Select family for new child");
     CFamRec *chosen = nullptr;
-    if (familyChooser) {
-        chosen = familyChooser(this, title, families);
+    if (m_view.familyChooser) {
+        chosen = m_view.familyChooser(&m_view, title, families);
     } else if (CUtDialogScript *script = CUtDialogScript::Active()) {
         // Tests answer with the family's record id (empty: Cancel).
         QString answer;
@@ -676,7 +679,7 @@ bool CRelTreeView::ChooseFamilyForChild(CIndRec *person, CRtNode **neighbour, CF
                 if (f && f->GetRecordId() == answer.trimmed().toInt())
                     chosen = f;
     } else if (UtCanShowModalBoxes()) {
-        QDialog dialog(this);
+        QDialog dialog(&m_view);
         dialog.setWindowTitle(title);
         auto *layout = new QVBoxLayout(&dialog);
         auto *list = new QListWidget(&dialog);
@@ -688,9 +691,9 @@ bool CRelTreeView::ChooseFamilyForChild(CIndRec *person, CRtNode **neighbour, CF
         list->setCurrentRow(0);
         layout->addWidget(list);
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-        connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+        m_view.connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        m_view.connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        m_view.connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
         layout->addWidget(buttons);
         if (dialog.exec() == QDialog::Accepted && list->currentRow() >= 0)
             chosen = families.value(list->currentRow());
@@ -715,12 +718,12 @@ bool CRelTreeView::ChooseFamilyForChild(CIndRec *person, CRtNode **neighbour, CF
     return true;
 }
 
-bool CRelTreeView::CreateUnknownPartner(CRtNode *box)
+bool CRelTreeDrag::CreateUnknownPartner(CRtNode *box)
 {
     auto *spouseBox = dynamic_cast<CRtNodeSpoz *>(box);
     if (!spouseBox || spouseBox->spouse || !spouseBox->owner)
         return false;
-    if (UtMessageBox(this,
+    if (UtMessageBox(&m_view,
                      QStringLiteral("There is no Individual record corresponding to this box on the diagram.  Do "
                                     "you wish to create one?"),
                      QStringLiteral("Create new record?"), kMbOkCancel | kMbIconQuestion)
@@ -730,7 +733,7 @@ bool CRelTreeView::CreateUnknownPartner(CRtNode *box)
     CFamRec *family = spouseBox->owner->family;
     if (!partner || !family)
         return false;
-    const unsigned serial = m_mainTree ? m_mainTree->layoutSerial : 0;
+    const unsigned serial = m_view.m_mainTree ? m_view.m_mainTree->layoutSerial : 0;
     CIndRec *spouse = nullptr;
     {
         CUndoStep step(kAddRelUndoSpouse, 6);

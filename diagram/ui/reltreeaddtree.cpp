@@ -4,6 +4,10 @@
 
 #include "diagram/ui/diagramui.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreebuild.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreefiles.h"
 
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rtboxsize.h"
@@ -30,7 +34,7 @@ bool CRelTreeView::AddTree(const CRtAddTreeRequest &request)
         CRtBoxMeasurer *previous = &GetRtBoxMeasurer();
         SetRtBoxMeasurer(m_boxes.get());
         const auto measurer = qScopeGuard([previous] { SetRtBoxMeasurer(previous); });
-        std::unique_ptr<CRtTreeGroup> group = MakeTreeGroup();
+        std::unique_ptr<CRtTreeGroup> group = m_files->MakeTreeGroup();
         group->buildKind = request.kind;
         group->kind = request.kind;
         group->orientation.orientation = std::clamp(request.orientation, 0, 3);
@@ -50,7 +54,7 @@ bool CRelTreeView::AddTree(const CRtAddTreeRequest &request)
             group->originX = centre.x();
             group->originY = centre.y();
             CRtTreeGroup *raw = group.get();
-            LinkLayerFront(std::move(group));
+            m_builder->LinkLayerFront(std::move(group));
             if (!m_mainTree)
                 m_mainTree = raw;
             added = true;
@@ -73,11 +77,11 @@ bool CRelTreeView::AddTree(const CRtAddTreeRequest &request)
         m_builtFromCouple = !request.person;
     }
     emit titleChanged();
-    m_scrollDirty = true;
+    m_geometry->m_scrollDirty = true;
     // The new tree can be moved into place at once.
     SetMoveMode(kMoveTree);
-    if (m_toolMode != kToolNormal)
-        ToggleToolMode(m_toolMode);   // back to the plain pointer
+    if (m_selection->m_toolMode != kToolNormal)
+        ToggleToolMode(m_selection->m_toolMode);   // back to the plain pointer
     InvalidateDiagram();
     return true;
 }

@@ -5,6 +5,8 @@
 #include "diagram/engine/rtitems.h"
 #include "diagram/engine/rtpedigree.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreebuild.h"
+#include "diagram/ui/reltreegeometry.h"
 #include "model/records/indrec.h"
 #include "recordlists/recentrecords.h"
 
@@ -27,25 +29,25 @@ struct ChartWaitCursor
 
 } // namespace
 
-void CRelTreeView::PrepareChartBuild(CIndRec *root)
+void CRelTreeBuilder::PrepareChartBuild(CIndRec *root)
 {
     if (root)
         AddRecentRecord(root);
-    ApplyOptions();
-    ComputePageMetrics();
-    SetZoomValue(m_zoom);
+    m_view.ApplyOptions();
+    m_view.ComputePageMetrics();
+    m_view.SetZoomValue(m_view.Geometry().m_zoom);
 }
 
-void CRelTreeView::ShowBuiltChart(bool wholeDiagram)
+void CRelTreeBuilder::ShowBuiltChart(bool wholeDiagram)
 {
-    emit titleChanged();
-    CentrePageGrid();
-    CentreOnRoot(true);
-    m_windowReady = true;
-    m_scrollDirty = true;
+    emit m_view.titleChanged();
+    m_view.Geometry().CentrePageGrid();
+    m_view.CentreOnRoot(true);
+    m_view.m_windowReady = true;
+    m_view.Geometry().m_scrollDirty = true;
     if (wholeDiagram)
-        ViewWholeDiagram();
-    InvalidateDiagram();
+        m_view.ViewWholeDiagram();
+    m_view.InvalidateDiagram();
 }
 
 bool CRelTreeView::BuildPedigreeCharts(const CRtPedigreeSettings &settings, const CTreeOpts &options)
@@ -58,23 +60,23 @@ bool CRelTreeView::BuildPedigreeCharts(const CRtPedigreeSettings &settings, cons
     m_rootIndividual = settings.rootPerson;
     m_rootFamily = nullptr;
     ChartWaitCursor wait;
-    PrepareChartBuild(settings.rootPerson);
+    m_builder->PrepareChartBuild(settings.rootPerson);
 
     bool built = false;
     try {
-        CRtPedigreeBuilder builder(settings, m_logicalDpi, m_pageLogW, m_pageLogH);
+        CRtPedigreeBuilder builder(settings, m_logicalDpi, m_geometry->m_pageLogW, m_geometry->m_pageLogH);
         built = builder.BuildPedigreeCharts();
         std::vector<std::unique_ptr<CRtLayer>> layers = builder.TakeLayers();
         for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-            LinkLayerFront(std::move(*it));
+            m_builder->LinkLayerFront(std::move(*it));
     } catch (...) {
         built = false;
     }
     if (settings.fitOnPage) {
-        m_showPageBoundaries = true;
-        m_showPageNumbers = true;
+        m_geometry->m_showPageBoundaries = true;
+        m_geometry->m_showPageNumbers = true;
     }
-    ShowBuiltChart(true);
+    m_builder->ShowBuiltChart(true);
     return built;
 }
 
@@ -92,13 +94,13 @@ bool CRelTreeView::BuildFanChart(const CRtFanSettings &settings, bool keepExisti
     if (!keepExisting)
         m_opts.special = 2;
     ChartWaitCursor wait;
-    PrepareChartBuild(settings.rootPerson);
+    m_builder->PrepareChartBuild(settings.rootPerson);
 
     bool built = false;
     try {
         CRtFanChartBuilder builder(settings, m_logicalDpi);
         if (std::unique_ptr<CRtItemGroup> chart = builder.BuildFanChart()) {
-            LinkLayerFront(std::move(chart));
+            m_builder->LinkLayerFront(std::move(chart));
             built = true;
         }
     } catch (...) {
@@ -106,6 +108,6 @@ bool CRelTreeView::BuildFanChart(const CRtFanSettings &settings, bool keepExisti
     // A chart added to a diagram changes it: closing asks to save it.
     if (keepExisting && built)
         m_edited = true;
-    ShowBuiltChart(false);
+    m_builder->ShowBuiltChart(false);
     return built;
 }

@@ -4,6 +4,10 @@
 // mode and the zoom level dialog.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreedrag.h"
+#include "diagram/ui/reltreecommands.h"
 
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rtlayer.h"
@@ -167,73 +171,73 @@ struct CRelTreeView::CommandWaitCursor
 // ---------------------------------------------------------------------------
 // Queries over the layer list
 
-std::vector<CRtTree *> CRelTreeView::AllTrees() const
+std::vector<CRtTree *> CRelTreeBoxCommands::AllTrees() const
 {
     std::vector<CRtTree *> trees;
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
             for (CRtTree *t : static_cast<CRtTreeGroup *>(l.get())->treeList)
                 trees.push_back(t);
     return trees;
 }
 
-CRtLayer *CRelTreeView::FindLayerOfKind(int kind) const
+CRtLayer *CRelTreeBoxCommands::FindLayerOfKind(int kind) const
 {
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kind)
             return l.get();
     return nullptr;
 }
 
-CRtLayer *CRelTreeView::FindFirstSelectedItem() const
+CRtLayer *CRelTreeBoxCommands::FindFirstSelectedItem() const
 {
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() != kLayerTreeGroup && l->IsSelected())
             return l.get();
     return nullptr;
 }
 
-std::vector<CRtNode *> CRelTreeView::VisibleSelectedBoxes() const
+std::vector<CRtNode *> CRelTreeBoxCommands::VisibleSelectedBoxes() const
 {
     std::vector<CRtNode *> out;
-    for (CRtNode *b : m_selBoxes)
+    for (CRtNode *b : m_view.m_selBoxes)
         if (b->visible)
             out.push_back(b);
     return out;
 }
 
-void CRelTreeView::RebuildAllRows()
+void CRelTreeBoxCommands::RebuildAllRows()
 {
     for (CRtTree *t : AllTrees())
         t->rows.Build(*t);
 }
 
-void CRelTreeView::AfterTreesChanged(bool rows, bool edited)
+void CRelTreeBoxCommands::AfterTreesChanged(bool rows, bool edited)
 {
     if (rows)
         RebuildAllRows();
     if (edited)
-        m_edited = true;
-    RelayoutTrees();
+        m_view.m_edited = true;
+    m_view.RelayoutTrees();
     PruneSelection();
-    m_fullRepaint = true;
-    m_scrollDirty = true;
-    viewport()->update();
-    emit titleChanged();
+    m_view.m_fullRepaint = true;
+    m_view.Geometry().m_scrollDirty = true;
+    m_view.viewport()->update();
+    emit m_view.titleChanged();
 }
 
-void CRelTreeView::ChangeFlagsOnAllBoxes(quint32 bits, bool set, const std::unordered_set<const CRecordNode *> *records)
+void CRelTreeBoxCommands::ChangeFlagsOnAllBoxes(quint32 bits, bool set, const std::unordered_set<const CRecordNode *> *records)
 {
     CommandWaitCursor wait;
     for (CRtTree *t : AllTrees())
         t->ForEachBox([&](CRtNode *b) { b->ChangeFlags(bits, set, records); });
-    viewport()->update();
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::ChooseSizingOrientation(bool *vertical, bool *mixed) const
+void CRelTreeBoxCommands::ChooseSizingOrientation(bool *vertical, bool *mixed) const
 {
     bool anyVertical = false, anyHorizontal = false;
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup) {
             const bool turned = static_cast<const CRtTreeGroup *>(l.get())->orientation.Turned();
             anyHorizontal = anyHorizontal || turned;
@@ -243,40 +247,40 @@ void CRelTreeView::ChooseSizingOrientation(bool *vertical, bool *mixed) const
     if (anyVertical != anyHorizontal)
         *vertical = anyVertical;
     else
-        *vertical = m_opts.orientation != 1 && m_opts.orientation != 2;
+        *vertical = m_view.m_opts.orientation != 1 && m_view.m_opts.orientation != 2;
 }
 
 // ---------------------------------------------------------------------------
 // Branches
 
-bool CRelTreeView::EnsureExpansionButtons()
+bool CRelTreeBoxCommands::EnsureExpansionButtons()
 {
-    if (m_opts.showExpansionButtons)
+    if (m_view.m_opts.showExpansionButtons)
         return true;
-    if (UtMessageBox(this, Text(kButtonsShown), QString(), kMbOkCancel) != kIdOk)
+    if (UtMessageBox(&m_view, Text(kButtonsShown), QString(), kMbOkCancel) != kIdOk)
         return false;
-    ToggleExpansionButtons();
+    m_view.ToggleExpansionButtons();
     return true;
 }
 
-void CRelTreeView::ToggleBranch(CRtNode *box)
+void CRelTreeBoxCommands::ToggleBranch(CRtNode *box)
 {
     if (!box)
         return;
-    m_branchesToggled = true;
+    m_view.m_branchesToggled = true;
     CommandWaitCursor wait;
     Toggle(box);
-    RelayoutTrees();
+    m_view.RelayoutTrees();
     PruneSelection();
-    m_scrollDirty = true;
-    viewport()->update();
+    m_view.Geometry().m_scrollDirty = true;
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::ExpandAllLevels()
+void CRelTreeBoxCommands::ExpandAllLevels()
 {
-    if (m_selBoxes.size() != 1 || !EnsureExpansionButtons())
+    if (m_view.m_selBoxes.size() != 1 || !EnsureExpansionButtons())
         return;
-    CRtNode *box = m_selBoxes.front();
+    CRtNode *box = m_view.m_selBoxes.front();
     int opened = 0;
     {
         CommandWaitCursor wait;
@@ -287,13 +291,13 @@ void CRelTreeView::ExpandAllLevels()
         }
     }
     if (!opened)
-        UtMessageBox(this, Text(kNoUnexpanded));
+        UtMessageBox(&m_view, Text(kNoUnexpanded));
 }
 
-void CRelTreeView::CloseUnselectedBranches()
+void CRelTreeBoxCommands::CloseUnselectedBranches()
 {
     CommandWaitCursor wait;
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
             static_cast<CRtTreeGroup *>(l.get())->CloseUnselectedBranches();
     AfterTreesChanged(true, true);
@@ -302,20 +306,20 @@ void CRelTreeView::CloseUnselectedBranches()
 // ---------------------------------------------------------------------------
 // Hidden boxes
 
-void CRelTreeView::HideSelected()
+void CRelTreeBoxCommands::HideSelected()
 {
-    if (m_selBoxes.empty())
+    if (m_view.m_selBoxes.empty())
         return;
     CommandWaitCursor wait;
-    const bool hide = std::any_of(m_selBoxes.begin(), m_selBoxes.end(),
+    const bool hide = std::any_of(m_view.m_selBoxes.begin(), m_view.m_selBoxes.end(),
                                   [](const CRtNode *b) { return !(b->flags & kBoxHiddenBox); });
     // A tree's own root cannot be hidden: nothing changes then.
-    for (const CRtNode *b : m_selBoxes)
+    for (const CRtNode *b : m_view.m_selBoxes)
         if (hide && (b->flags & kBoxRoot || b == b->tree->rootBox) && !b->tree->anchor) {
-            UtMessageBox(this, Text(kCannotHideRoot));
+            UtMessageBox(&m_view, Text(kCannotHideRoot));
             return;
         }
-    const std::vector<CRtNode *> boxes = m_selBoxes;
+    const std::vector<CRtNode *> boxes = m_view.m_selBoxes;
     bool changed = false;
     for (CRtNode *b : boxes)
         if (bool(b->flags & kBoxHiddenBox) != hide)
@@ -327,10 +331,10 @@ void CRelTreeView::HideSelected()
         AfterTreesChanged(true, true);
 }
 
-void CRelTreeView::SetShowHiddenBoxes(bool show)
+void CRelTreeBoxCommands::SetShowHiddenBoxes(bool show)
 {
     m_showHiddenBoxes = show;
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
             static_cast<CRtTreeGroup *>(l.get())->showHiddenBoxes = show;
     // Hidden boxes whose place in the tree is shown appear (or go again).
@@ -358,14 +362,14 @@ void CRelTreeView::SetShowHiddenBoxes(bool show)
 // ---------------------------------------------------------------------------
 // Box states
 
-bool CRelTreeView::BoxStateToggle(int id)
+bool CRelTreeBoxCommands::BoxStateToggle(int id)
 {
-    if (m_selBoxes.empty())
+    if (m_view.m_selBoxes.empty())
         return false;
-    if (id == C::DiagramAutosizeBox && m_opts.fixedLayout) {
-        if (UtMessageBox(this, Text(kAutosizeDisabled), QString(), kMbOkCancel) == kIdOk) {
-            m_opts.fixedLayout = false;
-            FullRelayout();
+    if (id == C::DiagramAutosizeBox && m_view.m_opts.fixedLayout) {
+        if (UtMessageBox(&m_view, Text(kAutosizeDisabled), QString(), kMbOkCancel) == kIdOk) {
+            m_view.m_opts.fixedLayout = false;
+            m_view.FullRelayout();
         }
         return true;
     }
@@ -375,7 +379,7 @@ bool CRelTreeView::BoxStateToggle(int id)
         if (std::find(trees.begin(), trees.end(), b->tree) == trees.end())
             trees.push_back(b->tree);
     };
-    auto any = [this](auto pred) { return std::any_of(m_selBoxes.begin(), m_selBoxes.end(), pred); };
+    auto any = [this](auto pred) { return std::any_of(m_view.m_selBoxes.begin(), m_view.m_selBoxes.end(), pred); };
     switch (id) {
     case C::DiagramAlignInRow:
     case C::DiagramAttachToRow: {
@@ -386,7 +390,7 @@ bool CRelTreeView::BoxStateToggle(int id)
         auto state = [align](const CRtNode *b) { return align ? b->IsRowAligned() : b->IsAttached(); };
         const bool on = any([&state](const CRtNode *b) { return !state(b); });
         // Copied: aligning one box may reposition others of the selection.
-        const std::vector<CRtNode *> boxes(m_selBoxes.begin(), m_selBoxes.end());
+        const std::vector<CRtNode *> boxes(m_view.m_selBoxes.begin(), m_view.m_selBoxes.end());
         for (CRtNode *b : boxes)
             if (state(b) != on) {
                 if (align)
@@ -396,12 +400,12 @@ bool CRelTreeView::BoxStateToggle(int id)
                 touch(b);
             }
         if (!trees.empty())
-            m_edited = true;
+            m_view.m_edited = true;
         break;
     }
     case C::DiagramSizeAffectsRow: {
         const bool clear = any([](const CRtNode *b) { return b->flags & kBoxNoRowSize; });
-        for (CRtNode *b : m_selBoxes)
+        for (CRtNode *b : m_view.m_selBoxes)
             if (bool(b->flags & kBoxNoRowSize) == clear) {
                 b->ChangeFlags(kBoxNoRowSize, !clear);
                 if (!clear)
@@ -412,7 +416,7 @@ bool CRelTreeView::BoxStateToggle(int id)
     }
     case C::DiagramAutosizeBox: {
         const bool clear = any([](const CRtNode *b) { return b->flags & kBoxFixedSize; });
-        for (CRtNode *b : m_selBoxes)
+        for (CRtNode *b : m_view.m_selBoxes)
             if (bool(b->flags & kBoxFixedSize) == clear) {
                 b->ChangeFlags(kBoxFixedSize, !clear);
                 if (clear && b->picture)
@@ -424,21 +428,21 @@ bool CRelTreeView::BoxStateToggle(int id)
     default: return false;
     }
     if (!trees.empty()) {
-        RemeasureBoxes();
-        RelayoutTrees();
-        m_fullRepaint = true;
-        viewport()->update();
+        m_view.RemeasureBoxes();
+        m_view.RelayoutTrees();
+        m_view.m_fullRepaint = true;
+        m_view.viewport()->update();
     }
     return true;
 }
 
-bool CRelTreeView::KeepNearParentsState(bool *enabled, bool *checked) const
+bool CRelTreeBoxCommands::KeepNearParentsState(bool *enabled, bool *checked) const
 {
     *enabled = *checked = false;
-    if (m_selBoxes.size() == 1 && m_selBoxes.front()->GetBoxKind() == kBoxAncestor) {
+    if (m_view.m_selBoxes.size() == 1 && m_view.m_selBoxes.front()->GetBoxKind() == kBoxAncestor) {
         // A parent box of a tree's root row in an all-relatives diagram:
         // its sibling sub-tree kept on its side.
-        const CRtNode *box = m_selBoxes.front();
+        const CRtNode *box = m_view.m_selBoxes.front();
         const CRtTree *t = box->tree;
         const bool father = box == t->parents.father.get(), mother = box == t->parents.mother.get();
         if (t->group->kind != kKindAllRelatives || (!father && !mother))
@@ -447,9 +451,9 @@ bool CRelTreeView::KeepNearParentsState(bool *enabled, bool *checked) const
         *checked = father ? t->soleAncFatherSide : t->soleAncMotherSide;
         return true;
     }
-    if (m_selBoxes.size() != 1 || m_selBoxes.front()->GetBoxKind() != kBoxFamily)
+    if (m_view.m_selBoxes.size() != 1 || m_view.m_selBoxes.front()->GetBoxKind() != kBoxFamily)
         return false;
-    const auto *f = static_cast<const CRtNodeFam *>(m_selBoxes.front());
+    const auto *f = static_cast<const CRtNodeFam *>(m_view.m_selBoxes.front());
     if (!f->set || f->set->GetCurrentBox() != f)
         return false;
     const bool applies = f->set->parentBox || f->generation == 0;
@@ -458,19 +462,19 @@ bool CRelTreeView::KeepNearParentsState(bool *enabled, bool *checked) const
     return applies;
 }
 
-void CRelTreeView::KeepNearParents()
+void CRelTreeBoxCommands::KeepNearParents()
 {
     bool enabled = false, checked = false;
     if (!KeepNearParentsState(&enabled, &checked))
         return;
-    if (m_selBoxes.front()->GetBoxKind() == kBoxAncestor) {
-        CRtNode *box = m_selBoxes.front();
+    if (m_view.m_selBoxes.front()->GetBoxKind() == kBoxAncestor) {
+        CRtNode *box = m_view.m_selBoxes.front();
         const bool father = box == box->tree->parents.father.get();
         if (box->tree->SetKeepNearSide(father && !checked, !father && !checked))
             AfterTreesChanged(false, true);
         return;
     }
-    CRtSet *set = static_cast<CRtNodeFam *>(m_selBoxes.front())->set;
+    CRtSet *set = static_cast<CRtNodeFam *>(m_view.m_selBoxes.front())->set;
     if (!checked) {
         // Only one family of a sibling group is kept near its parents.
         const auto &siblings = set->parentBox ? set->parentBox->childSets : set->tree->sets;
@@ -486,7 +490,7 @@ void CRelTreeView::KeepNearParents()
 // ---------------------------------------------------------------------------
 // Box and row sizes
 
-void CRelTreeView::MakeAllBoxesSameSize(bool perRow)
+void CRelTreeBoxCommands::MakeAllBoxesSameSize(bool perRow)
 {
     CommandWaitCursor wait;
     bool vertical = true, mixed = false;
@@ -522,11 +526,11 @@ void CRelTreeView::MakeAllBoxesSameSize(bool perRow)
                 sizeRow(row);
         }
     }
-    RemeasureBoxes();
+    m_view.RemeasureBoxes();
     AfterTreesChanged(false, true);
 }
 
-void CRelTreeView::ResetAllBoxSizes()
+void CRelTreeBoxCommands::ResetAllBoxSizes()
 {
     CommandWaitCursor wait;
     for (CRtTree *t : AllTrees())
@@ -535,11 +539,11 @@ void CRelTreeView::ResetAllBoxSizes()
             if (b->picture)
                 b->picture->freeSize = true;
         });
-    RemeasureBoxes();
+    m_view.RemeasureBoxes();
     AfterTreesChanged(false, true);
 }
 
-void CRelTreeView::MakeSelectedBoxesSameSize(bool height, bool largest)
+void CRelTreeBoxCommands::MakeSelectedBoxesSameSize(bool height, bool largest)
 {
     CommandWaitCursor wait;
     // Screen height: the layout height in vertical trees, the layout width
@@ -548,11 +552,11 @@ void CRelTreeView::MakeSelectedBoxesSameSize(bool height, bool largest)
         return height == IsVertical(b) ? b->rect.Height() : b->rect.Width();
     };
     int target = largest ? 0 : INT_MAX;
-    for (const CRtNode *b : m_selBoxes)
+    for (const CRtNode *b : m_view.m_selBoxes)
         if (b->visible)
             target = largest ? std::max(target, screenSize(b)) : std::min(target, screenSize(b));
     if (target >= 1 && target <= INT_MAX - 1)
-        for (CRtNode *b : m_selBoxes) {
+        for (CRtNode *b : m_view.m_selBoxes) {
             if (!b->visible)
                 continue;
             if (height == IsVertical(b))
@@ -560,21 +564,21 @@ void CRelTreeView::MakeSelectedBoxesSameSize(bool height, bool largest)
             else
                 SetBoxSize(b, target, b->rect.Height());
         }
-    RemeasureBoxes();
+    m_view.RemeasureBoxes();
     AfterTreesChanged(false, true);
 }
 
-void CRelTreeView::ScalePictures()
+void CRelTreeBoxCommands::ScalePictures()
 {
-    if (m_opts.pictureLayout != 0 && m_opts.pictureLayout != 1) {
-        UtMessageBox(this, Text(kPicturesAtSide));
+    if (m_view.m_opts.pictureLayout != 0 && m_view.m_opts.pictureLayout != 1) {
+        UtMessageBox(&m_view, Text(kPicturesAtSide));
         return;
     }
     CommandWaitCursor wait;
     // The picture margins above and below it, unless they only separate it
     // from the text.
-    const int margin = m_opts.pictureMarginsMidOnly ? 0 : RtPictureMargin(m_opts, 0) + RtPictureMargin(m_opts, 2);
-    for (CRtNode *b : m_selBoxes) {
+    const int margin = m_view.m_opts.pictureMarginsMidOnly ? 0 : RtPictureMargin(m_view.m_opts, 0) + RtPictureMargin(m_view.m_opts, 2);
+    for (CRtNode *b : m_view.m_selBoxes) {
         if (!b->visible || !b->picture || b->picture->height <= 0)
             continue;
         // The box's screen height: its layout height in vertical trees, its
@@ -594,22 +598,22 @@ void CRelTreeView::ScalePictures()
         b->picture->height = h;
         b->picture->freeSize = false;
     }
-    RemeasureBoxes();
+    m_view.RemeasureBoxes();
     AfterTreesChanged(false, true);
 }
 
-void CRelTreeView::MakeAllRowsSameHeight()
+void CRelTreeBoxCommands::MakeAllRowsSameHeight()
 {
     CommandWaitCursor wait;
-    m_avoidPageBoundaries = false;
+    m_view.Geometry().m_avoidPageBoundaries = false;
     int largest = 0;
     for (CRtTree *t : AllTrees())
         t->ForEachBox([&](CRtNode *b) {
             if (b->visible)
                 largest = std::max(largest, b->GetExtentRect().Height());
         });
-    m_uniformRowHeight = largest > 0 ? largest + m_opts.Dim(kDimAlignGapAbove) + m_opts.Dim(kDimAlignGapBelow) : 0;
-    for (const auto &l : m_layers)
+    m_uniformRowHeight = largest > 0 ? largest + m_view.m_opts.Dim(kDimAlignGapAbove) + m_view.m_opts.Dim(kDimAlignGapBelow) : 0;
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
             static_cast<CRtTreeGroup *>(l.get())->minBandHeight = m_uniformRowHeight;
     AfterTreesChanged(false, true);
@@ -618,7 +622,7 @@ void CRelTreeView::MakeAllRowsSameHeight()
 // ---------------------------------------------------------------------------
 // Selection and marks
 
-void CRelTreeView::VisitAllGroups(int operation, const std::function<void(CRtNode *)> &select)
+void CRelTreeBoxCommands::VisitAllGroups(int operation, const std::function<void(CRtNode *)> &select)
 {
     // The window's side of a walk: its selection chain.
     struct Host : CRtVisitHost
@@ -632,19 +636,19 @@ void CRelTreeView::VisitAllGroups(int operation, const std::function<void(CRtNod
             box->selected = false;
             std::erase(chain, box);
         }
-    } host(select, m_selBoxes);
-    for (const auto &l : m_layers)
+    } host(select, m_view.m_selBoxes);
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
             static_cast<CRtTreeGroup *>(l.get())->VisitBoxes(host, operation);
 }
 
-void CRelTreeView::SelectBoxes(int how)
+void CRelTreeBoxCommands::SelectBoxes(int how)
 {
     CommandWaitCursor wait;
     auto add = [this](CRtNode *b) {
         if (!b->selected) {
             b->selected = true;
-            m_selBoxes.insert(m_selBoxes.begin(), b);
+            m_view.m_selBoxes.insert(m_view.m_selBoxes.begin(), b);
         }
     };
     switch (how) {
@@ -680,31 +684,31 @@ void CRelTreeView::SelectBoxes(int how)
         VisitAllGroups(kVisitInvert, add);
         break;
     case C::DiagramSelectMarked:
-        SelectBox(nullptr, false);
+        m_view.SelectBox(nullptr, false);
         VisitAllGroups(kVisitSelectMarked, add);
         break;
     default: break;
     }
-    viewport()->update();
-    emit titleChanged();
+    m_view.viewport()->update();
+    emit m_view.titleChanged();
 }
 
-void CRelTreeView::MarkSelected(int how)
+void CRelTreeBoxCommands::MarkSelected(int how)
 {
-    if (m_selBoxes.empty())
+    if (m_view.m_selBoxes.empty())
         return;
     bool mark = false;
     if (how == C::DiagramMarkBoxes)
-        mark = std::any_of(m_selBoxes.begin(), m_selBoxes.end(), [](const CRtNode *b) { return !(b->flags & kBoxMarked); });
-    for (CRtNode *b : m_selBoxes)
+        mark = std::any_of(m_view.m_selBoxes.begin(), m_view.m_selBoxes.end(), [](const CRtNode *b) { return !(b->flags & kBoxMarked); });
+    for (CRtNode *b : m_view.m_selBoxes)
         b->ChangeFlags(kBoxMarked, mark);
-    viewport()->update();
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::MarksUsingQuery()
+void CRelTreeBoxCommands::MarksUsingQuery()
 {
     CQkQuery query;
-    CMarkUsingQryDlg dlg(this, &query);
+    CMarkUsingQryDlg dlg(&m_view, &query);
     if (dlg.exec() != QDialog::Accepted)
         return;
     std::unordered_set<const CRecordNode *> records;
@@ -714,7 +718,7 @@ void CRelTreeView::MarksUsingQuery()
     ApplyQueryMarks(records, dlg.mark, dlg.clearFirst, dlg.selectMarked);
 }
 
-void CRelTreeView::ApplyQueryMarks(const std::unordered_set<const CRecordNode *> &records, bool mark,
+void CRelTreeBoxCommands::ApplyQueryMarks(const std::unordered_set<const CRecordNode *> &records, bool mark,
                                    bool clearFirst, bool selectMarked)
 {
     CommandWaitCursor wait;
@@ -775,28 +779,28 @@ private:
 
 } // namespace
 
-void CRelTreeView::ChooseColours()
+void CRelTreeBoxCommands::ChooseColours()
 {
     std::array<ColourChooserItem, 12> items;
-    ColoursToItems(m_opts, items);
-    bool save = m_customTypeName.isEmpty();
-    ViewColourSink sink(this);
-    if (!DoChooseColour(this, items.data(), int(items.size()), &sink, true, &save))
+    ColoursToItems(m_view.m_opts, items);
+    bool save = m_view.m_customTypeName.isEmpty();
+    ViewColourSink sink(&m_view);
+    if (!DoChooseColour(&m_view, items.data(), int(items.size()), &sink, true, &save))
         return;
-    ItemsToColours(items.data(), int(items.size()), m_opts);
-    viewport()->update();
+    ItemsToColours(items.data(), int(items.size()), m_view.m_opts);
+    m_view.viewport()->update();
     if (save)
-        DefaultOptions().CopySection(m_opts, 2);
+        CRelTreeView::DefaultOptions().CopySection(m_view.m_opts, 2);
 }
 
-void CRelTreeView::FindNextBox()
+void CRelTreeBoxCommands::FindNextBox()
 {
-    if (m_selBoxes.size() != 1)
+    if (m_view.m_selBoxes.size() != 1)
         return;
-    CRtNode *box = m_selBoxes.front();
+    CRtNode *box = m_view.m_selBoxes.front();
     const CRecordNode *record = box->GetRecord();
     std::vector<CRtTreeGroup *> groups;
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
             groups.push_back(static_cast<CRtTreeGroup *>(l.get()));
     const auto here = std::find(groups.begin(), groups.end(), box->tree->group);
@@ -809,27 +813,27 @@ void CRelTreeView::FindNextBox()
             found = (*it)->FindBox(record);
     }
     if (!found || found == box) {
-        UtMessageBox(this, Text(kNoOtherInstances));
+        UtMessageBox(&m_view, Text(kNoOtherInstances));
         return;
     }
-    SelectBox(found, false);
+    m_view.SelectBox(found, false);
     BringBoxIntoView(found, false);
-    emit titleChanged();
+    emit m_view.titleChanged();
 }
 
-void CRelTreeView::CheckForDuplicates()
+void CRelTreeBoxCommands::CheckForDuplicates()
 {
-    if (UtMessageBox(this, Text(kCheckDuplicates), QString(), kMbOkCancel) != kIdOk)
+    if (UtMessageBox(&m_view, Text(kCheckDuplicates), QString(), kMbOkCancel) != kIdOk)
         return;
-    m_opts.dupsCheckFor = true;
-    const bool autoClose = m_opts.dupsAutoClose;
+    m_view.m_opts.dupsCheckFor = true;
+    const bool autoClose = m_view.m_opts.dupsAutoClose;
     struct Restore
     {
         CTreeOpts &o;
         bool value;
         ~Restore() { o.dupsAutoClose = value; }
-    } restore{m_opts, autoClose};
-    m_opts.dupsAutoClose = true;
+    } restore{m_view.m_opts, autoClose};
+    m_view.m_opts.dupsAutoClose = true;
     CommandWaitCursor wait;
     // Every later occurrence of a duplicated branch closes; the first stays.
     RefreshDuplicates(true);
@@ -839,11 +843,11 @@ void CRelTreeView::CheckForDuplicates()
 // ---------------------------------------------------------------------------
 // Move Up and Move Down
 
-bool CRelTreeView::CanMoveSelected(bool up) const
+bool CRelTreeBoxCommands::CanMoveSelected(bool up) const
 {
-    if (m_selBoxes.size() != 1)
+    if (m_view.m_selBoxes.size() != 1)
         return false;
-    const CRtNode *box = m_selBoxes.front();
+    const CRtNode *box = m_view.m_selBoxes.front();
     if (box->AbsGeneration() > 0)
         return false;
     if (box->GetBoxKind() == kBoxSpouse) {
@@ -865,11 +869,11 @@ bool CRelTreeView::CanMoveSelected(bool up) const
     return up ? f->GetPreviousShownSibling() != nullptr : f->GetNextShownSibling() != nullptr;
 }
 
-void CRelTreeView::MoveSelected(bool up)
+void CRelTreeBoxCommands::MoveSelected(bool up)
 {
     if (!CanMoveSelected(up))
         return;
-    CRtNode *box = m_selBoxes.front();
+    CRtNode *box = m_view.m_selBoxes.front();
     CRtNodeFam *f = box->GetBoxKind() == kBoxSpouse ? static_cast<CRtNodeSpoz *>(box)->owner
                                                      : static_cast<CRtNodeFam *>(box);
     if (box->GetBoxKind() == kBoxFamily && f->set->GetCurrentBox() == f) {
@@ -884,7 +888,7 @@ void CRelTreeView::MoveSelected(bool up)
             other = siblings[i + 2].get();
         int reason = 0;
         if (!MoveSiblingSet(f->set, other, &reason))
-            UtMessageBox(this, reason == 0 ? Text(kSiblingError) : Text(kSiblingContext));
+            UtMessageBox(&m_view, reason == 0 ? Text(kSiblingError) : Text(kSiblingContext));
         return;
     }
     // A partner's families: before the previous one, or after the next.
@@ -897,7 +901,7 @@ void CRelTreeView::MoveSelected(bool up)
     MoveSpouse(f, other);
 }
 
-bool CRelTreeView::MoveSiblingSet(CRtSet *set, CRtSet *other, int *reason)
+bool CRelTreeBoxCommands::MoveSiblingSet(CRtSet *set, CRtSet *other, int *reason)
 {
     *reason = 0;
     if (!set)
@@ -906,7 +910,7 @@ bool CRelTreeView::MoveSiblingSet(CRtSet *set, CRtSet *other, int *reason)
     CRtNodeFam *parent = set->parentBox;
     const bool autoOrderOff = parent ? (parent->flags & 0x40) != 0 : (set->tree->treeFlags & 0x1) != 0;
     if (autoOrderOff) {
-        if (UtMessageBox(this, Text(kSiblingAutoOrder), QString(), kMbYesNo) == kIdYes) {
+        if (UtMessageBox(&m_view, Text(kSiblingAutoOrder), QString(), kMbYesNo) == kIdYes) {
             if (parent)
                 parent->ChangeFlags(0x40, false);
             else
@@ -920,7 +924,7 @@ bool CRelTreeView::MoveSiblingSet(CRtSet *set, CRtSet *other, int *reason)
     CFamRec *family = nullptr;
     if (parent) {
         family = parent->family;
-        if (!family && m_opts.spouseOption != 0)
+        if (!family && m_view.m_opts.spouseOption != 0)
             return false;
         if (CIndRec *person = parent->Person(); person && !family) {
             int matches = 0;
@@ -949,7 +953,7 @@ bool CRelTreeView::MoveSiblingSet(CRtSet *set, CRtSet *other, int *reason)
     return true;
 }
 
-void CRelTreeView::MoveSpouse(CRtNode *box, CRtNode *other)
+void CRelTreeBoxCommands::MoveSpouse(CRtNode *box, CRtNode *other)
 {
     if (!box)
         return;
@@ -963,14 +967,14 @@ void CRelTreeView::MoveSpouse(CRtNode *box, CRtNode *other)
     if (!m_showHiddenBoxes)
         for (const auto &b : set->boxes)
             if (!b->visible && (!b->spouse || !b->spouse->visible)) {
-                UtMessageBox(this, Text(kSpousesHidden));
+                UtMessageBox(&m_view, Text(kSpousesHidden));
                 return;
             }
     if (set->flags & kSetUserOrder) {
-        if (UtMessageBox(this, Text(kSpouseAutoOrder), QString(), kMbYesNo) == kIdYes) {
+        if (UtMessageBox(&m_view, Text(kSpouseAutoOrder), QString(), kMbYesNo) == kIdYes) {
             set->SetFlags(kSetSpouseOrderFlags, false);
             CDataNode::BroadcastAndCommit();
-            RebuildDiagram();
+            m_view.RebuildDiagram();
         }
         return;
     }
@@ -994,32 +998,32 @@ void CRelTreeView::MoveSpouse(CRtNode *box, CRtNode *other)
 // ---------------------------------------------------------------------------
 // Moving mode and view
 
-void CRelTreeView::ToggleMoveMode()
+void CRelTreeBoxCommands::ToggleMoveMode()
 {
-    SetMoveMode(m_moveMode == kMoveOff ? kMoveBoxBar : kMoveOff);
-    viewport()->update();
-    emit titleChanged();
+    m_view.SetMoveMode(m_view.Drag().m_moveMode == CRelTreeView::kMoveOff ? CRelTreeView::kMoveBoxBar : CRelTreeView::kMoveOff);
+    m_view.viewport()->update();
+    emit m_view.titleChanged();
 }
 
-void CRelTreeView::BringBoxIntoView(const CRtNode *box, bool centre)
+void CRelTreeBoxCommands::BringBoxIntoView(const CRtNode *box, bool centre)
 {
     if (!box || !box->tree || !box->tree->group)
         return;
     BringRectIntoView(box->tree->group->orientation.ToDrawing(box->rect), centre);
 }
 
-void CRelTreeView::BringRectIntoView(const RtRect &r, bool centre)
+void CRelTreeBoxCommands::BringRectIntoView(const RtRect &r, bool centre)
 {
-    const QSize client = ClientSize();
-    const int margin = 2 * HandleSize();
+    const QSize client = m_view.ClientSize();
+    const int margin = 2 * m_view.Selection().HandleSize();
     const int w = std::max(0, client.width() - 2 * margin), h = std::max(0, client.height() - 2 * margin);
-    const QPointF tl = ClientToLogical(QPointF(margin, margin));
-    const QPointF br = ClientToLogical(QPointF(margin + w, margin + h));
+    const QPointF tl = m_view.ClientToLogical(QPointF(margin, margin));
+    const QPointF br = m_view.ClientToLogical(QPointF(margin + w, margin + h));
     const RtRect v{int(std::lround(tl.x())), int(std::lround(tl.y())), int(std::lround(br.x())),
                    int(std::lround(br.y()))};
     if (centre) {
-        m_fullRepaint = true;
-        ScrollPointTo(r.CentreX(), r.bottom + r.Height() / 2, client.width() / 2, client.height() / 2, true);
+        m_view.m_fullRepaint = true;
+        m_view.ScrollPointTo(r.CentreX(), r.bottom + r.Height() / 2, client.width() / 2, client.height() / 2, true);
         return;
     }
     int x = 0, cx = 0, y = 0, cy = 0;
@@ -1044,30 +1048,30 @@ void CRelTreeView::BringRectIntoView(const RtRect &r, bool centre)
     }
     if (!horizontal && !vertical)
         return;
-    m_fullRepaint = true;
-    ScrollPointTo(x, y, cx, cy, true, horizontal && vertical ? 1 : vertical ? 2 : 3);
+    m_view.m_fullRepaint = true;
+    m_view.ScrollPointTo(x, y, cx, cy, true, horizontal && vertical ? 1 : vertical ? 2 : 3);
 }
 
-void CRelTreeView::OnSetZoomLevel()
+void CRelTreeBoxCommands::OnSetZoomLevel()
 {
-    CZoomLevelDlg dlg(this);
-    dlg.m_zoom = GetZoomPercent();
+    CZoomLevelDlg dlg(&m_view);
+    dlg.m_zoom = m_view.GetZoomPercent();
     if (dlg.exec() != QDialog::Accepted)
         return;
-    SetZoomPercent(dlg.m_zoom);
-    viewport()->update();
+    m_view.Geometry().SetZoomPercent(dlg.m_zoom);
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::OnViewWholeDiagram()
+void CRelTreeBoxCommands::OnViewWholeDiagram()
 {
-    if (CountLayers() || PageBoundariesShown())
-        ViewWholeDiagram();
+    if (m_view.CountLayers() || m_view.PageBoundariesShown())
+        m_view.ViewWholeDiagram();
 }
 
-void CRelTreeView::OnCentreOnRoot()
+void CRelTreeBoxCommands::OnCentreOnRoot()
 {
-    if (CountLayers())
-        CentreOnRoot(true);
+    if (m_view.CountLayers())
+        m_view.CentreOnRoot(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -1100,7 +1104,7 @@ bool CRelTreeView::RestoreInstallationDefaults()
         m_opts.SetDefaults(0);
         RebuildDiagram();
         m_edited = true;
-        m_scrollDirty = true;
+        m_geometry->m_scrollDirty = true;
         OnOptionsChanged(0, false);
     }
     if (UtMessageBox(this, Text(kRestoreForFuture), QString(), kMbYesNo) == kIdYes) {
@@ -1135,122 +1139,122 @@ const std::set<int> &boxCommandIds()
 
 } // namespace
 
-bool CRelTreeView::IsBoxCommand(int id)
+bool CRelTreeBoxCommands::IsBoxCommand(int id)
 {
     return boxCommandIds().count(id) != 0;
 }
 
-std::vector<int> CRelTreeView::BoxCommands()
+std::vector<int> CRelTreeBoxCommands::BoxCommands()
 {
     return std::vector<int>(boxCommandIds().begin(), boxCommandIds().end());
 }
 
 bool CRelTreeView::OnBoxCommand(int id)
 {
-    if (!IsBoxCommand(id))
+    if (!CRelTreeBoxCommands::IsBoxCommand(id))
         return false;
     const bool one = m_selBoxes.size() == 1;
     switch (id) {
     case C::DiagramExpandOneLevel:
     case C::DiagramCloseBranch: {
-        if (!one || !EnsureExpansionButtons())
+        if (!one || !m_boxCommands->EnsureExpansionButtons())
             break;
         CRtNode *box = ExpansionBox(m_selBoxes.front());
         const bool open = id == C::DiagramExpandOneLevel;
         if (open ? CanOpen(box) : box->expansion == kExpShown) {
-            ToggleBranch(box);
-            BringBoxIntoView(box, false);
+            m_boxCommands->ToggleBranch(box);
+            m_boxCommands->BringBoxIntoView(box, false);
         }
         break;
     }
-    case C::DiagramExpandAllLevels: ExpandAllLevels(); break;
+    case C::DiagramExpandAllLevels: m_boxCommands->ExpandAllLevels(); break;
     case C::DiagramCloseUnselected:
-        if (HasTreeLayer())
-            CloseUnselectedBranches();
+        if (m_boxCommands->HasTreeLayer())
+            m_boxCommands->CloseUnselectedBranches();
         break;
     case C::DiagramHideSelected:
         if (std::any_of(m_selBoxes.begin(), m_selBoxes.end(), [](const CRtNode *b) { return !(b->flags & kBoxHiddenBox); }))
-            HideSelected();
+            m_boxCommands->HideSelected();
         break;
-    case C::DiagramBoxHidden: HideSelected(); break;
+    case C::DiagramBoxHidden: m_boxCommands->HideSelected(); break;
     case C::DiagramShowHidden:
-        if (HasTreeLayer())
-            SetShowHiddenBoxes(!m_showHiddenBoxes);
+        if (m_boxCommands->HasTreeLayer())
+            m_boxCommands->SetShowHiddenBoxes(!m_boxCommands->m_showHiddenBoxes);
         break;
     case C::DiagramAutosizeBox:
     case C::DiagramAlignInRow:
     case C::DiagramSizeAffectsRow:
-    case C::DiagramAttachToRow: BoxStateToggle(id); break;
-    case C::DiagramKeepNearParents: KeepNearParents(); break;
+    case C::DiagramAttachToRow: m_boxCommands->BoxStateToggle(id); break;
+    case C::DiagramKeepNearParents: m_boxCommands->KeepNearParents(); break;
     case C::DiagramAllBoxesSameHeight:
     case C::DiagramRowBoxesSameHeight:
-        if (HasTreeLayer())
-            MakeAllBoxesSameSize(id == C::DiagramRowBoxesSameHeight);
+        if (m_boxCommands->HasTreeLayer())
+            m_boxCommands->MakeAllBoxesSameSize(id == C::DiagramRowBoxesSameHeight);
         break;
     case C::DiagramResetBoxSizes:
-        if (HasTreeLayer())
-            ResetAllBoxSizes();
+        if (m_boxCommands->HasTreeLayer())
+            m_boxCommands->ResetAllBoxSizes();
         break;
     case C::DiagramSelectedSameHeightMax:
     case C::DiagramSelectedSameHeightMin:
     case C::DiagramSelectedSameWidthMax:
     case C::DiagramSelectedSameWidthMin:
         if (m_selBoxes.size() >= 2)
-            MakeSelectedBoxesSameSize(id == C::DiagramSelectedSameHeightMax || id == C::DiagramSelectedSameHeightMin,
+            m_boxCommands->MakeSelectedBoxesSameSize(id == C::DiagramSelectedSameHeightMax || id == C::DiagramSelectedSameHeightMin,
                                       id == C::DiagramSelectedSameHeightMax || id == C::DiagramSelectedSameWidthMax);
         break;
     case C::DiagramScalePictures:
         if (!m_selBoxes.empty())
-            ScalePictures();
+            m_boxCommands->ScalePictures();
         break;
     case C::DiagramRowsSameHeight:
-        if (HasTreeLayer())
-            MakeAllRowsSameHeight();
+        if (m_boxCommands->HasTreeLayer())
+            m_boxCommands->MakeAllRowsSameHeight();
         break;
     case C::DiagramResetRowHeights:
-        if (HasTreeLayer() && m_uniformRowHeight) {
-            m_uniformRowHeight = 0;
+        if (m_boxCommands->HasTreeLayer() && m_boxCommands->m_uniformRowHeight) {
+            m_boxCommands->m_uniformRowHeight = 0;
             for (const auto &l : m_layers)
                 if (l->Kind() == kLayerTreeGroup)
                     static_cast<CRtTreeGroup *>(l.get())->minBandHeight = 0;
-            AfterTreesChanged(false, true);
+            m_boxCommands->AfterTreesChanged(false, true);
         }
         break;
-    case C::DiagramMoving: ToggleMoveMode(); break;
+    case C::DiagramMoving: m_boxCommands->ToggleMoveMode(); break;
     case C::DiagramSelectAllBoxes:
     case C::DiagramInvertSelection:
     case C::DiagramSelectMarked:
-        if (HasTreeLayer())
-            SelectBoxes(id);
+        if (m_boxCommands->HasTreeLayer())
+            m_boxCommands->SelectBoxes(id);
         break;
     case C::DiagramSelectBranchBoxes:
         if (!m_selBoxes.empty())
-            SelectBoxes(id);
+            m_boxCommands->SelectBoxes(id);
         break;
     case C::DiagramMarkBoxes:
-    case C::DiagramClearSelectedMarks: MarkSelected(id); break;
+    case C::DiagramClearSelectedMarks: m_boxCommands->MarkSelected(id); break;
     case C::DiagramClearAllMarks:
-        if (HasTreeLayer())
-            ChangeFlagsOnAllBoxes(kBoxMarked, false);
+        if (m_boxCommands->HasTreeLayer())
+            m_boxCommands->ChangeFlagsOnAllBoxes(kBoxMarked, false);
         break;
-    case C::DiagramFindNextBox: FindNextBox(); break;
+    case C::DiagramFindNextBox: m_boxCommands->FindNextBox(); break;
     case C::DiagramCheckDuplicates:
-        if (HasTreeLayer())
-            CheckForDuplicates();
+        if (m_boxCommands->HasTreeLayer())
+            m_boxCommands->CheckForDuplicates();
         break;
     case C::MoveUp:
-    case C::MoveDown: MoveSelected(id == C::MoveUp); break;
-    case C::DiagramSetZoomLevel: OnSetZoomLevel(); break;
-    case C::DiagramFormat: OverrideBoxFeatures(); break;
-    case C::DiagramChooseColours: ChooseColours(); break;
-    case C::DiagramResetAncestorBars: ResetSubTreeBars(); break;
+    case C::MoveDown: m_boxCommands->MoveSelected(id == C::MoveUp); break;
+    case C::DiagramSetZoomLevel: m_boxCommands->OnSetZoomLevel(); break;
+    case C::DiagramFormat: m_boxCommands->OverrideBoxFeatures(); break;
+    case C::DiagramChooseColours: m_boxCommands->ChooseColours(); break;
+    case C::DiagramResetAncestorBars: m_dragging->ResetSubTreeBars(); break;
     case C::DiagramStatistics:
         if (CountLayers())
             ShowStatistics();
         break;
     case C::DiagramMarksUsingQuery:
-        if (HasTreeLayer())
-            MarksUsingQuery();
+        if (m_boxCommands->HasTreeLayer())
+            m_boxCommands->MarksUsingQuery();
         break;
     default: return false;
     }
@@ -1259,9 +1263,9 @@ bool CRelTreeView::OnBoxCommand(int id)
 
 bool CRelTreeView::OnUpdateBoxCommand(int id, bool *enabled, bool *checked, QString *text)
 {
-    if (!IsBoxCommand(id))
+    if (!CRelTreeBoxCommands::IsBoxCommand(id))
         return false;
-    const bool trees = HasTreeLayer();
+    const bool trees = m_boxCommands->HasTreeLayer();
     const bool any = !m_selBoxes.empty();
     const bool one = m_selBoxes.size() == 1;
     auto all = [this](auto pred) { return !m_selBoxes.empty() && std::all_of(m_selBoxes.begin(), m_selBoxes.end(), pred); };
@@ -1283,7 +1287,7 @@ bool CRelTreeView::OnUpdateBoxCommand(int id, bool *enabled, bool *checked, QStr
         break;
     case C::DiagramShowHidden:
         *enabled = trees;
-        *checked = trees && m_showHiddenBoxes;
+        *checked = trees && m_boxCommands->m_showHiddenBoxes;
         break;
     case C::DiagramAutosizeBox:
         *enabled = any;
@@ -1306,12 +1310,12 @@ bool CRelTreeView::OnUpdateBoxCommand(int id, bool *enabled, bool *checked, QStr
         *checked = all([](const CRtNode *b) { return b->IsAttached(); });
         *text = QStringLiteral("Attach to %1").arg(row);
         break;
-    case C::DiagramKeepNearParents: KeepNearParentsState(enabled, checked); break;
+    case C::DiagramKeepNearParents: m_boxCommands->KeepNearParentsState(enabled, checked); break;
     case C::DiagramAllBoxesSameHeight:
     case C::DiagramRowBoxesSameHeight: {
         *enabled = trees;
         bool vertical = true, mixed = false;
-        ChooseSizingOrientation(&vertical, &mixed);
+        m_boxCommands->ChooseSizingOrientation(&vertical, &mixed);
         if (id == C::DiagramAllBoxesSameHeight) {
             *text = QStringLiteral("Make All Boxes the Same %1").arg(vertical ? QStringLiteral("Height") : QStringLiteral("Width"));
             if (mixed)
@@ -1342,27 +1346,31 @@ bool CRelTreeView::OnUpdateBoxCommand(int id, bool *enabled, bool *checked, QStr
         *text = QStringLiteral("Make All %1s the Same %2").arg(row, height);
         break;
     case C::DiagramResetRowHeights:
-        *enabled = trees && m_uniformRowHeight != 0;
+        *enabled = trees && m_boxCommands->m_uniformRowHeight != 0;
         *text = QStringLiteral("Reset %1 %2s").arg(row, height);
         break;
     case C::DiagramMoving:
         *enabled = true;
-        *checked = m_moveMode != 0;
+        *checked = m_dragging->m_moveMode != 0;
         break;
     case C::DiagramClearSelectedMarks:
         *enabled = std::any_of(m_selBoxes.begin(), m_selBoxes.end(), [](const CRtNode *b) { return b->flags & kBoxMarked; });
         break;
     case C::DiagramFindNextBox: *enabled = one; break;
-    case C::DiagramResetAncestorBars: *enabled = CanResetSubTreeBars(); break;
+    case C::DiagramResetAncestorBars: *enabled = m_dragging->CanResetSubTreeBars(); break;
     case C::MoveUp:
-    case C::MoveDown: *enabled = CanMoveSelected(id == C::MoveUp); break;
+    case C::MoveDown: *enabled = m_boxCommands->CanMoveSelected(id == C::MoveUp); break;
     case C::DiagramSetZoomLevel:
     case C::DiagramChooseColours: *enabled = true; break;
     case C::DiagramFormat:
         // Formatting drawn items comes with the items' commands.
-        *enabled = any && !FindFirstSelectedItem();
+        *enabled = any && !m_boxCommands->FindFirstSelectedItem();
         break;
     default: return false;
     }
     return true;
 }
+
+CRelTreeBoxCommands::CRelTreeBoxCommands(CRelTreeView &view) : m_view(view) {}
+
+CRelTreeBoxCommands::~CRelTreeBoxCommands() = default;

@@ -4,6 +4,11 @@
 // the view and the frame run elsewhere.
 
 #include "diagram/ui/reltreedragstate.h"
+#include "diagram/ui/reltreecommands.h"
+#include "diagram/ui/reltreedrag.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreeitemcmds.h"
+#include "diagram/ui/reltreeselect.h"
 
 #include "diagram/engine/rthelpers.h"
 #include "diagram/engine/rtitempie.h"
@@ -59,14 +64,14 @@ int RtLinkedPersonId(const CRtLayer *item)
     return person && !person->IsDeleted() ? person->GetRecordId() : 0;
 }
 
-void CRelTreeView::GetMarkState(bool *someMarked, bool *someUnmarked) const
+void CRelTreeItemCommands::GetMarkState(bool *someMarked, bool *someUnmarked) const
 {
     *someMarked = *someUnmarked = false;
-    for (const CRtNode *b : m_selBoxes)
+    for (const CRtNode *b : m_view.m_selBoxes)
         (b->flags & kBoxMarked ? *someMarked : *someUnmarked) = true;
 }
 
-void CRelTreeView::BuildOrderMenu(QMenu *menu, bool enabled)
+void CRelTreeItemCommands::BuildOrderMenu(QMenu *menu, bool enabled)
 {
     AddCommand(menu, QStringLiteral("Bring to Front"), CommandId::DiagramMenuPicture1, enabled);
     AddCommand(menu, QStringLiteral("Send to Back"), CommandId::DiagramMenuPicture2, enabled);
@@ -74,13 +79,13 @@ void CRelTreeView::BuildOrderMenu(QMenu *menu, bool enabled)
     AddCommand(menu, QStringLiteral("Send Backward"), CommandId::DiagramMenuPicture4, enabled);
 }
 
-void CRelTreeView::BuildGroupingMenu(QMenu *menu, bool enabled)
+void CRelTreeItemCommands::BuildGroupingMenu(QMenu *menu, bool enabled)
 {
     AddCommand(menu, QStringLiteral("Group"), CommandId::DiagramMenuPicture5, enabled && CanGroup());
     AddCommand(menu, QStringLiteral("Ungroup"), CommandId::DiagramMenuPicture6, enabled && CanUngroup());
 }
 
-void CRelTreeView::BuildInsertMenu(QMenu *menu, bool enabled)
+void CRelTreeItemCommands::BuildInsertMenu(QMenu *menu, bool enabled)
 {
     const struct
     {
@@ -117,67 +122,67 @@ void CRelTreeView::BuildInsertMenu(QMenu *menu, bool enabled)
         // frame's state; without a frame they are greyed.
         bool on = enabled, checked = false;
         if (IsItemCommand(row.id))
-            OnUpdateItemCommand(row.id, &on, &checked), on = on && enabled;
+            m_view.OnUpdateItemCommand(row.id, &on, &checked), on = on && enabled;
         else
-            on = enabled && commandState && commandState(row.id);
+            on = enabled && m_view.commandState && m_view.commandState(row.id);
         AddCommand(menu, QString::fromLatin1(row.text), row.id, on);
     }
 }
 
-void CRelTreeView::OnRButtonDown(QPoint client)
+void CRelTreeItemCommands::OnRButtonDown(QPoint client)
 {
-    m_rightButtonInTrack = false;
-    if (QPoint corner; PageGridCornerAt(client, &corner)) {
-        if (QWidget *grabber = QWidget::mouseGrabber(); !grabber || grabber == viewport())
+    m_view.Drag().m_rightButtonInTrack = false;
+    if (QPoint corner; m_view.Selection().PageGridCornerAt(client, &corner)) {
+        if (QWidget *grabber = QWidget::mouseGrabber(); !grabber || grabber == m_view.viewport())
             ScaleByPageGridDrag(client);
         return;
     }
-    if (m_toolMode != kToolNormal)
+    if (m_view.Selection().m_toolMode != CRelTreeView::kToolNormal)
         return;
     CRtHitInfo hit;
     CRtLayer *layer = nullptr;
     CRtLayer *member = nullptr;
-    const int code = HitTest(hit, client, &layer, &member);
+    const int code = m_view.Selection().HitTest(hit, client, &layer, &member);
     if (code == 1) {
         if (hit.box && !hit.box->selected)
-            SelectBox(hit.box, true, true, true, false);
+            m_view.Selection().SelectBox(hit.box, true, true, true, false);
     } else if (code >= 4 && code <= 6 && layer) {
         const bool groupSelected = layer->IsSelected();
         if (groupSelected && (!member || member == layer || member->IsSelected()))
             return;
         if (!groupSelected)
-            ClearSelection();
-        SelectItemOnClick(layer, member);
-        NotifySelectionChanged();
+            m_view.Selection().ClearSelection();
+        m_view.Selection().SelectItemOnClick(layer, member);
+        m_view.Selection().NotifySelectionChanged();
     }
 }
 
-void CRelTreeView::OnRButtonUp(QPoint client)
+void CRelTreeItemCommands::OnRButtonUp(QPoint client)
 {
-    if (m_rightButtonInTrack) {
-        m_rightButtonInTrack = false;
+    if (m_view.Drag().m_rightButtonInTrack) {
+        m_view.Drag().m_rightButtonInTrack = false;
         return;
     }
-    if (m_toolMode == kToolPan) {
-        m_toolMode = kToolNormal;
+    if (m_view.Selection().m_toolMode == CRelTreeView::kToolPan) {
+        m_view.Selection().m_toolMode = CRelTreeView::kToolNormal;
         return;
     }
-    if (m_toolMode != kToolNormal)
+    if (m_view.Selection().m_toolMode != CRelTreeView::kToolNormal)
         return;
-    QMenu menu(this);
+    QMenu menu(&m_view);
     if (BuildContextMenu(menu, client) == 0)
         return;
-    const QPoint global = viewport()->mapToGlobal(client);
-    if (runContextMenu)
-        runContextMenu(menu, global);
+    const QPoint global = m_view.viewport()->mapToGlobal(client);
+    if (m_view.runContextMenu)
+        m_view.runContextMenu(menu, global);
     else
         menu.exec(global);
 }
 
-int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
+int CRelTreeItemCommands::BuildContextMenu(QMenu &menu, QPoint client)
 {
     const auto run = [this](QAction *a) {
-        connect(a, &QAction::triggered, this, [this, id = a->data().toInt()] { RunContextCommand(id); });
+        m_view.connect(a, &QAction::triggered, &m_view, [this, id = a->data().toInt()] { RunContextCommand(id); });
     };
     const auto wire = [&](QMenu *m) {
         for (QAction *a : m->actions()) {
@@ -190,48 +195,48 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
     const auto boxState = [this](int id, bool *enabled, bool *checked, QString *text) {
         *enabled = false;
         *checked = false;
-        OnUpdateBoxCommand(id, enabled, checked, text);
+        m_view.OnUpdateBoxCommand(id, enabled, checked, text);
     };
     if (m_printCopy) {
         AddCommand(&menu, SundryColoursText(), CommandId::DiagramChooseColours, true);
         AddCommand(&menu, QStringLiteral("Diagram Options..."), CommandId::DiagramOptions, true);
         for (QAction *a : menu.actions())
-            connect(a, &QAction::triggered, this, [this, id = a->data().toInt()] {
+            m_view.connect(a, &QAction::triggered, &m_view, [this, id = a->data().toInt()] {
                 if (id == CommandId::DiagramChooseColours)
-                    ChooseColours();
+                    m_view.BoxCommands().ChooseColours();
                 else
-                    emit contextCommand(id);
+                    emit m_view.contextCommand(id);
             });
         return 4;
     }
     CRtHitInfo hit;
     CRtLayer *layer = nullptr;
     CRtLayer *member = nullptr;
-    const int code = HitTest(hit, client, &layer, &member);
+    const int code = m_view.Selection().HitTest(hit, client, &layer, &member);
     if (code == 2 || code == 3 || code == 7)
         return 0;
     if (code == 1) {
         // Items leave the selection.
         bool hadItems = false;
-        for (CRtLayer *item : SelectedItems()) {
+        for (CRtLayer *item : m_view.Selection().SelectedItems()) {
             item->SetSelected(false);
             hadItems = true;
         }
         if (hadItems)
-            viewport()->update();
+            m_view.viewport()->update();
         if (!hit.box || !hit.box->selected)
             return 0;
-        const bool several = m_selBoxes.size() > 1;
+        const bool several = m_view.m_selBoxes.size() > 1;
         bool on = false, checked = false;
         QString text;
-        const bool subTreeBars = CanResetSubTreeBars();
-        if (m_moveMode == kMoveBoxBar)
+        const bool subTreeBars = m_view.Drag().CanResetSubTreeBars();
+        if (m_view.Drag().m_moveMode == CRelTreeView::kMoveBoxBar)
             AddCommand(&menu, QStringLiteral("Reset Branch Moves"), CommandId::DiagramResetChildBar, true);
         // An ancestor heading a sub-tree of its own: that tree's bar back in
         // its row's place.
         if (subTreeBars)
             AddCommand(&menu, QStringLiteral("Reset Blue Ancestor Bar(s)"), CommandId::DiagramResetAncestorBars, true);
-        if (m_moveMode == kMoveBoxBar || subTreeBars)
+        if (m_view.Drag().m_moveMode == CRelTreeView::kMoveBoxBar || subTreeBars)
             menu.addSeparator();
         const struct
         {
@@ -264,7 +269,7 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
         AddCommand(&menu, QStringLiteral("Select Branch Boxes"), CommandId::DiagramSelectBranchBoxes, true);
         menu.addSeparator();
         boxState(CommandId::DiagramBoxHidden, &on, &checked, &text);
-        AddCommand(&menu, m_showHiddenBoxes ? QStringLiteral("Hidden") : QStringLiteral("Hide"),
+        AddCommand(&menu, m_view.BoxCommands().m_showHiddenBoxes ? QStringLiteral("Hidden") : QStringLiteral("Hide"),
                    CommandId::DiagramBoxHidden, on, checked);
         bool marked = false, unmarked = false;
         GetMarkState(&marked, &unmarked);
@@ -274,7 +279,7 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
         menu.addSeparator();
         QMenu *order = menu.addMenu(QStringLiteral("Order"));
         BuildOrderMenu(order, true);
-        AddCommand(&menu, QStringLiteral("Format..."), CommandId::DiagramFormat, !m_selBoxes.empty());
+        AddCommand(&menu, QStringLiteral("Format..."), CommandId::DiagramFormat, !m_view.m_selBoxes.empty());
         menu.addSeparator();
         AddCommand(&menu, QStringLiteral("Properties..."), CommandId::ViewProperties, !several);
         wire(&menu);
@@ -284,12 +289,12 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
     if (code >= 4 && code <= 6) {
         if (!layer || !layer->IsSelected())
             return 0;
-        if (!m_selBoxes.empty()) {
-            for (CRtNode *b : m_selBoxes)
+        if (!m_view.m_selBoxes.empty()) {
+            for (CRtNode *b : m_view.m_selBoxes)
                 b->selected = false;
-            m_selBoxes.clear();
-            viewport()->update();
-            NotifySelectionChanged();
+            m_view.m_selBoxes.clear();
+            m_view.viewport()->update();
+            m_view.Selection().NotifySelectionChanged();
         }
         AddCommand(&menu, QStringLiteral("Copy"), CommandId::EditCopy, true);
         AddCommand(&menu, QStringLiteral("Paste"), CommandId::EditPaste, true);
@@ -304,7 +309,7 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
         menu.addSeparator();
         if (layer->HasText())
             run(AddCommand(&menu, QStringLiteral("Refresh"), CommandId::WindowRefresh, true));
-        const bool someBox = !m_selBoxes.empty(), someItem = !SelectedItems().empty();
+        const bool someBox = !m_view.m_selBoxes.empty(), someItem = !m_view.Selection().SelectedItems().empty();
         run(AddCommand(&menu, QStringLiteral("Format..."), CommandId::DiagramFormat, someBox != someItem));
         // A text about a chosen person (the member hit inside a group, else
         // the item) offers that person's properties.
@@ -312,10 +317,10 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
         if (const int linked = RtLinkedPersonId(leaf)) {
             menu.addSeparator();
             QAction *properties = AddCommand(&menu, QStringLiteral("Properties..."), CommandId::ViewProperties, true);
-            connect(properties, &QAction::triggered, this, [this, linked] {
+            m_view.connect(properties, &QAction::triggered, &m_view, [this, linked] {
                 CIndRec *person = FindIndRecById(linked);
                 if (person && !person->IsDeleted())
-                    emit recordPropertiesRequested(person);
+                    emit m_view.recordPropertiesRequested(person);
             });
         }
         return 2;
@@ -329,31 +334,31 @@ int CRelTreeView::BuildContextMenu(QMenu &menu, QPoint client)
     wire(insert);
     // Also without a tree: the root is what text boxes take their data from.
     QAction *root = AddCommand(&menu, QStringLiteral("Diagram Root..."), CommandId::DiagramRoot, true);
-    connect(root, &QAction::triggered, this, [this] { ChooseDiagramRoot(); });
+    m_view.connect(root, &QAction::triggered, &m_view, [this] { m_view.ChooseDiagramRoot(); });
     menu.addSeparator();
     run(AddCommand(&menu, SundryColoursText(), CommandId::DiagramChooseColours, true));
     run(AddCommand(&menu, QStringLiteral("Diagram Options..."), CommandId::DiagramOptions, true));
     return 3;
 }
 
-void CRelTreeView::RunContextCommand(int id)
+void CRelTreeItemCommands::RunContextCommand(int id)
 {
-    if (routeCommand) {
-        routeCommand(id);
+    if (m_view.routeCommand) {
+        m_view.routeCommand(id);
         return;
     }
-    if (OnItemCommand(id) || OnBoxCommand(id))
+    if (m_view.OnItemCommand(id) || m_view.OnBoxCommand(id))
         return;
     if (id == CommandId::ViewProperties)
-        emit propertyBoxRequested();
+        emit m_view.propertyBoxRequested();
     else
-        emit contextCommand(id);
+        emit m_view.contextCommand(id);
 }
 
 // ---------------------------------------------------------------------------
 // The page grid's rescaling sizes
 
-void CRelTreeView::ConstrainPageDrag(int ax, int ay, QPoint *mouse, int *width, int *height, int c, int r, int pw,
+void CRelTreeItemCommands::ConstrainPageDrag(int ax, int ay, QPoint *mouse, int *width, int *height, int c, int r, int pw,
                                      int ph, int m)
 {
     int dy = r < 0 ? ay - mouse->y() : mouse->y() - ay;
@@ -395,14 +400,14 @@ void CRelTreeView::ConstrainPageDrag(int ax, int ay, QPoint *mouse, int *width, 
     mouse->setY(r < 0 ? ay - std::abs(r) * h : ay + r * h);
 }
 
-int CRelTreeView::ScaleForPageSize(int w, int h, int pw, int ph, int dpiX, int dpiY) const
+int CRelTreeItemCommands::ScaleForPageSize(int w, int h, int pw, int ph, int dpiX, int dpiY) const
 {
     if (ph < pw)
-        return RtMulDiv(m_logicalDpi * 10000, pw, w * dpiX);
-    return RtMulDiv(m_logicalDpi * 10000, ph, h * dpiY);
+        return RtMulDiv(m_view.m_logicalDpi * 10000, pw, w * dpiX);
+    return RtMulDiv(m_view.m_logicalDpi * 10000, ph, h * dpiY);
 }
 
-QString CRelTreeView::ScaleText(int scale)
+QString CRelTreeItemCommands::ScaleText(int scale)
 {
     QString number = QString::number(scale / 100.0, 'f', 2);
     while (number.endsWith(QLatin1Char('0')))
@@ -415,24 +420,24 @@ QString CRelTreeView::ScaleText(int scale)
 // ---------------------------------------------------------------------------
 // Rescaling by dragging a page-grid corner with the right button
 
-void CRelTreeView::ScaleByPageGridDrag(QPoint client)
+void CRelTreeItemCommands::ScaleByPageGridDrag(QPoint client)
 {
-    if (!m_showPageBoundaries || m_pageLogW <= 0 || m_pageLogH <= 0 || !m_printerPage.IsValid())
+    if (!m_view.Geometry().m_showPageBoundaries || m_view.Geometry().m_pageLogW <= 0 || m_view.Geometry().m_pageLogH <= 0 || !m_view.Geometry().m_printerPage.IsValid())
         return;
     auto d = std::make_unique<DrawState>();
     d->kind = DrawState::kRescale;
-    d->savedAvoid = m_avoidPageBoundaries;
-    d->savedNumbers = m_showPageNumbers;
-    m_edited = true;
-    if (m_avoidPageBoundaries) {
-        m_avoidPageBoundaries = false;
-        RelayoutTrees();
+    d->savedAvoid = m_view.Geometry().m_avoidPageBoundaries;
+    d->savedNumbers = m_view.Geometry().m_showPageNumbers;
+    m_view.m_edited = true;
+    if (m_view.Geometry().m_avoidPageBoundaries) {
+        m_view.Geometry().m_avoidPageBoundaries = false;
+        m_view.RelayoutTrees();
     }
     QPoint topLeft;
     int rows = 1, cols = 1;
-    GetPageGrid(&topLeft, &rows, &cols);
-    const QPoint p = ClientToLogical(QPointF(client)).toPoint();
-    const int w = m_pageLogW, h = m_pageLogH;
+    m_view.Geometry().GetPageGrid(&topLeft, &rows, &cols);
+    const QPoint p = m_view.ClientToLogical(QPointF(client)).toPoint();
+    const int w = m_view.Geometry().m_pageLogW, h = m_view.Geometry().m_pageLogH;
     // Columns and rows to the nearest grid line, the half added away from 0.
     const auto nearest = [](int distance, int size) {
         return (distance + (distance < 0 ? -size / 2 : size / 2)) / size;
@@ -452,22 +457,22 @@ void CRelTreeView::ScaleByPageGridDrag(QPoint client)
     d->pageH = h;
     d->startClient = d->anchorClient = d->lastClient = client;
     m_draw = std::move(d);
-    m_tracking = true;
-    viewport()->setCursor(Qt::SizeAllCursor);
+    m_view.Drag().m_tracking = true;
+    m_view.viewport()->setCursor(Qt::SizeAllCursor);
     RescaleGridFeedback(*m_draw);
-    emit selectionPanesChanged(ScaleText(m_opts.scaling), QString(), QString());
-    viewport()->update();
+    emit m_view.selectionPanesChanged(ScaleText(m_view.m_opts.scaling), QString(), QString());
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::RescaleGridFeedback(DrawState &d)
+void CRelTreeItemCommands::RescaleGridFeedback(DrawState &d)
 {
     // Dotted lines through the anchor with the asked page size as spacing.
     d.feedback.outlineLines.clear();
     if (d.pageW <= 0 || d.pageH <= 0)
         return;
-    const QSize size = ClientSize();
-    const QPointF a = ClientToLogical(QPointF(0, 0));
-    const QPointF b = ClientToLogical(QPointF(size.width(), size.height()));
+    const QSize size = m_view.ClientSize();
+    const QPointF a = m_view.ClientToLogical(QPointF(0, 0));
+    const QPointF b = m_view.ClientToLogical(QPointF(size.width(), size.height()));
     const int left = int(std::min(a.x(), b.x())), right = int(std::max(a.x(), b.x()));
     const int bottom = int(std::min(a.y(), b.y())), top = int(std::max(a.y(), b.y()));
     const auto floorMod = [](long long v, int m) { return int(((v % m) + m) % m); };
@@ -480,51 +485,51 @@ void CRelTreeView::RescaleGridFeedback(DrawState &d)
         d.feedback.outlineLines.emplace_back(QPoint(left, y), QPoint(right, y));
 }
 
-void CRelTreeView::RescaleDragMove(QPoint client)
+void CRelTreeItemCommands::RescaleDragMove(QPoint client)
 {
     DrawState &d = *m_draw;
-    QPoint mouse = ClientToLogical(QPointF(client)).toPoint();
+    QPoint mouse = m_view.ClientToLogical(QPointF(client)).toPoint();
     int w = d.pageW, h = d.pageH;
-    ConstrainPageDrag(d.gridAnchor.x(), d.gridAnchor.y(), &mouse, &w, &h, d.columns, d.rows, m_printable.width,
-                      m_printable.height);
+    ConstrainPageDrag(d.gridAnchor.x(), d.gridAnchor.y(), &mouse, &w, &h, d.columns, d.rows, m_view.Geometry().m_printable.width,
+                      m_view.Geometry().m_printable.height);
     if (w <= 0 || h <= 0)
         return;
     d.pageW = w;
     d.pageH = h;
     RescaleGridFeedback(d);
-    emit selectionPanesChanged(
-        ScaleText(ScaleForPageSize(w, h, m_printable.width, m_printable.height, m_printerPage.dpiX, m_printerPage.dpiY)),
+    emit m_view.selectionPanesChanged(
+        ScaleText(ScaleForPageSize(w, h, m_view.Geometry().m_printable.width, m_view.Geometry().m_printable.height, m_view.Geometry().m_printerPage.dpiX, m_view.Geometry().m_printerPage.dpiY)),
         QString(), QString());
 }
 
-void CRelTreeView::RescaleDragEnd(bool cancelled)
+void CRelTreeItemCommands::RescaleDragEnd(bool cancelled)
 {
     std::unique_ptr<DrawState> owned = std::move(m_draw);
     DrawState &d = *owned;
-    m_tracking = false;
+    m_view.Drag().m_tracking = false;
     if (!cancelled && d.moved && d.pageW > 0 && d.pageH > 0) {
-        m_opts.scaling = ScaleForPageSize(d.pageW, d.pageH, m_printable.width, m_printable.height, m_printerPage.dpiX,
-                                          m_printerPage.dpiY);
-        m_opts.pageXOrigin = d.gridAnchor.x();
-        m_opts.pageYOrigin = d.gridAnchor.y();
-        ComputePageMetrics();
-        RemeasureBoxes();
-        m_avoidPageBoundaries = d.savedAvoid;
-        RelayoutTrees();
+        m_view.m_opts.scaling = ScaleForPageSize(d.pageW, d.pageH, m_view.Geometry().m_printable.width, m_view.Geometry().m_printable.height, m_view.Geometry().m_printerPage.dpiX,
+                                          m_view.Geometry().m_printerPage.dpiY);
+        m_view.m_opts.pageXOrigin = d.gridAnchor.x();
+        m_view.m_opts.pageYOrigin = d.gridAnchor.y();
+        m_view.ComputePageMetrics();
+        m_view.RemeasureBoxes();
+        m_view.Geometry().m_avoidPageBoundaries = d.savedAvoid;
+        m_view.RelayoutTrees();
     } else {
-        ComputePageMetrics();
+        m_view.ComputePageMetrics();
         // The button still held opens no menu when it is released.
-        m_rightButtonInTrack = true;
+        m_view.Drag().m_rightButtonInTrack = true;
     }
-    m_showPageNumbers = d.savedNumbers;
-    m_avoidPageBoundaries = d.savedAvoid;
+    m_view.Geometry().m_showPageNumbers = d.savedNumbers;
+    m_view.Geometry().m_avoidPageBoundaries = d.savedAvoid;
     // The print settings (the page origin among them) become the defaults
     // of the next diagram.
-    DefaultOptions().CopySection(m_opts, 3);
-    m_scrollDirty = true;
-    viewport()->unsetCursor();
-    UpdateSelectionPanes();
-    InvalidateDiagram();
-    viewport()->update();
-    RefreshMovementControlBox();
+    CRelTreeView::DefaultOptions().CopySection(m_view.m_opts, 3);
+    m_view.Geometry().m_scrollDirty = true;
+    m_view.viewport()->unsetCursor();
+    m_view.Selection().UpdateSelectionPanes();
+    m_view.InvalidateDiagram();
+    m_view.viewport()->update();
+    m_view.RefreshMovementControlBox();
 }

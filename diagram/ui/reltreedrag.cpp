@@ -4,6 +4,10 @@
 // stay; rubber bands, handle drags and added relatives are cancelled).
 
 #include "diagram/ui/reltreedragstate.h"
+#include "diagram/ui/reltreecommands.h"
+#include "diagram/ui/reltreedrag.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreeselect.h"
 
 #include "core/ui/messageservice.h"
 #include "diagram/engine/rthelpers.h"
@@ -80,9 +84,9 @@ QString DragAdjust(CRtLayer *item, QPoint point, int handle)
 // ---------------------------------------------------------------------------
 // Starting
 
-void CRelTreeView::StartDragBoxes(CRtNode *box, QPoint client)
+void CRelTreeDrag::StartDragBoxes(CRtNode *box, QPoint client)
 {
-    if (m_selBoxes.empty())
+    if (m_view.m_selBoxes.empty())
         return;
     auto d = std::make_unique<DragState>();
     d->kind = DragState::kBoxes;
@@ -91,7 +95,7 @@ void CRelTreeView::StartDragBoxes(CRtNode *box, QPoint client)
     bool anyAncestor = false, anyOther = false;
     int orientation = -1;
     bool mixedOrientation = false;
-    for (CRtNode *b : m_selBoxes) {
+    for (CRtNode *b : m_view.m_selBoxes) {
         const CRtTreeGroup *g = b->tree ? b->tree->group : nullptr;
         const int o = g ? g->orientation.orientation : 0;
         if (orientation >= 0 && o != orientation)
@@ -116,14 +120,14 @@ void CRelTreeView::StartDragBoxes(CRtNode *box, QPoint client)
         }
     }
     if (mixedOrientation) {
-        UtMessageBox(this,
+        UtMessageBox(&m_view,
                      QStringLiteral("The selection includes boxes from trees which have different orientations.  "
                                     "This is not permitted.  You can select and move multiple boxes at the same "
                                     "time, but they must all be oriented the same way."));
         return;
     }
     if (anyAncestor && anyOther) {
-        UtMessageBox(this,
+        UtMessageBox(&m_view,
                      QStringLiteral("The selection includes a mixture of ancestor box types and other box types.  "
                                     "This is not permitted.  You can select and move multiple boxes at the same "
                                     "time, but they must all be ancestor types, or must all be other box types."));
@@ -133,10 +137,10 @@ void CRelTreeView::StartDragBoxes(CRtNode *box, QPoint client)
         d->startDrops.push_back(std::max(0, s->rowOffset));
     for (CRtNodeAnc *a : d->ancestors)
         d->startDrops.push_back(std::max(0, a->verticalOffset));
-    StartTracking(std::move(d), client);
+    m_view.Selection().StartTracking(std::move(d), client);
 }
 
-void CRelTreeView::StartDragBar(const CRtHitInfo &hit, int code, QPoint client)
+void CRelTreeDrag::StartDragBar(const CRtHitInfo &hit, int code, QPoint client)
 {
     if ((code == kHitTreeBar || code == kHitSubTreeBar) && !hit.box) {
         StartDragTreeBar(hit.tree, code, client);
@@ -161,11 +165,11 @@ void CRelTreeView::StartDragBar(const CRtHitInfo &hit, int code, QPoint client)
             }
             if (owner->tree)
                 owner->tree->boxesChanged = true;
-            m_edited = true;
+            m_view.m_edited = true;
             RelayoutKeepingAnchor(owner, owner->tree ? owner->tree->group : nullptr, false);
-            m_fullRepaint = true;
-            InvalidateDiagram();
-            viewport()->update();
+            m_view.m_fullRepaint = true;
+            m_view.InvalidateDiagram();
+            m_view.viewport()->update();
         }
         return;
     }
@@ -181,9 +185,9 @@ void CRelTreeView::StartDragBar(const CRtHitInfo &hit, int code, QPoint client)
         d->barCrossStart = a->junctionBar;
         // The bar may come down to the button room above the box.
         const int gapAtZero = (a->junctionY - a->junctionHeight) - a->rect.top;
-        const int room = m_moveWithinRow ? 0 : m_opts.Dim(kDimAlignedButton);
+        const int room = m_moveWithinRow ? 0 : m_view.m_opts.Dim(kDimAlignedButton);
         d->barMin = room - gapAtZero;
-        StartTracking(std::move(d), client);
+        m_view.Selection().StartTracking(std::move(d), client);
         return;
     }
     if (code != 9 || !hit.box || hit.box->GetBoxKind() != kBoxFamily)
@@ -200,12 +204,12 @@ void CRelTreeView::StartDragBar(const CRtHitInfo &hit, int code, QPoint client)
     // The bar may come up to the button room below the box (or to the box
     // itself when moves stay within the row).
     const int gapAtZero = (f->rect.bottom - f->lineY) - f->childLineDrop;
-    const int room = m_moveWithinRow ? 0 : m_opts.Dim(kDimUnalignedButton);
+    const int room = m_moveWithinRow ? 0 : m_view.m_opts.Dim(kDimUnalignedButton);
     d->barMin = room - gapAtZero;
-    StartTracking(std::move(d), client);
+    m_view.Selection().StartTracking(std::move(d), client);
 }
 
-void CRelTreeView::DragAgainstFixedPoint(CRtNode *box, QPoint client)
+void CRelTreeDrag::DragAgainstFixedPoint(CRtNode *box, QPoint client)
 {
     CRtNode *fixed = m_fixedPointBox;
     if (!fixed || !box || fixed == box)
@@ -251,7 +255,7 @@ void CRelTreeView::DragAgainstFixedPoint(CRtNode *box, QPoint client)
             d->adjusts.push_back({&fixedSide->handOffset, fixedSide->handOffset, 0, -1, false});
         if (d->adjusts.empty())
             return;
-        StartTracking(std::move(d), client);
+        m_view.Selection().StartTracking(std::move(d), client);
         return;
     }
     const auto across = [](const CRtNode *n) { return n->rect.CentreX(); };
@@ -324,13 +328,13 @@ void CRelTreeView::DragAgainstFixedPoint(CRtNode *box, QPoint client)
     }
     if (d->adjusts.empty())
         return;   // nothing between these two boxes can change
-    StartTracking(std::move(d), client);
+    m_view.Selection().StartTracking(std::move(d), client);
 }
 
 // ---------------------------------------------------------------------------
 // Moving
 
-void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
+void CRelTreeDrag::DragMove(QPoint client, Qt::KeyboardModifiers mods)
 {
     if (!m_drag)
         return;
@@ -341,7 +345,7 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
     DragStep step;
     step.client = client;
     step.mods = mods;
-    step.logical = ClientToLogical(QPointF(client)).toPoint();
+    step.logical = m_view.ClientToLogical(QPointF(client)).toPoint();
     step.delta = step.logical - d.lastLogical;
     const QPoint layoutNow = DragLayoutPoint(d.group, step.logical);
     const QPoint layoutStart = DragLayoutPoint(d.group, d.startLogical);
@@ -371,7 +375,7 @@ void CRelTreeView::DragMove(QPoint client, Qt::KeyboardModifiers mods)
     d.lastLogical = step.logical;
 }
 
-bool CRelTreeView::DragPastThreshold(DragState &d, const DragStep &step, int threshold)
+bool CRelTreeDrag::DragPastThreshold(DragState &d, const DragStep &step, int threshold)
 {
     if (d.started)
         return true;
@@ -381,61 +385,61 @@ bool CRelTreeView::DragPastThreshold(DragState &d, const DragStep &step, int thr
     return true;
 }
 
-void CRelTreeView::ShowDragChange(DragState &d)
+void CRelTreeDrag::ShowDragChange(DragState &d)
 {
     d.changed = true;
-    UpdateSelectionPanes();
-    InvalidateDiagram();
+    m_view.Selection().UpdateSelectionPanes();
+    m_view.InvalidateDiagram();
 }
 
-void CRelTreeView::ShowDragRelayout(DragState &d, bool scrollDirty)
+void CRelTreeDrag::ShowDragRelayout(DragState &d, bool scrollDirty)
 {
     d.changed = true;
-    RelayoutTrees();
+    m_view.RelayoutTrees();
     if (scrollDirty)
-        m_scrollDirty = true;
+        m_view.Geometry().m_scrollDirty = true;
     ShowDragChange(d);
 }
 
-void CRelTreeView::DragScroll(DragState &d, const DragStep &step)
+void CRelTreeDrag::DragScroll(DragState &d, const DragStep &step)
 {
-    ScrollPointTo(d.startLogical.x(), d.startLogical.y(), step.client.x(), step.client.y(), true);
-    viewport()->update();
+    m_view.ScrollPointTo(d.startLogical.x(), d.startLogical.y(), step.client.x(), step.client.y(), true);
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::DragTrackRect(DragState &d, const DragStep &step)
+void CRelTreeDrag::DragTrackRect(DragState &d, const DragStep &step)
 {
     d.rubber = QRect(d.startClient, step.client);
     d.showRubber = true;
-    viewport()->update();
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::DragTrackLine(DragState &d, const DragStep &step)
+void CRelTreeDrag::DragTrackLine(DragState &d, const DragStep &step)
 {
-    const QPoint end = (step.mods & Qt::ShiftModifier) ? ConstrainToAxis(d.startClient, step.client) : step.client;
+    const QPoint end = (step.mods & Qt::ShiftModifier) ? CRelTreeSelection::ConstrainToAxis(d.startClient, step.client) : step.client;
     d.line = QLine(d.startClient, end);
     d.showLine = true;
-    viewport()->update();
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::DragItems(DragState &d, const DragStep &step)
+void CRelTreeDrag::DragItems(DragState &d, const DragStep &step)
 {
     if (!d.started) {
         // Items locked in position keep the whole selection in place.
-        for (CRtLayer *item : SelectedItems())
+        for (CRtLayer *item : m_view.Selection().SelectedItems())
             if (item->lockPosition)
                 return;
         d.started = true;
     }
     if (step.delta.isNull())
         return;
-    for (CRtLayer *item : SelectedItems())
+    for (CRtLayer *item : m_view.Selection().SelectedItems())
         item->Move(step.delta.x(), step.delta.y());
-    m_edited = true;
+    m_view.m_edited = true;
     ShowDragChange(d);
 }
 
-void CRelTreeView::DragItemHandle(DragState &d, const DragStep &step)
+void CRelTreeDrag::DragItemHandle(DragState &d, const DragStep &step)
 {
     if (d.handle >= 9) {
         // An adjustment handle: the item follows the mouse, its values
@@ -449,9 +453,9 @@ void CRelTreeView::DragItemHandle(DragState &d, const DragStep &step)
             d.adjustStart[1] = second ? *second : 0;
         }
         const QString text = DragAdjust(d.item, d.item->DiagramToItem(step.logical), d.handle);
-        emit selectionPanesChanged(text, QString(), QString());
-        InvalidateDiagram();
-        viewport()->update();
+        emit m_view.selectionPanesChanged(text, QString(), QString());
+        m_view.InvalidateDiagram();
+        m_view.viewport()->update();
         return;
     }
     double fx = 1, fy = 1;
@@ -467,10 +471,10 @@ void CRelTreeView::DragItemHandle(DragState &d, const DragStep &step)
     const QPoint a = map(r.left, r.top), b = map(r.right, r.top), c = map(r.right, r.bottom),
                  e = map(r.left, r.bottom);
     d.outlineLines = {QLine(a, b), QLine(b, c), QLine(c, e), QLine(e, a)};
-    viewport()->update();
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::DragBoxHandle(DragState &d, const DragStep &step)
+void CRelTreeDrag::DragBoxHandle(DragState &d, const DragStep &step)
 {
     CRtNode *box = d.box;
     RtRect r = d.startRect;
@@ -485,20 +489,20 @@ void CRelTreeView::DragBoxHandle(DragState &d, const DragStep &step)
     if (h == 5 || h == 6 || h == 7)
         r.left = std::min(logical.x(), r.right - 1);
     const RtRect l = d.group ? d.group->orientation.ToLayout(r) : r;
-    const int w = std::max(m_opts.Dim(kDimMinBoxWidth), l.Width());
-    const int ht = std::max(m_opts.Dim(kDimMinBoxHeight), l.Height());
+    const int w = std::max(m_view.m_opts.Dim(kDimMinBoxWidth), l.Width());
+    const int ht = std::max(m_view.m_opts.Dim(kDimMinBoxHeight), l.Height());
     if (w == box->width && ht == box->height)
         return;
     box->width = w;
     box->height = ht;
     box->flags |= kBoxFixedSize;
-    m_edited = true;
+    m_view.m_edited = true;
     d.changed = true;
     RelayoutKeepingAnchor(box, d.group, false);
     ShowDragChange(d);
 }
 
-bool CRelTreeView::DragBoxes(DragState &d, const DragStep &step)
+bool CRelTreeDrag::DragBoxes(DragState &d, const DragStep &step)
 {
     const bool starting = !d.started;
     if (!DragPastThreshold(d, step, kDragBoxThreshold))
@@ -506,23 +510,23 @@ bool CRelTreeView::DragBoxes(DragState &d, const DragStep &step)
     if (starting) {
         // Moves within the row need every box attached to its row.
         bool detached = false;
-        for (CRtNode *b : m_selBoxes)
+        for (CRtNode *b : m_view.m_selBoxes)
             detached = detached || !b->IsAttached();
         if (m_moveWithinRow && detached) {
             std::unique_ptr<DragState> owned = std::move(m_drag);
             m_tracking = false;
-            if (UtMessageBox(this,
+            if (UtMessageBox(&m_view,
                              QStringLiteral("You have elected to move items within the row/column that they are "
                                             "attached to.  But the selected box or boxes are no longer attached "
                                             "to any row/column.  Do you wish to re-attach them to their "
                                             "rows/columns now?"),
                              QString(), kMbOkCancel)
                 == kIdOk) {
-                for (CRtNode *b : m_selBoxes)
+                for (CRtNode *b : m_view.m_selBoxes)
                     b->SetAttached(true);
-                RelayoutTrees();
-                m_scrollDirty = true;
-                InvalidateDiagram();
+                m_view.RelayoutTrees();
+                m_view.Geometry().m_scrollDirty = true;
+                m_view.InvalidateDiagram();
             }
             return false;
         }
@@ -561,19 +565,19 @@ bool CRelTreeView::DragBoxes(DragState &d, const DragStep &step)
     // go up and the box stay put: the tree is shifted back along the
     // generation axis so that the pressed box's row stands where it
     // stood and the box goes down from it.
-    RelayoutTrees();
+    m_view.RelayoutTrees();
     if (d.group) {
         if (const int shift = placeBefore - rowPlace(d.box)) {
             d.group->MoveOrigin(0, shift);
-            RelayoutTrees();
+            m_view.RelayoutTrees();
         }
     }
-    m_scrollDirty = true;
+    m_view.Geometry().m_scrollDirty = true;
     ShowDragChange(d);
     return true;
 }
 
-void CRelTreeView::DragBar(DragState &d, const DragStep &step)
+void CRelTreeDrag::DragBar(DragState &d, const DragStep &step)
 {
     const bool starting = !d.started;
     if (!DragPastThreshold(d, step, kDragBarThreshold))
@@ -651,39 +655,39 @@ void CRelTreeView::DragBar(DragState &d, const DragStep &step)
     ShowDragRelayout(d, true);
 }
 
-void CRelTreeView::DragDiagram(DragState &d, const DragStep &step)
+void CRelTreeDrag::DragDiagram(DragState &d, const DragStep &step)
 {
     // The pages' origin moves the other way and the view scrolls with
     // it: the pages stay on the screen and the diagram follows the mouse.
-    const QPointF moved = ClientToLogical(QPointF(step.client)) - ClientToLogical(QPointF(d.startClient));
+    const QPointF moved = m_view.ClientToLogical(QPointF(step.client)) - m_view.ClientToLogical(QPointF(d.startClient));
     const QPoint total(int(std::lround(moved.x())), int(std::lround(moved.y())));
     if (!d.started) {
         if (std::abs(total.x()) <= kDragBoxThreshold && std::abs(total.y()) <= kDragBoxThreshold)
             return;
         d.started = true;
-        d.startRect.left = m_opts.pageXOrigin;
-        d.startRect.top = m_opts.pageYOrigin;
-        d.line = QLine(LogicalToClient(QPointF(m_opts.pageXOrigin, m_opts.pageYOrigin)).toPoint(), QPoint());
+        d.startRect.left = m_view.m_opts.pageXOrigin;
+        d.startRect.top = m_view.m_opts.pageYOrigin;
+        d.line = QLine(m_view.LogicalToClient(QPointF(m_view.m_opts.pageXOrigin, m_view.m_opts.pageYOrigin)).toPoint(), QPoint());
     }
     const int x = d.startRect.left - total.x(), y = d.startRect.top - total.y();
-    if (x == m_opts.pageXOrigin && y == m_opts.pageYOrigin)
+    if (x == m_view.m_opts.pageXOrigin && y == m_view.m_opts.pageYOrigin)
         return;
-    m_opts.pageXOrigin = x;
-    m_opts.pageYOrigin = y;
+    m_view.m_opts.pageXOrigin = x;
+    m_view.m_opts.pageYOrigin = y;
     d.changed = true;
-    ScrollPointTo(x, y, d.line.p1().x(), d.line.p1().y(), true);
+    m_view.ScrollPointTo(x, y, d.line.p1().x(), d.line.p1().y(), true);
     ShowDragChange(d);
 }
 
-void CRelTreeView::DragTrees(DragState &d, const DragStep &step)
+void CRelTreeDrag::DragTrees(DragState &d, const DragStep &step)
 {
     if (!DragPastThreshold(d, step, kDragBoxThreshold) || step.delta.isNull())
         return;
-    for (const auto &l : m_layers) {
+    for (const auto &l : m_view.m_layers) {
         const bool tree = l->Kind() == kLayerTreeGroup;
         if (tree) {
             bool holds = false;
-            for (CRtNode *b : m_selBoxes)
+            for (CRtNode *b : m_view.m_selBoxes)
                 holds = holds || (b->tree && b->tree->group == l.get());
             if (holds)
                 l->Move(step.delta.x(), step.delta.y());
@@ -694,13 +698,13 @@ void CRelTreeView::DragTrees(DragState &d, const DragStep &step)
     ShowDragRelayout(d, false);
 }
 
-void CRelTreeView::DragFixedPoint(DragState &d, const DragStep &step)
+void CRelTreeDrag::DragFixedPoint(DragState &d, const DragStep &step)
 {
     const bool starting = !d.started;
     if (!DragPastThreshold(d, step, kDragBoxThreshold))
         return;
     if (starting) {
-        m_edited = true;
+        m_view.m_edited = true;
         // The couple takes in the space its ancestors spread it by, so the
         // partners move from where they stand.
         if (d.widen && d.widen->WidenCouple()) {
@@ -730,7 +734,7 @@ void CRelTreeView::DragFixedPoint(DragState &d, const DragStep &step)
     ShowDragChange(d);
 }
 
-void CRelTreeView::DragVertex(DragState &d, const DragStep &step)
+void CRelTreeDrag::DragVertex(DragState &d, const DragStep &step)
 {
     // The point and its two segments follow the mouse; Shift makes the
     // segment to the previous point level or upright.
@@ -746,7 +750,7 @@ void CRelTreeView::DragVertex(DragState &d, const DragStep &step)
     if (step.mods & Qt::ShiftModifier) {
         const int anchor = prev >= 0 ? prev : next;
         if (anchor >= 0)
-            at = ConstrainToAxis(line->ItemToDiagram(line->vertices[size_t(anchor)]), step.logical);
+            at = CRelTreeSelection::ConstrainToAxis(line->ItemToDiagram(line->vertices[size_t(anchor)]), step.logical);
     }
     d.startRect.left = at.x();
     d.startRect.top = at.y();
@@ -754,10 +758,10 @@ void CRelTreeView::DragVertex(DragState &d, const DragStep &step)
     for (int k : {prev, next})
         if (k >= 0)
             d.outlineLines.emplace_back(line->ItemToDiagram(line->vertices[size_t(k)]), at);
-    viewport()->update();
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::DragRotate(DragState &d, const DragStep &step)
+void CRelTreeDrag::DragRotate(DragState &d, const DragStep &step)
 {
     // The angle of the mouse around the item's centre, in tenths of a
     // degree clockwise from straight up.
@@ -768,15 +772,15 @@ void CRelTreeView::DragRotate(DragState &d, const DragStep &step)
     };
     d.code = (angle(step.logical) - angle(d.startLogical) + 3600) % 3600;
     d.outlineLines = {QLine(c, step.logical)};
-    viewport()->update();
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::DragPageGrid(DragState &d, const DragStep &step)
+void CRelTreeDrag::DragPageGrid(DragState &d, const DragStep &step)
 {
-    QPoint point = d.startLogical + (step.logical - ClientToLogical(QPointF(d.startClient)).toPoint());
+    QPoint point = d.startLogical + (step.logical - m_view.ClientToLogical(QPointF(d.startClient)).toPoint());
     if (step.mods & Qt::ControlModifier) {
         // The generation axis snaps to the nearest boundary between rows.
-        if (CRtTreeGroup *g = m_mainTree) {
+        if (CRtTreeGroup *g = m_view.m_mainTree) {
             int best = point.y(), dist = INT_MAX;
             const std::vector<CRtBand> &bands = g->Bands();
             for (const CRtBand &band : bands)
@@ -793,14 +797,14 @@ void CRelTreeView::DragPageGrid(DragState &d, const DragStep &step)
     d.startRect.left = point.x();
     d.startRect.top = point.y();
     d.moved = true;
-    PageGridFeedback(d, point);
-    viewport()->update();
+    m_view.Selection().PageGridFeedback(d, point);
+    m_view.viewport()->update();
 }
 
 // ---------------------------------------------------------------------------
 // Ending
 
-void CRelTreeView::DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers mods)
+void CRelTreeDrag::DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers mods)
 {
     if (!m_drag)
         return;
@@ -810,30 +814,30 @@ void CRelTreeView::DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers 
     m_resizing = false;
     switch (d.kind) {
     case DragState::kScroll:
-        if (m_toolMode == kToolPanning) {
-            m_toolMode = kToolPan;
-            OnSetCursor(client);
+        if (m_view.Selection().m_toolMode == CRelTreeView::kToolPanning) {
+            m_view.Selection().m_toolMode = CRelTreeView::kToolPan;
+            m_view.Selection().OnSetCursor(client);
         }
         break;
     case DragState::kTrackRect: {
         const QRect r = d.rubber.normalized();
         const bool usable = d.moved && r.left() < r.right() - 2 && r.top() < r.bottom() - 2;
-        if (d.purpose == kToolSelectArea) {
+        if (d.purpose == CRelTreeView::kToolSelectArea) {
             if (cancelled)
                 break;
             if (usable) {
-                m_toolMode = kToolNormal;
-                ZoomToRect(r, false);
+                m_view.Selection().m_toolMode = CRelTreeView::kToolNormal;
+                m_view.Geometry().ZoomToRect(r, false);
             } else {
-                viewport()->update();
-                UtMessageBox(this, QStringLiteral("Click and drag on the diagram to draw a stretchy box around the "
+                m_view.viewport()->update();
+                UtMessageBox(&m_view, QStringLiteral("Click and drag on the diagram to draw a stretchy box around the "
                                                   "area you wish to view.  Or, to cancel this action, click again "
                                                   "on the 'Select Area to View' button on the Diagram Toolbar."));
             }
         } else {
             if (!cancelled && usable)
-                SelectInRect(r);
-            m_toolMode = kToolNormal;
+                m_view.Selection().SelectInRect(r);
+            m_view.Selection().m_toolMode = CRelTreeView::kToolNormal;
         }
         break;
     }
@@ -842,9 +846,9 @@ void CRelTreeView::DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers 
     case DragState::kItems:
         if (!d.changed && !cancelled && d.item) {
             // A plain click on a selected item leaves it alone selected.
-            ClearSelection();
-            SelectItemOnClick(d.item, d.member);
-            NotifySelectionChanged();
+            m_view.Selection().ClearSelection();
+            m_view.Selection().SelectItemOnClick(d.item, d.member);
+            m_view.Selection().NotifySelectionChanged();
         }
         break;
     case DragState::kItemHandle:
@@ -858,94 +862,94 @@ void CRelTreeView::DragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers 
                 } else {
                     // The other selected items of the same kind take the
                     // handle to the same point.
-                    const QPoint logical = ClientToLogical(QPointF(client)).toPoint();
-                    for (CRtLayer *item : SelectedItems())
+                    const QPoint logical = m_view.ClientToLogical(QPointF(client)).toPoint();
+                    for (CRtLayer *item : m_view.Selection().SelectedItems())
                         if (item != d.item && item->Kind() == d.item->Kind())
                             DragAdjust(item, item->DiagramToItem(logical), d.handle);
-                    m_edited = true;
+                    m_view.m_edited = true;
                 }
             }
-            UpdateSelectionPanes();
-            InvalidateDiagram();
-            viewport()->update();
+            m_view.Selection().UpdateSelectionPanes();
+            m_view.InvalidateDiagram();
+            m_view.viewport()->update();
             break;
         }
         if (!cancelled && d.moved) {
-            const QPoint logical = ClientToLogical(QPointF(client)).toPoint();
+            const QPoint logical = m_view.ClientToLogical(QPointF(client)).toPoint();
             const QPoint p = d.item->DiagramToItem(logical);
             const bool fromCentre = mods & Qt::ControlModifier;
-            for (CRtLayer *item : SelectedItems())
+            for (CRtLayer *item : m_view.Selection().SelectedItems())
                 item->ResizeByHandle(item == d.item ? d.startRect : item->GetRect(), p, d.handle, fromCentre,
                                      (mods & Qt::ShiftModifier) || item->lockAspect);
-            m_edited = true;
+            m_view.m_edited = true;
         }
-        InvalidateDiagram();
+        m_view.InvalidateDiagram();
         break;
     case DragState::kBoxHandle:
         RelayoutKeepingAnchor(d.box, d.group, false);
-        InvalidateDiagram();
+        m_view.InvalidateDiagram();
         break;
     case DragState::kBoxes:
     case DragState::kBar:
     case DragState::kTrees:
     case DragState::kDiagram:
         if (d.changed) {
-            m_edited = true;
-            m_scrollDirty = true;
+            m_view.m_edited = true;
+            m_view.Geometry().m_scrollDirty = true;
         } else if (d.selectOnNoMove && d.box && !cancelled) {
-            SelectBox(d.box, true, true, true, false);
+            m_view.Selection().SelectBox(d.box, true, true, true, false);
         }
-        InvalidateDiagram();
+        m_view.InvalidateDiagram();
         break;
     case DragState::kAddRelative:
         if (cancelled) {
-            emit statusTextChanged(QString());
-            viewport()->update();
+            emit m_view.statusTextChanged(QString());
+            m_view.viewport()->update();
         } else {
             AddRelativeEnd(d, client, mods);
         }
         break;
     case DragState::kFixedPoint:
         if (d.changed)
-            m_scrollDirty = true;
+            m_view.Geometry().m_scrollDirty = true;
         else if (d.selectOnNoMove && d.box && !cancelled)
-            SelectBox(d.box, true, true, true, false);
-        InvalidateDiagram();
+            m_view.Selection().SelectBox(d.box, true, true, true, false);
+        m_view.InvalidateDiagram();
         break;
     case DragState::kVertex:
         if (!cancelled && d.moved) {
             auto *line = static_cast<CRtItemLine *>(d.item);
             line->DragVertex(d.handle, line->DiagramToItem(QPoint(d.startRect.left, d.startRect.top)));
-            m_edited = true;
+            m_view.m_edited = true;
         }
-        InvalidateDiagram();
+        m_view.InvalidateDiagram();
         break;
     case DragState::kRotate:
         if (!cancelled && d.moved && d.code) {
-            for (CRtLayer *item : SelectedItems())
+            for (CRtLayer *item : m_view.Selection().SelectedItems())
                 item->Rotate(d.code, mods & Qt::ShiftModifier);
-            m_edited = true;
+            m_view.m_edited = true;
         }
-        InvalidateDiagram();
+        m_view.InvalidateDiagram();
         break;
     case DragState::kPageGrid:
         if (!cancelled && d.moved) {
-            m_opts.pageXOrigin = d.startRect.left;
-            m_opts.pageYOrigin = d.startRect.top;
-            ComputePageMetrics();
-            m_scrollDirty = true;
+            m_view.m_opts.pageXOrigin = d.startRect.left;
+            m_view.m_opts.pageYOrigin = d.startRect.top;
+            m_view.ComputePageMetrics();
+            m_view.Geometry().m_scrollDirty = true;
         }
         // The print settings (the page origin among them) become the
         // defaults of the next diagram.
-        DefaultOptions().CopySection(m_opts, 3);
-        InvalidateDiagram();
+        CRelTreeView::DefaultOptions().CopySection(m_view.m_opts, 3);
+        m_view.InvalidateDiagram();
         break;
     }
-    UpdateSelectionPanes();
-    viewport()->update();
+    m_view.Selection().UpdateSelectionPanes();
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::CancelTracking()
+void CRelTreeDrag::CancelTracking()
 {
     if (m_drag)
         DragEnd(true, m_drag->lastClient, Qt::NoModifier);
@@ -955,7 +959,7 @@ void CRelTreeView::CancelTracking()
 // ---------------------------------------------------------------------------
 // Laying out again around an anchor
 
-void CRelTreeView::RelayoutKeepingAnchor(CRtNode *box, CRtTreeGroup *tree, bool noCrossCompensation)
+void CRelTreeDrag::RelayoutKeepingAnchor(CRtNode *box, CRtTreeGroup *tree, bool noCrossCompensation)
 {
     // The anchor's place in its row: its centre less the drop it was given.
     const auto reference = [&]() -> QPoint {
@@ -964,17 +968,17 @@ void CRelTreeView::RelayoutKeepingAnchor(CRtNode *box, CRtTreeGroup *tree, bool 
         return tree ? tree->GetOrigin() : QPoint();
     };
     const QPoint before = reference();
-    RelayoutTrees();
+    m_view.RelayoutTrees();
     if (tree && box) {
         const QPoint after = reference();
         const int dx = noCrossCompensation ? 0 : before.x() - after.x();
         const int dy = before.y() - after.y();
         if (dx || dy) {
             tree->MoveOrigin(dx, dy);
-            RelayoutTrees();
+            m_view.RelayoutTrees();
         }
     }
-    m_scrollDirty = true;
+    m_view.Geometry().m_scrollDirty = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -1055,34 +1059,34 @@ bool InDescendantRows(const CRtNode *box)
 
 } // namespace
 
-void CRelTreeView::SetFixedPointBox(CRtNode *box)
+void CRelTreeDrag::SetFixedPointBox(CRtNode *box)
 {
     if (box) {
         m_fixedPointBox = box;
-        if (m_moveMode == kMoveFixedPoint)
-            NotifySelectionChanged();   // the mode stays: tell the listeners of the new point
+        if (m_moveMode == CRelTreeView::kMoveFixedPoint)
+            m_view.Selection().NotifySelectionChanged();   // the mode stays: tell the listeners of the new point
         else
-            SetMoveMode(kMoveFixedPoint);
+            m_view.SetMoveMode(CRelTreeView::kMoveFixedPoint);
         return;
     }
     m_fixedPointBox = nullptr;
-    NotifySelectionChanged();
+    m_view.Selection().NotifySelectionChanged();
 }
 
-void CRelTreeView::CanShiftSelectedBox(bool *spouseEarlier, bool *spouseLater, bool *siblingEarlier,
+void CRelTreeDrag::CanShiftSelectedBox(bool *spouseEarlier, bool *spouseLater, bool *siblingEarlier,
                                        bool *siblingLater) const
 {
     *spouseEarlier = *spouseLater = *siblingEarlier = *siblingLater = false;
-    if (m_selBoxes.size() != 1 || !InDescendantRows(m_selBoxes.front()))
+    if (m_view.m_selBoxes.size() != 1 || !InDescendantRows(m_view.m_selBoxes.front()))
         return;
-    CRtNode *box = m_selBoxes.front();
+    CRtNode *box = m_view.m_selBoxes.front();
     if (box->GetBoxKind() == kBoxSpouse) {
         if (CRtNodeFam *owner = static_cast<CRtNodeSpoz *>(box)->owner)
             owner->CanMoveSpouse(spouseEarlier, spouseLater);
         return;
     }
     auto *f = static_cast<CRtNodeFam *>(box);
-    const CTreeOpts &o = f->tree && f->tree->group ? f->tree->group->Options() : m_opts;
+    const CTreeOpts &o = f->tree && f->tree->group ? f->tree->group->Options() : m_view.m_opts;
     if (o.spouseOption == 2 && !o.useDuplicatesWithSpouses) {
         // One box per person with the spouses around it: the person's box
         // moves past a spouse shown on that side (the spouse changes sides),
@@ -1098,49 +1102,49 @@ void CRelTreeView::CanShiftSelectedBox(bool *spouseEarlier, bool *spouseLater, b
         f->CanMoveSibling(siblingEarlier, siblingLater);
 }
 
-bool CRelTreeView::ShiftSpouseBox(bool later)
+bool CRelTreeDrag::ShiftSpouseBox(bool later)
 {
-    if (m_selBoxes.size() != 1)
+    if (m_view.m_selBoxes.size() != 1)
         return false;
-    CRtNode *box = m_selBoxes.front();
+    CRtNode *box = m_view.m_selBoxes.front();
     if (!InDescendantRows(box))
         return false;
     if (m_fixedPointBox) {
         SetFixedPointBox(nullptr);
-        viewport()->update();
+        m_view.viewport()->update();
     }
     CRtNodeFam *f = box->GetBoxKind() == kBoxFamily ? static_cast<CRtNodeFam *>(box) : nullptr;
     const bool principal = f && ShownPrincipal(f->set) == f;
     if (!(later ? box->MoveLater() : box->MoveEarlier()))
         return false;
-    m_edited = true;
+    m_view.m_edited = true;
     CRtNode *keep = f;
     if (principal && !box->visible) {
         // The family's box went out of sight with its spouses: the set's
         // box now shown stands for it.
         keep = ShownPrincipal(f->set);
         if (keep)
-            SelectBox(keep, true, false, true, false);
+            m_view.Selection().SelectBox(keep, true, false, true, false);
     }
     if (box->tree)
         box->tree->boxesChanged = true;
-    RelayoutTrees();
-    InvalidateDiagram();
+    m_view.RelayoutTrees();
+    m_view.InvalidateDiagram();
     if (keep && keep->visible)
-        BringBoxIntoView(keep, false);
+        m_view.BoxCommands().BringBoxIntoView(keep, false);
     else if (box->visible)
-        BringBoxIntoView(box, false);
-    PruneSelection();
-    RefreshMovementControlBox();
-    viewport()->update();
+        m_view.BoxCommands().BringBoxIntoView(box, false);
+    m_view.BoxCommands().PruneSelection();
+    m_view.RefreshMovementControlBox();
+    m_view.viewport()->update();
     return true;
 }
 
-bool CRelTreeView::ShiftSiblingBox(bool earlier)
+bool CRelTreeDrag::ShiftSiblingBox(bool earlier)
 {
-    if (m_selBoxes.size() != 1)
+    if (m_view.m_selBoxes.size() != 1)
         return false;
-    CRtNode *box = m_selBoxes.front();
+    CRtNode *box = m_view.m_selBoxes.front();
     if (box->GetBoxKind() != kBoxFamily || !box->visible || !InDescendantRows(box))
         return false;
     auto *f = static_cast<CRtNodeFam *>(box);
@@ -1166,19 +1170,19 @@ bool CRelTreeView::ShiftSiblingBox(bool earlier)
             if (CountsAsShown((*list)[i].get()))
                 past = (*list)[i].get();
     } else {
-        past = GetNextShownSibling(set);
+        past = CRelTreeBoxCommands::GetNextShownSibling(set);
     }
     if (!past || past == set)
         return false;
     if (m_fixedPointBox) {
         SetFixedPointBox(nullptr);
-        viewport()->update();
+        m_view.viewport()->update();
     }
     std::unique_ptr<CRtSet> moving = std::move((*list)[at]);
     list->erase(list->begin() + std::ptrdiff_t(at));
     const size_t target = indexOf(past);
     list->insert(list->begin() + std::ptrdiff_t(earlier ? target : target + 1), std::move(moving));
-    m_edited = true;
+    m_view.m_edited = true;
     const bool matches = MatchesRecordOrder(*list, set->parentBox, set->tree);
     if (set->parentBox)
         set->parentBox->ChangeFlags(0x40, !matches);
@@ -1186,21 +1190,21 @@ bool CRelTreeView::ShiftSiblingBox(bool earlier)
         set->tree->treeFlags = matches ? quint16(set->tree->treeFlags & ~0x1) : quint16(set->tree->treeFlags | 0x1);
     if (set->tree)
         set->tree->boxesChanged = true;
-    RelayoutTrees();
-    InvalidateDiagram();
+    m_view.RelayoutTrees();
+    m_view.InvalidateDiagram();
     if (f->visible)
-        BringBoxIntoView(f, false);
-    PruneSelection();
-    m_fullRepaint = true;
-    RefreshMovementControlBox();
-    viewport()->update();
+        m_view.BoxCommands().BringBoxIntoView(f, false);
+    m_view.BoxCommands().PruneSelection();
+    m_view.m_fullRepaint = true;
+    m_view.RefreshMovementControlBox();
+    m_view.viewport()->update();
     return true;
 }
 
-void CRelTreeView::OnMovementControlBoxClosed()
+void CRelTreeDrag::OnMovementControlBoxClosed()
 {
-    if (m_moveMode != kMoveOff)
-        SetMoveMode(kMoveOff);
+    if (m_moveMode != CRelTreeView::kMoveOff)
+        m_view.SetMoveMode(CRelTreeView::kMoveOff);
 }
 
 void CRelTreeView::RefreshMovementControlBox()
@@ -1236,7 +1240,7 @@ bool CRelTreeView::ResetChildBars()
             box->tree->boxesChanged = true;
     }
     if (changed)
-        AfterTreesChanged(true, true);
+        m_boxCommands->AfterTreesChanged(true, true);
     return changed;
 }
 
@@ -1245,9 +1249,9 @@ bool CRelTreeView::ResetChildBars()
 
 // Moves within the row: a bar moved off its row's place is offered its place
 // back (true on OK).
-bool CRelTreeView::AskReattachBar()
+bool CRelTreeDrag::AskReattachBar()
 {
-    return UtMessageBox(this,
+    return UtMessageBox(&m_view,
                         QStringLiteral("You have elected to move items within the row/column that they are attached "
                                        "to.  But the bar you have chosen to move is no longer attached to any "
                                        "row/column.  Do you wish to re-attach it to its row/column now?"),
@@ -1255,7 +1259,7 @@ bool CRelTreeView::AskReattachBar()
            == kIdOk;
 }
 
-void CRelTreeView::StartDragTreeBar(CRtTree *tree, int code, QPoint client)
+void CRelTreeDrag::StartDragTreeBar(CRtTree *tree, int code, QPoint client)
 {
     if (!tree || !tree->group)
         return;
@@ -1266,11 +1270,11 @@ void CRelTreeView::StartDragTreeBar(CRtTree *tree, int code, QPoint client)
             tree->parentsFollow = true;
             RtSetTreeBarRise(*tree, 0, false);
             tree->AttachRows(true);
-            m_edited = true;
-            RelayoutTrees();
-            m_fullRepaint = true;
-            InvalidateDiagram();
-            viewport()->update();
+            m_view.m_edited = true;
+            m_view.RelayoutTrees();
+            m_view.m_fullRepaint = true;
+            m_view.InvalidateDiagram();
+            m_view.viewport()->update();
         }
         return;
     }
@@ -1283,18 +1287,22 @@ void CRelTreeView::StartDragTreeBar(CRtTree *tree, int code, QPoint client)
     // the band top by the tree's root-row offset.
     d->barStart = tree->rootRowOffset > 0 ? -tree->rootRowOffset : RtTreeBarRise(*tree);
     d->barCrossStart = tree->parentsOffsetX;
-    StartTracking(std::move(d), client);
+    m_view.Selection().StartTracking(std::move(d), client);
 }
 
-bool CRelTreeView::ResetSubTreeBars()
+bool CRelTreeDrag::ResetSubTreeBars()
 {
-    if (!RtResetSubTreeBars(m_selBoxes))
+    if (!RtResetSubTreeBars(m_view.m_selBoxes))
         return false;
-    AfterTreesChanged(false, true);
+    m_view.BoxCommands().AfterTreesChanged(false, true);
     return true;
 }
 
-bool CRelTreeView::CanResetSubTreeBars() const
+bool CRelTreeDrag::CanResetSubTreeBars() const
 {
-    return std::any_of(m_selBoxes.begin(), m_selBoxes.end(), [](const CRtNode *b) { return RtHeadsSubTree(*b); });
+    return std::any_of(m_view.m_selBoxes.begin(), m_view.m_selBoxes.end(), [](const CRtNode *b) { return RtHeadsSubTree(*b); });
 }
+
+CRelTreeDrag::CRelTreeDrag(CRelTreeView &view) : m_view(view) {}
+
+CRelTreeDrag::~CRelTreeDrag() = default;

@@ -1,6 +1,8 @@
 // The Diagram Window's duplicate registry pass and links, and its statistics.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreecommands.h"
 
 #include "diagram/engine/rtdups.h"
 #include "diagram/engine/rtlayer.h"
@@ -18,20 +20,20 @@
 
 #include <unordered_set>
 
-CRtDupMap &CRelTreeView::DupMap()
+CRtDupMap &CRelTreeBoxCommands::DupMap()
 {
     if (!m_dupMap) {
         m_dupMap = std::make_unique<CRtDupMap>();
-        m_dupMap->SetOwner(&m_opts);
+        m_dupMap->SetOwner(&m_view.m_opts);
     }
     return *m_dupMap;
 }
 
-void CRelTreeView::RefreshDuplicates(bool closeBranches)
+void CRelTreeBoxCommands::RefreshDuplicates(bool closeBranches)
 {
     CRtDupMap &map = DupMap();
     map.ClearBoxes(true);
-    if (!m_opts.dupsCheckFor)
+    if (!m_view.m_opts.dupsCheckFor)
         return;
     // The walk's side: the registry; selection is not touched.
     struct Host : CRtVisitHost
@@ -44,7 +46,7 @@ void CRelTreeView::RefreshDuplicates(bool closeBranches)
         void AddFamilyBox(CRtNode *box, int kind, CFamRec *family) override { map.AddFamilyBox(box, kind, family); }
     } host(map);
     std::vector<CRtTreeGroup *> groups;
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
             groups.push_back(static_cast<CRtTreeGroup *>(l.get()));
     // Counting runs over every tree first, so a record shown once in each
@@ -58,9 +60,9 @@ void CRelTreeView::RefreshDuplicates(bool closeBranches)
     map.FinishRegistration();
 }
 
-void CRelTreeView::DrawDuplicateLinks(QPainter &painter, const QRect &clip)
+void CRelTreeBoxCommands::DrawDuplicateLinks(QPainter &painter, const QRect &clip)
 {
-    if (!m_dupMap || !m_opts.dupsCheckFor || !m_opts.dupsShowLinks)
+    if (!m_dupMap || !m_view.m_opts.dupsCheckFor || !m_view.m_opts.dupsShowLinks)
         return;
     m_dupMap->DrawLinks(painter, clip.isEmpty() ? nullptr : &clip);
 }
@@ -87,11 +89,11 @@ QString ScalingText(int scaling)
 
 } // namespace
 
-CRelTreeView::DiagramStatistics CRelTreeView::CountStatistics() const
+CRelTreeView::DiagramStatistics CRelTreeBoxCommands::CountStatistics() const
 {
     DiagramStatistics s;
     std::unordered_set<const CIndRec *> people;
-    for (const auto &l : m_layers) {
+    for (const auto &l : m_view.m_layers) {
         if (l->Kind() != kLayerTreeGroup)
             continue;
         ++s.trees;
@@ -100,7 +102,7 @@ CRelTreeView::DiagramStatistics CRelTreeView::CountStatistics() const
             if (const auto *person = dynamic_cast<const CIndRec *>(b->GetRecord()))
                 people.insert(person);
             // One box per marriage shows the spouse in the family box.
-            if (b->GetBoxKind() == kBoxFamily && m_opts.spouseOption == 1) {
+            if (b->GetBoxKind() == kBoxFamily && m_view.m_opts.spouseOption == 1) {
                 const auto *f = static_cast<const CRtNodeFam *>(b);
                 if (f->family)
                     if (const CIndRec *spouse = f->family->GetOtherPartner(f->Person()))
@@ -112,29 +114,29 @@ CRelTreeView::DiagramStatistics CRelTreeView::CountStatistics() const
     return s;
 }
 
-QString CRelTreeView::StatisticsText() const
+QString CRelTreeBoxCommands::StatisticsText() const
 {
     const DiagramStatistics s = CountStatistics();
-    const RtRect extent = GetDiagramExtent();
+    const RtRect extent = m_view.Geometry().GetDiagramExtent();
     int rows = 1, cols = 1;
-    GetPageGrid(nullptr, &rows, &cols);
+    m_view.Geometry().GetPageGrid(nullptr, &rows, &cols);
     QString pages;
     if (rows * cols > 1)
         pages = QStringLiteral("%1 (%2 x %3)").arg(rows * cols).arg(rows).arg(cols);
-    else if (rows * cols == 1 && CountLayers() > 0)
+    else if (rows * cols == 1 && m_view.CountLayers() > 0)
         pages = QStringLiteral("1");
     else
         pages = QStringLiteral("-");
-    const RtPrinterPage &p = m_printerPage;
-    const int L = m_logicalDpi > 0 ? m_logicalDpi : 300;
-    const int scaling = m_opts.scaling > 0 ? m_opts.scaling : 10000;
+    const RtPrinterPage &p = m_view.Geometry().m_printerPage;
+    const int L = m_view.m_logicalDpi > 0 ? m_view.m_logicalDpi : 300;
+    const int scaling = m_view.m_opts.scaling > 0 ? m_view.m_opts.scaling : 10000;
     auto inch = [](qint64 pixels, int dpi) { return dpi > 0 ? pixels * 1000 / dpi : 0; };
     // Diagram units as printed at the scaling, in thousandths of an inch.
     auto printed = [&](qint64 units) { return units * 1000 / L * scaling / 10000; };
     const bool valid = p.IsValid();
     const qint64 pageW = valid ? inch(p.physW, p.dpiX) : 0, pageH = valid ? inch(p.physH, p.dpiY) : 0;
-    const qint64 printW = valid ? inch(m_printable.width, p.dpiX) : 0;
-    const qint64 printH = valid ? inch(m_printable.height, p.dpiY) : 0;
+    const qint64 printW = valid ? inch(m_view.Geometry().m_printable.width, p.dpiX) : 0;
+    const qint64 printH = valid ? inch(m_view.Geometry().m_printable.height, p.dpiY) : 0;
     const qint64 top = valid ? inch(p.offY, p.dpiY) : 0, left = valid ? inch(p.offX, p.dpiX) : 0;
     const qint64 bottom = valid ? inch(p.physH - p.offY - p.vertRes, p.dpiY) : 0;
     const qint64 right = valid ? inch(p.physW - p.offX - p.horzRes, p.dpiX) : 0;
@@ -164,13 +166,13 @@ QString CRelTreeView::StatisticsText() const
         const int sdx = screen ? int(screen->logicalDotsPerInchX()) : 96;
         const int sdy = screen ? int(screen->logicalDotsPerInchY()) : 96;
         text += QStringLiteral("\r\n\r\n---- Technical Data ----\r\n");
-        text += QStringLiteral("Page dimensions (diagram units):\r\n    Width=%1\r\n    Height=%2\r\n").arg(m_pageLogW).arg(m_pageLogH);
+        text += QStringLiteral("Page dimensions (diagram units):\r\n    Width=%1\r\n    Height=%2\r\n").arg(m_view.Geometry().m_pageLogW).arg(m_view.Geometry().m_pageLogH);
         text += QStringLiteral("Page dimensions (printer pixels):\r\n    Width=%1\r\n    Height=%2\r\n")
-                    .arg(m_printable.width)
-                    .arg(m_printable.height);
+                    .arg(m_view.Geometry().m_printable.width)
+                    .arg(m_view.Geometry().m_printable.height);
         text += QStringLiteral("Page dimensions (screen pixels):\r\n    Width=%1\r\n    Height=%2\r\n")
-                    .arg(m_pageScreenW)
-                    .arg(m_pageScreenH);
+                    .arg(m_view.Geometry().m_pageScreenW)
+                    .arg(m_view.Geometry().m_pageScreenH);
         text += QStringLiteral("Logical DPI:\r\n    (horz)=%1\r\n    (vert)=%1\r\n").arg(L);
         text += QStringLiteral("Printer usable page dimensions (millimeters):\r\n    (horz)=%1\r\n    (vert)=%2\r\n")
                     .arg(p.mmW)
@@ -183,14 +185,14 @@ QString CRelTreeView::StatisticsText() const
                     .arg(pixels.width())
                     .arg(pixels.height());
         text += QStringLiteral("Screen DPI:\r\n    (horz)=%1\r\n    (vert)=%2\r\n").arg(sdx).arg(sdy);
-        text += QStringLiteral("Zoom:\r\n    (level)=%1\r\n    (width)=%2\r\n").arg(m_zoom).arg(m_pageLogW + m_zoom);
+        text += QStringLiteral("Zoom:\r\n    (level)=%1\r\n    (width)=%2\r\n").arg(m_view.Geometry().m_zoom).arg(m_view.Geometry().m_pageLogW + m_view.Geometry().m_zoom);
     }
     return text;
 }
 
 bool CRelTreeView::ShowStatistics(const QString &outputPath)
 {
-    const QString text = StatisticsText();
+    const QString text = m_boxCommands->StatisticsText();
     if (!outputPath.isEmpty())
         return UtSaveStringAsUtf16(outputPath, text, true);
     CRtDiagramStatsDlg dlg(this, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

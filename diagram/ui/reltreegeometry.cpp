@@ -3,6 +3,10 @@
 // wheel, centring on the root and viewing the whole diagram.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreebuild.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreepaint.h"
+#include "diagram/ui/reltreegeometry.h"
 
 #include "diagram/engine/rtlayer.h"
 #include "diagram/engine/rtpersonbox.h"
@@ -80,54 +84,54 @@ int RelTreeMarginAxis(int res, int phys, int off, int dpi, int marginLead, int m
 
 } // namespace
 
-RtPrintableArea CRelTreeView::GetPrintableArea(const RtPrinterPage &page, bool applyMargins) const
+RtPrintableArea CRelTreeGeometry::GetPrintableArea(const RtPrinterPage &page, bool applyMargins) const
 {
     RtPrintableArea a;
     a.width = page.horzRes;
     a.height = page.vertRes;
     if (!applyMargins)
         return a;
-    a.x = RelTreeMarginAxis(page.horzRes, page.physW, page.offX, page.dpiX, m_opts.marginLeft, m_opts.marginRight,
+    a.x = RelTreeMarginAxis(page.horzRes, page.physW, page.offX, page.dpiX, m_view.m_opts.marginLeft, m_view.m_opts.marginRight,
                             &a.width);
-    a.y = RelTreeMarginAxis(page.vertRes, page.physH, page.offY, page.dpiY, m_opts.marginTop, m_opts.marginBottom,
+    a.y = RelTreeMarginAxis(page.vertRes, page.physH, page.offY, page.dpiY, m_view.m_opts.marginTop, m_view.m_opts.marginBottom,
                             &a.height);
     return a;
 }
 
 void CRelTreeView::SetPrinterPage(const RtPrinterPage &page)
 {
-    m_printerPage = page;
+    m_geometry->m_printerPage = page;
     ComputePageMetrics();
-    m_scrollDirty = true;
+    m_geometry->m_scrollDirty = true;
     viewport()->update();
 }
 
 void CRelTreeView::ComputePageMetrics()
 {
-    if (!m_printerPage.IsValid()) {
+    if (!m_geometry->m_printerPage.IsValid()) {
         // Without a printer page: an A4 sheet in the orientation the options
         // ask for, as a PDF file of the diagram would have.
         const QPageLayout layout(QPageSize(QPageSize::A4),
                                  m_opts.printLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                  QMarginsF());
-        m_printerPage = RtPrinterPage::FromLayout(layout, 300);
+        m_geometry->m_printerPage = RtPrinterPage::FromLayout(layout, 300);
     }
-    const RtPrinterPage &p = m_printerPage;
-    m_printable = GetPrintableArea(p, true);
-    m_printerDpiY = p.dpiY;
-    m_pageMmW = p.mmW;
-    m_pageMmH = p.mmH;
+    const RtPrinterPage &p = m_geometry->m_printerPage;
+    m_geometry->m_printable = m_geometry->GetPrintableArea(p, true);
+    m_geometry->m_printerDpiY = p.dpiY;
+    m_geometry->m_pageMmW = p.mmW;
+    m_geometry->m_pageMmH = p.mmH;
     const int screenX = logicalDpiX() > 0 ? logicalDpiX() : 96;
     const int screenY = logicalDpiY() > 0 ? logicalDpiY() : 96;
-    m_pageScreenW = RtMulDiv(m_printable.width, screenX, p.dpiX);
-    m_pageScreenH = RtMulDiv(m_printable.height, screenY, p.dpiY);
-    m_pageLogW0 = m_pageLogW = RtMulDiv(m_logicalDpi, m_printable.width, p.dpiX);
-    m_pageLogH0 = m_pageLogH = RtMulDiv(m_logicalDpi, m_printable.height, p.dpiY);
+    m_geometry->m_pageScreenW = RtMulDiv(m_geometry->m_printable.width, screenX, p.dpiX);
+    m_geometry->m_pageScreenH = RtMulDiv(m_geometry->m_printable.height, screenY, p.dpiY);
+    m_geometry->m_pageLogW0 = m_geometry->m_pageLogW = RtMulDiv(m_logicalDpi, m_geometry->m_printable.width, p.dpiX);
+    m_geometry->m_pageLogH0 = m_geometry->m_pageLogH = RtMulDiv(m_logicalDpi, m_geometry->m_printable.height, p.dpiY);
     if (m_opts.scaling < 1)
         m_opts.scaling = 10000;
     if (m_opts.scaling != 10000) {
-        m_pageLogW = RtMulDiv(m_pageLogW0, 10000, m_opts.scaling);
-        m_pageLogH = RtMulDiv(m_pageLogH0, 10000, m_opts.scaling);
+        m_geometry->m_pageLogW = RtMulDiv(m_geometry->m_pageLogW0, 10000, m_opts.scaling);
+        m_geometry->m_pageLogH = RtMulDiv(m_geometry->m_pageLogH0, 10000, m_opts.scaling);
     }
 }
 
@@ -141,11 +145,11 @@ void CRelTreeView::UpdatePageMetrics()
 // ---------------------------------------------------------------------------
 // Extent and page grid
 
-RtRect CRelTreeView::GetDiagramExtent(bool withDrawnItems, bool ignoreButtonRoom) const
+RtRect CRelTreeGeometry::GetDiagramExtent(bool withDrawnItems, bool ignoreButtonRoom) const
 {
     RtRect e;
     bool any = false;
-    for (const auto &l : m_layers) {
+    for (const auto &l : m_view.m_layers) {
         if (l->Kind() != kLayerTreeGroup && !withDrawnItems)
             continue;
         const RtRect r = l->GetRect();
@@ -161,15 +165,15 @@ RtRect CRelTreeView::GetDiagramExtent(bool withDrawnItems, bool ignoreButtonRoom
             e.bottom = qMin(e.bottom, r.bottom);
         }
     }
-    if (any && m_mainTree)
-        m_relColumns.AddToExtent(e, m_mainTree->orientation);
-    if (any && m_opts.showExpansionButtons && !ignoreButtonRoom) {
+    if (any && m_view.m_mainTree)
+        m_view.Builder().m_relColumns.AddToExtent(e, m_view.m_mainTree->orientation);
+    if (any && m_view.m_opts.showExpansionButtons && !ignoreButtonRoom) {
         // Room below the youngest and above the oldest generation, on the
         // sides the orientation turns them to.
-        const int d = qMax(m_opts.Dim(kDimAlignedButton), m_opts.Dim(kDimUnalignedButton));
-        const int below = m_opts.contents != kKindAncestors ? d : 0;
-        const int above = m_opts.contents != kKindDescendants ? d : 0;
-        switch (m_mainTree ? m_mainTree->orientation.orientation : 0) {
+        const int d = qMax(m_view.m_opts.Dim(kDimAlignedButton), m_view.m_opts.Dim(kDimUnalignedButton));
+        const int below = m_view.m_opts.contents != kKindAncestors ? d : 0;
+        const int above = m_view.m_opts.contents != kKindDescendants ? d : 0;
+        switch (m_view.m_mainTree ? m_view.m_mainTree->orientation.orientation : 0) {
         case 1: e.right += below; e.left -= above; break;
         case 2: e.left -= below; e.right += above; break;
         case 3: e.top += below; e.bottom -= above; break;
@@ -192,21 +196,21 @@ int RelTreeFloorMod(long long a, int m)
 
 } // namespace
 
-void CRelTreeView::GetPageGrid(QPoint *topLeft, int *rows, int *columns) const
+void CRelTreeGeometry::GetPageGrid(QPoint *topLeft, int *rows, int *columns) const
 {
     const int w = m_pageLogW > 0 ? m_pageLogW : 1;
     const int h = m_pageLogH > 0 ? m_pageLogH : 1;
-    int x0 = m_opts.pageXOrigin;
+    int x0 = m_view.m_opts.pageXOrigin;
     if (x0 < 0 || x0 >= w) {
         const int m = std::abs(x0) % w;
         x0 = x0 < 0 ? (m ? w - m : 0) : m;
     }
-    int y0 = m_opts.pageYOrigin;
+    int y0 = m_view.m_opts.pageYOrigin;
     if (y0 < 0 || y0 >= h) {
         const int m = std::abs(y0) % h;
         y0 = y0 < 0 ? (m ? h - m : 0) : m;
     }
-    const RtRect e = GetDiagramExtent(true, m_opts.neverPrintExpansionButtons != 0);
+    const RtRect e = GetDiagramExtent(true, m_view.m_opts.neverPrintExpansionButtons != 0);
     // The largest grid line not right of the extent's left; y0 >= top > y0 - h.
     x0 = e.left - RelTreeFloorMod((long long)e.left - x0, w);
     y0 = e.top + RelTreeFloorMod((long long)y0 - e.top, h);
@@ -220,7 +224,7 @@ void CRelTreeView::GetPageGrid(QPoint *topLeft, int *rows, int *columns) const
         *columns = qMax(1, c);
 }
 
-RtRect CRelTreeView::GetPageRect(int page) const
+RtRect CRelTreeGeometry::GetPageRect(int page) const
 {
     QPoint tl;
     int rows = 0, cols = 0;
@@ -245,21 +249,21 @@ RtRect CRelTreeView::GetPageRect(int page) const
 int CRelTreeView::PageCount() const
 {
     int rows = 0, cols = 0;
-    GetPageGrid(nullptr, &rows, &cols);
+    m_geometry->GetPageGrid(nullptr, &rows, &cols);
     return rows * cols;
 }
 
-void CRelTreeView::CentrePageGrid()
+void CRelTreeGeometry::CentrePageGrid()
 {
     if (m_pageLogW <= 0 || m_pageLogH <= 0)
-        ComputePageMetrics();
+        m_view.ComputePageMetrics();
     const int w = m_pageLogW, h = m_pageLogH;
     if (w <= 0 || h <= 0)
         return;
     const RtRect e = GetDiagramExtent(true, true);
-    m_opts.pageXOrigin = e.left - (w - e.Width() % w) / 2;
+    m_view.m_opts.pageXOrigin = e.left - (w - e.Width() % w) / 2;
     const int s = (h - e.Height() % h) / 2;
-    m_opts.pageYOrigin = m_opts.contents != kKindAncestors ? e.top + s : e.bottom - s;
+    m_view.m_opts.pageYOrigin = m_view.m_opts.contents != kKindAncestors ? e.top + s : e.bottom - s;
 }
 
 // ---------------------------------------------------------------------------
@@ -270,7 +274,7 @@ QSize CRelTreeView::ClientSize() const
     return viewport()->size();
 }
 
-void CRelTreeView::GetWindowExtents(int *x, int *y) const
+void CRelTreeGeometry::GetWindowExtents(int *x, int *y) const
 {
     const int w = m_pageLogW, h = m_pageLogH;
     if (m_zoom < 0 && w > 0) {
@@ -282,7 +286,7 @@ void CRelTreeView::GetWindowExtents(int *x, int *y) const
     }
 }
 
-void CRelTreeView::GetViewportExtents(int *x, int *y) const
+void CRelTreeGeometry::GetViewportExtents(int *x, int *y) const
 {
     const int w = m_pageLogW, h = m_pageLogH;
     if (m_zoom <= 0 || w <= 0) {
@@ -297,44 +301,44 @@ void CRelTreeView::GetViewportExtents(int *x, int *y) const
 QPointF CRelTreeView::LogicalToClient(QPointF logical) const
 {
     int wx, wy, vx, vy;
-    GetWindowExtents(&wx, &wy);
-    GetViewportExtents(&vx, &vy);
+    m_geometry->GetWindowExtents(&wx, &wy);
+    m_geometry->GetViewportExtents(&vx, &vy);
     const QSize c = ClientSize();
     if (wx == 0 || wy == 0)
-        return QPointF(c.width() / 2 - m_scrollX, c.height() / 2 - m_scrollY);
-    return QPointF(c.width() / 2 - m_scrollX + logical.x() * vx / wx,
-                   c.height() / 2 - m_scrollY + logical.y() * vy / wy);
+        return QPointF(c.width() / 2 - m_geometry->m_scrollX, c.height() / 2 - m_geometry->m_scrollY);
+    return QPointF(c.width() / 2 - m_geometry->m_scrollX + logical.x() * vx / wx,
+                   c.height() / 2 - m_geometry->m_scrollY + logical.y() * vy / wy);
 }
 
 QPointF CRelTreeView::ClientToLogical(QPointF client) const
 {
     int wx, wy, vx, vy;
-    GetWindowExtents(&wx, &wy);
-    GetViewportExtents(&vx, &vy);
+    m_geometry->GetWindowExtents(&wx, &wy);
+    m_geometry->GetViewportExtents(&vx, &vy);
     const QSize c = ClientSize();
     if (vx == 0 || vy == 0)
         return QPointF();
-    return QPointF((client.x() - c.width() / 2 + m_scrollX) * wx / vx,
-                   (client.y() - c.height() / 2 + m_scrollY) * wy / vy);
+    return QPointF((client.x() - c.width() / 2 + m_geometry->m_scrollX) * wx / vx,
+                   (client.y() - c.height() / 2 + m_geometry->m_scrollY) * wy / vy);
 }
 
-void CRelTreeView::PrepareScreenPainter(QPainter &painter) const
+void CRelTreeGeometry::PrepareScreenPainter(QPainter &painter) const
 {
     int wx, wy, vx, vy;
     GetWindowExtents(&wx, &wy);
     GetViewportExtents(&vx, &vy);
-    const QSize c = ClientSize();
+    const QSize c = m_view.ClientSize();
     painter.translate(c.width() / 2 - m_scrollX, c.height() / 2 - m_scrollY);
     if (wx != 0 && wy != 0)
         painter.scale(double(vx) / wx, double(vy) / -wy);
 }
 
-void CRelTreeView::PrepareUnzoomedScreenDC(QPainter &painter)
+void CRelTreeGeometry::PrepareUnzoomedScreenDC(QPainter &painter)
 {
     // The screen mapping at 100% without page boundaries, for laying out
     // text as the screen would show it at its printed size.
     if (m_pageScreenW == 0 || m_pageScreenH == 0)
-        ComputePageMetrics();
+        m_view.ComputePageMetrics();
     const int zoom = m_zoom;
     const bool boundaries = m_showPageBoundaries;
     m_zoom = 0;
@@ -352,32 +356,32 @@ void CRelTreeView::PrepareUnzoomedScreenDC(QPainter &painter)
 
 int CRelTreeView::GetMinZoom() const
 {
-    if (m_pageLogW <= 0)
+    if (m_geometry->m_pageLogW <= 0)
         return 0;
-    return -qMax(1, m_pageLogW * 9 / 10);
+    return -qMax(1, m_geometry->m_pageLogW * 9 / 10);
 }
 
 void CRelTreeView::SetZoomValue(int value)
 {
     const int zoom = qMax(value, GetMinZoom());
-    if (zoom != m_zoom)
-        ForgetScaledBackgrounds();
-    m_zoom = zoom;
+    if (zoom != m_geometry->m_zoom)
+        m_painter->ForgetScaledBackgrounds();
+    m_geometry->m_zoom = zoom;
 }
 
 int CRelTreeView::GetZoomPercent() const
 {
-    if (m_zoom == 0)
+    if (m_geometry->m_zoom == 0)
         return 10000;
     int wx, wy, vx, vy;
-    GetWindowExtents(&wx, &wy);
-    GetViewportExtents(&vx, &vy);
-    if (m_zoom < 0)
-        return RtMulDiv(m_pageLogW, 10000, wx);
-    return RtMulDiv(vx, 10000, m_pageScreenW);
+    m_geometry->GetWindowExtents(&wx, &wy);
+    m_geometry->GetViewportExtents(&vx, &vy);
+    if (m_geometry->m_zoom < 0)
+        return RtMulDiv(m_geometry->m_pageLogW, 10000, wx);
+    return RtMulDiv(vx, 10000, m_geometry->m_pageScreenW);
 }
 
-void CRelTreeView::SetZoomPercent(int percent, bool redrawNow)
+void CRelTreeGeometry::SetZoomPercent(int percent, bool redrawNow)
 {
     if (percent <= 0)
         return;
@@ -385,10 +389,10 @@ void CRelTreeView::SetZoomPercent(int percent, bool redrawNow)
     ZoomBy(value, true, redrawNow);
 }
 
-void CRelTreeView::ZoomBy(int amount, bool absolute, bool redrawNow)
+void CRelTreeGeometry::ZoomBy(int amount, bool absolute, bool redrawNow)
 {
     if (m_pageScreenW <= 0 || m_pageScreenH <= 0)
-        ComputePageMetrics();
+        m_view.ComputePageMetrics();
     int target = amount;
     if (!absolute) {
         const int step = qMax(m_zoom / 12, m_minZoomStep);
@@ -396,47 +400,47 @@ void CRelTreeView::ZoomBy(int amount, bool absolute, bool redrawNow)
         if ((m_zoom < 0 && target > 0) || (m_zoom > 0 && target < 0))
             target = 0;
     }
-    target = qMax(target, GetMinZoom());
+    target = qMax(target, m_view.GetMinZoom());
     if (target != m_zoom) {
-        const QSize c = ClientSize();
-        const QPointF centre = ClientToLogical(QPointF(c.width() / 2, c.height() / 2));
+        const QSize c = m_view.ClientSize();
+        const QPointF centre = m_view.ClientToLogical(QPointF(c.width() / 2, c.height() / 2));
         m_zoom = target;
-        ForgetScaledBackgrounds();
-        ScrollPointTo(qRound(centre.x()), qRound(centre.y()), c.width() / 2, c.height() / 2, false);
-        emit zoomChanged(GetZoomPercent());
+        m_view.Painter().ForgetScaledBackgrounds();
+        m_view.ScrollPointTo(qRound(centre.x()), qRound(centre.y()), c.width() / 2, c.height() / 2, false);
+        emit m_view.zoomChanged(m_view.GetZoomPercent());
     }
     m_scrollDirty = true;
     if (redrawNow) {
-        viewport()->repaint();
+        m_view.viewport()->repaint();
     } else {
-        viewport()->update();
+        m_view.viewport()->update();
     }
 }
 
 void CRelTreeView::ScrollPointTo(int x, int y, int cx, int cy, bool invalidate, int axes)
 {
     int wx, wy, vx, vy;
-    GetWindowExtents(&wx, &wy);
-    GetViewportExtents(&vx, &vy);
+    m_geometry->GetWindowExtents(&wx, &wy);
+    m_geometry->GetViewportExtents(&vx, &vy);
     if (wx == 0 || wy == 0)
         return;
     const QSize c = ClientSize();
     const int dx = int((long long)x * vx / wx);
     const int dy = int((long long)y * vy / wy);
     if (axes == 1 || axes == 3)
-        m_scrollX = dx + c.width() / 2 - cx;
+        m_geometry->m_scrollX = dx + c.width() / 2 - cx;
     if (axes == 1 || axes == 2)
-        m_scrollY = dy + c.height() / 2 - cy;
-    m_scrollDirty = true;
+        m_geometry->m_scrollY = dy + c.height() / 2 - cy;
+    m_geometry->m_scrollDirty = true;
     if (invalidate)
         viewport()->update();
 }
 
-void CRelTreeView::ZoomToRect(const RtRect &rect)
+void CRelTreeGeometry::ZoomToRect(const RtRect &rect)
 {
     if (m_pageScreenW <= 0 || m_pageLogW <= 0)
-        ComputePageMetrics();
-    const QSize c = ClientSize();
+        m_view.ComputePageMetrics();
+    const QSize c = m_view.ClientSize();
     if (rect.Width() <= 0 || rect.Height() <= 0 || c.width() <= 0 || c.height() <= 0 || m_pageLogW <= 0
         || m_pageLogH <= 0)
         return;
@@ -447,29 +451,29 @@ void CRelTreeView::ZoomToRect(const RtRect &rect)
     const double py = c.height() / (rect.Height() * fy);
     const int percent = qMax(1, int(std::floor(qMin(px, py) * 10000)));
     SetZoomPercent(percent, false);
-    ScrollPointTo(rect.left + rect.Width() / 2, rect.bottom + rect.Height() / 2, c.width() / 2, c.height() / 2,
+    m_view.ScrollPointTo(rect.left + rect.Width() / 2, rect.bottom + rect.Height() / 2, c.width() / 2, c.height() / 2,
                   true);
 }
 
 void CRelTreeView::ViewWholeDiagram()
 {
     RtRect r;
-    if (m_showPageBoundaries) {
-        r = GetPageRect(-1);
+    if (m_geometry->m_showPageBoundaries) {
+        r = m_geometry->GetPageRect(-1);
     } else {
-        r = GetDiagramExtent(true, false);
+        r = m_geometry->GetDiagramExtent(true, false);
     }
     const int grow = m_opts.Dim(kDimMinBoxWidth) / 2;
     r.left -= grow;
     r.right += grow;
     r.top += grow;
     r.bottom -= grow;
-    ZoomToRect(r);
+    m_geometry->ZoomToRect(r);
 }
 
 void CRelTreeView::CentreOnRoot(bool exact)
 {
-    RtRect e = GetDiagramExtent(true, false);
+    RtRect e = m_geometry->GetDiagramExtent(true, false);
     const int band = m_opts.Dim(kDimAlignedBand);
     e.left -= band;
     e.right += band;
@@ -581,14 +585,14 @@ void CRelTreeView::CentreOnRoot(bool exact)
 // ---------------------------------------------------------------------------
 // Scrolling
 
-void CRelTreeView::UpdateScrollRanges()
+void CRelTreeGeometry::UpdateScrollRanges()
 {
-    const QSize c = ClientSize();
+    const QSize c = m_view.ClientSize();
     const int sx = m_scrollX, sy = m_scrollY;
     m_scrollX = m_scrollY = 0;
     const RtRect r = m_showPageBoundaries ? GetPageRect(-1) : GetDiagramExtent(true, false);
-    const QPointF tl = LogicalToClient(QPointF(r.left, r.top));
-    const QPointF br = LogicalToClient(QPointF(r.right, r.bottom));
+    const QPointF tl = m_view.LogicalToClient(QPointF(r.left, r.top));
+    const QPointF br = m_view.LogicalToClient(QPointF(r.right, r.bottom));
     m_scrollX = sx;
     m_scrollY = sy;
     m_hMin = int(std::floor(tl.x())) - c.width() * 3 / 4;
@@ -599,25 +603,25 @@ void CRelTreeView::UpdateScrollRanges()
     SyncScrollBars();
 }
 
-bool CRelTreeView::SyncScrollBars()
+bool CRelTreeGeometry::SyncScrollBars()
 {
     // The scroll bars' position is the scroll position; their range reaches
     // the diagram with three quarters of the window around it, and always the
     // current position.
-    const QSize c = ClientSize();
+    const QSize c = m_view.ClientSize();
     m_syncingBars = true;
     const int hMin = qMin(m_hMin, m_scrollX);
     const int hMax = qMax(m_hMax - c.width(), m_scrollX);
-    horizontalScrollBar()->setPageStep(qMax(1, c.width()));
-    horizontalScrollBar()->setSingleStep(qMax(5, c.width() / 20));
-    horizontalScrollBar()->setRange(hMin, qMax(hMin, hMax));
-    horizontalScrollBar()->setValue(m_scrollX);
+    m_view.horizontalScrollBar()->setPageStep(qMax(1, c.width()));
+    m_view.horizontalScrollBar()->setSingleStep(qMax(5, c.width() / 20));
+    m_view.horizontalScrollBar()->setRange(hMin, qMax(hMin, hMax));
+    m_view.horizontalScrollBar()->setValue(m_scrollX);
     const int vMin = qMin(m_vMin, m_scrollY);
     const int vMax = qMax(m_vMax - c.height(), m_scrollY);
-    verticalScrollBar()->setPageStep(qMax(1, c.height()));
-    verticalScrollBar()->setSingleStep(qMax(5, c.height() / 15));
-    verticalScrollBar()->setRange(vMin, qMax(vMin, vMax));
-    verticalScrollBar()->setValue(m_scrollY);
+    m_view.verticalScrollBar()->setPageStep(qMax(1, c.height()));
+    m_view.verticalScrollBar()->setSingleStep(qMax(5, c.height() / 15));
+    m_view.verticalScrollBar()->setRange(vMin, qMax(vMin, vMax));
+    m_view.verticalScrollBar()->setValue(m_scrollY);
     m_syncingBars = false;
     return true;
 }
@@ -626,24 +630,24 @@ void CRelTreeView::scrollContentsBy(int dx, int dy)
 {
     Q_UNUSED(dx);
     Q_UNUSED(dy);
-    if (m_syncingBars)
+    if (m_geometry->m_syncingBars)
         return;
-    m_scrollX = horizontalScrollBar()->value();
-    m_scrollY = verticalScrollBar()->value();
+    m_geometry->m_scrollX = horizontalScrollBar()->value();
+    m_geometry->m_scrollY = verticalScrollBar()->value();
     viewport()->update();
 }
 
-void CRelTreeView::ScrollBy(int dx, int dy)
+void CRelTreeGeometry::ScrollBy(int dx, int dy)
 {
     m_scrollX += dx;
     m_scrollY += dy;
     m_scrollDirty = true;
-    viewport()->update();
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::WheelAt(QPoint clientPoint, int delta, bool ctrl)
+void CRelTreeGeometry::WheelAt(QPoint clientPoint, int delta, bool ctrl)
 {
-    const QPointF logical = ClientToLogical(clientPoint);
+    const QPointF logical = m_view.ClientToLogical(clientPoint);
     // Notches of 120; the rest waits for more turning the same way.
     if ((delta > 0) != (m_wheelRemainder > 0) && m_wheelRemainder != 0)
         m_wheelRemainder = 0;
@@ -653,19 +657,19 @@ void CRelTreeView::WheelAt(QPoint clientPoint, int delta, bool ctrl)
     if (notches == 0)
         return;
     if (ctrl) {
-        ScrollBy(0, -notches * (ClientSize().height() / 15));
+        ScrollBy(0, -notches * (m_view.ClientSize().height() / 15));
         UpdateScrollRanges();
         return;
     }
     ZoomBy(-notches, false, false);
-    ScrollPointTo(qRound(logical.x()), qRound(logical.y()), clientPoint.x(), clientPoint.y(), true);
-    viewport()->repaint();
+    m_view.ScrollPointTo(qRound(logical.x()), qRound(logical.y()), clientPoint.x(), clientPoint.y(), true);
+    m_view.viewport()->repaint();
 }
 
 void CRelTreeView::wheelEvent(QWheelEvent *event)
 {
     const int delta = event->angleDelta().y();
-    WheelAt(event->position().toPoint(), delta, event->modifiers() & Qt::ControlModifier);
+    m_geometry->WheelAt(event->position().toPoint(), delta, event->modifiers() & Qt::ControlModifier);
     event->accept();
 }
 
@@ -673,7 +677,7 @@ void CRelTreeView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     if (m_windowReady) {
-        m_scrollDirty = true;
+        m_geometry->m_scrollDirty = true;
         viewport()->update();
     }
 }
@@ -681,42 +685,46 @@ void CRelTreeView::resizeEvent(QResizeEvent *event)
 // ---------------------------------------------------------------------------
 // Page boundaries
 
-void CRelTreeView::SetShowPageBoundaries(bool boundaries, bool numbers)
+void CRelTreeGeometry::SetShowPageBoundaries(bool boundaries, bool numbers)
 {
     m_showPageBoundaries = boundaries;
     m_showPageNumbers = boundaries && numbers;
     m_scrollDirty = true;
-    InvalidateDiagram();
+    m_view.InvalidateDiagram();
 }
 
 void CRelTreeView::ToggleShowPageBoundaries()
 {
-    if (m_showPageBoundaries && m_showPageNumbers)
-        SetShowPageBoundaries(false, false);
+    if (m_geometry->m_showPageBoundaries && m_geometry->m_showPageNumbers)
+        m_geometry->SetShowPageBoundaries(false, false);
     else
-        SetShowPageBoundaries(true, true);
+        m_geometry->SetShowPageBoundaries(true, true);
 }
 
-void CRelTreeView::SetScaleKeepingCentre(int scale)
+void CRelTreeGeometry::SetScaleKeepingCentre(int scale)
 {
-    if (scale == m_opts.scaling)
+    if (scale == m_view.m_opts.scaling)
         return;
-    const QSize c = ClientSize();
+    const QSize c = m_view.ClientSize();
     const QPointF centre(c.width() / 2, c.height() / 2);
     // Where the page grid's origin and the diagram point at the centre are
     // on the screen before the scale changes.
-    const QPointF gridOnScreen = LogicalToClient(QPointF(m_opts.pageXOrigin, m_opts.pageYOrigin));
-    const QPointF centreLogical = ClientToLogical(centre);
-    m_opts.scaling = std::clamp(scale, 50, 999900);
-    OnOptionsChanged(0, false);
-    ScrollPointTo(int(std::lround(centreLogical.x())), int(std::lround(centreLogical.y())), int(centre.x()),
+    const QPointF gridOnScreen = m_view.LogicalToClient(QPointF(m_view.m_opts.pageXOrigin, m_view.m_opts.pageYOrigin));
+    const QPointF centreLogical = m_view.ClientToLogical(centre);
+    m_view.m_opts.scaling = std::clamp(scale, 50, 999900);
+    m_view.OnOptionsChanged(0, false);
+    m_view.ScrollPointTo(int(std::lround(centreLogical.x())), int(std::lround(centreLogical.y())), int(centre.x()),
                   int(centre.y()), true);
-    const QPointF grid = ClientToLogical(gridOnScreen);
-    m_opts.pageXOrigin = int(std::lround(grid.x()));
-    m_opts.pageYOrigin = int(std::lround(grid.y()));
+    const QPointF grid = m_view.ClientToLogical(gridOnScreen);
+    m_view.m_opts.pageXOrigin = int(std::lround(grid.x()));
+    m_view.m_opts.pageYOrigin = int(std::lround(grid.y()));
     m_scrollDirty = true;
-    InvalidateDiagram();
-    viewport()->update();
-    UpdateSelectionPanes();
-    RefreshMovementControlBox();
+    m_view.InvalidateDiagram();
+    m_view.viewport()->update();
+    m_view.Selection().UpdateSelectionPanes();
+    m_view.RefreshMovementControlBox();
 }
+
+CRelTreeGeometry::CRelTreeGeometry(CRelTreeView &view) : m_view(view) {}
+
+CRelTreeGeometry::~CRelTreeGeometry() = default;

@@ -4,6 +4,9 @@
 // upkeep.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreecommands.h"
 
 #include "diagram/engine/rtlayer.h"
 #include "diagram/ui/treedraw.h"
@@ -23,11 +26,11 @@ class ViewHost final : public CRtDiagramHost
 {
 public:
     explicit ViewHost(const CRelTreeView *view) : m_view(view) {}
-    CFamRec *ChooseParentFamily(CIndRec *person) override { return m_view->ChooseParentFamily(person); }
+    CFamRec *ChooseParentFamily(CIndRec *person) override { return m_view->BoxCommands().ChooseParentFamily(person); }
     void DrawZigzagLine(QPainter &painter, const CRtOrientation &orientation, QPoint from, QPoint to, int halfStep,
                         int halfSwing) override
     {
-        CRelTreeView::DrawZigzagLine(CTreeDraw(orientation.orientation), painter, from.x(), to.x(), from.y(), to.y(),
+        CRelTreeBoxCommands::DrawZigzagLine(CTreeDraw(orientation.orientation), painter, from.x(), to.x(), from.y(), to.y(),
                                      halfStep, halfSwing);
     }
 
@@ -37,17 +40,17 @@ private:
 
 } // namespace
 
-CRtDiagramHost *CRelTreeView::EngineHost()
+CRtDiagramHost *CRelTreeBoxCommands::EngineHost()
 {
     if (!m_host)
-        m_host = std::make_unique<ViewHost>(this);
+        m_host = std::make_unique<ViewHost>(&m_view);
     return m_host.get();
 }
 
 // ---------------------------------------------------------------------------
 // Zig-zag
 
-std::vector<QPoint> CRelTreeView::ZigzagPoints(QPoint start, QPoint end, int b, int a)
+std::vector<QPoint> CRelTreeBoxCommands::ZigzagPoints(QPoint start, QPoint end, int b, int a)
 {
     b = std::max(1, b);
     a = std::max(1, a);
@@ -68,7 +71,7 @@ std::vector<QPoint> CRelTreeView::ZigzagPoints(QPoint start, QPoint end, int b, 
     return p;
 }
 
-void CRelTreeView::DrawZigzagLine(const CTreeDraw &draw, QPainter &painter, int x1, int x2, int y1, int y2,
+void CRelTreeBoxCommands::DrawZigzagLine(const CTreeDraw &draw, QPainter &painter, int x1, int x2, int y1, int y2,
                                   int halfStep, int halfSwing)
 {
     // In device pixels, so that corners fall on whole pixels at every zoom.
@@ -114,7 +117,7 @@ void CRelTreeView::DrawZigzagLine(const CTreeDraw &draw, QPainter &painter, int 
 // ---------------------------------------------------------------------------
 // Bar markers and ranges
 
-bool CRelTreeView::DrawBarMarker(const CTreeDraw &draw, QPainter &painter, int from, int to, int at, int kind) const
+bool CRelTreeBoxCommands::DrawBarMarker(const CTreeDraw &draw, QPainter &painter, int from, int to, int at, int kind) const
 {
     RtRect r = kind == 3 ? RtRect{at, from, at, to} : RtRect{from, at, to, at};
     r = draw.MapRect(r);
@@ -122,7 +125,7 @@ bool CRelTreeView::DrawBarMarker(const CTreeDraw &draw, QPainter &painter, int f
     QPoint tl = t.map(QPointF(r.left, -r.top)).toPoint();
     QPoint br = t.map(QPointF(r.right, -r.bottom)).toPoint();
     QRect d = QRect(tl, br).normalized();
-    const int h = HandleSize() / 2;
+    const int h = m_view.Selection().HandleSize() / 2;
     if (kind == 3)
         d.adjust(-(h - 1), -h, h - 1, h);
     else
@@ -138,12 +141,12 @@ bool CRelTreeView::DrawBarMarker(const CTreeDraw &draw, QPainter &painter, int f
     painter.resetTransform();
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(fill);
-    painter.drawRoundedRect(d, HandleSize() / 2.0, HandleSize() / 2.0);
+    painter.drawRoundedRect(d, m_view.Selection().HandleSize() / 2.0, m_view.Selection().HandleSize() / 2.0);
     painter.restore();
     return true;
 }
 
-void CRelTreeView::ExtendRange(int value, bool *started, int *min, int *max)
+void CRelTreeBoxCommands::ExtendRange(int value, bool *started, int *min, int *max)
 {
     if (!*started) {
         *started = true;
@@ -157,7 +160,7 @@ void CRelTreeView::ExtendRange(int value, bool *started, int *min, int *max)
 // ---------------------------------------------------------------------------
 // Handles of a rectangle
 
-int CRelTreeView::HitTestRectHandles(QPoint point, const RtRect &rect, int h, int t, bool *rotation)
+int CRelTreeBoxCommands::HitTestRectHandles(QPoint point, const RtRect &rect, int h, int t, bool *rotation)
 {
     if (rotation)
         *rotation = false;
@@ -181,7 +184,7 @@ int CRelTreeView::HitTestRectHandles(QPoint point, const RtRect &rect, int h, in
 // ---------------------------------------------------------------------------
 // Sibling sets and parent families
 
-CRtSet *CRelTreeView::GetNextShownSibling(const CRtSet *set)
+CRtSet *CRelTreeBoxCommands::GetNextShownSibling(const CRtSet *set)
 {
     if (!set)
         return nullptr;
@@ -212,12 +215,12 @@ CRtSet *CRelTreeView::GetNextShownSibling(const CRtSet *set)
     return nullptr;
 }
 
-CFamRec *CRelTreeView::ChooseParentFamily(CIndRec *person) const
+CFamRec *CRelTreeBoxCommands::ChooseParentFamily(CIndRec *person) const
 {
     if (!person)
         return nullptr;
     CFamRec *first = person->GetNextParentFamily(nullptr);
-    if (!m_opts.dnaMode)
+    if (!m_view.m_opts.dnaMode)
         return first;
     CFamRec *one = nullptr, *none = nullptr;
     for (CFamRec *f = first; f; f = person->GetNextParentFamily(f)) {
@@ -239,59 +242,59 @@ CFamRec *CRelTreeView::ChooseParentFamily(CIndRec *person) const
 // ---------------------------------------------------------------------------
 // Layer list and selection upkeep
 
-void CRelTreeView::InsertLayerAfter(std::unique_ptr<CRtLayer> layer, const CRtLayer *reference)
+void CRelTreeBoxCommands::InsertLayerAfter(std::unique_ptr<CRtLayer> layer, const CRtLayer *reference)
 {
     if (!layer)
         return;
-    auto it = std::find_if(m_layers.begin(), m_layers.end(), [reference](const auto &l) { return l.get() == reference; });
-    if (reference && it != m_layers.end())
-        m_layers.insert(it, std::move(layer));
+    auto it = std::find_if(m_view.m_layers.begin(), m_view.m_layers.end(), [reference](const auto &l) { return l.get() == reference; });
+    if (reference && it != m_view.m_layers.end())
+        m_view.m_layers.insert(it, std::move(layer));
     else
-        m_layers.push_back(std::move(layer));
-    m_scrollDirty = true;
+        m_view.m_layers.push_back(std::move(layer));
+    m_view.Geometry().m_scrollDirty = true;
 }
 
-std::unique_ptr<CRtLayer> CRelTreeView::UnlinkLayer(CRtLayer *layer)
+std::unique_ptr<CRtLayer> CRelTreeBoxCommands::UnlinkLayer(CRtLayer *layer)
 {
-    auto it = std::find_if(m_layers.begin(), m_layers.end(), [layer](const auto &l) { return l.get() == layer; });
-    if (it == m_layers.end())
+    auto it = std::find_if(m_view.m_layers.begin(), m_view.m_layers.end(), [layer](const auto &l) { return l.get() == layer; });
+    if (it == m_view.m_layers.end())
         return nullptr;
     std::unique_ptr<CRtLayer> out = std::move(*it);
-    m_layers.erase(it);
-    if (out->owner == m_itemContext.get())
+    m_view.m_layers.erase(it);
+    if (out->owner == m_view.m_itemContext.get())
         out->owner = nullptr;   // it may outlive this view
     // The registry may hold the layer's boxes; the next pass registers again.
     if (out->Kind() == kLayerTreeGroup && m_dupMap)
         m_dupMap->ClearBoxes(false);
-    if (out.get() == m_mainTree)
-        m_mainTree = nullptr;
+    if (out.get() == m_view.m_mainTree)
+        m_view.m_mainTree = nullptr;
     return out;
 }
 
-void CRelTreeView::DeleteTreeLayers()
+void CRelTreeBoxCommands::DeleteTreeLayers()
 {
     // Boxes of the trees leave the selection before their trees go.
-    for (CRtNode *box : m_selBoxes)
+    for (CRtNode *box : m_view.m_selBoxes)
         box->selected = false;
-    m_selBoxes.clear();
+    m_view.m_selBoxes.clear();
     if (m_dupMap)
         m_dupMap->ClearBoxes(false);
-    std::erase_if(m_layers, [](const auto &l) { return l->Kind() == kLayerTreeGroup; });
-    m_mainTree = nullptr;
-    m_scrollDirty = true;
+    std::erase_if(m_view.m_layers, [](const auto &l) { return l->Kind() == kLayerTreeGroup; });
+    m_view.m_mainTree = nullptr;
+    m_view.Geometry().m_scrollDirty = true;
 }
 
-void CRelTreeView::PruneSelection()
+void CRelTreeBoxCommands::PruneSelection()
 {
-    if (m_selBoxes.empty())
+    if (m_view.m_selBoxes.empty())
         return;
-    std::erase_if(m_selBoxes, [](CRtNode *box) {
+    std::erase_if(m_view.m_selBoxes, [](CRtNode *box) {
         if (box->visible)
             return false;
         box->selected = false;
         return true;
     });
-    emit titleChanged();
+    emit m_view.titleChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -309,23 +312,23 @@ QString &CRelTreeView::ProgramSilhouetteFolder()
     return folder;
 }
 
-QImage CRelTreeView::LoadSilhouette(bool male, bool *own) const
+QImage CRelTreeBoxCommands::LoadSilhouette(bool male, bool *own) const
 {
     const QString name = male ? QStringLiteral("Silhouette_M.jpg") : QStringLiteral("Silhouette_F.jpg");
-    for (const QString &folder : SilhouetteFolders()) {
+    for (const QString &folder : CRelTreeView::SilhouetteFolders()) {
         QImageReader reader(QDir(folder).filePath(name));
         reader.setDecideFormatFromContent(true);
         QImage image = reader.read();
         if (!image.isNull()) {
             if (own)
-                *own = folder != ProgramSilhouetteFolder();
+                *own = folder != CRelTreeView::ProgramSilhouetteFolder();
             return image.convertToFormat(QImage::Format_RGB888);
         }
     }
     return QImage();
 }
 
-QSize CRelTreeView::GetSilhouetteSize(bool male)
+QSize CRelTreeBoxCommands::GetSilhouetteSize(bool male)
 {
     QImage &picture = male ? m_silhouetteMale : m_silhouetteFemale;
     bool &failed = male ? m_silhouetteMaleFailed : m_silhouetteFemaleFailed;
@@ -336,7 +339,7 @@ QSize CRelTreeView::GetSilhouetteSize(bool male)
     return picture.isNull() ? QSize(0, 0) : picture.size();
 }
 
-const QImage *CRelTreeView::OwnSilhouette(bool male)
+const QImage *CRelTreeBoxCommands::OwnSilhouette(bool male)
 {
     GetSilhouetteSize(male);
     const QImage &picture = male ? m_silhouetteMale : m_silhouetteFemale;
@@ -344,7 +347,7 @@ const QImage *CRelTreeView::OwnSilhouette(bool male)
     return own && !picture.isNull() ? &picture : nullptr;
 }
 
-void CRelTreeView::DropSilhouettes()
+void CRelTreeBoxCommands::DropSilhouettes()
 {
     m_silhouetteMale = m_silhouetteFemale = QImage();
     m_silhouetteMaleFailed = m_silhouetteFemaleFailed = false;

@@ -5,6 +5,12 @@
 // diagram edited.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreeitemcmds.h"
+#include "diagram/ui/reltreedragstate.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreedrag.h"
+#include "diagram/ui/reltreecommands.h"
 
 #include "core/ui/appmodal.h"
 
@@ -73,7 +79,7 @@ constexpr ToolCommand kToolCommands[] = {
 
 } // namespace
 
-int CRelTreeView::ToolModeOfCommand(int id)
+int CRelTreeItemCommands::ToolModeOfCommand(int id)
 {
     for (const ToolCommand &t : kToolCommands)
         if (t.id == id)
@@ -81,7 +87,7 @@ int CRelTreeView::ToolModeOfCommand(int id)
     return 0;
 }
 
-bool CRelTreeView::IsItemCommand(int id)
+bool CRelTreeItemCommands::IsItemCommand(int id)
 {
     if (ToolModeOfCommand(id))
         return true;
@@ -109,14 +115,14 @@ std::vector<int> CRelTreeView::ItemAndBoxCommands()
                    CommandId::DiagramMenuPicture3, CommandId::DiagramMenuPicture4, CommandId::DiagramMenuPicture5,
                    CommandId::DiagramMenuPicture6, CommandId::EditCopy, CommandId::EditPaste, CommandId::EditDelete})
         ids.push_back(id);
-    for (int id : BoxCommands())
+    for (int id : CRelTreeBoxCommands::BoxCommands())
         ids.push_back(id);
     return ids;
 }
 
 bool CRelTreeView::OnItemCommand(int id)
 {
-    if (const int mode = ToolModeOfCommand(id)) {
+    if (const int mode = CRelTreeItemCommands::ToolModeOfCommand(id)) {
         ToggleToolMode(mode);
         return true;
     }
@@ -133,28 +139,28 @@ bool CRelTreeView::OnItemCommand(int id)
                                              "All Files (*.*)|*.*||"),
                               QString(), &path);
         if (!path.isEmpty())
-            InsertPictureFile(path);
+            m_itemCommands->InsertPictureFile(path);
         return true;
     }
-    case CommandId::DiagramMenuPicture5: GroupSelectedItems(); return true;
-    case CommandId::DiagramMenuPicture6: UngroupSelectedItems(); return true;
-    case CommandId::DiagramMenuPicture1: ChangeStackingOrder(0); return true;
-    case CommandId::DiagramMenuPicture2: ChangeStackingOrder(1); return true;
-    case CommandId::DiagramMenuPicture3: ChangeStackingOrder(2); return true;
-    case CommandId::DiagramMenuPicture4: ChangeStackingOrder(3); return true;
+    case CommandId::DiagramMenuPicture5: m_itemCommands->GroupSelectedItems(); return true;
+    case CommandId::DiagramMenuPicture6: m_itemCommands->UngroupSelectedItems(); return true;
+    case CommandId::DiagramMenuPicture1: m_itemCommands->ChangeStackingOrder(0); return true;
+    case CommandId::DiagramMenuPicture2: m_itemCommands->ChangeStackingOrder(1); return true;
+    case CommandId::DiagramMenuPicture3: m_itemCommands->ChangeStackingOrder(2); return true;
+    case CommandId::DiagramMenuPicture4: m_itemCommands->ChangeStackingOrder(3); return true;
     case CommandId::DiagramFormat:
         // Boxes are the box commands' (the box features dialog).
-        if (!m_selBoxes.empty() || SelectedItems().empty())
+        if (!m_selBoxes.empty() || m_selection->SelectedItems().empty())
             return false;
-        FormatSelectedItems();
+        m_itemCommands->FormatSelectedItems();
         return true;
     case CommandId::EditCopy:
-        if (SelectedItems().empty())
+        if (m_selection->SelectedItems().empty())
             return false;
-        CopyItems();
+        m_itemCommands->CopyItems();
         return true;
-    case CommandId::EditPaste: PasteItems(); return true;
-    case CommandId::EditDelete: DeleteSelection(); return true;
+    case CommandId::EditPaste: m_itemCommands->PasteItems(); return true;
+    case CommandId::EditDelete: m_itemCommands->DeleteSelection(); return true;
     default: return false;
     }
 }
@@ -162,17 +168,17 @@ bool CRelTreeView::OnItemCommand(int id)
 bool CRelTreeView::OnUpdateItemCommand(int id, bool *enabled, bool *checked) const
 {
     *checked = false;
-    if (const int mode = ToolModeOfCommand(id)) {
+    if (const int mode = CRelTreeItemCommands::ToolModeOfCommand(id)) {
         *enabled = true;
-        *checked = m_toolMode == mode;
+        *checked = m_selection->m_toolMode == mode;
         return true;
     }
     const bool someBox = !m_selBoxes.empty();
-    const bool someItem = !SelectedItems().empty();
+    const bool someItem = !m_selection->SelectedItems().empty();
     switch (id) {
     case CommandId::DrawImage: *enabled = true; return true;
-    case CommandId::DiagramMenuPicture5: *enabled = CanGroup(); return true;
-    case CommandId::DiagramMenuPicture6: *enabled = CanUngroup(); return true;
+    case CommandId::DiagramMenuPicture5: *enabled = m_itemCommands->CanGroup(); return true;
+    case CommandId::DiagramMenuPicture6: *enabled = m_itemCommands->CanUngroup(); return true;
     case CommandId::DiagramMenuPicture1:
     case CommandId::DiagramMenuPicture2:
     case CommandId::DiagramMenuPicture3:
@@ -184,7 +190,7 @@ bool CRelTreeView::OnUpdateItemCommand(int id, bool *enabled, bool *checked) con
             return false;
         *enabled = true;
         return true;
-    case CommandId::EditPaste: *enabled = CanPasteItems(); return true;
+    case CommandId::EditPaste: *enabled = m_itemCommands->CanPasteItems(); return true;
     default: return false;
     }
 }
@@ -192,14 +198,14 @@ bool CRelTreeView::OnUpdateItemCommand(int id, bool *enabled, bool *checked) con
 // ---------------------------------------------------------------------------
 // The layer list
 
-std::vector<CRtLayer *> CRelTreeView::CollectSelectedLayers(int *treeCount)
+std::vector<CRtLayer *> CRelTreeItemCommands::CollectSelectedLayers(int *treeCount)
 {
     ClearTreeLayerFlags();
     int trees = 0;
-    for (const auto &l : m_layers) {
+    for (const auto &l : m_view.m_layers) {
         if (l->Kind() != kLayerTreeGroup)
             continue;
-        const bool holds = std::any_of(m_selBoxes.begin(), m_selBoxes.end(), [&](CRtNode *b) {
+        const bool holds = std::any_of(m_view.m_selBoxes.begin(), m_view.m_selBoxes.end(), [&](CRtNode *b) {
             return b->tree && b->tree->group == l.get();
         });
         if (holds) {
@@ -208,7 +214,7 @@ std::vector<CRtLayer *> CRelTreeView::CollectSelectedLayers(int *treeCount)
         }
     }
     std::vector<CRtLayer *> out;
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->IsSelected())
             out.push_back(l.get());
     ClearTreeLayerFlags();
@@ -217,51 +223,51 @@ std::vector<CRtLayer *> CRelTreeView::CollectSelectedLayers(int *treeCount)
     return out;
 }
 
-void CRelTreeView::ClearTreeLayerFlags()
+void CRelTreeItemCommands::ClearTreeLayerFlags()
 {
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
             l->SetSelected(false);
 }
 
-CRtLayer *CRelTreeView::InsertLayerBefore(std::unique_ptr<CRtLayer> layer, const CRtLayer *reference)
+CRtLayer *CRelTreeItemCommands::InsertLayerBefore(std::unique_ptr<CRtLayer> layer, const CRtLayer *reference)
 {
     if (!layer)
         return nullptr;
     CRtLayer *raw = layer.get();
-    auto it = std::find_if(m_layers.begin(), m_layers.end(), [&](const auto &l) { return l.get() == reference; });
-    if (reference && it != m_layers.end())
-        m_layers.insert(std::next(it), std::move(layer));
+    auto it = std::find_if(m_view.m_layers.begin(), m_view.m_layers.end(), [&](const auto &l) { return l.get() == reference; });
+    if (reference && it != m_view.m_layers.end())
+        m_view.m_layers.insert(std::next(it), std::move(layer));
     else
-        m_layers.insert(m_layers.begin(), std::move(layer));
-    m_scrollDirty = true;
+        m_view.m_layers.insert(m_view.m_layers.begin(), std::move(layer));
+    m_view.Geometry().m_scrollDirty = true;
     return raw;
 }
 
-void CRelTreeView::DeleteLayer(CRtLayer *layer)
+void CRelTreeItemCommands::DeleteLayer(CRtLayer *layer)
 {
     if (!layer)
         return;
     if (layer->Kind() == kLayerTreeGroup) {
         // Its boxes leave the selection first.
-        std::erase_if(m_selBoxes, [&](CRtNode *b) {
+        std::erase_if(m_view.m_selBoxes, [&](CRtNode *b) {
             if (b->tree && b->tree->group != layer)
                 return false;
             b->selected = false;
             return true;
         });
-        if (m_fixedPointBox && m_fixedPointBox->tree && m_fixedPointBox->tree->group == layer)
-            m_fixedPointBox = nullptr;
+        if (m_view.Drag().m_fixedPointBox && m_view.Drag().m_fixedPointBox->tree && m_view.Drag().m_fixedPointBox->tree->group == layer)
+            m_view.Drag().m_fixedPointBox = nullptr;
     }
-    std::unique_ptr<CRtLayer> gone = UnlinkLayer(layer);
-    if (gone && gone.get() == m_mainTree)
-        m_mainTree = nullptr;
+    std::unique_ptr<CRtLayer> gone = m_view.BoxCommands().UnlinkLayer(layer);
+    if (gone && gone.get() == m_view.m_mainTree)
+        m_view.m_mainTree = nullptr;
 }
 
-bool CRelTreeView::CanGroup() const
+bool CRelTreeItemCommands::CanGroup() const
 {
     bool seen = false;
-    for (const auto &l : m_layers) {
+    for (const auto &l : m_view.m_layers) {
         if (l->Kind() == kLayerTreeGroup || !l->IsSelected())
             continue;
         if (l->Kind() != kLayerGroup || seen)
@@ -271,19 +277,19 @@ bool CRelTreeView::CanGroup() const
     return false;
 }
 
-bool CRelTreeView::CanUngroup() const
+bool CRelTreeItemCommands::CanUngroup() const
 {
-    return std::any_of(m_layers.begin(), m_layers.end(), [](const auto &l) {
+    return std::any_of(m_view.m_layers.begin(), m_view.m_layers.end(), [](const auto &l) {
         return l->Kind() == kLayerGroup && l->IsSelected()
                && static_cast<const CRtItemGroup &>(*l).CountChildren() > 0;
     });
 }
 
-void CRelTreeView::GroupSelectedItems()
+void CRelTreeItemCommands::GroupSelectedItems()
 {
     CRtItemGroup *group = nullptr;
-    for (size_t i = 0; i < m_layers.size();) {
-        CRtLayer *l = m_layers[i].get();
+    for (size_t i = 0; i < m_view.m_layers.size();) {
+        CRtLayer *l = m_view.m_layers[i].get();
         if (l->Kind() == kLayerTreeGroup || !l->IsSelected()) {
             ++i;
             continue;
@@ -291,24 +297,24 @@ void CRelTreeView::GroupSelectedItems()
         if (!group) {
             auto made = std::make_unique<CRtItemGroup>();
             group = made.get();
-            m_layers.insert(m_layers.begin() + std::ptrdiff_t(i), std::move(made));
+            m_view.m_layers.insert(m_view.m_layers.begin() + std::ptrdiff_t(i), std::move(made));
             ++i;
         }
         l->SetSelected(false);
-        std::unique_ptr<CRtLayer> item = std::move(m_layers[i]);
-        m_layers.erase(m_layers.begin() + std::ptrdiff_t(i));
+        std::unique_ptr<CRtLayer> item = std::move(m_view.m_layers[i]);
+        m_view.m_layers.erase(m_view.m_layers.begin() + std::ptrdiff_t(i));
         group->AppendChild(std::move(item));
     }
     if (!group)
         return;
     group->SetSelected(true);
     group->ClearCachedExtent();
-    m_edited = true;
-    InvalidateDiagram();
-    NotifySelectionChanged();
+    m_view.m_edited = true;
+    m_view.InvalidateDiagram();
+    m_view.Selection().NotifySelectionChanged();
 }
 
-void CRelTreeView::UngroupSelectedItems()
+void CRelTreeItemCommands::UngroupSelectedItems()
 {
     bool any = false;
     for (CRtLayer *layer : CollectSelectedLayers()) {
@@ -329,26 +335,26 @@ void CRelTreeView::UngroupSelectedItems()
     }
     if (!any)
         return;
-    m_edited = true;
-    InvalidateDiagram();
-    NotifySelectionChanged();
+    m_view.m_edited = true;
+    m_view.InvalidateDiagram();
+    m_view.Selection().NotifySelectionChanged();
 }
 
-void CRelTreeView::ChangeStackingOrder(int how)
+void CRelTreeItemCommands::ChangeStackingOrder(int how)
 {
     const std::vector<CRtLayer *> list = CollectSelectedLayers();
     if (list.empty())
         return;
     const auto indexOf = [&](const CRtLayer *l) {
-        for (size_t i = 0; i < m_layers.size(); ++i)
-            if (m_layers[i].get() == l)
+        for (size_t i = 0; i < m_view.m_layers.size(); ++i)
+            if (m_view.m_layers[i].get() == l)
                 return i;
-        return m_layers.size();
+        return m_view.m_layers.size();
     };
     switch (how) {
     case 0:   // to the front, in their order
     case 1:   // to the back, in their order
-        std::stable_partition(m_layers.begin(), m_layers.end(), [&](const auto &l) {
+        std::stable_partition(m_view.m_layers.begin(), m_view.m_layers.end(), [&](const auto &l) {
             const bool in = std::find(list.begin(), list.end(), l.get()) != list.end();
             return how == 0 ? in : !in;
         });
@@ -357,8 +363,8 @@ void CRelTreeView::ChangeStackingOrder(int how)
         const CRtLayer *handled = nullptr;
         for (CRtLayer *l : list) {
             const size_t i = indexOf(l);
-            if (i > 0 && i < m_layers.size() && m_layers[i - 1].get() != handled)
-                std::swap(m_layers[i], m_layers[i - 1]);
+            if (i > 0 && i < m_view.m_layers.size() && m_view.m_layers[i - 1].get() != handled)
+                std::swap(m_view.m_layers[i], m_view.m_layers[i - 1]);
             handled = l;
         }
         break;
@@ -367,30 +373,30 @@ void CRelTreeView::ChangeStackingOrder(int how)
         const CRtLayer *handled = nullptr;
         for (auto it = list.rbegin(); it != list.rend(); ++it) {
             const size_t i = indexOf(*it);
-            if (i + 1 < m_layers.size() && m_layers[i + 1].get() != handled)
-                std::swap(m_layers[i], m_layers[i + 1]);
+            if (i + 1 < m_view.m_layers.size() && m_view.m_layers[i + 1].get() != handled)
+                std::swap(m_view.m_layers[i], m_view.m_layers[i + 1]);
             handled = *it;
         }
         break;
     }
     }
-    m_edited = true;
-    InvalidateDiagram();
+    m_view.m_edited = true;
+    m_view.InvalidateDiagram();
 }
 
 // ---------------------------------------------------------------------------
 // Format
 
-void CRelTreeView::FormatSelectedItems()
+void CRelTreeItemCommands::FormatSelectedItems()
 {
-    std::vector<CRtLayer *> items = FormatTargets();
+    std::vector<CRtLayer *> items = m_view.Selection().FormatTargets();
     bool wanted = false;
     for (CRtLayer *item : items)
         for (int page = kFmtPageText; page <= kFmtPageData; ++page)
             wanted = wanted || item->HasFormatPage(page);
     if (!wanted)
         return;
-    CRtFormatDlg dlg(items, this);
+    CRtFormatDlg dlg(items, &m_view);
     dlg.setWindowTitle(QStringLiteral("Format"));
     // The sheet opens at its first page; with a group among the items the
     // text page comes last.
@@ -402,36 +408,36 @@ void CRelTreeView::FormatSelectedItems()
     dlg.exec();
 }
 
-void CRelTreeView::ApplyFormatToSelectedItems()
+void CRelTreeItemCommands::ApplyFormatToSelectedItems()
 {
     // The sheet has put its values into the items: the diagram shows them.
-    for (CRtLayer *item : SelectedItems())
+    for (CRtLayer *item : m_view.Selection().SelectedItems())
         if (item->Kind() == kLayerGroup)
             static_cast<CRtItemGroup *>(item)->ClearCachedExtent();
-    m_edited = true;
+    m_view.m_edited = true;
     // A lone text box that reads the diagram root's data shows nothing
     // until the diagram has a root: offer to choose one.
-    if (m_layers.size() == 1 && m_layers.front()->Kind() == kLayerText && !m_rootIndividual && !m_rootFamily) {
-        auto *text = static_cast<CRtItemText *>(m_layers.front().get());
+    if (m_view.m_layers.size() == 1 && m_view.m_layers.front()->Kind() == kLayerText && !m_view.m_rootIndividual && !m_view.m_rootFamily) {
+        auto *text = static_cast<CRtItemText *>(m_view.m_layers.front().get());
         if (text->basePersonId == 0) {
             text->text.Parse();
             if (text->text.HasTemplate()
-                && UtMessageBox(this, QString::fromLatin1(kTextNeedsRoot), QString(), kMbYesNo) == kIdYes)
-                ChooseDiagramRoot();
+                && UtMessageBox(&m_view, QString::fromLatin1(kTextNeedsRoot), QString(), kMbYesNo) == kIdYes)
+                m_view.ChooseDiagramRoot();
         }
     }
     // A new font, margin, rotation or line width changes what the item
     // covers: the position and size panes follow.
-    UpdateSelectionPanes();
-    InvalidateDiagram();
+    m_view.Selection().UpdateSelectionPanes();
+    m_view.InvalidateDiagram();
 }
 
 // ---------------------------------------------------------------------------
 // Copy and paste
 
-QByteArray CRelTreeView::CopyItemsBlock() const
+QByteArray CRelTreeItemCommands::CopyItemsBlock() const
 {
-    const std::vector<CRtLayer *> items = SelectedItems();
+    const std::vector<CRtLayer *> items = m_view.Selection().SelectedItems();
     QByteArray out;
     PutInt(out, kItemsMagic);
     PutInt(out, kItemsVersion);
@@ -443,7 +449,7 @@ QByteArray CRelTreeView::CopyItemsBlock() const
     return out;
 }
 
-void CRelTreeView::CopyItems()
+void CRelTreeItemCommands::CopyItems()
 {
     auto *data = new QMimeData;
     data->setData(ItemMimeType(), CopyItemsBlock());
@@ -451,7 +457,7 @@ void CRelTreeView::CopyItems()
     g_itemFormatRegistered = true;
 }
 
-bool CRelTreeView::CanPasteItems() const
+bool CRelTreeItemCommands::CanPasteItems() const
 {
     if (!g_itemFormatRegistered)
         return false;
@@ -459,7 +465,7 @@ bool CRelTreeView::CanPasteItems() const
     return data && data->hasFormat(ItemMimeType());
 }
 
-void CRelTreeView::PasteItems()
+void CRelTreeItemCommands::PasteItems()
 {
     if (!CanPasteItems())
         return;
@@ -467,7 +473,7 @@ void CRelTreeView::PasteItems()
     PasteItemsBlock(block);
 }
 
-int CRelTreeView::PasteItemsBlock(const QByteArray &block)
+int CRelTreeItemCommands::PasteItemsBlock(const QByteArray &block)
 {
     RtMemReader in(block);
     qint32 magic = 0, version = 0, count = 0;
@@ -483,12 +489,12 @@ int CRelTreeView::PasteItemsBlock(const QByteArray &block)
         if (!layer || !layer->ReadFromMemory(in))
             break;   // what came before stays
         if (auto *r = dynamic_cast<CRtLayerRect *>(layer.get()))
-            r->quality = m_logicalDpi;
+            r->quality = m_view.m_logicalDpi;
         pasted.push_back(InsertLayerBefore(std::move(layer), pasted.empty() ? nullptr : pasted.back()));
     }
     if (pasted.empty())
         return 0;
-    ClearSelection();
+    m_view.Selection().ClearSelection();
     RtRect block0;
     bool first = true;
     for (CRtLayer *l : pasted) {
@@ -502,8 +508,8 @@ int CRelTreeView::PasteItemsBlock(const QByteArray &block)
     int dx = 0, dy = 0;
     for (bool moved = true; moved;) {
         moved = false;
-        for (size_t i = pasted.size(); i < m_layers.size(); ++i) {
-            const RtRect b = m_layers[i]->GetRotatedBounds();
+        for (size_t i = pasted.size(); i < m_view.m_layers.size(); ++i) {
+            const RtRect b = m_view.m_layers[i]->GetRotatedBounds();
             if (b.left == block0.left + dx && b.top == block0.top + dy) {
                 dx += 30;
                 dy -= 30;
@@ -515,24 +521,24 @@ int CRelTreeView::PasteItemsBlock(const QByteArray &block)
     if (dx || dy)
         for (CRtLayer *l : pasted)
             l->Move(dx, dy);
-    m_edited = true;
-    BringRectIntoView(m_layers.front()->GetRotatedBounds(), false);
-    InvalidateDiagram();
-    NotifySelectionChanged();
+    m_view.m_edited = true;
+    m_view.BoxCommands().BringRectIntoView(m_view.m_layers.front()->GetRotatedBounds(), false);
+    m_view.InvalidateDiagram();
+    m_view.Selection().NotifySelectionChanged();
     return int(pasted.size());
 }
 
 // ---------------------------------------------------------------------------
 // Delete
 
-void CRelTreeView::DeleteSelection()
+void CRelTreeItemCommands::DeleteSelection()
 {
-    if (!m_selBoxes.empty()) {
+    if (!m_view.m_selBoxes.empty()) {
         int choice = -1;
-        if (askDeleteType) {
-            choice = askDeleteType(this);
+        if (m_view.askDeleteType) {
+            choice = m_view.askDeleteType(&m_view);
         } else {
-            CConfirmDeleteTypeDlg dlg(this);
+            CConfirmDeleteTypeDlg dlg(&m_view);
             if (dlg.exec() == QDialog::Accepted)
                 choice = dlg.Result();
         }
@@ -543,7 +549,7 @@ void CRelTreeView::DeleteSelection()
         if (choice != 0)
             return;
         std::vector<CRtLayer *> trees;
-        for (CRtNode *b : m_selBoxes) {
+        for (CRtNode *b : m_view.m_selBoxes) {
             CRtLayer *g = b->tree ? b->tree->group : nullptr;
             if (g && std::find(trees.begin(), trees.end(), g) == trees.end())
                 trees.push_back(g);
@@ -559,25 +565,25 @@ void CRelTreeView::DeleteSelection()
                            "the Diagram menu).")
                 .arg(n)
                 .arg(n == 1 ? QString() : QStringLiteral("s"));
-        if (UtMessageBox(this, text, QString(), kMbOkCancel | kMbIconWarning) != kIdOk)
+        if (UtMessageBox(&m_view, text, QString(), kMbOkCancel | kMbIconWarning) != kIdOk)
             return;
         DeleteLayers(&trees);
         return;
     }
-    if (SelectedItems().empty())
+    if (m_view.Selection().SelectedItems().empty())
         return;
-    if (UtMessageBox(this, QStringLiteral("Delete selected items?"), QString(), kMbOkCancel) != kIdOk)
+    if (UtMessageBox(&m_view, QStringLiteral("Delete selected items?"), QString(), kMbOkCancel) != kIdOk)
         return;
     DeleteLayers(nullptr);
 }
 
-void CRelTreeView::DeleteLayers(const std::vector<CRtLayer *> *list)
+void CRelTreeItemCommands::DeleteLayers(const std::vector<CRtLayer *> *list)
 {
     if (list)
         for (CRtLayer *l : *list)
             DeleteLayer(l);
-    for (size_t i = 0; i < m_layers.size();) {
-        CRtLayer *l = m_layers[i].get();
+    for (size_t i = 0; i < m_view.m_layers.size();) {
+        CRtLayer *l = m_view.m_layers[i].get();
         if (l->Kind() != kLayerTreeGroup && l->IsSelected()) {
             l->SetSelected(false);
             DeleteLayer(l);
@@ -585,40 +591,40 @@ void CRelTreeView::DeleteLayers(const std::vector<CRtLayer *> *list)
             ++i;
         }
     }
-    m_edited = true;
-    RelayoutTrees();
-    InvalidateDiagram();
-    NotifySelectionChanged();
+    m_view.m_edited = true;
+    m_view.RelayoutTrees();
+    m_view.InvalidateDiagram();
+    m_view.Selection().NotifySelectionChanged();
 }
 
-void CRelTreeView::DeleteRecordsOfSelectedBoxes()
+void CRelTreeItemCommands::DeleteRecordsOfSelectedBoxes()
 {
     // Each individual once, however often the diagram shows it.
     std::vector<CIndRec *> records;
     std::unordered_set<const CIndRec *> seen;
-    for (CRtNode *b : m_selBoxes) {
+    for (CRtNode *b : m_view.m_selBoxes) {
         auto *person = dynamic_cast<CIndRec *>(b->GetRecord());
         if (person && seen.insert(person).second)
             records.push_back(person);
     }
     if (records.empty()) {
-        UtMessageBox(this, QStringLiteral("The current selection includes one or more diagram nodes; but there are no "
+        UtMessageBox(&m_view, QStringLiteral("The current selection includes one or more diagram nodes; but there are no "
                                           "records associated with these nodes, so nothing will be deleted."));
         return;
     }
     const int n = int(records.size());
     bool ok = false;
-    if (askDeleteRecords) {
-        ok = askDeleteRecords(this, n);
+    if (m_view.askDeleteRecords) {
+        ok = m_view.askDeleteRecords(&m_view, n);
     } else {
-        CConfirmDelDlg dlg(n, this);
+        CConfirmDelDlg dlg(n, &m_view);
         ok = dlg.exec() == QDialog::Accepted;
     }
     if (!ok)
         return;
     // The boxes go with the records: nothing keeps pointing at them.
-    ClearSelection();
-    NotifySelectionChanged();
+    m_view.Selection().ClearSelection();
+    m_view.Selection().NotifySelectionChanged();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool failed = false;
     CDataNode *root = CDataNode::GetRecordRoot(0);
@@ -628,13 +634,13 @@ void CRelTreeView::DeleteRecordsOfSelectedBoxes()
     CDataNode::BroadcastAndCommit();
     QApplication::restoreOverrideCursor();
     if (failed)
-        UtMessageBox(this, QStringLiteral("An error has occurred."));
+        UtMessageBox(&m_view, QStringLiteral("An error has occurred."));
 }
 
 // ---------------------------------------------------------------------------
 // Picture
 
-bool CRelTreeView::InsertPictureFile(const QString &path)
+bool CRelTreeItemCommands::InsertPictureFile(const QString &path)
 {
     auto pic = std::make_unique<CRtItemPic>();
     QString message;
@@ -642,27 +648,31 @@ bool CRelTreeView::InsertPictureFile(const QString &path)
     const bool loaded = pic->LoadPictureFile(path, &message);
     QApplication::restoreOverrideCursor();
     if (!loaded) {
-        UtMessageBox(this, message);
+        UtMessageBox(&m_view, message);
         return false;
     }
     // The natural size at the picture's own resolution (at least 300 dpi).
     const QImage &image = pic->Drawable();
-    int w = m_logicalDpi, h = m_logicalDpi;
+    int w = m_view.m_logicalDpi, h = m_view.m_logicalDpi;
     if (!image.isNull()) {
         const int dpiX = std::max(300, int(image.dotsPerMeterX() * 0.0254 + 0.5));
         const int dpiY = std::max(300, int(image.dotsPerMeterY() * 0.0254 + 0.5));
-        w = std::max(1, RtMulDiv(image.width(), m_logicalDpi, dpiX));
-        h = std::max(1, RtMulDiv(image.height(), m_logicalDpi, dpiY));
+        w = std::max(1, RtMulDiv(image.width(), m_view.m_logicalDpi, dpiX));
+        h = std::max(1, RtMulDiv(image.height(), m_view.m_logicalDpi, dpiY));
     }
-    const QSize c = ClientSize();
-    const QPoint centre = ClientToLogical(QPointF(c.width() / 2.0, c.height() / 2.0)).toPoint();
+    const QSize c = m_view.ClientSize();
+    const QPoint centre = m_view.ClientToLogical(QPointF(c.width() / 2.0, c.height() / 2.0)).toPoint();
     pic->rect.left = centre.x() - w / 2;
     pic->rect.top = centre.y() + h / 2;
     pic->rect.right = pic->rect.left + w;
     pic->rect.bottom = pic->rect.top - h;
-    pic->quality = m_logicalDpi;
+    pic->quality = m_view.m_logicalDpi;
     InsertLayerBefore(std::move(pic), nullptr);
-    m_edited = true;
-    InvalidateDiagram();
+    m_view.m_edited = true;
+    m_view.InvalidateDiagram();
     return true;
 }
+
+CRelTreeItemCommands::CRelTreeItemCommands(CRelTreeView &view) : m_view(view) {}
+
+CRelTreeItemCommands::~CRelTreeItemCommands() = default;

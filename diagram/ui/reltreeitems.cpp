@@ -4,6 +4,9 @@
 // line or polygon fixed point by point, or a freehand trace.
 
 #include "diagram/ui/reltreedragstate.h"
+#include "diagram/ui/reltreedrag.h"
+#include "diagram/ui/reltreeitemcmds.h"
+#include "diagram/ui/reltreeselect.h"
 
 #include "diagram/engine/rtitempie.h"
 #include "diagram/engine/rtitems.h"
@@ -50,19 +53,19 @@ QRect RubberRect(QPoint anchor, QPoint mouse, Qt::KeyboardModifiers mods, bool s
 
 } // namespace
 
-std::unique_ptr<CRtLayer> CRelTreeView::CreateDiagramItem(int kind)
+std::unique_ptr<CRtLayer> CRelTreeItemCommands::CreateDiagramItem(int kind)
 {
     if (kind == kLayerTreeGroup)
         return nullptr;
     return CRtLayer::CreateLayer(kind);
 }
 
-CRtLayer *CRelTreeView::FindLineStyleTemplate() const
+CRtLayer *CRelTreeItemCommands::FindLineStyleTemplate() const
 {
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerLine)
             return l.get();
-    for (const auto &l : m_layers) {
+    for (const auto &l : m_view.m_layers) {
         if (l->Kind() != kLayerGroup)
             continue;
         const auto *g = static_cast<const CRtItemGroup *>(l.get());
@@ -73,82 +76,82 @@ CRtLayer *CRelTreeView::FindLineStyleTemplate() const
     return nullptr;
 }
 
-const CRelTreeView::DragState &CRelTreeView::DrawFeedback() const
+const CRelTreeView::DragState &CRelTreeItemCommands::DrawFeedback() const
 {
     return m_draw->feedback;
 }
 
-bool CRelTreeView::IsPointDrag() const
+bool CRelTreeItemCommands::IsPointDrag() const
 {
     return m_draw && (m_draw->kind == DrawState::kMultiLine || m_draw->kind == DrawState::kPolygon);
 }
 
-void CRelTreeView::StartDrawTool(QPoint client, Qt::KeyboardModifiers mods)
+void CRelTreeItemCommands::StartDrawTool(QPoint client, Qt::KeyboardModifiers mods)
 {
     (void)mods;
-    if (QWidget *grabber = QWidget::mouseGrabber(); grabber && grabber != viewport())
+    if (QWidget *grabber = QWidget::mouseGrabber(); grabber && grabber != m_view.viewport())
         return;   // another window has the mouse
-    ClearSelection();
-    viewport()->update();
-    switch (m_toolMode) {
-    case kToolTextBox: DrawTextBoxAt(client); break;
-    case kToolLine: DrawLine(client); break;
-    case kToolRectangle: DrawSizedShape(client, kLayerRect); break;
-    case kToolEllipse: DrawSizedShape(client, kLayerEllipse); break;
-    case kToolRoundRect: DrawSizedShape(client, kLayerRoundRect); break;
-    case kToolArrow: DrawSizedShape(client, kLayerArrow); break;
-    case kToolPie: DrawPie(client, kLayerPie); break;
-    case kToolTextPie: DrawPie(client, kLayerTextPie); break;
-    case kToolMultiLine: DrawMultiSegmentLine(client); break;
-    case kToolPolygon: DrawPolygon(client); break;
-    case kToolFreehand: DrawFreehand(client); break;
+    m_view.Selection().ClearSelection();
+    m_view.viewport()->update();
+    switch (m_view.Selection().m_toolMode) {
+    case CRelTreeView::kToolTextBox: DrawTextBoxAt(client); break;
+    case CRelTreeView::kToolLine: DrawLine(client); break;
+    case CRelTreeView::kToolRectangle: DrawSizedShape(client, kLayerRect); break;
+    case CRelTreeView::kToolEllipse: DrawSizedShape(client, kLayerEllipse); break;
+    case CRelTreeView::kToolRoundRect: DrawSizedShape(client, kLayerRoundRect); break;
+    case CRelTreeView::kToolArrow: DrawSizedShape(client, kLayerArrow); break;
+    case CRelTreeView::kToolPie: DrawPie(client, kLayerPie); break;
+    case CRelTreeView::kToolTextPie: DrawPie(client, kLayerTextPie); break;
+    case CRelTreeView::kToolMultiLine: DrawMultiSegmentLine(client); break;
+    case CRelTreeView::kToolPolygon: DrawPolygon(client); break;
+    case CRelTreeView::kToolFreehand: DrawFreehand(client); break;
     default: return;
     }
     if (m_draw) {
         m_draw->startClient = m_draw->anchorClient = m_draw->lastClient = client;
-        m_tracking = true;
+        m_view.Drag().m_tracking = true;
     }
 }
 
-void CRelTreeView::DrawTextBoxAt(QPoint client)
+void CRelTreeItemCommands::DrawTextBoxAt(QPoint client)
 {
     m_draw = std::make_unique<DrawState>();
     m_draw->kind = DrawState::kTextRect;
     m_draw->feedback.rubber = QRect(client, client);
 }
 
-void CRelTreeView::DrawLine(QPoint client)
+void CRelTreeItemCommands::DrawLine(QPoint client)
 {
     m_draw = std::make_unique<DrawState>();
     m_draw->kind = DrawState::kLine;
     m_draw->feedback.line = QLine(client, client);
 }
 
-void CRelTreeView::DrawSizedShape(QPoint client, int kind)
+void CRelTreeItemCommands::DrawSizedShape(QPoint client, int kind)
 {
     // These tools are used once.
-    m_toolMode = kToolNormal;
-    m_spacePan = false;
-    m_toolBeforeSpace = 0;
+    m_view.Selection().m_toolMode = CRelTreeView::kToolNormal;
+    m_view.Selection().m_spacePan = false;
+    m_view.Selection().m_toolBeforeSpace = 0;
     std::unique_ptr<CRtLayer> item = CreateDiagramItem(kind);
     if (!item)
         return;
     auto *shape = static_cast<CRtLayerRect *>(item.get());
-    const QPoint p = ClientToLogical(QPointF(client)).toPoint();
+    const QPoint p = m_view.ClientToLogical(QPointF(client)).toPoint();
     shape->rect.left = p.x();
     shape->rect.top = p.y();
     shape->rect.right = p.x() + 4;
     shape->rect.bottom = p.y() - 4;
-    shape->quality = m_logicalDpi;
+    shape->quality = m_view.m_logicalDpi;
     shape->SetSelected(true);
     m_draw = std::make_unique<DrawState>();
     m_draw->kind = DrawState::kSized;
-    m_draw->item = AddItem(std::move(item));
+    m_draw->item = m_view.Selection().AddItem(std::move(item));
     m_draw->startRect = shape->rect;
-    m_edited = true;
+    m_view.m_edited = true;
 }
 
-void CRelTreeView::DrawPie(QPoint client, int kind)
+void CRelTreeItemCommands::DrawPie(QPoint client, int kind)
 {
     m_draw = std::make_unique<DrawState>();
     m_draw->kind = DrawState::kPie;
@@ -157,27 +160,27 @@ void CRelTreeView::DrawPie(QPoint client, int kind)
     m_draw->feedback.ellipse = true;
 }
 
-void CRelTreeView::DrawMultiSegmentLine(QPoint client)
+void CRelTreeItemCommands::DrawMultiSegmentLine(QPoint client)
 {
     m_draw = std::make_unique<DrawState>();
     m_draw->kind = DrawState::kMultiLine;
     m_draw->feedback.line = QLine(client, client);
 }
 
-void CRelTreeView::DrawPolygon(QPoint client)
+void CRelTreeItemCommands::DrawPolygon(QPoint client)
 {
     m_draw = std::make_unique<DrawState>();
     m_draw->kind = DrawState::kPolygon;
     m_draw->feedback.line = QLine(client, client);
 }
 
-void CRelTreeView::DrawFreehand(QPoint client)
+void CRelTreeItemCommands::DrawFreehand(QPoint client)
 {
     m_draw = std::make_unique<DrawState>();
     m_draw->kind = DrawState::kFreehand;
 }
 
-bool CRelTreeView::DrawDragMove(QPoint client, Qt::KeyboardModifiers mods)
+bool CRelTreeItemCommands::DrawDragMove(QPoint client, Qt::KeyboardModifiers mods)
 {
     if (!m_draw)
         return false;
@@ -185,7 +188,7 @@ bool CRelTreeView::DrawDragMove(QPoint client, Qt::KeyboardModifiers mods)
     if (client == d.lastClient)
         return true;
     d.moved = true;
-    const QPoint logical = ClientToLogical(QPointF(client)).toPoint();
+    const QPoint logical = m_view.ClientToLogical(QPointF(client)).toPoint();
     switch (d.kind) {
     case DrawState::kRescale:
         RescaleDragMove(client);
@@ -200,7 +203,7 @@ bool CRelTreeView::DrawDragMove(QPoint client, Qt::KeyboardModifiers mods)
         break;
     case DrawState::kLine:
     case DrawState::kMultiLine: {
-        const QPoint end = (mods & Qt::ShiftModifier) ? ConstrainToAxis(d.anchorClient, client) : client;
+        const QPoint end = (mods & Qt::ShiftModifier) ? CRelTreeSelection::ConstrainToAxis(d.anchorClient, client) : client;
         d.feedback.line = QLine(d.anchorClient, end);
         d.feedback.showLine = true;
         break;
@@ -209,27 +212,27 @@ bool CRelTreeView::DrawDragMove(QPoint client, Qt::KeyboardModifiers mods)
         if (d.item) {
             auto *poly = static_cast<CRtItemLine *>(d.item);
             poly->SetLastPoint(poly->DiagramToItem(logical));
-            InvalidateDiagram();
+            m_view.InvalidateDiagram();
         } else {
             d.feedback.line = QLine(d.anchorClient, client);
             d.feedback.showLine = true;
         }
         break;
     case DrawState::kFreehand: {
-        const QPoint last = ClientToLogical(QPointF(d.lastClient)).toPoint();
+        const QPoint last = m_view.ClientToLogical(QPointF(d.lastClient)).toPoint();
         if (logical == last)
             break;
         if (!d.item) {
             auto line = std::make_unique<CRtItemLine>();
-            line->SetTwoPoints(ClientToLogical(QPointF(d.startClient)).toPoint(), logical);
-            line->quality = m_logicalDpi;
+            line->SetTwoPoints(m_view.ClientToLogical(QPointF(d.startClient)).toPoint(), logical);
+            line->quality = m_view.m_logicalDpi;
             TakeLineStyle(*line, FindLineStyleTemplate());
-            d.item = AddItem(std::move(line));
-            m_edited = true;
+            d.item = m_view.Selection().AddItem(std::move(line));
+            m_view.m_edited = true;
         } else {
             static_cast<CRtItemLine *>(d.item)->AppendPoint(logical);
         }
-        InvalidateDiagram();
+        m_view.InvalidateDiagram();
         break;
     }
     case DrawState::kSized: {
@@ -238,33 +241,33 @@ bool CRelTreeView::DrawDragMove(QPoint client, Qt::KeyboardModifiers mods)
         item->rect = d.startRect;
         item->ResizeByHandle(d.startRect, item->DiagramToItem(logical), 3, mods & Qt::ControlModifier,
                              (mods & Qt::ShiftModifier) || item->lockAspect);
-        InvalidateDiagram();
+        m_view.InvalidateDiagram();
         break;
     }
     }
     d.lastClient = client;
-    viewport()->update();
+    m_view.viewport()->update();
     return true;
 }
 
-void CRelTreeView::RedrawRubberSegment(Qt::KeyboardModifiers mods)
+void CRelTreeItemCommands::RedrawRubberSegment(Qt::KeyboardModifiers mods)
 {
     if (m_draw && m_draw->kind == DrawState::kPie && m_draw->feedback.showRubber) {
         // Ctrl and Shift change the rubber ellipse at once.
         DrawState &d = *m_draw;
         d.feedback.rubber = RubberRect(d.startClient, d.lastClient, mods, d.itemKind == kLayerTextPie);
-        viewport()->update();
+        m_view.viewport()->update();
         return;
     }
     if (!m_draw || m_draw->kind != DrawState::kMultiLine || !m_draw->feedback.showLine)
         return;
     DrawState &d = *m_draw;
-    const QPoint end = (mods & Qt::ShiftModifier) ? ConstrainToAxis(d.anchorClient, d.lastClient) : d.lastClient;
+    const QPoint end = (mods & Qt::ShiftModifier) ? CRelTreeSelection::ConstrainToAxis(d.anchorClient, d.lastClient) : d.lastClient;
     d.feedback.line = QLine(d.anchorClient, end);
-    viewport()->update();
+    m_view.viewport()->update();
 }
 
-bool CRelTreeView::DrawDragPress(QPoint client, Qt::KeyboardModifiers mods)
+bool CRelTreeItemCommands::DrawDragPress(QPoint client, Qt::KeyboardModifiers mods)
 {
     if (!m_draw)
         return false;
@@ -272,17 +275,17 @@ bool CRelTreeView::DrawDragPress(QPoint client, Qt::KeyboardModifiers mods)
     if (d.kind != DrawState::kMultiLine && d.kind != DrawState::kPolygon)
         return true;
     const QPoint fixedClient =
-        d.kind == DrawState::kMultiLine && (mods & Qt::ShiftModifier) ? ConstrainToAxis(d.anchorClient, client) : client;
-    const QPoint anchor = ClientToLogical(QPointF(d.anchorClient)).toPoint();
-    const QPoint p = ClientToLogical(QPointF(fixedClient)).toPoint();
+        d.kind == DrawState::kMultiLine && (mods & Qt::ShiftModifier) ? CRelTreeSelection::ConstrainToAxis(d.anchorClient, client) : client;
+    const QPoint anchor = m_view.ClientToLogical(QPointF(d.anchorClient)).toPoint();
+    const QPoint p = m_view.ClientToLogical(QPointF(fixedClient)).toPoint();
     d.feedback.showLine = false;
     if (d.kind == DrawState::kMultiLine) {
         if (!d.item) {
             auto line = std::make_unique<CRtItemLine>();
             line->SetTwoPoints(anchor, p);
-            line->quality = m_logicalDpi;
+            line->quality = m_view.m_logicalDpi;
             TakeLineStyle(*line, FindLineStyleTemplate());
-            d.item = AddItem(std::move(line));
+            d.item = m_view.Selection().AddItem(std::move(line));
         } else {
             auto *line = static_cast<CRtItemLine *>(d.item);
             line->AppendPoint(line->DiagramToItem(p));
@@ -292,21 +295,21 @@ bool CRelTreeView::DrawDragPress(QPoint client, Qt::KeyboardModifiers mods)
         if (!d.item) {
             auto poly = std::make_unique<CRtItemPolygon>();
             poly->SetThreePoints(anchor, p, p);
-            poly->quality = m_logicalDpi;
-            d.item = AddItem(std::move(poly));
+            poly->quality = m_view.m_logicalDpi;
+            d.item = m_view.Selection().AddItem(std::move(poly));
         } else {
             auto *poly = static_cast<CRtItemLine *>(d.item);
             poly->AppendPoint(poly->DiagramToItem(p));
         }
         d.anchorClient = client;
     }
-    m_edited = true;
+    m_view.m_edited = true;
     d.lastClient = client;
-    InvalidateDiagram();
+    m_view.InvalidateDiagram();
     return true;
 }
 
-bool CRelTreeView::DrawDragDoubleClick(QPoint client)
+bool CRelTreeItemCommands::DrawDragDoubleClick(QPoint client)
 {
     if (!IsPointDrag())
         return false;
@@ -315,14 +318,14 @@ bool CRelTreeView::DrawDragDoubleClick(QPoint client)
     return true;
 }
 
-bool CRelTreeView::DrawDragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers mods)
+bool CRelTreeItemCommands::DrawDragEnd(bool cancelled, QPoint client, Qt::KeyboardModifiers mods)
 {
     if (!m_draw)
         return false;
     std::unique_ptr<DrawState> owned = std::move(m_draw);
     DrawState &d = *owned;
-    m_tracking = false;
-    const QPoint start = ClientToLogical(QPointF(d.startClient)).toPoint();
+    m_view.Drag().m_tracking = false;
+    const QPoint start = m_view.ClientToLogical(QPointF(d.startClient)).toPoint();
     CRtLayer *select = nullptr;
     switch (d.kind) {
     case DrawState::kRescale:
@@ -335,31 +338,31 @@ bool CRelTreeView::DrawDragEnd(bool cancelled, QPoint client, Qt::KeyboardModifi
         const QRect r = QRect(d.startClient, client).normalized();
         auto text = std::make_unique<CRtItemText>();
         const bool plainClick = !d.moved || r.width() < 3 || r.height() < 3;
-        const QPoint a = ClientToLogical(QPointF(r.topLeft())).toPoint();
-        const QPoint b = ClientToLogical(QPointF(r.bottomRight())).toPoint();
-        const int inch = RtMulDiv(m_logicalDpi, 1000, 1000);
+        const QPoint a = m_view.ClientToLogical(QPointF(r.topLeft())).toPoint();
+        const QPoint b = m_view.ClientToLogical(QPointF(r.bottomRight())).toPoint();
+        const int inch = RtMulDiv(m_view.m_logicalDpi, 1000, 1000);
         const QPoint corner = plainClick ? start : a;
         text->rect.left = corner.x();
         text->rect.top = corner.y();
         text->rect.right = corner.x() + (plainClick ? inch : b.x() - a.x());
         text->rect.bottom = corner.y() - (plainClick ? inch : a.y() - b.y());
-        text->quality = m_logicalDpi;
+        text->quality = m_view.m_logicalDpi;
         text->SetText(QStringLiteral("Text"));
-        select = AddItem(std::move(text));
+        select = m_view.Selection().AddItem(std::move(text));
         break;
     }
     case DrawState::kLine: {
         if (cancelled || !d.moved)
             break;
-        const QPoint endClient = (mods & Qt::ShiftModifier) ? ConstrainToAxis(d.startClient, client) : client;
-        const QPoint end = ClientToLogical(QPointF(endClient)).toPoint();
+        const QPoint endClient = (mods & Qt::ShiftModifier) ? CRelTreeSelection::ConstrainToAxis(d.startClient, client) : client;
+        const QPoint end = m_view.ClientToLogical(QPointF(endClient)).toPoint();
         if (end == start)
             break;
         auto line = std::make_unique<CRtItemLine>();
         line->SetTwoPoints(start, end);
-        line->quality = m_logicalDpi;
+        line->quality = m_view.m_logicalDpi;
         TakeLineStyle(*line, FindLineStyleTemplate());
-        select = AddItem(std::move(line));
+        select = m_view.Selection().AddItem(std::move(line));
         break;
     }
     case DrawState::kPie: {
@@ -372,16 +375,16 @@ bool CRelTreeView::DrawDragEnd(bool cancelled, QPoint client, Qt::KeyboardModifi
         if (!item)
             break;
         auto *pie = static_cast<CRtLayerRect *>(item.get());
-        const QPoint a = ClientToLogical(QPointF(r.topLeft())).toPoint();
-        const QPoint b = ClientToLogical(QPointF(r.bottomRight())).toPoint();
+        const QPoint a = m_view.ClientToLogical(QPointF(r.topLeft())).toPoint();
+        const QPoint b = m_view.ClientToLogical(QPointF(r.bottomRight())).toPoint();
         pie->rect.left = std::min(a.x(), b.x());
         pie->rect.right = std::max(a.x(), b.x());
         pie->rect.top = std::max(a.y(), b.y());
         pie->rect.bottom = std::min(a.y(), b.y());
-        pie->quality = m_logicalDpi;
+        pie->quality = m_view.m_logicalDpi;
         if (d.itemKind == kLayerTextPie)
             pie->lockAspect = true;
-        select = AddItem(std::move(item));
+        select = m_view.Selection().AddItem(std::move(item));
         break;
     }
     case DrawState::kSized:
@@ -408,8 +411,8 @@ bool CRelTreeView::DrawDragEnd(bool cancelled, QPoint client, Qt::KeyboardModifi
             // Wrapped in a group of its own at its place.
             auto group = std::make_unique<CRtItemGroup>();
             CRtItemGroup *g = group.get();
-            auto it = std::find_if(m_layers.begin(), m_layers.end(), [&](const auto &l) { return l.get() == d.item; });
-            if (it != m_layers.end()) {
+            auto it = std::find_if(m_view.m_layers.begin(), m_view.m_layers.end(), [&](const auto &l) { return l.get() == d.item; });
+            if (it != m_view.m_layers.end()) {
                 std::unique_ptr<CRtLayer> item = std::move(*it);
                 *it = std::move(group);
                 g->AppendChild(std::move(item));
@@ -420,12 +423,12 @@ bool CRelTreeView::DrawDragEnd(bool cancelled, QPoint client, Qt::KeyboardModifi
         break;
     }
     if (select) {
-        ClearSelection();
+        m_view.Selection().ClearSelection();
         select->SetSelected(true);
-        m_edited = true;
-        NotifySelectionChanged();
+        m_view.m_edited = true;
+        m_view.Selection().NotifySelectionChanged();
     }
-    InvalidateDiagram();
-    viewport()->update();
+    m_view.InvalidateDiagram();
+    m_view.viewport()->update();
     return true;
 }

@@ -3,6 +3,10 @@
 // branch button, Esc), and the end of transient modes when the focus goes.
 
 #include "diagram/ui/reltreedragstate.h"
+#include "diagram/ui/reltreedrag.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreeitemcmds.h"
+#include "diagram/ui/reltreeselect.h"
 
 #include "diagram/engine/rtlayer.h"
 #include "ui/commands/commandids.h"
@@ -10,37 +14,37 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
-bool CRelTreeView::OnKeyDown(QKeyEvent *event)
+bool CRelTreeSelection::OnKeyDown(QKeyEvent *event)
 {
     const int key = event->key();
     // A drag takes Esc; other keys wait until it ends.
-    if (m_draw) {
+    if (m_view.ItemCommands().m_draw) {
         if (key == Qt::Key_Escape)
-            DrawDragEnd(true, m_draw->lastClient, event->modifiers());
+            m_view.ItemCommands().DrawDragEnd(true, m_view.ItemCommands().m_draw->lastClient, event->modifiers());
         else if (key == Qt::Key_Shift || key == Qt::Key_Control)
-            RedrawRubberSegment(event->modifiers());
+            m_view.ItemCommands().RedrawRubberSegment(event->modifiers());
         return true;
     }
-    if (m_drag) {
+    if (m_view.Drag().m_drag) {
         if (key == Qt::Key_Escape) {
-            const bool scroll = m_drag->kind == DragState::kScroll;
-            DragEnd(true, m_drag->lastClient, event->modifiers());
+            const bool scroll = m_view.Drag().m_drag->kind == DragState::kScroll;
+            m_view.Drag().DragEnd(true, m_view.Drag().m_drag->lastClient, event->modifiers());
             if (scroll)
-                m_toolMode = kToolNormal;
+                m_toolMode = CRelTreeView::kToolNormal;
         }
         return true;
     }
     switch (key) {
     case Qt::Key_Space:
-        if (event->isAutoRepeat() || m_toolMode == kToolPan || m_toolMode == kToolPanning)
+        if (event->isAutoRepeat() || m_toolMode == CRelTreeView::kToolPan || m_toolMode == CRelTreeView::kToolPanning)
             return true;
         if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
         // Held Space pans until it is released.
         m_toolBeforeSpace = m_toolMode;
-        m_toolMode = kToolPan;
+        m_toolMode = CRelTreeView::kToolPan;
         m_spacePan = true;
-        OnSetCursor(viewport()->mapFromGlobal(QCursor::pos()));
+        OnSetCursor(m_view.viewport()->mapFromGlobal(QCursor::pos()));
         return true;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
@@ -53,8 +57,8 @@ bool CRelTreeView::OnKeyDown(QKeyEvent *event)
         if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
             return false;
         bool enabled = false, checked = false;
-        if (OnUpdateItemCommand(CommandId::EditDelete, &enabled, &checked) && enabled)
-            OnItemCommand(CommandId::EditDelete);
+        if (m_view.OnUpdateItemCommand(CommandId::EditDelete, &enabled, &checked) && enabled)
+            m_view.OnItemCommand(CommandId::EditDelete);
         return true;
     }
     case Qt::Key_Left:
@@ -72,18 +76,18 @@ bool CRelTreeView::OnKeyDown(QKeyEvent *event)
 
 void CRelTreeView::keyReleaseEvent(QKeyEvent *event)
 {
-    if (m_draw && (event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control)
-        && (m_draw->kind == DrawState::kMultiLine || m_draw->kind == DrawState::kPie)) {
-        RedrawRubberSegment(event->modifiers());
+    if (m_itemCommands->m_draw && (event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control)
+        && (m_itemCommands->m_draw->kind == DrawState::kMultiLine || m_itemCommands->m_draw->kind == DrawState::kPie)) {
+        m_itemCommands->RedrawRubberSegment(event->modifiers());
         event->accept();
         return;
     }
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
-        if (m_spacePan && !m_drag) {
-            m_toolMode = m_toolBeforeSpace;
-            m_spacePan = false;
-            m_toolBeforeSpace = 0;
-            OnSetCursor(viewport()->mapFromGlobal(QCursor::pos()));
+        if (m_selection->m_spacePan && !m_dragging->m_drag) {
+            m_selection->m_toolMode = m_selection->m_toolBeforeSpace;
+            m_selection->m_spacePan = false;
+            m_selection->m_toolBeforeSpace = 0;
+            m_selection->OnSetCursor(viewport()->mapFromGlobal(QCursor::pos()));
         }
         event->accept();
         return;
@@ -91,25 +95,25 @@ void CRelTreeView::keyReleaseEvent(QKeyEvent *event)
     QAbstractScrollArea::keyReleaseEvent(event);
 }
 
-bool CRelTreeView::OnChar(QKeyEvent *event)
+bool CRelTreeSelection::OnChar(QKeyEvent *event)
 {
     const int key = event->key();
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
-    if (m_toolMode != kToolNormal) {
+    if (m_toolMode != CRelTreeView::kToolNormal) {
         if (key == Qt::Key_Escape) {
-            m_toolMode = kToolNormal;
+            m_toolMode = CRelTreeView::kToolNormal;
             m_spacePan = false;
             m_toolBeforeSpace = 0;
-            viewport()->setCursor(Qt::ArrowCursor);
+            m_view.viewport()->setCursor(Qt::ArrowCursor);
             return true;
         }
         return false;
     }
     if (key == Qt::Key_Escape)
         return true;
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_opts.showExpansionButtons && m_selBoxes.size() == 1) {
-        CRtNode *box = m_selBoxes.front();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_view.m_opts.showExpansionButtons && m_view.m_selBoxes.size() == 1) {
+        CRtNode *box = m_view.m_selBoxes.front();
         // A partner's box stands for its main-line box.
         if (box->expansion == kExpNone && box->GetBoxKind() == kBoxSpouse && box->AbsGeneration() <= 0)
             box = box->GetOwnerBox();
@@ -121,9 +125,9 @@ bool CRelTreeView::OnChar(QKeyEvent *event)
             static_cast<CRtNodeFam *>(box)->ToggleExpansion();
         else
             return true;
-        RelayoutKeepingAnchor(box, box->tree ? box->tree->group : nullptr, false);
+        m_view.Drag().RelayoutKeepingAnchor(box, box->tree ? box->tree->group : nullptr, false);
         BringBoxIntoViewIfOff(box);
-        InvalidateDiagram();
+        m_view.InvalidateDiagram();
         return true;
     }
     return false;
@@ -131,19 +135,19 @@ bool CRelTreeView::OnChar(QKeyEvent *event)
 
 void CRelTreeView::focusOutEvent(QFocusEvent *event)
 {
-    if (m_toolMode == kToolSelectArea)
-        m_toolMode = kToolNormal;
+    if (m_selection->m_toolMode == kToolSelectArea)
+        m_selection->m_toolMode = kToolNormal;
     // Losing the focus (another window took the mouse) ends a drag where it is.
-    if (m_drag && m_drag->kind != DragState::kAddRelative)
-        CancelTracking();
+    if (m_dragging->m_drag && m_dragging->m_drag->kind != DragState::kAddRelative)
+        m_dragging->CancelTracking();
     QAbstractScrollArea::focusOutEvent(event);
 }
 
-void CRelTreeView::ArrowKey(int key)
+void CRelTreeSelection::ArrowKey(int key)
 {
-    if (!m_selBoxes.empty()) {
-        CRtNode *box = m_selBoxes.front();
-        if (m_selBoxes.size() == 1) {
+    if (!m_view.m_selBoxes.empty()) {
+        CRtNode *box = m_view.m_selBoxes.front();
+        if (m_view.m_selBoxes.size() == 1) {
             CRtTreeGroup *g = box->tree ? box->tree->group : nullptr;
             box = g ? g->NavigateBox(box, key) : nullptr;
             if (!box)
@@ -162,30 +166,30 @@ void CRelTreeView::ArrowKey(int key)
     for (CRtLayer *item : items)
         item->Move(dx, dy);
     // A nudge changes the diagram as much as a drag does.
-    m_edited = true;
-    InvalidateDiagram();
+    m_view.m_edited = true;
+    m_view.InvalidateDiagram();
     UpdateSelectionPanes();
 }
 
-void CRelTreeView::PageScroll(bool down, int count)
+void CRelTreeSelection::PageScroll(bool down, int count)
 {
-    if (m_scrollDirty)
-        UpdateScrollRanges();
+    if (m_view.Geometry().m_scrollDirty)
+        m_view.Geometry().UpdateScrollRanges();
     // The range the scroll bars show: the diagram with room around it, and
     // always the current position.
-    const int page = ClientSize().height();
-    const int vMin = std::min(m_vMin, m_scrollY);
-    const int vMax = std::max(m_vMax - page, m_scrollY);
+    const int page = m_view.ClientSize().height();
+    const int vMin = std::min(m_view.Geometry().m_vMin, m_view.Geometry().m_scrollY);
+    const int vMax = std::max(m_view.Geometry().m_vMax - page, m_view.Geometry().m_scrollY);
     const int step = page / 2 * std::max(1, count);
-    int target = m_scrollY;
+    int target = m_view.Geometry().m_scrollY;
     if (down) {
-        if (m_scrollY >= vMax)
+        if (m_view.Geometry().m_scrollY >= vMax)
             return;
-        target = std::min(m_scrollY + step, vMax);
+        target = std::min(m_view.Geometry().m_scrollY + step, vMax);
     } else {
-        if (m_scrollY <= vMin)
+        if (m_view.Geometry().m_scrollY <= vMin)
             return;
-        target = std::max(m_scrollY - step, vMin);
+        target = std::max(m_view.Geometry().m_scrollY - step, vMin);
     }
-    ScrollBy(0, target - m_scrollY);
+    m_view.Geometry().ScrollBy(0, target - m_view.Geometry().m_scrollY);
 }

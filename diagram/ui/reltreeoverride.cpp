@@ -2,6 +2,8 @@
 // and the shared feature sets the boxes point to.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreecommands.h"
 
 #include "diagram/options/boxfeatures.h"
 #include "diagram/ui/boxfeaturesdlg.h"
@@ -33,7 +35,7 @@ CRtBoxSettings &Settings(CRtNode *box)
 
 } // namespace
 
-const CTO_AccentSet *CRelTreeView::InternOverrideSet(const CTO_AccentSet &set)
+const CTO_AccentSet *CRelTreeBoxCommands::InternOverrideSet(const CTO_AccentSet &set)
 {
     for (OverrideSet &o : m_overrideSets)
         if (o.set->Equals(set)) {
@@ -44,13 +46,13 @@ const CTO_AccentSet *CRelTreeView::InternOverrideSet(const CTO_AccentSet &set)
     o.references = 1;
     o.set = std::make_unique<CTO_AccentSet>();
     o.set->CopyFrom(&set);
-    o.set->Prepare(m_logicalDpi);
+    o.set->Prepare(m_view.m_logicalDpi);
     const CTO_AccentSet *out = o.set.get();
     m_overrideSets.insert(m_overrideSets.begin(), std::move(o));
     return out;
 }
 
-void CRelTreeView::ReleaseOverrideSet(const CTO_AccentSet *set)
+void CRelTreeBoxCommands::ReleaseOverrideSet(const CTO_AccentSet *set)
 {
     if (!set)
         return;
@@ -62,20 +64,20 @@ void CRelTreeView::ReleaseOverrideSet(const CTO_AccentSet *set)
         m_overrideSets.erase(it);
 }
 
-void CRelTreeView::FillOverrideDialog(CBoxFeaturesDlg &dlg) const
+void CRelTreeBoxCommands::FillOverrideDialog(CBoxFeaturesDlg &dlg) const
 {
     dlg.m_condSet = nullptr;
     dlg.m_features.Reset();
     dlg.m_features.DisableAll();
     dlg.m_mixed.fill(false);
-    if (m_selBoxes.empty())
+    if (m_view.m_selBoxes.empty())
         return;
-    const CRtNode *first = m_selBoxes.front();
+    const CRtNode *first = m_view.m_selBoxes.front();
     const CTO_AccentSet *f1 = OwnSet(first);
     std::array<const CTO_AccentSet *, kOverrideGroups> source{};
     const CRtNode *pictureSource = OwnPicture(first) ? first : nullptr;
     const bool p1 = pictureSource != nullptr;
-    for (const CRtNode *box : m_selBoxes) {
+    for (const CRtNode *box : m_view.m_selBoxes) {
         const CTO_AccentSet *fb = OwnSet(box);
         for (int g = 0; g < kOverrideGroups; ++g) {
             if (!source[size_t(g)] && fb && fb->enabled[size_t(g)])
@@ -111,20 +113,20 @@ void CRelTreeView::FillOverrideDialog(CBoxFeaturesDlg &dlg) const
         dlg.m_silhouette = pictureSource->settings->silhouetteIfNone;
     } else {
         dlg.m_picture = false;
-        dlg.m_picturePreference = m_opts.pictureIndex;
-        dlg.m_silhouette = m_opts.pictureSilhouette;
+        dlg.m_picturePreference = m_view.m_opts.pictureIndex;
+        dlg.m_silhouette = m_view.m_opts.pictureSilhouette;
     }
 }
 
-void CRelTreeView::ApplyOverrideDialog(const CBoxFeaturesDlg &dlg)
+void CRelTreeBoxCommands::ApplyOverrideDialog(const CBoxFeaturesDlg &dlg)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore
     {
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
-    m_edited = true;
-    for (CRtNode *box : m_selBoxes) {
+    m_view.m_edited = true;
+    for (CRtNode *box : m_view.m_selBoxes) {
         CTO_AccentSet work;
         work.Reset();
         work.DisableAll();
@@ -165,26 +167,26 @@ void CRelTreeView::ApplyOverrideDialog(const CBoxFeaturesDlg &dlg)
         box->FreeSettingsIfEmpty();
     }
     // Pictures, box lines, shapes and text may change the box sizes.
-    RemeasureBoxes();
-    RelayoutTrees();
+    m_view.RemeasureBoxes();
+    m_view.RelayoutTrees();
     PruneSelection();
-    m_fullRepaint = true;
-    m_scrollDirty = true;
-    viewport()->update();
+    m_view.m_fullRepaint = true;
+    m_view.Geometry().m_scrollDirty = true;
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::OverrideBoxFeatures()
+void CRelTreeBoxCommands::OverrideBoxFeatures()
 {
-    if (m_selBoxes.empty() || FindFirstSelectedItem())
+    if (m_view.m_selBoxes.empty() || FindFirstSelectedItem())
         return;
-    CBoxFeaturesDlg dlg(this);
+    CBoxFeaturesDlg dlg(&m_view);
     FillOverrideDialog(dlg);
     if (dlg.exec() != QDialog::Accepted)
         return;
     ApplyOverrideDialog(dlg);
 }
 
-void CRelTreeView::ClearBoxCommandState()
+void CRelTreeBoxCommands::ClearBoxCommandState()
 {
     m_showHiddenBoxes = false;
     m_uniformRowHeight = 0;

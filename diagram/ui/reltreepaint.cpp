@@ -3,6 +3,14 @@
 // and one page of the page grid on a printer page.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreebuild.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreepaint.h"
+#include "diagram/ui/reltreeslices.h"
+#include "diagram/ui/reltreeitemcmds.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreedrag.h"
+#include "diagram/ui/reltreecommands.h"
 
 #include "diagram/engine/rtpens.h"
 #include "diagram/engine/rtlayer.h"
@@ -70,8 +78,8 @@ QRectF RelTreeToPainter(double left, double top, double right, double bottom)
 void CRelTreeView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    if (m_printing) {
-        m_repaintAfterPrint = true;
+    if (m_painter->m_printing) {
+        m_painter->m_repaintAfterPrint = true;
         return;
     }
     if (m_inUpdate)
@@ -81,41 +89,41 @@ void CRelTreeView::paintEvent(QPaintEvent *event)
         painter.fillRect(event->rect(), palette().color(QPalette::Base));
         return;
     }
-    if (m_scrollDirty)
-        UpdateScrollRanges();
+    if (m_geometry->m_scrollDirty)
+        m_geometry->UpdateScrollRanges();
     // Qt's backing store already buffers the window: every paint draws the
     // background and the diagram into it (a big diagram in slices).
-    if (!PaintSliced(painter))
-        RenderScreen(painter, event->rect(), true);
-    if (const QString hint = EmptyHintText(); !hint.isEmpty()) {
+    if (!m_painter->PaintSliced(painter))
+        m_painter->RenderScreen(painter, event->rect(), true);
+    if (const QString hint = m_painter->EmptyHintText(); !hint.isEmpty()) {
         painter.save();
         painter.setPen(palette().color(QPalette::PlaceholderText));
         const QRect area = viewport()->rect().adjusted(24, 24, -24, -24);
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, hint);
         painter.restore();
     }
-    PaintDragFeedback(painter);
+    m_selection->PaintDragFeedback(painter);
     m_fullRepaint = false;
     // Drawing asks for the pictures of the boxes it shows.
-    ReleaseHeldPictures(true);
-    NotePicturesLoading();
+    m_builder->ReleaseHeldPictures(true);
+    m_builder->NotePicturesLoading();
 }
 
-QString CRelTreeView::EmptyHintText() const
+QString CRelTreePainter::EmptyHintText() const
 {
-    if (!m_layers.empty() || m_building)
+    if (!m_view.m_layers.empty() || m_view.m_building)
         return QString();
     return QStringLiteral("This Diagram Window is empty.\n\nTo draw a diagram here, click the Diagram Root button "
                           "on the tool bar and choose the person (or couple) to start from. A chart of the person "
                           "selected in another window opens from the View > Charts menu.");
 }
 
-void CRelTreeView::RenderScreen(QPainter &painter, const QRect &deviceClip, bool drawBackground)
+void CRelTreePainter::RenderScreen(QPainter &painter, const QRect &deviceClip, bool drawBackground)
 {
-    if (m_pageScreenW <= 0 || m_pageScreenH <= 0)
-        ComputePageMetrics();
+    if (m_view.Geometry().m_pageScreenW <= 0 || m_view.Geometry().m_pageScreenH <= 0)
+        m_view.ComputePageMetrics();
     painter.save();
-    PrepareScreenPainter(painter);
+    m_view.Geometry().PrepareScreenPainter(painter);
     // The clip in the painter frame (y down, logical units), a little larger
     // so that lines at the edge are drawn whole.
     const QRectF clipF = painter.worldTransform().inverted().mapRect(QRectF(deviceClip)).adjusted(-4, -4, 4, 4);
@@ -128,28 +136,28 @@ void CRelTreeView::RenderScreen(QPainter &painter, const QRect &deviceClip, bool
     painter.restore();
 }
 
-void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen)
+void CRelTreePainter::DrawDiagram(QPainter &painter, const QRect &clip, bool screen)
 {
     if (m_drawing)
         return;
     m_drawing = true;
-    AdoptItems();
+    m_view.ItemCommands().AdoptItems();
     struct Clear
     {
         bool &flag;
         ~Clear() { flag = false; }
     } clear{m_drawing};
     try {
-        m_scheme.PrepareFonts(m_logicalDpi);
+        m_view.m_scheme.PrepareFonts(m_view.m_logicalDpi);
         // Screen drawing uses the screen pens and marks the current box with
         // the focus frame; print and export use the device pens and no frame.
         // Selection handles and frames belong to the screen: printed pages,
         // the preview and exported pictures show the diagram only.
-        if (m_boxes) {
-            m_boxes->screenTarget = screen && !m_printing;
-            m_boxes->suppressHandles = !m_boxes->screenTarget;
+        if (m_view.m_boxes) {
+            m_view.m_boxes->screenTarget = screen && !m_printing;
+            m_view.m_boxes->suppressHandles = !m_view.m_boxes->screenTarget;
         }
-        const CRtNode *focus = screen && !m_printing && m_boxes ? CurrentBox() : nullptr;
+        const CRtNode *focus = screen && !m_printing && m_view.m_boxes ? m_view.CurrentBox() : nullptr;
         // Paper is drawn whole, with the print options' dotted lines; the
         // screen's passes (sliced, see PaintSliced) find the flag clear.
         struct PaperGroups
@@ -161,7 +169,7 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
                     g->printing = false;
             }
         } paper;
-        for (const auto &l : m_layers)
+        for (const auto &l : m_view.m_layers)
             if (l->Kind() == kLayerTreeGroup) {
                 auto *group = static_cast<CRtTreeGroup *>(l.get());
                 group->focusBox = focus;
@@ -172,13 +180,13 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
         // The layers, back to front; a layer that fails ends the pass.
         // Printed and exported items use the print pens and show no handles.
         const bool forScreen = screen && !m_printing;
-        for (const auto &l : m_layers)
+        for (const auto &l : m_view.m_layers)
             l->display = forScreen;
         // So small that every box is a mark: the marks of all the trees go
         // into one picture, drawn once (a diagram of many trees).
-        const bool overview = m_mainTree && m_mainTree->IsOverviewScale(painter.worldTransform());
+        const bool overview = m_view.m_mainTree && m_view.m_mainTree->IsOverviewScale(painter.worldTransform());
         QImage marks = overview ? CRtTreeGroup::OverviewImage(painter) : QImage();
-        for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it) {
+        for (auto it = m_view.m_layers.rbegin(); it != m_view.m_layers.rend(); ++it) {
             if (!marks.isNull() && (*it)->Kind() == kLayerTreeGroup) {
                 static_cast<const CRtTreeGroup *>(it->get())->MarkOverview(marks, painter.worldTransform(), clip);
                 continue;
@@ -194,20 +202,20 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
         }
         // The handles of the selected items again, over the items above them.
         if (forScreen)
-            for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
+            for (auto it = m_view.m_layers.rbegin(); it != m_view.m_layers.rend(); ++it)
                 if ((*it)->Kind() != kLayerTreeGroup && (*it)->IsSelected())
                     (*it)->DrawHandles(painter);
-        if (m_mainTree && m_relColumns.IsShown())
-            m_relColumns.Draw(painter, m_mainTree->orientation,
-                              CRtRelColumns::LabelFont(m_opts.relTextFont, m_logicalDpi), m_opts.relTextCol, clip);
+        if (m_view.m_mainTree && m_view.Builder().m_relColumns.IsShown())
+            m_view.Builder().m_relColumns.Draw(painter, m_view.m_mainTree->orientation,
+                              CRtRelColumns::LabelFont(m_view.m_opts.relTextFont, m_view.m_logicalDpi), m_view.m_opts.relTextCol, clip);
         // Marks too small to read carry no links between them.
         if (!overview)
-            DrawDuplicateLinks(painter, clip);
-        if (screen && !m_printing && m_moveMode == 1)
+            m_view.BoxCommands().DrawDuplicateLinks(painter, clip);
+        if (screen && !m_printing && m_view.Drag().m_moveMode == 1)
             DrawBarMarkers(painter);
         if (screen && !m_printing)
             DrawSelection(painter);
-        if (screen && m_showPageBoundaries && m_pageLinesAllowed)
+        if (screen && m_view.Geometry().m_showPageBoundaries && m_pageLinesAllowed)
             DrawPageLines(painter, clip, true);
     } catch (...) {
     }
@@ -217,7 +225,7 @@ void CRelTreeView::DrawDiagram(QPainter &painter, const QRect &clip, bool screen
 // the children's bar of a family (green), the bar of an ancestor couple
 // and a tree's bar up to its parents (yellow), and a sibling sub-tree's bar
 // with the line to it (white), each over the span its connectors cover.
-void CRelTreeView::DrawBarMarkers(QPainter &painter)
+void CRelTreePainter::DrawBarMarkers(QPainter &painter)
 {
     struct Bar
     {
@@ -226,7 +234,7 @@ void CRelTreeView::DrawBarMarkers(QPainter &painter)
         bool started = false;
         int from = 0, to = 0;
     };
-    for (const auto &l : m_layers) {
+    for (const auto &l : m_view.m_layers) {
         if (l->Kind() != kLayerTreeGroup)
             continue;
         const auto *group = static_cast<const CRtTreeGroup *>(l.get());
@@ -251,8 +259,8 @@ void CRelTreeView::DrawBarMarkers(QPainter &painter)
                     bars.push_back(Bar{kind, a.y(), owner});
                     it = bars.end() - 1;
                 }
-                ExtendRange(a.x(), &it->started, &it->from, &it->to);
-                ExtendRange(b.x(), &it->started, &it->from, &it->to);
+                CRelTreeBoxCommands::ExtendRange(a.x(), &it->started, &it->from, &it->to);
+                CRelTreeBoxCommands::ExtendRange(b.x(), &it->started, &it->from, &it->to);
             }
         }
         // The bars of whole trees, over the span they are hit on.
@@ -260,18 +268,18 @@ void CRelTreeView::DrawBarMarkers(QPainter &painter)
             bars.push_back(Bar{b.code == kHitSubTreeBar ? 2 : 1, b.y, b.tree, true, b.x0, b.x1});
         const CTreeDraw draw(group->orientation.orientation);
         for (const Bar &bar : bars)
-            if (!DrawBarMarker(draw, painter, bar.from, bar.to, bar.at, bar.kind))
+            if (!m_view.BoxCommands().DrawBarMarker(draw, painter, bar.from, bar.to, bar.at, bar.kind))
                 return;
     }
 }
 
-void CRelTreeView::DrawSelection(QPainter &painter)
+void CRelTreePainter::DrawSelection(QPainter &painter)
 {
-    if (m_selBoxes.empty())
+    if (m_view.m_selBoxes.empty())
         return;
     painter.save();
-    QPen pen(RelTreeColour(m_opts, kColSelection));
-    if (m_opts.colours[kColSelection].transparent)
+    QPen pen(RelTreeColour(m_view.m_opts, kColSelection));
+    if (m_view.m_opts.colours[kColSelection].transparent)
         pen.setColor(QApplication::palette().color(QPalette::Highlight));
     pen.setCosmetic(true);
     pen.setWidth(3);
@@ -279,8 +287,8 @@ void CRelTreeView::DrawSelection(QPainter &painter)
     painter.setBrush(Qt::NoBrush);
     // The current box has the engine's focus frame; the others of a
     // multiple selection are outlined.
-    for (const CRtNode *box : m_selBoxes)
-        if (box->visible && !(m_boxes && box == m_selBoxes.front()))
+    for (const CRtNode *box : m_view.m_selBoxes)
+        if (box->visible && !(m_view.m_boxes && box == m_view.m_selBoxes.front()))
             painter.drawRect(RtPainterRect(*box));
     painter.restore();
 }
@@ -288,12 +296,12 @@ void CRelTreeView::DrawSelection(QPainter &painter)
 // ---------------------------------------------------------------------------
 // Background
 
-void CRelTreeView::DrawBackground(QPainter &painter, const QRect &clip, bool screen)
+void CRelTreePainter::DrawBackground(QPainter &painter, const QRect &clip, bool screen)
 {
-    const int mode = m_opts.background;
-    const bool white = mode == 3 && (m_opts.colours[kColOneColour].colour & 0xFFFFFF) == 0xFFFFFF;
-    const bool confined = screen && !m_printing && ((m_showPageBoundaries && m_pageLinesAllowed) || mode == 4);
-    const RtRect g = GetPageRect(-1);
+    const int mode = m_view.m_opts.background;
+    const bool white = mode == 3 && (m_view.m_opts.colours[kColOneColour].colour & 0xFFFFFF) == 0xFFFFFF;
+    const bool confined = screen && !m_printing && ((m_view.Geometry().m_showPageBoundaries && m_pageLinesAllowed) || mode == 4);
+    const RtRect g = m_view.Geometry().GetPageRect(-1);
     const QRect grid = PainterRect(g);
     QRect area = clip;
     if (confined)
@@ -309,31 +317,31 @@ void CRelTreeView::DrawBackground(QPainter &painter, const QRect &clip, bool scr
         } else if (mode == 1) {
             stripes = alternate = true;
         } else if (mode == 2) {
-            if (m_opts.contents == kKindBoth)
+            if (m_view.m_opts.contents == kKindBoth)
                 split = true;
-            else if (m_opts.contents == kKindAllRelatives)
+            else if (m_view.m_opts.contents == kKindAllRelatives)
                 stripes = alternate = true;
         }
         QColor first, second;
         if (stripes) {
-            first = RelTreeColour(m_opts, kColStripeOdd);
-            second = RelTreeColour(m_opts, kColStripeEven);
+            first = RelTreeColour(m_view.m_opts, kColStripeOdd);
+            second = RelTreeColour(m_view.m_opts, kColStripeEven);
         } else if (mode == 2) {
-            first = RelTreeColour(m_opts, kColAncBackground);
-            second = RelTreeColour(m_opts, kColDescBackground);
+            first = RelTreeColour(m_view.m_opts, kColAncBackground);
+            second = RelTreeColour(m_view.m_opts, kColDescBackground);
         } else {
-            first = second = RelTreeColour(m_opts, kColOneColour);
+            first = second = RelTreeColour(m_view.m_opts, kColOneColour);
         }
-        if (!m_layers.empty() && m_mainTree) {
+        if (!m_view.m_layers.empty() && m_view.m_mainTree) {
             if (stripes) {
-                DrawGenerationStripes(painter, area, true, m_opts.boundaries != 2, m_opts.boundaries == 1);
+                DrawGenerationStripes(painter, area, true, m_view.m_opts.boundaries != 2, m_view.m_opts.boundaries == 1);
             } else {
                 if (split)
                     FillSplitBackground(painter, area, screen);
                 else
-                    painter.fillRect(area, m_opts.contents != kKindAncestors ? second : first);
-                if (m_opts.boundaries != 2)
-                    DrawGenerationStripes(painter, area, false, true, m_opts.boundaries == 1);
+                    painter.fillRect(area, m_view.m_opts.contents != kKindAncestors ? second : first);
+                if (m_view.m_opts.boundaries != 2)
+                    DrawGenerationStripes(painter, area, false, true, m_view.m_opts.boundaries == 1);
             }
         } else {
             painter.fillRect(area, first);
@@ -352,19 +360,19 @@ void CRelTreeView::DrawBackground(QPainter &painter, const QRect &clip, bool scr
             painter.fillRect(QRect(QPoint(l, r.top()), QPoint(rr, grid.top() - 1)), outside);
         if (r.bottom() > grid.bottom())
             painter.fillRect(QRect(QPoint(l, grid.bottom() + 1), QPoint(rr, r.bottom())), outside);
-        if (m_showPageBoundaries && m_pageLinesAllowed) {
+        if (m_view.Geometry().m_showPageBoundaries && m_pageLinesAllowed) {
             DrawPageLines(painter, clip, false);
-            if (m_showPageNumbers)
+            if (m_view.Geometry().m_showPageNumbers)
                 DrawPageNumbers(painter);
         }
     }
 }
 
-void CRelTreeView::DrawGenerationStripes(QPainter &painter, const QRect &drawnArea, bool fill, bool lines,
+void CRelTreePainter::DrawGenerationStripes(QPainter &painter, const QRect &drawnArea, bool fill, bool lines,
                                          bool changesOnly)
 {
     Q_UNUSED(changesOnly);   // every row of the engine is one generation
-    if (!m_mainTree)
+    if (!m_view.m_mainTree)
         return;
     // The rows from the top (highest generation) down, with non-zero height.
     struct Row
@@ -372,14 +380,14 @@ void CRelTreeView::DrawGenerationStripes(QPainter &painter, const QRect &drawnAr
         int top, height, generation;
     };
     std::vector<Row> rows;
-    const std::vector<CRtBand> &bands = m_mainTree->Bands();
+    const std::vector<CRtBand> &bands = m_view.m_mainTree->Bands();
     for (auto b = bands.rbegin(); b != bands.rend(); ++b)
         if (b->height > 0 || (b->generation == 0 && b->subKey == 0))
             rows.push_back(Row{b->top, b->height, b->generation});
     if (rows.empty())
         return;
     // Bands are rows of the layout frame: drawn through the group's turn.
-    const QTransform turn = RelTreeLayoutTurn(m_mainTree->orientation.orientation);
+    const QTransform turn = RelTreeLayoutTurn(m_view.m_mainTree->orientation.orientation);
     const QRect area = turn.inverted().mapRect(drawnArea);
     // Colour parity anchored at the root's row: n rows from it to the last.
     int n = 0;
@@ -388,11 +396,11 @@ void CRelTreeView::DrawGenerationStripes(QPainter &painter, const QRect &drawnAr
         counting = counting || r.generation == 0;
         n += counting;
     }
-    const QColor odd = RelTreeColour(m_opts, kColStripeOdd);
-    const QColor even = RelTreeColour(m_opts, kColStripeEven);
-    const bool oddTransparent = m_opts.colours[kColStripeOdd].transparent;
-    const bool evenTransparent = m_opts.colours[kColStripeEven].transparent;
-    int pitch = m_opts.Dim(kDimStdBoxHeight) + m_opts.Dim(kDimAlignedBand) + m_opts.Dim(kDimUnalignedBand);
+    const QColor odd = RelTreeColour(m_view.m_opts, kColStripeOdd);
+    const QColor even = RelTreeColour(m_view.m_opts, kColStripeEven);
+    const bool oddTransparent = m_view.m_opts.colours[kColStripeOdd].transparent;
+    const bool evenTransparent = m_view.m_opts.colours[kColStripeEven].transparent;
+    int pitch = m_view.m_opts.Dim(kDimStdBoxHeight) + m_view.m_opts.Dim(kDimAlignedBand) + m_view.m_opts.Dim(kDimUnalignedBand);
     if (pitch <= 0)
         pitch = qMax(1, rows.front().height);
     // Stripe edges, top to bottom (y up), with their colour parity.
@@ -430,7 +438,7 @@ void CRelTreeView::DrawGenerationStripes(QPainter &painter, const QRect &drawnAr
             parity = !parity;
         }
     }
-    QPen pen(RelTreeColour(m_opts, kColBoundary));
+    QPen pen(RelTreeColour(m_view.m_opts, kColBoundary));
     pen.setCosmetic(true);
     pen.setWidth(0);
     // The stripes in the layout frame through p's transform, top to bottom.
@@ -493,18 +501,18 @@ void CRelTreeView::DrawGenerationStripes(QPainter &painter, const QRect &drawnAr
     painter.restore();
 }
 
-void CRelTreeView::FillSplitBackground(QPainter &painter, const QRect &drawnArea, bool screen)
+void CRelTreePainter::FillSplitBackground(QPainter &painter, const QRect &drawnArea, bool screen)
 {
-    const CRtBand *root = m_mainTree ? m_mainTree->Band(0) : nullptr;
+    const CRtBand *root = m_view.m_mainTree ? m_view.m_mainTree->Band(0) : nullptr;
     const int split = root ? root->top - root->alignedExtent / 2 : 0;
     const double y = -double(split);
     // The split runs across the layout frame: drawn through the group's turn,
     // so the ancestors' colour stays on the ancestors' side.
-    const int orientation = m_mainTree ? m_mainTree->orientation.orientation : 0;
+    const int orientation = m_view.m_mainTree ? m_view.m_mainTree->orientation.orientation : 0;
     const QTransform turn = RelTreeLayoutTurn(orientation);
     const QRect area = turn.inverted().mapRect(drawnArea);
-    const QColor anc = RelTreeColour(m_opts, kColAncBackground);
-    const QColor desc = RelTreeColour(m_opts, kColDescBackground);
+    const QColor anc = RelTreeColour(m_view.m_opts, kColAncBackground);
+    const QColor desc = RelTreeColour(m_view.m_opts, kColDescBackground);
     const QRectF a(area);
     painter.save();
     painter.setWorldTransform(turn, true);
@@ -537,15 +545,15 @@ void CRelTreeView::FillSplitBackground(QPainter &painter, const QRect &drawnArea
 // ---------------------------------------------------------------------------
 // Page lines and numbers
 
-void CRelTreeView::DrawPageLines(QPainter &painter, const QRect &clip, bool inner)
+void CRelTreePainter::DrawPageLines(QPainter &painter, const QRect &clip, bool inner)
 {
     QPoint tl;
     int rows = 0, cols = 0;
-    GetPageGrid(&tl, &rows, &cols);
-    const int w = m_pageLogW, h = m_pageLogH;
+    m_view.Geometry().GetPageGrid(&tl, &rows, &cols);
+    const int w = m_view.Geometry().m_pageLogW, h = m_view.Geometry().m_pageLogH;
     if (w <= 0 || h <= 0)
         return;
-    const RtRect g = GetPageRect(-1);
+    const RtRect g = m_view.Geometry().GetPageRect(-1);
     const QRect grid = PainterRect(g);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -592,18 +600,18 @@ void CRelTreeView::DrawPageLines(QPainter &painter, const QRect &clip, bool inne
     painter.restore();
 }
 
-void CRelTreeView::DrawPageNumbers(QPainter &painter)
+void CRelTreePainter::DrawPageNumbers(QPainter &painter)
 {
     QPoint tl;
     int rows = 0, cols = 0;
-    GetPageGrid(&tl, &rows, &cols);
+    m_view.Geometry().GetPageGrid(&tl, &rows, &cols);
     painter.save();
-    QFont font(RelTreeFontFace(m_opts.boxFont));
+    QFont font(RelTreeFontFace(m_view.m_opts.boxFont));
     font.setPixelSize(80);
     painter.setFont(font);
     painter.setPen(Qt::black);
     for (int k = 0; k < rows * cols; ++k) {
-        const RtRect p = GetPageRect(k);
+        const RtRect p = m_view.Geometry().GetPageRect(k);
         painter.drawText(QRectF(p.left + 2, -(p.top - 2), p.Width(), p.Height()), Qt::AlignLeft | Qt::AlignTop,
                          QString::number(k + 1));
     }
@@ -615,47 +623,47 @@ void CRelTreeView::DrawPageNumbers(QPainter &painter)
 
 void CRelTreeView::PrintGridPage(QPainter &painter, const QRect &area, int page, int deviceDpiX, int deviceDpiY)
 {
-    if (m_pageLogW <= 0 || m_pageLogH <= 0)
+    if (m_geometry->m_pageLogW <= 0 || m_geometry->m_pageLogH <= 0)
         ComputePageMetrics();
     // The device's page: its printable area as given, the sheet's edges as
     // the stored printer page has them when it is the same page.
     RtPrinterPage device;
-    device.dpiX = deviceDpiX > 0 ? deviceDpiX : m_printerPage.dpiX;
-    device.dpiY = deviceDpiY > 0 ? deviceDpiY : m_printerPage.dpiY;
+    device.dpiX = deviceDpiX > 0 ? deviceDpiX : m_geometry->m_printerPage.dpiX;
+    device.dpiY = deviceDpiY > 0 ? deviceDpiY : m_geometry->m_printerPage.dpiY;
     device.horzRes = area.width();
     device.vertRes = area.height();
     device.physW = area.width();
     device.physH = area.height();
-    if (RtMulDiv(m_printerPage.horzRes, device.dpiX, m_printerPage.dpiX) == area.width()
-        && RtMulDiv(m_printerPage.vertRes, device.dpiY, m_printerPage.dpiY) == area.height()) {
-        device.physW = RtMulDiv(m_printerPage.physW, device.dpiX, m_printerPage.dpiX);
-        device.physH = RtMulDiv(m_printerPage.physH, device.dpiY, m_printerPage.dpiY);
-        device.offX = RtMulDiv(m_printerPage.offX, device.dpiX, m_printerPage.dpiX);
-        device.offY = RtMulDiv(m_printerPage.offY, device.dpiY, m_printerPage.dpiY);
+    if (RtMulDiv(m_geometry->m_printerPage.horzRes, device.dpiX, m_geometry->m_printerPage.dpiX) == area.width()
+        && RtMulDiv(m_geometry->m_printerPage.vertRes, device.dpiY, m_geometry->m_printerPage.dpiY) == area.height()) {
+        device.physW = RtMulDiv(m_geometry->m_printerPage.physW, device.dpiX, m_geometry->m_printerPage.dpiX);
+        device.physH = RtMulDiv(m_geometry->m_printerPage.physH, device.dpiY, m_geometry->m_printerPage.dpiY);
+        device.offX = RtMulDiv(m_geometry->m_printerPage.offX, device.dpiX, m_geometry->m_printerPage.dpiX);
+        device.offY = RtMulDiv(m_geometry->m_printerPage.offY, device.dpiY, m_geometry->m_printerPage.dpiY);
     }
-    const RtPrintableArea p = GetPrintableArea(device, true);
+    const RtPrintableArea p = m_geometry->GetPrintableArea(device, true);
     if (p.width <= 0 || p.height <= 0)
         return;
-    const bool wasPrinting = m_printing;
-    m_printing = true;
+    const bool wasPrinting = m_painter->m_printing;
+    m_painter->m_printing = true;
     struct Restore
     {
         bool &flag;
         bool value;
         ~Restore() { flag = value; }
-    } restore{m_printing, wasPrinting};
+    } restore{m_painter->m_printing, wasPrinting};
     painter.save();
     painter.setClipRect(QRect(area.left() + p.x, area.top() + p.y, p.width, p.height), Qt::IntersectClip);
     // One grid page fills the printable area, its centre at the area's centre.
     painter.translate(area.left() + p.x + p.width / 2.0, area.top() + p.y + p.height / 2.0);
-    painter.scale(double(p.width) / m_pageLogW, double(p.height) / m_pageLogH);
-    RtRect pageRect = GetPageRect(page);
+    painter.scale(double(p.width) / m_geometry->m_pageLogW, double(p.height) / m_geometry->m_pageLogH);
+    RtRect pageRect = m_geometry->GetPageRect(page);
     if (page >= 0 && pageRect.Width() > 0) {
-        const double cx = pageRect.left + m_pageLogW / 2.0;
-        const double cy = pageRect.top - m_pageLogH / 2.0;
+        const double cx = pageRect.left + m_geometry->m_pageLogW / 2.0;
+        const double cy = pageRect.top - m_geometry->m_pageLogH / 2.0;
         painter.translate(-cx, cy);
     } else {
-        pageRect = GetPageRect(-1);
+        pageRect = m_geometry->GetPageRect(-1);
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -669,7 +677,7 @@ void CRelTreeView::PrintGridPage(QPainter &painter, const QRect &area, int page,
     } restoreButtons{m_opts.showExpansionButtons, buttons};
     if (m_opts.neverPrintExpansionButtons)
         m_opts.showExpansionButtons = 0;
-    const QRect clip = PainterRect(pageRect).adjusted(-2, -2, 2, 2);
+    const QRect clip = m_painter->PainterRect(pageRect).adjusted(-2, -2, 2, 2);
     // "Print black & white": the boxes' text and lines black, no fills.
     const bool wasBlackWhite = m_boxes && m_boxes->blackAndWhite;
     if (m_boxes)
@@ -685,15 +693,15 @@ void CRelTreeView::PrintGridPage(QPainter &painter, const QRect &area, int page,
         }
     } restoreBlackWhite{m_boxes.get(), wasBlackWhite};
     if (m_opts.printBackground)
-        DrawBackground(painter, clip, false);
-    DrawDiagram(painter, clip, false);
+        m_painter->DrawBackground(painter, clip, false);
+    m_painter->DrawDiagram(painter, clip, false);
     painter.restore();
 }
 
 // ---------------------------------------------------------------------------
 // Background pictures
 
-void CRelTreeView::OnBackgroundChanged()
+void CRelTreePainter::OnBackgroundChanged()
 {
     m_background = QImage();
     m_backgroundTried = false;
@@ -708,7 +716,7 @@ constexpr qint64 kMaxScaledBackgroundPixels = 8 * 1024 * 1024;
 constexpr size_t kMaxScaledBackgrounds = 3;
 }   // namespace
 
-const QImage &CRelTreeView::ScaledBackground(const QSize &pixels)
+const QImage &CRelTreePainter::ScaledBackground(const QSize &pixels)
 {
     for (size_t i = 0; i < m_scaledBackgrounds.size(); ++i) {
         if (m_scaledBackgrounds[i].pixels == pixels) {
@@ -727,7 +735,7 @@ const QImage &CRelTreeView::ScaledBackground(const QSize &pixels)
     return m_scaledBackgrounds.back().image;
 }
 
-bool CRelTreeView::DrawScaledBackground(QPainter &painter, const QRectF &target, const QRectF *visible)
+bool CRelTreePainter::DrawScaledBackground(QPainter &painter, const QRectF &target, const QRectF *visible)
 {
     // Only a bitmap painter takes a copy: a printer or PDF is given the
     // picture itself, to scale as finely as the paper allows.
@@ -768,19 +776,19 @@ bool CRelTreeView::DrawScaledBackground(QPainter &painter, const QRectF &target,
     return true;
 }
 
-const QImage &CRelTreeView::BackgroundPicture()
+const QImage &CRelTreePainter::BackgroundPicture()
 {
     if (m_backgroundTried)
         return m_background;
     m_backgroundTried = true;
     m_background = QImage();
-    const int fade = m_opts.bkgPicTransparency;
-    if (m_opts.bkgPicPath.isEmpty() || fade >= 100)
+    const int fade = m_view.m_opts.bkgPicTransparency;
+    if (m_view.m_opts.bkgPicPath.isEmpty() || fade >= 100)
         return m_background;
     // Any kind the program reads; the kind comes from the file's contents,
     // else from its extension.
     CISImageEx loaded;
-    if (loaded.LoadFile(m_opts.bkgPicPath) != CISImageEx::kOk || loaded.IsEmpty())
+    if (loaded.LoadFile(m_view.m_opts.bkgPicPath) != CISImageEx::kOk || loaded.IsEmpty())
         return m_background;
     QImage picture = loaded.ToQImage();
     picture.setDotsPerMeterX(loaded.readXRes > 0 ? qRound(loaded.readXRes / 0.0254) : picture.dotsPerMeterX());
@@ -798,7 +806,7 @@ const QImage &CRelTreeView::BackgroundPicture()
     return m_background;
 }
 
-void CRelTreeView::DrawBackgroundPictures(QPainter &painter, const QRect &area)
+void CRelTreePainter::DrawBackgroundPictures(QPainter &painter, const QRect &area)
 {
     const QImage &picture = BackgroundPicture();
     if (picture.isNull()) {
@@ -809,30 +817,30 @@ void CRelTreeView::DrawBackgroundPictures(QPainter &painter, const QRect &area)
     // inch, in logical units at the diagram's scale.
     const double dpiX = qMax(300.0, picture.dotsPerMeterX() * 0.0254);
     const double dpiY = picture.dotsPerMeterX() * 0.0254 < 300 ? 300.0 : qMax(300.0, picture.dotsPerMeterY() * 0.0254);
-    const double scale = m_opts.scaling > 0 ? 10000.0 / m_opts.scaling : 1.0;
-    const QSizeF natural(picture.width() / dpiX * m_logicalDpi * scale, picture.height() / dpiY * m_logicalDpi * scale);
+    const double scale = m_view.m_opts.scaling > 0 ? 10000.0 / m_view.m_opts.scaling : 1.0;
+    const QSizeF natural(picture.width() / dpiX * m_view.m_logicalDpi * scale, picture.height() / dpiY * m_view.m_logicalDpi * scale);
     QPoint tl;
     int rows = 0, cols = 0;
-    GetPageGrid(&tl, &rows, &cols);
+    m_view.Geometry().GetPageGrid(&tl, &rows, &cols);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (int k = 0; k < rows * cols; ++k) {
-        const QRect page = PainterRect(GetPageRect(k));
+        const QRect page = PainterRect(m_view.Geometry().GetPageRect(k));
         if (page.top() > area.bottom())
             break;
-        if (m_opts.bkgPicLayout == 2 || page.intersects(area))
+        if (m_view.m_opts.bkgPicLayout == 2 || page.intersects(area))
             DrawBackgroundPictureOnPage(painter, page, natural, area);
     }
     painter.restore();
 }
 
-void CRelTreeView::DrawBackgroundPictureOnPage(QPainter &painter, const QRect &page, const QSizeF &natural,
+void CRelTreePainter::DrawBackgroundPictureOnPage(QPainter &painter, const QRect &page, const QSizeF &natural,
                                                const QRect &area)
 {
     const QImage &picture = m_background;
     painter.save();
     painter.setClipRect(page, Qt::IntersectClip);
-    switch (m_opts.bkgPicLayout) {
+    switch (m_view.m_opts.bkgPicLayout) {
     case 1:   // Stretch
         if (!DrawScaledBackground(painter, QRectF(page), nullptr))
             painter.drawImage(QRectF(page), picture);
@@ -840,7 +848,7 @@ void CRelTreeView::DrawBackgroundPictureOnPage(QPainter &painter, const QRect &p
     case 2: {   // Tile: from the grid's corner, so that the tiles run on from page to page
         if (natural.width() < 1 || natural.height() < 1)
             break;
-        const QRect grid = PainterRect(GetPageRect(-1));
+        const QRect grid = PainterRect(m_view.Geometry().GetPageRect(-1));
         const QRect visible = page.intersected(area);
         const QRectF visibleF(visible);
         if (visible.isEmpty() || DrawScaledBackground(painter, QRectF(QPointF(grid.topLeft()), natural), &visibleF))
@@ -870,3 +878,7 @@ void CRelTreeView::DrawBackgroundPictureOnPage(QPainter &painter, const QRect &p
     }
     painter.restore();
 }
+
+CRelTreePainter::CRelTreePainter(CRelTreeView &view) : m_view(view) {}
+
+CRelTreePainter::~CRelTreePainter() = default;

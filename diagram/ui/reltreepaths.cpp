@@ -1,6 +1,9 @@
 // Relationship paths walked through the diagram's boxes and marked as routes.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreepaths.h"
+#include "diagram/ui/reltreecommands.h"
 #include "diagram/ui/chartfile.h"
 
 #include "core/startup.h"
@@ -56,13 +59,13 @@ bool Counts(const CRtNodeFam *box)
 
 }   // namespace
 
-int &CRelTreeView::TraceColourCounter()
+int &CRelTreePaths::TraceColourCounter()
 {
     static int counter = -1;
     return counter;
 }
 
-QRgb CRelTreeView::TraceColour(int index)
+QRgb CRelTreePaths::TraceColour(int index)
 {
     static const QRgb colours[9] = {qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(0, 0, 255),
                                     qRgb(255, 255, 0), qRgb(0, 255, 255), qRgb(255, 0, 255),
@@ -70,7 +73,7 @@ QRgb CRelTreeView::TraceColour(int index)
     return colours[((index % 9) + 9) % 9];
 }
 
-CRtRoute *CRelTreeView::FindRoute(int id)
+CRtRoute *CRelTreePaths::FindRoute(int id)
 {
     for (CRtRoute &r : m_routes)
         if (r.id == id)
@@ -78,14 +81,14 @@ CRtRoute *CRelTreeView::FindRoute(int id)
     return nullptr;
 }
 
-void CRelTreeView::AttachRoutes()
+void CRelTreePaths::AttachRoutes()
 {
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
             static_cast<CRtTreeGroup *>(l.get())->routes = &m_routes;
 }
 
-int CRelTreeView::AddRoute()
+int CRelTreePaths::AddRoute()
 {
     CRtRoute route;
     route.id = RtNextRouteId();   // program-wide: charts read keep it above their ids
@@ -98,13 +101,13 @@ int CRelTreeView::AddRoute()
     return route.id;
 }
 
-void CRelTreeView::RefreshMapperIfShowing()
+void CRelTreePaths::RefreshMapperIfShowing()
 {
-    if (routesChanged)
-        routesChanged();
+    if (m_view.routesChanged)
+        m_view.routesChanged();
 }
 
-CRtNode *CRelTreeView::TraceStep(CRtNode *b, const CRTypeStep &step, int layerKind, bool mayOpen)
+CRtNode *CRelTreePaths::TraceStep(CRtNode *b, const CRTypeStep &step, int layerKind, bool mayOpen)
 {
     const bool allRelatives = layerKind == kKindAllRelatives;
     switch (step.kind) {
@@ -143,7 +146,7 @@ CRtNode *CRelTreeView::TraceStep(CRtNode *b, const CRTypeStep &step, int layerKi
                 // The tree above the box holds its parents.
                 if (!anc->siblingTree) {
                     if (anc->expansion == kExpHidden && mayOpen)
-                        ToggleBranch(anc);
+                        m_view.BoxCommands().ToggleBranch(anc);
                     if (!anc->siblingTree)
                         return nullptr;
                 }
@@ -155,8 +158,8 @@ CRtNode *CRelTreeView::TraceStep(CRtNode *b, const CRTypeStep &step, int layerKi
                 return nullptr;
             }
             if (anc->expansion == kExpHidden && mayOpen && anc->person &&
-                ChooseParentFamily(anc->person) == step.family)
-                ToggleBranch(anc);
+                m_view.BoxCommands().ChooseParentFamily(anc->person) == step.family)
+                m_view.BoxCommands().ToggleBranch(anc);
             if (Shown(anc->parents.father.get()) && IsPerson(anc->parents.father.get(), step.individual))
                 return anc->parents.father.get();
             if (IsPerson(anc->parents.mother.get(), step.individual))
@@ -222,7 +225,7 @@ CRtNode *CRelTreeView::TraceStep(CRtNode *b, const CRTypeStep &step, int layerKi
             fam = other;
         }
         if (fam->expansion == kExpHidden && mayOpen)
-            ToggleBranch(fam);
+            m_view.BoxCommands().ToggleBranch(fam);
         return PrincipalOfPerson(fam->childSets, step.individual);
     }
 
@@ -246,7 +249,7 @@ CRtNode *CRelTreeView::TraceStep(CRtNode *b, const CRTypeStep &step, int layerKi
     }
 }
 
-int CRelTreeView::TracePath(const CRelPath *path, int routeId, CRtNode *start, bool mayOpen, bool testOnly,
+int CRelTreePaths::TracePath(const CRelPath *path, int routeId, CRtNode *start, bool mayOpen, bool testOnly,
                             bool *complete, bool markBoth)
 {
     if (complete)
@@ -254,15 +257,15 @@ int CRelTreeView::TracePath(const CRelPath *path, int routeId, CRtNode *start, b
     if (!path || path->GetCount() == 0)
         return 0;
     const CRTypeStep &first = *path->GetStep(0);
-    CRtNode *s = start ? start : GetRootBox();
+    CRtNode *s = start ? start : m_view.Selection().GetRootBox();
     std::vector<CRtNode *> startMarks;
     if (s) {
         if (!IsPerson(s, first.individual))
             return 0;
         startMarks.push_back(s);
-    } else if (m_mainTree && m_mainTree->mainTree) {
+    } else if (m_view.m_mainTree && m_view.m_mainTree->mainTree) {
         // A diagram of a couple: the root box and its partner.
-        CRtNode *a = m_mainTree->mainTree->rootBox;
+        CRtNode *a = m_view.m_mainTree->mainTree->rootBox;
         CRtNode *b2 = a ? a->GetPartnerBox() : nullptr;
         for (CRtNode *candidate : {a, b2})
             if (!s && IsPerson(candidate, first.individual))
@@ -302,7 +305,7 @@ int CRelTreeView::TracePath(const CRelPath *path, int routeId, CRtNode *start, b
         if (!next || !next->visible) {
             if (marking) {
                 RefreshMapperIfShowing();
-                viewport()->update();
+                m_view.viewport()->update();
             }
             return 0;
         }
@@ -321,11 +324,11 @@ int CRelTreeView::TracePath(const CRelPath *path, int routeId, CRtNode *start, b
     if (!marking)
         return 0;
     RefreshMapperIfShowing();
-    viewport()->update();
+    m_view.viewport()->update();
     return routeId;
 }
 
-CRtNode *CRelTreeView::FindBoxForPaths(const CRelPath *first, const CRelPath *second, const CIndRec *record)
+CRtNode *CRelTreePaths::FindBoxForPaths(const CRelPath *first, const CRelPath *second, const CIndRec *record)
 {
     if (!first || first->GetCount() == 0)
         return nullptr;
@@ -341,9 +344,9 @@ CRtNode *CRelTreeView::FindBoxForPaths(const CRelPath *first, const CRelPath *se
         TracePath(second, 0, box, false, true, &complete, false);
         return complete;
     };
-    if (CRtNode *current = CurrentBox(); current && current->visible && IsPerson(current, record) && qualifies(current))
+    if (CRtNode *current = m_view.CurrentBox(); current && current->visible && IsPerson(current, record) && qualifies(current))
         return current;
-    for (const auto &l : m_layers) {
+    for (const auto &l : m_view.m_layers) {
         if (l->Kind() != kLayerTreeGroup)
             continue;
         auto *group = static_cast<CRtTreeGroup *>(l.get());
@@ -354,7 +357,7 @@ CRtNode *CRelTreeView::FindBoxForPaths(const CRelPath *first, const CRelPath *se
     return nullptr;
 }
 
-int CRelTreeView::AddRelationshipPath(const CRelPath *path, int afterRoute, bool newDiagram)
+int CRelTreePaths::AddRelationshipPath(const CRelPath *path, int afterRoute, bool newDiagram)
 {
     if (!path)
         return 0;
@@ -386,12 +389,12 @@ bool RouteBelow(const CRtNodeFam *box)
 
 }   // namespace
 
-void CRelTreeView::HideSpousesSiblings(bool spouses, bool siblings)
+void CRelTreePaths::HideSpousesSiblings(bool spouses, bool siblings)
 {
     if (!spouses && !siblings)
         return;
     std::vector<CRtNode *> toHide;
-    for (CRtTree *tree : AllTrees()) {
+    for (CRtTree *tree : m_view.BoxCommands().AllTrees()) {
         tree->ForEachBox([&](CRtNode *box) {
             if (!box->visible || CarriesRoute(box) || (box->flags & kBoxRoot))
                 return;
@@ -408,7 +411,7 @@ void CRelTreeView::HideSpousesSiblings(bool spouses, bool siblings)
     for (CRtNode *box : toHide)
         changed |= box->Hide(true, false);
     if (changed)
-        AfterTreesChanged(true, true);
+        m_view.BoxCommands().AfterTreesChanged(true, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -489,18 +492,18 @@ void MarkUp(CRtNodeFam *from, CRtNodeFam *to, int id)
 
 }   // namespace
 
-void CRelTreeView::ClearRoute(int id)
+void CRelTreePaths::ClearRoute(int id)
 {
-    for (CRtTree *tree : AllTrees())
+    for (CRtTree *tree : m_view.BoxCommands().AllTrees())
         tree->ForEachBox([id](CRtNode *box) { box->RemoveRoute(id); });
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
             for (const CRtNode *box : static_cast<CRtTreeGroup *>(l.get())->VisibleBoxes())
                 const_cast<CRtNode *>(box)->RemoveRoute(id);
-    viewport()->update();
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::DeleteRoute(int id)
+void CRelTreePaths::DeleteRoute(int id)
 {
     for (auto it = m_routes.begin(); it != m_routes.end(); ++it)
         if (it->id == id) {
@@ -510,53 +513,53 @@ void CRelTreeView::DeleteRoute(int id)
         }
 }
 
-int CRelTreeView::CountRouteBoxes(int id) const
+int CRelTreePaths::CountRouteBoxes(int id) const
 {
     int count = 0;
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
             for (const CRtNode *box : static_cast<CRtTreeGroup *>(l.get())->VisibleBoxes())
                 count += box->HasRoute(id) ? 1 : 0;
     return count;
 }
 
-void CRelTreeView::SelectRouteBoxes(int id)
+void CRelTreePaths::SelectRouteBoxes(int id)
 {
-    ClearSelection();
-    for (const auto &l : m_layers)
+    m_view.Selection().ClearSelection();
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
             for (const CRtNode *box : static_cast<CRtTreeGroup *>(l.get())->VisibleBoxes())
                 if (box->HasRoute(id))
-                    SelectBox(const_cast<CRtNode *>(box), false, false, false, true);
-    NotifySelectionChanged();
-    viewport()->update();
+                    m_view.Selection().SelectBox(const_cast<CRtNode *>(box), false, false, false, true);
+    m_view.Selection().NotifySelectionChanged();
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::MoveRouteLater(int id)
+void CRelTreePaths::MoveRouteLater(int id)
 {
     for (size_t i = 0; i + 1 < m_routes.size(); ++i)
         if (m_routes[i].id == id) {
             std::swap(m_routes[i], m_routes[i + 1]);
             break;
         }
-    viewport()->update();
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::MoveRouteEarlier(int id)
+void CRelTreePaths::MoveRouteEarlier(int id)
 {
     for (size_t i = 1; i < m_routes.size(); ++i)
         if (m_routes[i].id == id) {
             std::swap(m_routes[i], m_routes[i - 1]);
             break;
         }
-    viewport()->update();
+    m_view.viewport()->update();
 }
 
-bool CRelTreeView::ConnectRouteBoxes(int id)
+bool CRelTreePaths::ConnectRouteBoxes(int id)
 {
-    const std::vector<CRtNode *> selected = VisibleSelectedBoxes();
+    const std::vector<CRtNode *> selected = m_view.BoxCommands().VisibleSelectedBoxes();
     if (selected.size() != 2) {
-        UtMessageBox(this, QStringLiteral("You must select two boxes in the same tree  (and no more than two) to use "
+        UtMessageBox(&m_view, QStringLiteral("You must select two boxes in the same tree  (and no more than two) to use "
                                           "this function.\n\nTo select a second box without unselecting the first, "
                                           "press-and-hold the Ctrl key while clicking with the mouse."));
         return false;
@@ -566,14 +569,14 @@ bool CRelTreeView::ConnectRouteBoxes(int id)
     // Boxes of two sub-trees connect through the tree that holds both.
     const CRtTree *common = a->tree == b->tree ? a->tree : a->tree->FindCommonTree(b->tree);
     if (!common) {
-        UtMessageBox(this, QStringLiteral("The selected boxes cannot be used for this function as they do not belong "
+        UtMessageBox(&m_view, QStringLiteral("The selected boxes cannot be used for this function as they do not belong "
                                           "to the same tree."));
         return false;
     }
     if (!FindRoute(id))
         return false;
     if (CountRouteBoxes(id) > 0) {
-        const int answer = UtMessageBox(this, QStringLiteral("Replace existing route?"), QString(), kMbYesNoCancel);
+        const int answer = UtMessageBox(&m_view, QStringLiteral("Replace existing route?"), QString(), kMbYesNoCancel);
         if (answer == kIdCancel)
             return false;
         if (answer == kIdYes)
@@ -676,19 +679,19 @@ bool CRelTreeView::ConnectRouteBoxes(int id)
         else
             markInTree(ea, eb);
     }
-    viewport()->update();
+    m_view.viewport()->update();
     return true;
 }
 
 // ---------------------------------------------------------------------------
 // Arranging a diagram around one route (How Related's new diagrams)
 
-void CRelTreeView::ArrangeRouteBoxes(int routeId)
+void CRelTreePaths::ArrangeRouteBoxes(int routeId)
 {
     if (!FindRoute(routeId))
         return;
     bool changed = false;
-    for (CRtTree *tree : AllTrees()) {
+    for (CRtTree *tree : m_view.BoxCommands().AllTrees()) {
         // The family boxes on the route, gathered first: making a parent box
         // current changes which boxes the walk would meet.
         std::vector<CRtNodeFam *> onRoute;
@@ -715,12 +718,12 @@ void CRelTreeView::ArrangeRouteBoxes(int routeId)
     }
     if (!changed)
         return;
-    RemeasureBoxes();
-    AfterTreesChanged(true, false);
-    InvalidateDiagram();
+    m_view.RemeasureBoxes();
+    m_view.BoxCommands().AfterTreesChanged(true, false);
+    m_view.InvalidateDiagram();
 }
 
-void CRelTreeView::HideBoxesOffRoute(int routeId, bool hideSiblings, bool hideSpouses)
+void CRelTreePaths::HideBoxesOffRoute(int routeId, bool hideSiblings, bool hideSpouses)
 {
     if ((!hideSiblings && !hideSpouses) || !FindRoute(routeId))
         return;
@@ -736,7 +739,7 @@ void CRelTreeView::HideBoxesOffRoute(int routeId, bool hideSiblings, bool hideSp
         return false;
     };
     std::vector<CRtNode *> offRoute;
-    for (CRtTree *tree : AllTrees()) {
+    for (CRtTree *tree : m_view.BoxCommands().AllTrees()) {
         tree->ForEachBox([&](CRtNode *box) {
             if (!box->visible || box->HasRoute(routeId))
                 return;
@@ -769,7 +772,11 @@ void CRelTreeView::HideBoxesOffRoute(int routeId, bool hideSiblings, bool hideSp
     bool changed = false;
     for (CRtNode *box : offRoute)
         if (!(box->flags & kBoxHiddenBox))
-            changed = box->Hide(true, m_showHiddenBoxes) || changed;
+            changed = box->Hide(true, m_view.BoxCommands().m_showHiddenBoxes) || changed;
     if (changed)
-        AfterTreesChanged(true, true);
+        m_view.BoxCommands().AfterTreesChanged(true, true);
 }
+
+CRelTreePaths::CRelTreePaths(CRelTreeView &view) : m_view(view) {}
+
+CRelTreePaths::~CRelTreePaths() = default;

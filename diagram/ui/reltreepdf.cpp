@@ -2,6 +2,8 @@
 // the diagram and the page drawn at the print scale.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreepaint.h"
+#include "diagram/ui/reltreegeometry.h"
 
 #include "diagram/engine/rtpersonbox.h"
 #include "diagram/ui/diagramexport.h"
@@ -24,17 +26,17 @@ constexpr double kMaxPageSide = 3250.0 / 25.4 * 1000.0;
 
 bool CRelTreeView::GetPrintedDiagramSize(RtRect *extent, int *width, int *height)
 {
-    if (m_pageLogW <= 0 || m_pageLogH <= 0)
+    if (m_geometry->m_pageLogW <= 0 || m_geometry->m_pageLogH <= 0)
         ComputePageMetrics();
-    const RtPrintableArea p = GetPrintableArea(m_printerPage, true);
-    if (m_pageLogW <= 0 || m_pageLogH <= 0 || p.width <= 0 || p.height <= 0 || !m_printerPage.IsValid())
+    const RtPrintableArea p = m_geometry->GetPrintableArea(m_geometry->m_printerPage, true);
+    if (m_geometry->m_pageLogW <= 0 || m_geometry->m_pageLogH <= 0 || p.width <= 0 || p.height <= 0 || !m_geometry->m_printerPage.IsValid())
         return false;
-    const RtRect r = GetDiagramExtent(true, m_opts.neverPrintExpansionButtons);
+    const RtRect r = m_geometry->GetDiagramExtent(true, m_opts.neverPrintExpansionButtons);
     if (CountLayers() == 0 || r.Width() <= 0 || r.Height() <= 0)
         return false;
     *extent = r;
-    *width = int(std::lround(double(r.Width()) * p.width / m_pageLogW * 1000.0 / m_printerPage.dpiX));
-    *height = int(std::lround(double(r.Height()) * p.height / m_pageLogH * 1000.0 / m_printerPage.dpiY));
+    *width = int(std::lround(double(r.Width()) * p.width / m_geometry->m_pageLogW * 1000.0 / m_geometry->m_printerPage.dpiX));
+    *height = int(std::lround(double(r.Height()) * p.height / m_geometry->m_pageLogH * 1000.0 / m_geometry->m_printerPage.dpiY));
     return true;
 }
 
@@ -74,18 +76,18 @@ bool CRelTreeView::WriteOnePagePdf(const QString &path, const int margins[4], QS
                 *error = QStringLiteral("An error has occurred.  Cannot generate PDF file");
             return false;
         }
-        const RtPrintableArea p = GetPrintableArea(m_printerPage, true);
-        const double sx = double(p.width) / m_pageLogW * kPdfDpi / m_printerPage.dpiX;
-        const double sy = double(p.height) / m_pageLogH * kPdfDpi / m_printerPage.dpiY;
+        const RtPrintableArea p = m_geometry->GetPrintableArea(m_geometry->m_printerPage, true);
+        const double sx = double(p.width) / m_geometry->m_pageLogW * kPdfDpi / m_geometry->m_printerPage.dpiX;
+        const double sy = double(p.height) / m_geometry->m_pageLogH * kPdfDpi / m_geometry->m_printerPage.dpiY;
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         painter.translate(left * kPdfDpi / 1000.0, top * kPdfDpi / 1000.0);
         painter.scale(sx, sy);
         // The painter frame is y down: the extent's top-left at the origin.
         painter.translate(-r.left, r.top);
-        const QRect clip = PainterRect(r).adjusted(-2, -2, 2, 2);
+        const QRect clip = m_painter->PainterRect(r).adjusted(-2, -2, 2, 2);
 
-        const bool wasPrinting = m_printing;
+        const bool wasPrinting = m_painter->m_printing;
         const int buttons = m_opts.showExpansionButtons;
         const bool wasBlackWhite = m_boxes && m_boxes->blackAndWhite;
         struct Restore
@@ -96,20 +98,20 @@ bool CRelTreeView::WriteOnePagePdf(const QString &path, const int margins[4], QS
             bool blackWhite;
             ~Restore()
             {
-                view->m_printing = printing;
+                view->Painter().m_printing = printing;
                 view->m_opts.showExpansionButtons = buttons;
                 if (view->m_boxes)
                     view->m_boxes->blackAndWhite = blackWhite;
             }
         } restore{this, wasPrinting, buttons, wasBlackWhite};
-        m_printing = true;
+        m_painter->m_printing = true;
         if (m_opts.neverPrintExpansionButtons)
             m_opts.showExpansionButtons = 0;
         if (m_boxes)
             m_boxes->blackAndWhite = m_opts.printBlackWhite != 0;
         if (m_opts.printBackground)
-            DrawBackground(painter, clip, false);
-        DrawDiagram(painter, clip, false);
+            m_painter->DrawBackground(painter, clip, false);
+        m_painter->DrawDiagram(painter, clip, false);
         painter.end();
     }
     if (!file.commit()) {

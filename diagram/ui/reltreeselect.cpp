@@ -3,6 +3,12 @@
 // cursor, the rubber bands and the zoom to a rectangle.
 
 #include "diagram/ui/reltreedragstate.h"
+#include "diagram/ui/reltreedrag.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreeitemcmds.h"
+#include "diagram/ui/reltreepaint.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreebuild.h"
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
@@ -84,61 +90,61 @@ Qt::CursorShape SelHandleCursor(int handle)
 // ---------------------------------------------------------------------------
 // Handle metrics and hit testing
 
-int CRelTreeView::HandleSize() const
+int CRelTreeSelection::HandleSize() const
 {
-    int h = logicalDpiX() / 16;
+    int h = m_view.logicalDpiX() / 16;
     if (h % 2)
         --h;
     return std::max(6, h);
 }
 
-int CRelTreeView::HitTolerance() const
+int CRelTreeSelection::HitTolerance() const
 {
     return RtMulDiv(HandleSize(), 10, 3);
 }
 
-int CRelTreeView::PixelsToUnits(int pixels) const
+int CRelTreeSelection::PixelsToUnits(int pixels) const
 {
-    const QPointF a = ClientToLogical(QPointF(0, 0));
-    const QPointF b = ClientToLogical(QPointF(pixels, pixels));
+    const QPointF a = m_view.ClientToLogical(QPointF(0, 0));
+    const QPointF b = m_view.ClientToLogical(QPointF(pixels, pixels));
     return int(std::lround(std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()))));
 }
 
-RtRect CRelTreeView::DrawnRect(const CRtNode &box)
+RtRect CRelTreeSelection::DrawnRect(const CRtNode &box)
 {
     if (box.tree && box.tree->group)
         return box.tree->group->orientation.ToDrawing(box.rect);
     return box.rect;
 }
 
-QPoint CRelTreeView::BoxCentreClient(const CRtNode &box) const
+QPoint CRelTreeSelection::BoxCentreClient(const CRtNode &box) const
 {
     const RtRect r = DrawnRect(box);
-    return LogicalToClient(QPointF(r.left + r.Width() / 2.0, r.bottom + r.Height() / 2.0)).toPoint();
+    return m_view.LogicalToClient(QPointF(r.left + r.Width() / 2.0, r.bottom + r.Height() / 2.0)).toPoint();
 }
 
-int CRelTreeView::HitTest(CRtHitInfo &hit, QPoint client, CRtLayer **layerOut, CRtLayer **memberOut)
+int CRelTreeSelection::HitTest(CRtHitInfo &hit, QPoint client, CRtLayer **layerOut, CRtLayer **memberOut)
 {
     hit = CRtHitInfo();
     if (layerOut)
         *layerOut = nullptr;
     if (memberOut)
         *memberOut = nullptr;
-    const QPoint p = ClientToLogical(QPointF(client)).toPoint();
+    const QPoint p = m_view.ClientToLogical(QPointF(client)).toPoint();
     const int half = std::max(1, PixelsToUnits(HandleSize() / 2));
     hit.lineTolerance = std::max(1, PixelsToUnits(HitTolerance()) / 4);
-    hit.testButtons = m_opts.showExpansionButtons != 0;
+    hit.testButtons = m_view.m_opts.showExpansionButtons != 0;
     hit.testLines = false;
     // Small boxes are easier to grab when zoomed out.
-    hit.boxTolerance = std::max(0, half - m_opts.Dim(kDimStdBoxWidth) / 8);
-    for (const auto &l : m_layers) {
+    hit.boxTolerance = std::max(0, half - m_view.m_opts.Dim(kDimStdBoxWidth) / 8);
+    for (const auto &l : m_view.m_layers) {
         CRtLayer *layer = l.get();
         int code = 0;
         if (layer->Kind() == kLayerTreeGroup) {
             auto *g = static_cast<CRtTreeGroup *>(layer);
             // Size handles of the selected boxes come first.
-            if (m_moveMode != kMoveOff)
-                for (CRtNode *b : m_selBoxes) {
+            if (m_view.Drag().m_moveMode != CRelTreeView::kMoveOff)
+                for (CRtNode *b : m_view.m_selBoxes) {
                     if (!b->visible || !b->tree || b->tree->group != g)
                         continue;
                     const RtRect r = DrawnRect(*b);
@@ -177,7 +183,7 @@ int CRelTreeView::HitTest(CRtHitInfo &hit, QPoint client, CRtLayer **layerOut, C
                         break;
                     }
             // The bars, in box-and-bar moving only.
-            if (!code && m_moveMode == kMoveBoxBar) {
+            if (!code && m_view.Drag().m_moveMode == CRelTreeView::kMoveBoxBar) {
                 const int t = hit.lineTolerance * 2;
                 for (const HitCache::Bar &b : entry.bars)
                     if (std::abs(lp.y() - b.y) <= t && lp.x() >= b.x0 - t && lp.x() <= b.x1 + t) {
@@ -205,73 +211,73 @@ int CRelTreeView::HitTest(CRtHitInfo &hit, QPoint client, CRtLayer **layerOut, C
 // ---------------------------------------------------------------------------
 // Selection
 
-void CRelTreeView::SelectBox(CRtNode *box, bool clearOthers, bool repaint, bool notify, bool keepItems)
+void CRelTreeSelection::SelectBox(CRtNode *box, bool clearOthers, bool repaint, bool notify, bool keepItems)
 {
     if (clearOthers) {
         if (!keepItems)
             for (CRtLayer *item : SelectedItems())
                 item->SetSelected(false);
-        for (CRtNode *b : m_selBoxes)
+        for (CRtNode *b : m_view.m_selBoxes)
             if (b != box)
                 b->selected = false;
-        m_selBoxes.clear();
+        m_view.m_selBoxes.clear();
         if (box)
             box->selected = false;
     }
-    if (box && !(box->selected && std::find(m_selBoxes.begin(), m_selBoxes.end(), box) != m_selBoxes.end())) {
-        std::erase(m_selBoxes, box);
+    if (box && !(box->selected && std::find(m_view.m_selBoxes.begin(), m_view.m_selBoxes.end(), box) != m_view.m_selBoxes.end())) {
+        std::erase(m_view.m_selBoxes, box);
         box->selected = true;
-        m_selBoxes.insert(m_selBoxes.begin(), box);
+        m_view.m_selBoxes.insert(m_view.m_selBoxes.begin(), box);
     }
     if (repaint)
-        viewport()->update();
+        m_view.viewport()->update();
     if (notify)
         NotifySelectionChanged();
 }
 
-void CRelTreeView::UnselectBox(CRtNode *box, bool repaint, bool update)
+void CRelTreeSelection::UnselectBox(CRtNode *box, bool repaint, bool update)
 {
     if (!box) {
-        for (CRtNode *b : m_selBoxes)
+        for (CRtNode *b : m_view.m_selBoxes)
             b->selected = false;
-        m_selBoxes.clear();
+        m_view.m_selBoxes.clear();
     } else {
         box->selected = false;
-        std::erase(m_selBoxes, box);
+        std::erase(m_view.m_selBoxes, box);
     }
     if (repaint)
-        viewport()->update();
+        m_view.viewport()->update();
     if (update)
-        viewport()->repaint();
+        m_view.viewport()->repaint();
     NotifySelectionChanged();
 }
 
-void CRelTreeView::ClearSelection()
+void CRelTreeSelection::ClearSelection()
 {
     for (CRtLayer *item : SelectedItems())
         item->SetSelected(false);
-    for (CRtNode *b : m_selBoxes)
+    for (CRtNode *b : m_view.m_selBoxes)
         b->selected = false;
-    m_selBoxes.clear();
-    viewport()->update();
+    m_view.m_selBoxes.clear();
+    m_view.viewport()->update();
 }
 
-void CRelTreeView::NotifySelectionChanged()
+void CRelTreeSelection::NotifySelectionChanged()
 {
     UpdateSelectionPanes();
-    emit selectionChanged();
+    emit m_view.selectionChanged();
 }
 
-std::vector<CRtLayer *> CRelTreeView::SelectedItems() const
+std::vector<CRtLayer *> CRelTreeSelection::SelectedItems() const
 {
     std::vector<CRtLayer *> out;
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() != kLayerTreeGroup && l->IsSelected())
             out.push_back(l.get());
     return out;
 }
 
-std::vector<CRtLayer *> CRelTreeView::FormatTargets() const
+std::vector<CRtLayer *> CRelTreeSelection::FormatTargets() const
 {
     std::vector<CRtLayer *> out;
     std::function<void(const CRtItemGroup &)> picked = [&](const CRtItemGroup &g) {
@@ -293,7 +299,7 @@ std::vector<CRtLayer *> CRelTreeView::FormatTargets() const
     return out;
 }
 
-CRtLayer *CRelTreeView::GetSelectedTextItem(bool single) const
+CRtLayer *CRelTreeSelection::GetSelectedTextItem(bool single) const
 {
     CRtLayer *found = nullptr;
     for (CRtLayer *item : SelectedItems()) {
@@ -309,7 +315,7 @@ CRtLayer *CRelTreeView::GetSelectedTextItem(bool single) const
     return found;
 }
 
-bool CRelTreeView::SelectItemOnClick(CRtLayer *item, CRtLayer *member)
+bool CRelTreeSelection::SelectItemOnClick(CRtLayer *item, CRtLayer *member)
 {
     bool changed = false;
     if (item && !item->IsSelected()) {
@@ -327,29 +333,29 @@ bool CRelTreeView::SelectItemOnClick(CRtLayer *item, CRtLayer *member)
         }
     }
     if (changed)
-        viewport()->update();
+        m_view.viewport()->update();
     return changed;
 }
 
-void CRelTreeView::SelectInRect(const QRect &client)
+void CRelTreeSelection::SelectInRect(const QRect &client)
 {
     const QRect n = client.normalized();
-    const QPointF a = ClientToLogical(QPointF(n.topLeft()));
-    const QPointF b = ClientToLogical(QPointF(n.bottomRight()));
+    const QPointF a = m_view.ClientToLogical(QPointF(n.topLeft()));
+    const QPointF b = m_view.ClientToLogical(QPointF(n.bottomRight()));
     RtRect r;
     r.left = int(std::floor(std::min(a.x(), b.x())));
     r.right = int(std::ceil(std::max(a.x(), b.x())));
     r.bottom = int(std::floor(std::min(a.y(), b.y())));
     r.top = int(std::ceil(std::max(a.y(), b.y())));
     bool any = false;
-    for (const auto &l : m_layers) {
+    for (const auto &l : m_view.m_layers) {
         if (l->Kind() == kLayerTreeGroup) {
             auto *g = static_cast<CRtTreeGroup *>(l.get());
             // Wholly inside: the group's test is any overlap, so check.
             for (CRtNode *box : g->SelectInRect(r)) {
                 const RtRect d = DrawnRect(*box);
                 if (d.left >= r.left && d.right <= r.right && d.bottom >= r.bottom && d.top <= r.top) {
-                    m_selBoxes.insert(m_selBoxes.begin(), box);
+                    m_view.m_selBoxes.insert(m_view.m_selBoxes.begin(), box);
                     any = true;
                 } else {
                     box->selected = false;
@@ -365,7 +371,7 @@ void CRelTreeView::SelectInRect(const QRect &client)
         }
     }
     if (any)
-        viewport()->update();
+        m_view.viewport()->update();
     NotifySelectionChanged();
 }
 
@@ -393,11 +399,11 @@ void CRelTreeView::SelectionPaneTexts(QString *position, QString *size, QString 
     position->clear();
     size->clear();
     kind->clear();
-    if (CRtNode *box = CurrentBox(); box && m_moveMode != kMoveOff) {
-        const RtRect r = DrawnRect(*box);
+    if (CRtNode *box = CurrentBox(); box && m_dragging->m_moveMode != kMoveOff) {
+        const RtRect r = CRelTreeSelection::DrawnRect(*box);
         *position = QStringLiteral("%1, %2").arg(r.left).arg(r.top);
         *size = QStringLiteral("%1 x %2").arg(r.Width()).arg(r.Height());
-    } else if (const std::vector<CRtLayer *> items = SelectedItems(); !items.empty() && m_selBoxes.empty()) {
+    } else if (const std::vector<CRtLayer *> items = m_selection->SelectedItems(); !items.empty() && m_selBoxes.empty()) {
         RtRect e;
         items.front()->AddToExtent(e);
         *position = QStringLiteral("%1, %2").arg(e.left).arg(e.top);
@@ -411,11 +417,11 @@ void CRelTreeView::SelectionPaneTexts(QString *position, QString *size, QString 
     }
 }
 
-void CRelTreeView::UpdateSelectionPanes()
+void CRelTreeSelection::UpdateSelectionPanes()
 {
     QString position, size, kind;
-    SelectionPaneTexts(&position, &size, &kind);
-    emit selectionPanesChanged(position, size, kind);
+    m_view.SelectionPaneTexts(&position, &size, &kind);
+    emit m_view.selectionPanesChanged(position, size, kind);
 }
 
 // ---------------------------------------------------------------------------
@@ -423,24 +429,24 @@ void CRelTreeView::UpdateSelectionPanes()
 
 void CRelTreeView::ToggleToolMode(int mode)
 {
-    m_toolMode = m_toolMode == mode ? kToolNormal : mode;
-    m_spacePan = false;
-    m_toolBeforeSpace = 0;
-    OnSetCursor(viewport()->mapFromGlobal(QCursor::pos()));
+    m_selection->m_toolMode = m_selection->m_toolMode == mode ? kToolNormal : mode;
+    m_selection->m_spacePan = false;
+    m_selection->m_toolBeforeSpace = 0;
+    m_selection->OnSetCursor(viewport()->mapFromGlobal(QCursor::pos()));
 }
 
 void CRelTreeView::SetMoveMode(int mode)
 {
-    if (mode < kMoveOff || mode > kMoveDiagram || mode == m_moveMode)
+    if (mode < kMoveOff || mode > kMoveDiagram || mode == m_dragging->m_moveMode)
         return;
     if (mode != kMoveFixedPoint)
-        m_fixedPointBox = nullptr;
-    m_moveMode = mode;
-    NotifySelectionChanged();
+        m_dragging->m_fixedPointBox = nullptr;
+    m_dragging->m_moveMode = mode;
+    m_selection->NotifySelectionChanged();
     viewport()->update();
 }
 
-QPoint CRelTreeView::ConstrainToAxis(QPoint start, QPoint end)
+QPoint CRelTreeSelection::ConstrainToAxis(QPoint start, QPoint end)
 {
     const int dx = end.x() - start.x();
     const int dy = end.y() - start.y();
@@ -449,7 +455,7 @@ QPoint CRelTreeView::ConstrainToAxis(QPoint start, QPoint end)
     return QPoint(start.x(), end.y());
 }
 
-void CRelTreeView::ZoomToRect(const QRect &rect, bool logical)
+void CRelTreeGeometry::ZoomToRect(const QRect &rect, bool logical)
 {
     RtRect r;
     if (logical) {
@@ -460,8 +466,8 @@ void CRelTreeView::ZoomToRect(const QRect &rect, bool logical)
         r.top = n.bottom();
     } else {
         const QRect n = rect.normalized();
-        const QPointF a = ClientToLogical(QPointF(n.topLeft()));
-        const QPointF b = ClientToLogical(QPointF(n.bottomRight()));
+        const QPointF a = m_view.ClientToLogical(QPointF(n.topLeft()));
+        const QPointF b = m_view.ClientToLogical(QPointF(n.bottomRight()));
         r.left = int(std::min(a.x(), b.x()));
         r.right = int(std::max(a.x(), b.x()));
         r.bottom = int(std::min(a.y(), b.y()));
@@ -470,17 +476,17 @@ void CRelTreeView::ZoomToRect(const QRect &rect, bool logical)
     ZoomToRect(r);
 }
 
-void CRelTreeView::BringBoxIntoViewIfOff(CRtNode *box)
+void CRelTreeSelection::BringBoxIntoViewIfOff(CRtNode *box)
 {
     if (!box)
         return;
     const RtRect r = DrawnRect(*box);
-    const QPointF tl = LogicalToClient(QPointF(r.left, r.top));
-    const QPointF br = LogicalToClient(QPointF(r.right, r.bottom));
-    const QSize c = ClientSize();
+    const QPointF tl = m_view.LogicalToClient(QPointF(r.left, r.top));
+    const QPointF br = m_view.LogicalToClient(QPointF(r.right, r.bottom));
+    const QSize c = m_view.ClientSize();
     if (tl.x() >= 0 && tl.y() >= 0 && br.x() <= c.width() && br.y() <= c.height())
         return;
-    ScrollPointTo(r.left + r.Width() / 2, r.bottom + r.Height() / 2, c.width() / 2, c.height() / 2, true);
+    m_view.ScrollPointTo(r.left + r.Width() / 2, r.bottom + r.Height() / 2, c.width() / 2, c.height() / 2, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -489,31 +495,31 @@ void CRelTreeView::BringBoxIntoViewIfOff(CRtNode *box)
 void CRelTreeView::mousePressEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    if (m_draw) {
-        if (m_draw->kind == DrawState::kRescale) {
+    if (m_itemCommands->m_draw) {
+        if (m_itemCommands->m_draw->kind == DrawState::kRescale) {
             if (event->button() == Qt::LeftButton)
-                DrawDragEnd(true, pos, event->modifiers());   // the left button cancels
+                m_itemCommands->DrawDragEnd(true, pos, event->modifiers());   // the left button cancels
         } else if (event->button() == Qt::RightButton) {
-            m_rightButtonInTrack = true;
-            DrawDragEnd(true, pos, event->modifiers());
+            m_dragging->m_rightButtonInTrack = true;
+            m_itemCommands->DrawDragEnd(true, pos, event->modifiers());
         } else if (event->button() == Qt::LeftButton) {
-            DrawDragPress(pos, event->modifiers());
+            m_itemCommands->DrawDragPress(pos, event->modifiers());
         }
         event->accept();
         return;
     }
-    if (m_drag) {
+    if (m_dragging->m_drag) {
         if (event->button() == Qt::RightButton) {
-            m_rightButtonInTrack = true;
-            DragEnd(true, pos, event->modifiers());
-        } else if (event->button() == Qt::LeftButton && m_drag->kind == DragState::kDiagram) {
-            DragEnd(false, pos, event->modifiers());
+            m_dragging->m_rightButtonInTrack = true;
+            m_dragging->DragEnd(true, pos, event->modifiers());
+        } else if (event->button() == Qt::LeftButton && m_dragging->m_drag->kind == DragState::kDiagram) {
+            m_dragging->DragEnd(false, pos, event->modifiers());
         }
         event->accept();
         return;
     }
     if (event->button() == Qt::RightButton) {
-        OnRButtonDown(pos);
+        m_itemCommands->OnRButtonDown(pos);
         event->accept();
         return;
     }
@@ -522,64 +528,64 @@ void CRelTreeView::mousePressEvent(QMouseEvent *event)
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    m_rightButtonInTrack = false;
-    OnLButtonDown(pos, event->modifiers());
+    m_dragging->m_rightButtonInTrack = false;
+    m_selection->OnLButtonDown(pos, event->modifiers());
     event->accept();
 }
 
 void CRelTreeView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    if (m_draw)
-        DrawDragMove(pos, event->modifiers());
-    else if (m_drag)
-        DragMove(pos, event->modifiers());
+    if (m_itemCommands->m_draw)
+        m_itemCommands->DrawDragMove(pos, event->modifiers());
+    else if (m_dragging->m_drag)
+        m_dragging->DragMove(pos, event->modifiers());
     else
-        OnSetCursor(pos);
+        m_selection->OnSetCursor(pos);
     event->accept();
 }
 
 void CRelTreeView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_draw) {
-        if (event->button() == Qt::RightButton && m_draw->kind == DrawState::kRescale)
-            DrawDragEnd(false, event->position().toPoint(), event->modifiers());
-        else if (event->button() == Qt::LeftButton && !IsPointDrag() && m_draw->kind != DrawState::kRescale)
-            DrawDragEnd(false, event->position().toPoint(), event->modifiers());
+    if (m_itemCommands->m_draw) {
+        if (event->button() == Qt::RightButton && m_itemCommands->m_draw->kind == DrawState::kRescale)
+            m_itemCommands->DrawDragEnd(false, event->position().toPoint(), event->modifiers());
+        else if (event->button() == Qt::LeftButton && !m_itemCommands->IsPointDrag() && m_itemCommands->m_draw->kind != DrawState::kRescale)
+            m_itemCommands->DrawDragEnd(false, event->position().toPoint(), event->modifiers());
         event->accept();
         return;
     }
-    if (event->button() == Qt::RightButton && !m_drag) {
-        OnRButtonUp(event->position().toPoint());
+    if (event->button() == Qt::RightButton && !m_dragging->m_drag) {
+        m_itemCommands->OnRButtonUp(event->position().toPoint());
         event->accept();
         return;
     }
-    if (m_drag && event->button() == Qt::LeftButton && m_drag->kind != DragState::kDiagram)
-        DragEnd(false, event->position().toPoint(), event->modifiers());
+    if (m_dragging->m_drag && event->button() == Qt::LeftButton && m_dragging->m_drag->kind != DragState::kDiagram)
+        m_dragging->DragEnd(false, event->position().toPoint(), event->modifiers());
     event->accept();
 }
 
 void CRelTreeView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && DrawDragDoubleClick(event->position().toPoint())) {
+    if (event->button() == Qt::LeftButton && m_itemCommands->DrawDragDoubleClick(event->position().toPoint())) {
         event->accept();
         return;
     }
     // The second press of a double click may have started a drag that has
     // not moved yet: the double click takes its place.
-    if (m_drag && !m_drag->moved && event->button() == Qt::LeftButton) {
+    if (m_dragging->m_drag && !m_dragging->m_drag->moved && event->button() == Qt::LeftButton) {
         emit statusTextChanged(QString());
-        m_drag.reset();
-        m_tracking = false;
-        m_resizing = false;
+        m_dragging->m_drag.reset();
+        m_dragging->m_tracking = false;
+        m_dragging->m_resizing = false;
         viewport()->update();
     }
-    if (event->button() == Qt::LeftButton && !m_drag)
-        OnLButtonDblClk(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && !m_dragging->m_drag)
+        m_selection->OnLButtonDblClk(event->position().toPoint());
     event->accept();
 }
 
-void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
+void CRelTreeSelection::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
 {
     const bool ctrl = mods & Qt::ControlModifier;
     const bool alt = mods & Qt::AltModifier;
@@ -588,39 +594,39 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
         auto d = std::make_unique<DragState>();
         d->kind = DragState::kPageGrid;
         StartTracking(std::move(d), client);
-        if (m_drag) {
-            m_drag->startLogical = m_drag->lastLogical = corner;
-            m_edited = true;
-            PageGridFeedback(*m_drag, corner);
-            viewport()->setCursor(SelCursor(324, Qt::SizeAllCursor));
+        if (m_view.Drag().m_drag) {
+            m_view.Drag().m_drag->startLogical = m_view.Drag().m_drag->lastLogical = corner;
+            m_view.m_edited = true;
+            PageGridFeedback(*m_view.Drag().m_drag, corner);
+            m_view.viewport()->setCursor(SelCursor(324, Qt::SizeAllCursor));
         }
         return;
     }
     switch (m_toolMode) {
-    case kToolNormal:
+    case CRelTreeView::kToolNormal:
         break;
-    case kToolSelectArea:
-        StartTrackRect(client, kToolSelectArea);
+    case CRelTreeView::kToolSelectArea:
+        StartTrackRect(client, CRelTreeView::kToolSelectArea);
         return;
-    case kToolPan: {
-        m_toolMode = kToolPanning;
+    case CRelTreeView::kToolPan: {
+        m_toolMode = CRelTreeView::kToolPanning;
         auto d = std::make_unique<DragState>();
         d->kind = DragState::kScroll;
-        d->purpose = kToolPan;
+        d->purpose = CRelTreeView::kToolPan;
         StartTracking(std::move(d), client);
         OnSetCursor(client);
         return;
     }
-    case kToolDragSelect:
+    case CRelTreeView::kToolDragSelect:
         if (!ctrl)
             ClearSelection();
-        StartTrackRect(client, kToolDragSelect);
+        StartTrackRect(client, CRelTreeView::kToolDragSelect);
         return;
     default:
-        StartDrawTool(client, mods);
+        m_view.ItemCommands().StartDrawTool(client, mods);
         return;
     }
-    if (m_moveMode == kMoveDiagram) {
+    if (m_view.Drag().m_moveMode == CRelTreeView::kMoveDiagram) {
         auto d = std::make_unique<DragState>();
         d->kind = DragState::kDiagram;
         StartTracking(std::move(d), client);
@@ -632,9 +638,9 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
     const int code = HitTest(hit, client, &layer, &member);
     switch (code) {
     case 0: {
-        if (alt && m_moveMode != kMoveOff) {
-            SetMoveMode(kMoveBoxBar);
-        } else if (!ctrl && (!m_selBoxes.empty() || !SelectedItems().empty())) {
+        if (alt && m_view.Drag().m_moveMode != CRelTreeView::kMoveOff) {
+            m_view.SetMoveMode(CRelTreeView::kMoveBoxBar);
+        } else if (!ctrl && (!m_view.m_selBoxes.empty() || !SelectedItems().empty())) {
             ClearSelection();
             NotifySelectionChanged();
         }
@@ -652,27 +658,27 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
                 SelectBox(box, false, true, true, true);
             return;
         }
-        if (m_moveMode == kMoveOff) {
-            StartDragAddRelative(box, client);
+        if (m_view.Drag().m_moveMode == CRelTreeView::kMoveOff) {
+            m_view.Drag().StartDragAddRelative(box, client);
             return;
         }
         if (alt) {
-            if (box == m_fixedPointBox) {
-                SetMoveMode(kMoveBoxBar);
+            if (box == m_view.Drag().m_fixedPointBox) {
+                m_view.SetMoveMode(CRelTreeView::kMoveBoxBar);
             } else {
-                m_fixedPointBox = box;
-                m_moveMode = kMoveFixedPoint;
+                m_view.Drag().m_fixedPointBox = box;
+                m_view.Drag().m_moveMode = CRelTreeView::kMoveFixedPoint;
                 NotifySelectionChanged();
             }
-            viewport()->update();
+            m_view.viewport()->update();
             return;
         }
-        if (m_moveMode == kMoveFixedPoint && !m_fixedPointBox)
+        if (m_view.Drag().m_moveMode == CRelTreeView::kMoveFixedPoint && !m_view.Drag().m_fixedPointBox)
             return;   // nothing to move against yet
         const bool wasSelected = box->selected;
         if (!wasSelected)
             SelectBox(box, true, true, true, false);
-        if (m_moveMode == kMoveTree) {
+        if (m_view.Drag().m_moveMode == CRelTreeView::kMoveTree) {
             auto d = std::make_unique<DragState>();
             d->kind = DragState::kTrees;
             d->box = box;
@@ -680,15 +686,15 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
             StartTracking(std::move(d), client);
             return;
         }
-        if (m_moveMode == kMoveFixedPoint) {
-            DragAgainstFixedPoint(box, client);
-            if (m_drag)
-                m_drag->selectOnNoMove = wasSelected;
+        if (m_view.Drag().m_moveMode == CRelTreeView::kMoveFixedPoint) {
+            m_view.Drag().DragAgainstFixedPoint(box, client);
+            if (m_view.Drag().m_drag)
+                m_view.Drag().m_drag->selectOnNoMove = wasSelected;
             return;
         }
-        StartDragBoxes(box, client);
-        if (m_drag)
-            m_drag->selectOnNoMove = wasSelected;
+        m_view.Drag().StartDragBoxes(box, client);
+        if (m_view.Drag().m_drag)
+            m_view.Drag().m_drag->selectOnNoMove = wasSelected;
         return;
     }
     case 2:
@@ -698,7 +704,7 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
             d->box = hit.box;
             d->handle = hit.position;
             d->startRect = DrawnRect(*hit.box);
-            m_resizing = true;
+            m_view.Drag().m_resizing = true;
             StartTracking(std::move(d), client);
         }
         return;
@@ -709,9 +715,9 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
             else if (hit.box->GetBoxKind() == kBoxFamily)
                 static_cast<CRtNodeFam *>(hit.box)->ToggleExpansion();
             CRtNode *keep = hit.box;
-            RelayoutKeepingAnchor(keep, keep->tree ? keep->tree->group : nullptr, false);
+            m_view.Drag().RelayoutKeepingAnchor(keep, keep->tree ? keep->tree->group : nullptr, false);
             BringBoxIntoViewIfOff(keep);
-            InvalidateDiagram();
+            m_view.InvalidateDiagram();
         }
         return;
     case 4:
@@ -723,9 +729,9 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
         if (auto *line = dynamic_cast<CRtItemLine *>(layer); line && alt && !ctrl) {
             if ((code == 5 || code == 6) && line->IsTopLevelSelected()) {
                 // Alt on a segment of a selected line: a new point there.
-                if (line->InsertVertex(hit, ClientToLogical(QPointF(client)).toPoint())) {
-                    m_edited = true;
-                    InvalidateDiagram();
+                if (line->InsertVertex(hit, m_view.ClientToLogical(QPointF(client)).toPoint())) {
+                    m_view.m_edited = true;
+                    m_view.InvalidateDiagram();
                 }
                 return;
             }
@@ -733,8 +739,8 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
                 // Alt on a point: it goes, while more than two are left.
                 if (line->vertices.size() > 2 && hit.vertex >= 0) {
                     line->DeleteVertex(hit.vertex);
-                    m_edited = true;
-                    InvalidateDiagram();
+                    m_view.m_edited = true;
+                    m_view.InvalidateDiagram();
                 }
                 return;
             }
@@ -751,7 +757,7 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
             layer->SetSelected(!layer->IsSelected());
             if (layer->IsSelected())
                 SelectItemOnClick(layer, member);
-            viewport()->update();
+            m_view.viewport()->update();
             NotifySelectionChanged();
             return;
         }
@@ -788,8 +794,8 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
     case 10:
     case 11:
     case 12:
-        if (m_moveMode == kMoveBoxBar)
-            StartDragBar(hit, code, client);
+        if (m_view.Drag().m_moveMode == CRelTreeView::kMoveBoxBar)
+            m_view.Drag().StartDragBar(hit, code, client);
         return;
     case 14:
     case 15:
@@ -817,7 +823,7 @@ void CRelTreeView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
     }
 }
 
-void CRelTreeView::StartTrackRect(QPoint client, int purpose)
+void CRelTreeSelection::StartTrackRect(QPoint client, int purpose)
 {
     auto d = std::make_unique<DragState>();
     d->kind = DragState::kTrackRect;
@@ -826,7 +832,7 @@ void CRelTreeView::StartTrackRect(QPoint client, int purpose)
     StartTracking(std::move(d), client);
 }
 
-bool CRelTreeView::RefuseLockedHandleDrag(CRtLayer *item)
+bool CRelTreeSelection::RefuseLockedHandleDrag(CRtLayer *item)
 {
     // The handles act on every selected item (the one clicked at least).
     std::vector<CRtLayer *> items = SelectedItems();
@@ -835,7 +841,7 @@ bool CRelTreeView::RefuseLockedHandleDrag(CRtLayer *item)
     if (std::none_of(items.begin(), items.end(), [](const CRtLayer *l) { return l->lockPosition; }))
         return false;
     // Either answer ends the click: the handle is taken again once unlocked.
-    if (UtMessageBox(this,
+    if (UtMessageBox(&m_view,
                      QStringLiteral("Selection includes one or more items that are locked in position.  Unlock?"),
                      QString(), kMbOkCancel) == kIdOk)
         for (CRtLayer *l : items)
@@ -843,30 +849,30 @@ bool CRelTreeView::RefuseLockedHandleDrag(CRtLayer *item)
     return true;
 }
 
-void CRelTreeView::StartTracking(std::unique_ptr<DragState> drag, QPoint client)
+void CRelTreeSelection::StartTracking(std::unique_ptr<DragState> drag, QPoint client)
 {
-    if (QWidget *grabber = QWidget::mouseGrabber(); grabber && grabber != viewport())
+    if (QWidget *grabber = QWidget::mouseGrabber(); grabber && grabber != m_view.viewport())
         return;   // another window has the mouse
     drag->startClient = drag->lastClient = client;
-    drag->startLogical = drag->lastLogical = ClientToLogical(QPointF(client)).toPoint();
-    m_drag = std::move(drag);
-    m_tracking = true;
+    drag->startLogical = drag->lastLogical = m_view.ClientToLogical(QPointF(client)).toPoint();
+    m_view.Drag().m_drag = std::move(drag);
+    m_view.Drag().m_tracking = true;
 }
 
-void CRelTreeView::OnLButtonDblClk(QPoint client)
+void CRelTreeSelection::OnLButtonDblClk(QPoint client)
 {
-    if (m_toolMode != kToolNormal)
+    if (m_toolMode != CRelTreeView::kToolNormal)
         return;
     CRtHitInfo hit;
     CRtLayer *layer = nullptr;
     const int code = HitTest(hit, client, &layer);
-    if (code == 1 && !m_selBoxes.empty()) {
-        if (m_selBoxes.size() == 1) {
-            CRtNode *box = m_selBoxes.front();
+    if (code == 1 && !m_view.m_selBoxes.empty()) {
+        if (m_view.m_selBoxes.size() == 1) {
+            CRtNode *box = m_view.m_selBoxes.front();
             if (box->GetBoxKind() == kBoxSpouse && !box->GetRecord())
-                CreateUnknownPartner(box);
+                m_view.Drag().CreateUnknownPartner(box);
         }
-        emit propertyBoxRequested();
+        emit m_view.propertyBoxRequested();
     } else if (code == 4 && layer && layer->IsTopLevelSelected()) {
         // A selection that stands for one record (the boxes' record, or the
         // one person the selected items are about) opens its properties;
@@ -879,32 +885,32 @@ void CRelTreeView::OnLButtonDblClk(QPoint client)
                 ambiguous = ambiguous || linked;
                 linked = linked ? linked : FindIndRecById(id);
             }
-        CRecordNode *fromBoxes = SelectionRecord();
+        CRecordNode *fromBoxes = m_view.SelectionRecord();
         if (!ambiguous && linked && !fromBoxes)
-            emit recordPropertiesRequested(linked);
+            emit m_view.recordPropertiesRequested(linked);
         else if (!ambiguous && fromBoxes && !linked)
-            emit propertyBoxRequested();
+            emit m_view.propertyBoxRequested();
         else
-            RunContextCommand(CommandId::DiagramFormat);
+            m_view.ItemCommands().RunContextCommand(CommandId::DiagramFormat);
     }
 }
 
-void CRelTreeView::OnSetCursor(QPoint client)
+void CRelTreeSelection::OnSetCursor(QPoint client)
 {
     QCursor cursor(Qt::ArrowCursor);
     switch (m_toolMode) {
-    case kToolSelectArea: cursor = SelCursor(125, Qt::CrossCursor); break;
-    case kToolPan: cursor = SelCursor(312, Qt::OpenHandCursor); break;
-    case kToolPanning: cursor = SelCursor(323, Qt::ClosedHandCursor); break;
-    case kToolDragSelect: cursor = SelCursor(1084, Qt::CrossCursor); break;
-    case kToolNormal: break;
+    case CRelTreeView::kToolSelectArea: cursor = SelCursor(125, Qt::CrossCursor); break;
+    case CRelTreeView::kToolPan: cursor = SelCursor(312, Qt::OpenHandCursor); break;
+    case CRelTreeView::kToolPanning: cursor = SelCursor(323, Qt::ClosedHandCursor); break;
+    case CRelTreeView::kToolDragSelect: cursor = SelCursor(1084, Qt::CrossCursor); break;
+    case CRelTreeView::kToolNormal: break;
     case 14: cursor = SelCursor(699, Qt::CrossCursor); break;
     default: cursor = SelCursor(329, Qt::CrossCursor); break;
     }
-    if (m_toolMode == kToolNormal) {
+    if (m_toolMode == CRelTreeView::kToolNormal) {
         if (QPoint corner; PageGridCornerAt(client, &corner)) {
             cursor = SelCursor(324, Qt::SizeAllCursor);
-        } else if (m_moveMode == kMoveDiagram) {
+        } else if (m_view.Drag().m_moveMode == CRelTreeView::kMoveDiagram) {
             cursor = SelCursor(700, Qt::SizeAllCursor);
         } else {
             CRtHitInfo hit;
@@ -913,9 +919,9 @@ void CRelTreeView::OnSetCursor(QPoint client)
             const bool alt = QApplication::queryKeyboardModifiers() & Qt::AltModifier;
             switch (code) {
             case 1:
-                if (m_moveMode == kMoveOff)
+                if (m_view.Drag().m_moveMode == CRelTreeView::kMoveOff)
                     cursor = SelCursor(168, Qt::PointingHandCursor);
-                else if (!(m_moveMode == kMoveFixedPoint && !m_fixedPointBox))
+                else if (!(m_view.Drag().m_moveMode == CRelTreeView::kMoveFixedPoint && !m_view.Drag().m_fixedPointBox))
                     cursor = SelCursor(324, Qt::SizeAllCursor);
                 break;
             case 2:
@@ -931,7 +937,7 @@ void CRelTreeView::OnSetCursor(QPoint client)
             case 10:
             case 11:
             case 12:
-                if (m_moveMode == kMoveBoxBar)
+                if (m_view.Drag().m_moveMode == CRelTreeView::kMoveBoxBar)
                     cursor = SelCursor(324, Qt::SizeAllCursor);
                 break;
             case 13: cursor = SelCursor(333, Qt::CrossCursor); break;
@@ -941,17 +947,17 @@ void CRelTreeView::OnSetCursor(QPoint client)
             }
         }
     }
-    viewport()->setCursor(cursor);
+    m_view.viewport()->setCursor(cursor);
 }
 
 // ---------------------------------------------------------------------------
 // Feedback over the diagram
 
-void CRelTreeView::PaintDragFeedback(QPainter &painter)
+void CRelTreeSelection::PaintDragFeedback(QPainter &painter)
 {
-    if (!m_drag && !m_draw)
+    if (!m_view.Drag().m_drag && !m_view.ItemCommands().m_draw)
         return;
-    const DragState &d = m_drag ? *m_drag : DrawFeedback();
+    const DragState &d = m_view.Drag().m_drag ? *m_view.Drag().m_drag : m_view.ItemCommands().DrawFeedback();
     if (!d.showRubber && !d.showLine && d.outlines.empty() && d.outlineLines.empty())
         return;
     painter.save();
@@ -970,40 +976,40 @@ void CRelTreeView::PaintDragFeedback(QPainter &painter)
     if (d.showLine)
         painter.drawLine(d.line);
     for (const QRect &r : d.outlines) {
-        const QPointF a = LogicalToClient(QPointF(r.left(), r.bottom()));
-        const QPointF b = LogicalToClient(QPointF(r.right(), r.top()));
+        const QPointF a = m_view.LogicalToClient(QPointF(r.left(), r.bottom()));
+        const QPointF b = m_view.LogicalToClient(QPointF(r.right(), r.top()));
         painter.drawRect(QRectF(a, b).normalized());
     }
     for (const QLine &l : d.outlineLines)
-        painter.drawLine(LogicalToClient(QPointF(l.p1())), LogicalToClient(QPointF(l.p2())));
+        painter.drawLine(m_view.LogicalToClient(QPointF(l.p1())), m_view.LogicalToClient(QPointF(l.p2())));
     painter.restore();
 }
 
 // ---------------------------------------------------------------------------
 // The page grid's corners
 
-bool CRelTreeView::PageGridCornerAt(QPoint client, QPoint *corner) const
+bool CRelTreeSelection::PageGridCornerAt(QPoint client, QPoint *corner) const
 {
-    if (!m_showPageBoundaries || !m_pageLinesAllowed || m_pageLogW <= 0 || m_pageLogH <= 0)
+    if (!m_view.Geometry().m_showPageBoundaries || !m_view.Painter().m_pageLinesAllowed || m_view.Geometry().m_pageLogW <= 0 || m_view.Geometry().m_pageLogH <= 0)
         return false;
     QPoint topLeft;
     int rows = 1, cols = 1;
-    GetPageGrid(&topLeft, &rows, &cols);
-    const QPoint p = ClientToLogical(QPointF(client)).toPoint();
+    m_view.Geometry().GetPageGrid(&topLeft, &rows, &cols);
+    const QPoint p = m_view.ClientToLogical(QPointF(client)).toPoint();
     // Within 2 diagram units of a line, or within a few pixels when that is
     // more (2 units is less than a pixel at most zooms).
     const int t = std::max(2, PixelsToUnits(HandleSize() / 2));
     // Lines 16 units apart or less have no corners.
-    if (m_pageLogW <= 16 || m_pageLogH <= 16)
+    if (m_view.Geometry().m_pageLogW <= 16 || m_view.Geometry().m_pageLogH <= 16)
         return false;
     int cx = INT_MIN, cy = INT_MIN;
     for (int i = 0; i <= cols && cx == INT_MIN; ++i) {
-        const int x = topLeft.x() + i * m_pageLogW;
+        const int x = topLeft.x() + i * m_view.Geometry().m_pageLogW;
         if (std::abs(p.x() - x) <= t)
             cx = x;
     }
     for (int j = 0; j <= rows && cy == INT_MIN; ++j) {
-        const int y = topLeft.y() - j * m_pageLogH;
+        const int y = topLeft.y() - j * m_view.Geometry().m_pageLogH;
         if (std::abs(p.y() - y) <= t)
             cy = y;
     }
@@ -1014,17 +1020,17 @@ bool CRelTreeView::PageGridCornerAt(QPoint client, QPoint *corner) const
     return true;
 }
 
-void CRelTreeView::PageGridFeedback(DragState &d, QPoint point)
+void CRelTreeSelection::PageGridFeedback(DragState &d, QPoint point)
 {
     // A dotted grid through the point with the page size as spacing, over
     // the client area.
     d.outlineLines.clear();
-    const QSize c = ClientSize();
-    const QPointF a = ClientToLogical(QPointF(0, 0));
-    const QPointF b = ClientToLogical(QPointF(c.width(), c.height()));
+    const QSize c = m_view.ClientSize();
+    const QPointF a = m_view.ClientToLogical(QPointF(0, 0));
+    const QPointF b = m_view.ClientToLogical(QPointF(c.width(), c.height()));
     const int left = int(std::min(a.x(), b.x())), right = int(std::max(a.x(), b.x()));
     const int bottom = int(std::min(a.y(), b.y())), top = int(std::max(a.y(), b.y()));
-    const int w = m_pageLogW, h = m_pageLogH;
+    const int w = m_view.Geometry().m_pageLogW, h = m_view.Geometry().m_pageLogH;
     if (w <= 0 || h <= 0)
         return;
     const auto floorMod = [](long long v, int m) { return int(((v % m) + m) % m); };
@@ -1037,7 +1043,7 @@ void CRelTreeView::PageGridFeedback(DragState &d, QPoint point)
 // ---------------------------------------------------------------------------
 // What the hit test looks at, gathered once per layout
 
-const CRelTreeView::HitCache &CRelTreeView::HitCacheFor(const CRtTreeGroup &g)
+const CRelTreeView::HitCache &CRelTreeSelection::HitCacheFor(const CRtTreeGroup &g)
 {
     if (!m_hitCache)
         m_hitCache = std::make_unique<HitCache>();
@@ -1045,7 +1051,7 @@ const CRelTreeView::HitCache &CRelTreeView::HitCacheFor(const CRtTreeGroup &g)
     // Groups that are gone are forgotten.
     for (auto it = groups.begin(); it != groups.end();) {
         bool alive = false;
-        for (const auto &l : m_layers)
+        for (const auto &l : m_view.m_layers)
             alive = alive || l.get() == it->first;
         it = alive ? std::next(it) : groups.erase(it);
     }
@@ -1110,12 +1116,16 @@ const CRelTreeView::HitCache &CRelTreeView::HitCacheFor(const CRtTreeGroup &g)
     return *m_hitCache;
 }
 
-CRtLayer *CRelTreeView::AddItem(std::unique_ptr<CRtLayer> item)
+CRtLayer *CRelTreeSelection::AddItem(std::unique_ptr<CRtLayer> item)
 {
     if (!item)
         return nullptr;
     CRtLayer *raw = item.get();
-    LinkLayerFront(std::move(item));
-    InvalidateDiagram();
+    m_view.Builder().LinkLayerFront(std::move(item));
+    m_view.InvalidateDiagram();
     return raw;
 }
+
+CRelTreeSelection::CRelTreeSelection(CRelTreeView &view) : m_view(view) {}
+
+CRelTreeSelection::~CRelTreeSelection() = default;

@@ -3,6 +3,15 @@
 // printing in reltreepaint.cpp.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreebuild.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreepaths.h"
+#include "diagram/ui/reltreepaint.h"
+#include "diagram/ui/reltreeitemcmds.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreefiles.h"
+#include "diagram/ui/reltreedrag.h"
+#include "diagram/ui/reltreecommands.h"
 #include "core/utfile.h"
 #include "core/utprogress.h"
 
@@ -72,7 +81,17 @@ CTreeOpts &CRelTreeView::DefaultOptions()
     return GetDefaultTreeOptions();
 }
 
-CRelTreeView::CRelTreeView(QWidget *parent) : QAbstractScrollArea(parent)
+CRelTreeView::CRelTreeView(QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , m_builder(std::make_unique<CRelTreeBuilder>(*this))
+    , m_geometry(std::make_unique<CRelTreeGeometry>(*this))
+    , m_painter(std::make_unique<CRelTreePainter>(*this))
+    , m_selection(std::make_unique<CRelTreeSelection>(*this))
+    , m_dragging(std::make_unique<CRelTreeDrag>(*this))
+    , m_itemCommands(std::make_unique<CRelTreeItemCommands>(*this))
+    , m_boxCommands(std::make_unique<CRelTreeBoxCommands>(*this))
+    , m_paths(std::make_unique<CRelTreePaths>(*this))
+    , m_files(std::make_unique<CRelTreeFiles>(*this))
 {
     m_asyncPictures = Prefs::dgmAsyncPicLoad;
     setObjectName(QStringLiteral("QK SubViewRelTree"));
@@ -89,7 +108,7 @@ CRelTreeView::CRelTreeView(QWidget *parent) : QAbstractScrollArea(parent)
     m_pictureTimer = new QTimer(this);
     m_pictureTimer->setSingleShot(true);
     m_pictureTimer->setInterval(100);
-    connect(m_pictureTimer, &QTimer::timeout, this, [this] { ApplyArrivedPictures(); });
+    connect(m_pictureTimer, &QTimer::timeout, this, [this] { m_builder->ApplyArrivedPictures(); });
     ApplyOptions();
 }
 
@@ -104,7 +123,7 @@ CRelTreeView::~CRelTreeView()
     m_selBoxes.clear();
     m_mainTree = nullptr;
     m_layers.clear();
-    m_overrideSets.clear();   // only boxes of the layers held them
+    m_boxCommands->m_overrideSets.clear();   // only boxes of the layers held them
 }
 
 int CRelTreeView::CountTreeLayers() const
@@ -120,38 +139,38 @@ CRtLayer *CRelTreeView::GetLayerAt(int index) const
     return index >= 0 && index < int(m_layers.size()) ? m_layers[size_t(index)].get() : nullptr;
 }
 
-void CRelTreeView::AdoptItems()
+void CRelTreeItemCommands::AdoptItems()
 {
-    CRtLayerList &context = *m_itemContext;
+    CRtLayerList &context = *m_view.m_itemContext;
     context.rootPersonId =
-        m_rootIndividual && !m_rootIndividual->IsDeleted() ? std::max(0, m_rootIndividual->GetRecordId()) : 0;
-    context.rootFamilyId = m_rootFamily && !m_rootFamily->IsDeleted() ? std::max(0, m_rootFamily->GetRecordId()) : 0;
-    context.rootIsCouple = m_builtFromCouple;
-    for (const auto &l : m_layers)
+        m_view.m_rootIndividual && !m_view.m_rootIndividual->IsDeleted() ? std::max(0, m_view.m_rootIndividual->GetRecordId()) : 0;
+    context.rootFamilyId = m_view.m_rootFamily && !m_view.m_rootFamily->IsDeleted() ? std::max(0, m_view.m_rootFamily->GetRecordId()) : 0;
+    context.rootIsCouple = m_view.m_builtFromCouple;
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() != kLayerTreeGroup)
             l->owner = &context;
 }
 
-void CRelTreeView::LinkLayerFront(std::unique_ptr<CRtLayer> layer)
+void CRelTreeBuilder::LinkLayerFront(std::unique_ptr<CRtLayer> layer)
 {
-    m_layers.insert(m_layers.begin(), std::move(layer));
+    m_view.m_layers.insert(m_view.m_layers.begin(), std::move(layer));
 }
 
-void CRelTreeView::DeleteAllLayers()
+void CRelTreeBuilder::DeleteAllLayers()
 {
     // A drag holds boxes: it ends with them.
-    m_drag.reset();
-    m_draw.reset();
-    m_tracking = false;
-    m_fixedPointBox = nullptr;
-    m_selBoxes.clear();
+    m_view.Drag().m_drag.reset();
+    m_view.ItemCommands().m_draw.reset();
+    m_view.Drag().m_tracking = false;
+    m_view.Drag().m_fixedPointBox = nullptr;
+    m_view.m_selBoxes.clear();
     m_relColumns.Clear();
-    m_mainTree = nullptr;
+    m_view.m_mainTree = nullptr;
     m_linkedType = 0;
     m_linkedKeys.clear();
-    if (m_dupMap)
-        m_dupMap->ClearBoxes(false);
-    m_layers.clear();
+    if (m_view.BoxCommands().m_dupMap)
+        m_view.BoxCommands().m_dupMap->ClearBoxes(false);
+    m_view.m_layers.clear();
 }
 
 void CRelTreeView::ClearDiagram()
@@ -159,12 +178,12 @@ void CRelTreeView::ClearDiagram()
     for (CRtNode *box : m_selBoxes)
         box->selected = false;
     m_selBoxes.clear();
-    m_scrollX = m_scrollY = 0;
-    m_hMin = m_hMax = m_vMin = m_vMax = 0;
-    m_scrollDirty = true;
-    DeleteAllLayers();
-    if (m_dupMap)
-        m_dupMap->RemoveAll();
+    m_geometry->m_scrollX = m_geometry->m_scrollY = 0;
+    m_geometry->m_hMin = m_geometry->m_hMax = m_geometry->m_vMin = m_geometry->m_vMax = 0;
+    m_geometry->m_scrollDirty = true;
+    m_builder->DeleteAllLayers();
+    if (m_boxCommands->m_dupMap)
+        m_boxCommands->m_dupMap->RemoveAll();
     m_rootIndividual = nullptr;
     m_rootFamily = nullptr;
     m_builtKind = -1;
@@ -174,24 +193,24 @@ void CRelTreeView::ClearDiagram()
     m_chartPath.clear();
     m_edited = false;
     m_branchesToggled = false;
-    ClearBoxCommandState();
-    ForgetScaledBackgrounds();
+    m_boxCommands->ClearBoxCommandState();
+    m_painter->ForgetScaledBackgrounds();
     viewport()->update();
 }
 
 // ---------------------------------------------------------------------------
 // Options
 
-void CRelTreeView::ComputeDerivedDimensions()
+void CRelTreeBuilder::ComputeDerivedDimensions()
 {
-    m_opts.ScaleDimensions(m_logicalDpi);
-    m_minZoomStep = qMax(1, m_opts.Dim(kDimStdBoxWidth));
+    m_view.m_opts.ScaleDimensions(m_view.m_logicalDpi);
+    m_view.Geometry().m_minZoomStep = qMax(1, m_view.m_opts.Dim(kDimStdBoxWidth));
 }
 
 void CRelTreeView::ApplyOptions()
 {
-    ComputeDerivedDimensions();
-    OnBackgroundChanged();
+    m_builder->ComputeDerivedDimensions();
+    m_painter->OnBackgroundChanged();
     // The text scheme: with a diagram language, that language's variant of
     // the named scheme when it exists and reads; else the options' one from
     // the program's scheme list, else the default scheme, and the options
@@ -241,7 +260,7 @@ void CRelTreeView::ApplyOptions()
     };
     // The user's silhouettes (Silhouette_M.jpg, Silhouette_F.jpg) when there
     // are any, else the program's drawings.
-    m_boxes->userSilhouette = [this](bool male) { return OwnSilhouette(male); };
+    m_boxes->userSilhouette = [this](bool male) { return m_boxCommands->OwnSilhouette(male); };
     m_boxes->onPicturesArrived = [this] {
         if (!m_pictureTimer->isActive())
             m_pictureTimer->start();
@@ -257,37 +276,37 @@ void CRelTreeView::RemeasureBoxes()
     for (const auto &l : m_layers)
         if (l->Kind() == kLayerTreeGroup)
             static_cast<CRtTreeGroup *>(l.get())->MeasureAllBoxes();
-    m_scrollDirty = true;
+    m_geometry->m_scrollDirty = true;
     viewport()->update();
 }
 
-int CRelTreeView::ApplyArrivedPictures()
+int CRelTreeBuilder::ApplyArrivedPictures()
 {
     int report = 0;
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
-            report = std::max(report, m_boxes->ApplyArrivedPictures(*static_cast<CRtTreeGroup *>(l.get())));
+            report = std::max(report, m_view.m_boxes->ApplyArrivedPictures(*static_cast<CRtTreeGroup *>(l.get())));
     // Every arrival repaints: boxes drawn before their picture came (a reopened
     // chart's, sized from the file) show it now, not at the next repaint.
-    if (m_boxes->TakeArrivals())
+    if (m_view.m_boxes->TakeArrivals())
         report = std::max(report, 1);
     if (report == 2) {
-        RemeasureBoxes();
-        RelayoutTrees();
-        m_scrollDirty = true;
+        m_view.RemeasureBoxes();
+        m_view.RelayoutTrees();
+        m_view.Geometry().m_scrollDirty = true;
     }
     if (report > 0)
-        InvalidateDiagram();
+        m_view.InvalidateDiagram();
     NotePicturesLoading();
     return report;
 }
 
-void CRelTreeView::ReleaseHeldPictures(bool all)
+void CRelTreeBuilder::ReleaseHeldPictures(bool all)
 {
-    if (!m_boxes || m_boxes->HeldRequests() == 0)
+    if (!m_view.m_boxes || m_view.m_boxes->HeldRequests() == 0)
         return;
     std::vector<const CRtTreeGroup *> groups;
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
             groups.push_back(static_cast<const CRtTreeGroup *>(l.get()));
     // The root: the main trees' root boxes with their partners.
@@ -298,11 +317,11 @@ void CRelTreeView::ReleaseHeldPictures(bool all)
             if (const CRtNode *partner = root->GetPartnerBox())
                 first.push_back(partner);
         }
-    m_boxes->ReleaseHeld(first);
+    m_view.m_boxes->ReleaseHeld(first);
     if (!all) {
-        if (!m_pictureReleasePosted && m_boxes->HeldRequests() > 0) {
+        if (!m_pictureReleasePosted && m_view.m_boxes->HeldRequests() > 0) {
             m_pictureReleasePosted = true;
-            QTimer::singleShot(0, this, [this] {
+            QTimer::singleShot(0, &m_view, [this] {
                 m_pictureReleasePosted = false;
                 ReleaseHeldPictures(true);
                 NotePicturesLoading();
@@ -311,10 +330,10 @@ void CRelTreeView::ReleaseHeldPictures(bool all)
         return;
     }
     // The boxes in sight.
-    const QSize client = ClientSize();
+    const QSize client = m_view.ClientSize();
     if (!client.isEmpty()) {
-        const QPointF a = ClientToLogical(QPointF(0, 0));
-        const QPointF b = ClientToLogical(QPointF(client.width(), client.height()));
+        const QPointF a = m_view.ClientToLogical(QPointF(0, 0));
+        const QPointF b = m_view.ClientToLogical(QPointF(client.width(), client.height()));
         const QRectF sight = QRectF(a, b).normalized();
         std::vector<const CRtNode *> inSight;
         for (const CRtTreeGroup *g : groups)
@@ -326,9 +345,9 @@ void CRelTreeView::ReleaseHeldPictures(bool all)
                 if (r.intersects(sight))
                     inSight.push_back(n);
             }
-        m_boxes->ReleaseHeld(inSight);
+        m_view.m_boxes->ReleaseHeld(inSight);
     }
-    m_boxes->ReleaseAllHeld();
+    m_view.m_boxes->ReleaseAllHeld();
 }
 
 QString CRelTreeView::LanguageLabel() const
@@ -341,27 +360,27 @@ bool CRelTreeView::PicturesLoading() const
     return m_boxes && m_boxes->WaitingPictures() > 0;
 }
 
-void CRelTreeView::NotePicturesLoading()
+void CRelTreeBuilder::NotePicturesLoading()
 {
-    const bool loading = PicturesLoading();
+    const bool loading = m_view.PicturesLoading();
     if (loading == m_picturesLoadingTold)
         return;
     m_picturesLoadingTold = loading;
-    emit picturesLoadingChanged(loading);
+    emit m_view.picturesLoadingChanged(loading);
 }
 
-void CRelTreeView::RecalcRelColumns()
+void CRelTreeBuilder::RecalcRelColumns()
 {
-    const int option = m_opts.relationshipDescriptions;
+    const int option = m_view.m_opts.relationshipDescriptions;
     if (!m_relColumns.IsShown() && option == 3)
         return;
     m_relColumns.Clear();
-    if (option == 3 || !m_mainTree)
+    if (option == 3 || !m_view.m_mainTree)
         return;
     try {
-        const RtRect extent = m_mainTree->orientation.ToLayout(GetDiagramExtent(false, true));
-        const QFontMetrics metrics(CRtRelColumns::LabelFont(m_opts.relTextFont, m_logicalDpi));
-        m_relColumns.Compute(*m_mainTree, option, extent, m_opts.Dim(kDimRelTextGap), Prefs::rootRowText,
+        const RtRect extent = m_view.m_mainTree->orientation.ToLayout(m_view.Geometry().GetDiagramExtent(false, true));
+        const QFontMetrics metrics(CRtRelColumns::LabelFont(m_view.m_opts.relTextFont, m_view.m_logicalDpi));
+        m_relColumns.Compute(*m_view.m_mainTree, option, extent, m_view.m_opts.Dim(kDimRelTextGap), Prefs::rootRowText,
                              [&metrics](const QString &text) { return metrics.horizontalAdvance(text); });
     } catch (...) {
         m_relColumns.Clear();
@@ -371,7 +390,7 @@ void CRelTreeView::RecalcRelColumns()
 void CRelTreeView::RelayoutTrees(bool layOut)
 {
     RelTreeMeasurerScope scope(m_boxes.get());
-    RefreshDuplicates(false);
+    m_boxCommands->RefreshDuplicates(false);
     struct Columns
     {
         CRelTreeView *view;
@@ -379,12 +398,12 @@ void CRelTreeView::RelayoutTrees(bool layOut)
         ~Columns()
         {
             if (!UtProgressCancelled())
-                view->RecalcRelColumns();
+                view->Builder().RecalcRelColumns();
         }
     } columns{this};
     // The page-boundary pass moves trees from where a layout puts them.
-    if (layOut || AvoidsPageEdges())
-        RelayoutGroups();
+    if (layOut || m_builder->AvoidsPageEdges())
+        m_builder->RelayoutGroups();
     // With the boxes placed, the pictures asked for meanwhile go to the
     // loader, those in sight first.
     struct Release
@@ -393,25 +412,25 @@ void CRelTreeView::RelayoutTrees(bool layOut)
         ~Release()
         {
             if (!UtProgressCancelled())
-                view->ReleaseHeldPictures(false);
+                view->Builder().ReleaseHeldPictures(false);
         }
     } release{this};
-    AvoidPageEdges();
+    m_builder->AvoidPageEdges();
 }
 
-void CRelTreeView::RelayoutGroups()
+void CRelTreeBuilder::RelayoutGroups()
 {
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
             static_cast<CRtTreeGroup *>(l.get())->Relayout();
 }
 
-bool CRelTreeView::AvoidsPageEdges() const
+bool CRelTreeBuilder::AvoidsPageEdges() const
 {
-    return m_avoidPageBoundaries && m_pageLogW > 0 && m_pageLogH > 0;
+    return m_view.Geometry().m_avoidPageBoundaries && m_view.Geometry().m_pageLogW > 0 && m_view.Geometry().m_pageLogH > 0;
 }
 
-void CRelTreeView::AvoidPageEdges()
+void CRelTreeBuilder::AvoidPageEdges()
 {
     if (!AvoidsPageEdges())
         return;
@@ -420,30 +439,30 @@ void CRelTreeView::AvoidPageEdges()
     for (const bool columns : {true, false}) {
         QPoint topLeft;
         int rows = 1, cols = 1;
-        GetPageGrid(&topLeft, &rows, &cols);
-        const int margin = m_opts.Dim(columns ? kDimEdgeGapX : kDimEdgeGapY);
-        for (const auto &l : m_layers)
+        m_view.Geometry().GetPageGrid(&topLeft, &rows, &cols);
+        const int margin = m_view.m_opts.Dim(columns ? kDimEdgeGapX : kDimEdgeGapY);
+        for (const auto &l : m_view.m_layers)
             if (l->Kind() == kLayerTreeGroup)
                 static_cast<CRtTreeGroup *>(l.get())->AvoidPageBreaks(columns, topLeft, columns ? cols : rows,
-                                                                      m_pageLogW, m_pageLogH, margin);
+                                                                      m_view.Geometry().m_pageLogW, m_view.Geometry().m_pageLogH, margin);
     }
 }
 
 void CRelTreeView::SetAvoidPageBoundaries(bool avoid)
 {
     RelTreeWaitCursor wait;
-    m_avoidPageBoundaries = avoid;
+    m_geometry->m_avoidPageBoundaries = avoid;
     RelayoutTrees();
-    m_scrollDirty = true;
+    m_geometry->m_scrollDirty = true;
     InvalidateDiagram();
 }
 
 bool CRelTreeView::FullRelayout()
 {
-    SetZoomValue(m_zoom);
+    SetZoomValue(m_geometry->m_zoom);
     RemeasureBoxes();
     RelayoutTrees();
-    m_scrollDirty = true;
+    m_geometry->m_scrollDirty = true;
     InvalidateDiagram();
     return true;
 }
@@ -463,12 +482,12 @@ void CRelTreeView::OnOptionsChanged(int section, bool noRedraw)
     ComputePageMetrics();
     RemeasureBoxes();
     // Link colours are dealt again when their counts changed.
-    if (m_dupMap && m_dupMap->ColourCountsChanged())
-        m_dupMap->ResetColours();
+    if (m_boxCommands->m_dupMap && m_boxCommands->m_dupMap->ColourCountsChanged())
+        m_boxCommands->m_dupMap->ResetColours();
     RelayoutTrees();
     UpdatePageMetrics();
     if (percent != GetZoomPercent())
-        SetZoomPercent(percent, false);
+        m_geometry->SetZoomPercent(percent, false);
     if (!noRedraw)
         InvalidateDiagram();
     emit titleChanged();
@@ -478,86 +497,86 @@ void CRelTreeView::OnOptionsChanged(int section, bool noRedraw)
 // ---------------------------------------------------------------------------
 // Building
 
-void CRelTreeView::BuildFailed()
+void CRelTreeBuilder::BuildFailed()
 {
-    ClearDiagram();
-    UtMessageBox(this, kRelTreeBuildFailed);
+    m_view.ClearDiagram();
+    UtMessageBox(&m_view, kRelTreeBuildFailed);
 }
 
-void CRelTreeView::ResetForBuild()
+void CRelTreeBuilder::ResetForBuild()
 {
     if (!m_rebuilding) {
-        ClearDiagram();
+        m_view.ClearDiagram();
         const CTreeOpts *given = BuildOptionsScope::Active();
-        m_opts = given ? *given : DefaultOptions();
+        m_view.m_opts = given ? *given : CRelTreeView::DefaultOptions();
     } else {
         DeleteAllLayers();
     }
 }
 
-void CRelTreeView::CheckLogicalDpi()
+void CRelTreeBuilder::CheckLogicalDpi()
 {
     // A rebuild keeps the level the diagram has (a chart's own, one set
     // from the options).
     if (m_rebuilding)
         return;
-    m_logicalDpi = Prefs::dgmLogicalDpi > 0 ? Prefs::dgmLogicalDpi : 300;
-    if (!Prefs::dgmLogicalDpiWarn || m_logicalDpi == 300)
+    m_view.m_logicalDpi = Prefs::dgmLogicalDpi > 0 ? Prefs::dgmLogicalDpi : 300;
+    if (!Prefs::dgmLogicalDpiWarn || m_view.m_logicalDpi == 300)
         return;
     const QString text =
         QStringLiteral("Diagrams are set to a detail level of %1 units per inch instead of the usual 300.  A higher "
                        "level uses more memory and draws more slowly; a lower one places boxes and lines less "
                        "precisely.\n\nDo you want to go back to the usual detail level of 300?  (You can change "
                        "it under Diagram Options, Dimensions, Advanced...)")
-            .arg(m_logicalDpi);
-    if (UtMessageBox(this, text, QString(), kMbYesNoCancel | kMbIconWarning | kMbDefButton2) == kIdYes) {
+            .arg(m_view.m_logicalDpi);
+    if (UtMessageBox(&m_view, text, QString(), kMbYesNoCancel | kMbIconWarning | kMbDefButton2) == kIdYes) {
         Prefs::dgmLogicalDpi = 300;
-        m_logicalDpi = 300;
+        m_view.m_logicalDpi = 300;
     }
 }
 
-void CRelTreeView::ApplyBuildOptions()
+void CRelTreeBuilder::ApplyBuildOptions()
 {
     // A new build's scale is 100% (a rebuild keeps the diagram's).
     if (!m_rebuilding)
-        m_opts.scaling = 10000;
-    ApplyOptions();
-    ComputePageMetrics();
-    SetZoomValue(m_zoom);
+        m_view.m_opts.scaling = 10000;
+    m_view.ApplyOptions();
+    m_view.ComputePageMetrics();
+    m_view.SetZoomValue(m_view.Geometry().m_zoom);
 }
 
-void CRelTreeView::SetBuildOptions(int kind, bool quickGenerations, bool coupleRoot)
+void CRelTreeBuilder::SetBuildOptions(int kind, bool quickGenerations, bool coupleRoot)
 {
     CheckLogicalDpi();
-    m_opts.SetDiagramKind(kind < 0 ? kKindAllRelatives : kind, 0);
+    m_view.m_opts.SetDiagramKind(kind < 0 ? kKindAllRelatives : kind, 0);
     if (quickGenerations) {
         // The quick build shows one generation each way, two in the kind's
         // own direction (ancestors of a person, descendants of a couple).
-        m_opts.ancGens = !coupleRoot && kind == kKindAncestors ? 2 : 1;
-        m_opts.descGens = coupleRoot && kind == kKindDescendants ? 2 : 1;
-        m_opts.spouseOption = 2;
-        m_opts.useDuplicatesWithSpouses = 0;
+        m_view.m_opts.ancGens = !coupleRoot && kind == kKindAncestors ? 2 : 1;
+        m_view.m_opts.descGens = coupleRoot && kind == kKindDescendants ? 2 : 1;
+        m_view.m_opts.spouseOption = 2;
+        m_view.m_opts.useDuplicatesWithSpouses = 0;
     }
-    if ((kind < 0 || (coupleRoot && kind == kKindAllRelatives)) && m_opts.spouseOption == 0)
-        m_opts.spouseOption = 1;
+    if ((kind < 0 || (coupleRoot && kind == kKindAllRelatives)) && m_view.m_opts.spouseOption == 0)
+        m_view.m_opts.spouseOption = 1;
     ApplyBuildOptions();
-    m_builtKind = kind;
-    m_builtFromCouple = coupleRoot;
+    m_view.m_builtKind = kind;
+    m_view.m_builtFromCouple = coupleRoot;
 }
 
-bool CRelTreeView::BuildMainTree(const std::function<bool(CRtTreeGroup &)> &build)
+bool CRelTreeBuilder::BuildMainTree(const std::function<bool(CRtTreeGroup &)> &build)
 {
     try {
-        RelTreeMeasurerScope scope(m_boxes.get());
-        auto group = std::make_unique<CRtTreeGroup>(&m_opts, EngineHost());
-        group->personBoxes = m_boxes.get();
-        group->showHiddenBoxes = m_showHiddenBoxes;
-        group->minBandHeight = m_uniformRowHeight;
+        RelTreeMeasurerScope scope(m_view.m_boxes.get());
+        auto group = std::make_unique<CRtTreeGroup>(&m_view.m_opts, m_view.BoxCommands().EngineHost());
+        group->personBoxes = m_view.m_boxes.get();
+        group->showHiddenBoxes = m_view.BoxCommands().m_showHiddenBoxes;
+        group->minBandHeight = m_view.BoxCommands().m_uniformRowHeight;
         if (!build(*group)) {
             BuildFailed();
             return false;
         }
-        m_mainTree = group.get();
+        m_view.m_mainTree = group.get();
         LinkLayerFront(std::move(group));
     } catch (...) {
         BuildFailed();
@@ -570,13 +589,13 @@ bool CRelTreeView::BuildDiagramFromRoot(CIndRec *person, CFamRec *parentFamily, 
                                         bool quickGenerations)
 {
     BuildGuard building(m_building);
-    ResetForBuild();
+    m_builder->ResetForBuild();
     RelTreeWaitCursor wait;
-    SetBuildOptions(kind, quickGenerations, false);
+    m_builder->SetBuildOptions(kind, quickGenerations, false);
     if (kind < 0) {
         m_rootIndividual = person;
-        m_zoom = 0;
-        CentrePageGrid();
+        m_geometry->m_zoom = 0;
+        m_geometry->CentrePageGrid();
         CentreOnRoot(true);
         m_windowReady = true;
         InvalidateDiagram();
@@ -584,54 +603,54 @@ bool CRelTreeView::BuildDiagramFromRoot(CIndRec *person, CFamRec *parentFamily, 
         return true;
     }
     if (!person) {
-        BuildFailed();
+        m_builder->BuildFailed();
         return false;
     }
-    const bool built = BuildMainTree([&](CRtTreeGroup &group) {
+    const bool built = m_builder->BuildMainTree([&](CRtTreeGroup &group) {
         m_rootIndividual = person;
         m_rootFamily = parentFamily;
         return group.BuildFromRootCouple(person, parentFamily, m_opts.ancGens, m_opts.descGens) != 0;
     });
-    return built && FinishBuild(selectRoot, false);
+    return built && m_builder->FinishBuild(selectRoot, false);
 }
 
 bool CRelTreeView::BuildDiagramFromRootCouple(CFamRec *family, bool selectRoot, int kind, bool quickGenerations)
 {
     BuildGuard building(m_building);
-    ResetForBuild();
+    m_builder->ResetForBuild();
     RelTreeWaitCursor wait;
-    SetBuildOptions(kind, quickGenerations, true);
+    m_builder->SetBuildOptions(kind, quickGenerations, true);
     if (kind < 0) {
-        m_zoom = 0;
+        m_geometry->m_zoom = 0;
         m_windowReady = true;
         InvalidateDiagram();
         emit titleChanged();
         return true;
     }
     if (!family) {
-        BuildFailed();
+        m_builder->BuildFailed();
         return false;
     }
-    const bool built = BuildMainTree([&](CRtTreeGroup &group) {
+    const bool built = m_builder->BuildMainTree([&](CRtTreeGroup &group) {
         m_rootFamily = family;
         m_rootIndividual = nullptr;
         return static_cast<bool>(group.BuildFromRoot(family, m_opts.ancGens, m_opts.descGens));
     });
-    return built && FinishBuild(selectRoot, true);
+    return built && m_builder->FinishBuild(selectRoot, true);
 }
 
 bool CRelTreeView::BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *family)
 {
     if (type != CRtMultiTreePlan::kEveryone && type != CRtMultiTreePlan::kAllRelativesPlus)
         return false;
-    m_buildCancelled = false;
-    CUtProgressScope progress(m_buildProgress);
+    m_builder->m_buildCancelled = false;
+    CUtProgressScope progress(m_builder->m_buildProgress);
     // A Cancel heard anywhere in the build: nothing of it stays.
     auto cancelled = [this] {
         if (!UtProgressCancelled())
             return false;
         ClearDiagram();
-        m_buildCancelled = true;
+        m_builder->m_buildCancelled = true;
         return true;
     };
     // The window serves events while the progress window is up: it paints
@@ -639,7 +658,7 @@ bool CRelTreeView::BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *fam
     BuildGuard building(m_building);
     bool built = false;
     try {
-        built = BuildLinkedTrees(type, person, family);
+        built = m_builder->BuildLinkedTrees(type, person, family);
     } catch (const CUtCancelled &) {
         built = false;
     }
@@ -648,7 +667,7 @@ bool CRelTreeView::BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *fam
     if (!built)
         return false;
     try {
-        built = FinishBuild(false, m_builtFromCouple, true);
+        built = m_builder->FinishBuild(false, m_builtFromCouple, true);
     } catch (const CUtCancelled &) {
         built = false;
     }
@@ -657,20 +676,20 @@ bool CRelTreeView::BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *fam
     return built;
 }
 
-bool CRelTreeView::BuildLinkedTrees(int type, CIndRec *person, CFamRec *family)
+bool CRelTreeBuilder::BuildLinkedTrees(int type, CIndRec *person, CFamRec *family)
 {
     ResetForBuild();
     RelTreeWaitCursor wait;
-    m_opts.SetDiagramKind(kKindAllRelatives, type == CRtMultiTreePlan::kEveryone ? 1 : 3);
-    m_opts.ancGens = kAllGenerations;
-    m_opts.descGens = kAllGenerations;
-    m_opts.StoreGenerations();
-    m_opts.spouseOption = 2;
-    m_opts.relsCountDownFromTop = 0;
-    m_opts.fixedLayout = false;   // boxes size themselves
+    m_view.m_opts.SetDiagramKind(kKindAllRelatives, type == CRtMultiTreePlan::kEveryone ? 1 : 3);
+    m_view.m_opts.ancGens = kAllGenerations;
+    m_view.m_opts.descGens = kAllGenerations;
+    m_view.m_opts.StoreGenerations();
+    m_view.m_opts.spouseOption = 2;
+    m_view.m_opts.relsCountDownFromTop = 0;
+    m_view.m_opts.fixedLayout = false;   // boxes size themselves
     ApplyBuildOptions();
-    m_builtKind = kKindAllRelatives;
-    m_builtFromCouple = !person && family;
+    m_view.m_builtKind = kKindAllRelatives;
+    m_view.m_builtFromCouple = !person && family;
 
     CRtMultiTreePlan plan;
     bool planned = false;
@@ -681,22 +700,22 @@ bool CRelTreeView::BuildLinkedTrees(int type, CIndRec *person, CFamRec *family)
         throw;
     }
     if (!planned) {
-        ClearDiagram();
+        m_view.ClearDiagram();
         if (!UtProgressCancelled())
-            UtMessageBox(this, QStringLiteral("An error has occurred."));
+            UtMessageBox(&m_view, QStringLiteral("An error has occurred."));
         return false;
     }
     try {
-        RelTreeMeasurerScope scope(m_boxes.get());
+        RelTreeMeasurerScope scope(m_view.m_boxes.get());
         plan.CreateTreeGroups(
             [this] {
-                auto group = std::make_unique<CRtTreeGroup>(&m_opts, EngineHost());
-                group->personBoxes = m_boxes.get();
-                group->showHiddenBoxes = m_showHiddenBoxes;
-                group->minBandHeight = m_uniformRowHeight;
+                auto group = std::make_unique<CRtTreeGroup>(&m_view.m_opts, m_view.BoxCommands().EngineHost());
+                group->personBoxes = m_view.m_boxes.get();
+                group->showHiddenBoxes = m_view.BoxCommands().m_showHiddenBoxes;
+                group->minBandHeight = m_view.BoxCommands().m_uniformRowHeight;
                 return group;
             },
-            [this](std::unique_ptr<CRtTreeGroup> group) { LinkLayerFront(std::move(group)); }, m_opts.orientation);
+            [this](std::unique_ptr<CRtTreeGroup> group) { LinkLayerFront(std::move(group)); }, m_view.m_opts.orientation);
         // Remembered (as record ids) to place the trees again after edits.
         m_linkedKeys.clear();
         for (const auto &root : plan.roots)
@@ -710,13 +729,13 @@ bool CRelTreeView::BuildLinkedTrees(int type, CIndRec *person, CFamRec *family)
                 BuildFailed();
             return false;
         }
-        m_mainTree = main;
-        if (m_builtFromCouple) {
-            m_rootIndividual = nullptr;
-            m_rootFamily = main->mainTree->rootFamily ? main->mainTree->rootFamily : family;
+        m_view.m_mainTree = main;
+        if (m_view.m_builtFromCouple) {
+            m_view.m_rootIndividual = nullptr;
+            m_view.m_rootFamily = main->mainTree->rootFamily ? main->mainTree->rootFamily : family;
         } else {
-            m_rootIndividual = main->mainTree->rootPerson ? main->mainTree->rootPerson : person;
-            m_rootFamily = nullptr;
+            m_view.m_rootIndividual = main->mainTree->rootPerson ? main->mainTree->rootPerson : person;
+            m_view.m_rootFamily = nullptr;
         }
         // Each tree laid out where it stands (by its build), the child trees
         // placed under the boxes that link them, the trees of other groups
@@ -729,7 +748,7 @@ bool CRelTreeView::BuildLinkedTrees(int type, CIndRec *person, CFamRec *family)
             RelayoutGroups();
             AvoidPageEdges();
         }
-        const int gapX = m_opts.Dim(kDimTreeGapX), gapY = m_opts.Dim(kDimTreeGapY);
+        const int gapX = m_view.m_opts.Dim(kDimTreeGapX), gapY = m_view.m_opts.Dim(kDimTreeGapY);
         plan.LayoutChildren(gapX, gapY);
         if (type == CRtMultiTreePlan::kEveryone)
             plan.PlaceRoots(gapX, gapY);
@@ -739,8 +758,8 @@ bool CRelTreeView::BuildLinkedTrees(int type, CIndRec *person, CFamRec *family)
         // pass over the placed trees. (A registration of 342,000 boxes takes
         // about 0.7 s.)
         {
-            RelTreeMeasurerScope measuring(m_boxes.get());
-            RefreshDuplicates(false);
+            RelTreeMeasurerScope measuring(m_view.m_boxes.get());
+            m_view.BoxCommands().RefreshDuplicates(false);
         }
     } catch (...) {
         plan.Free();
@@ -753,11 +772,11 @@ bool CRelTreeView::BuildLinkedTrees(int type, CIndRec *person, CFamRec *family)
     if (UtProgressCancelled())
         return false;
     // The root's tree in front, the others after it in planning order.
-    std::reverse(m_layers.begin(), m_layers.end());
+    std::reverse(m_view.m_layers.begin(), m_view.m_layers.end());
     return true;
 }
 
-bool CRelTreeView::CollectProgenitors()
+bool CRelTreeBuilder::CollectProgenitors()
 {
     m_buildCancelled = false;
     CUtProgressScope progress(m_buildProgress);
@@ -771,22 +790,22 @@ bool CRelTreeView::CollectProgenitors()
     return BuildDiagramFromRecordList(roots.persons, roots.families);
 }
 
-bool CRelTreeView::BuildDiagramFromRecordList(const std::vector<CIndRec *> &persons,
+bool CRelTreeBuilder::BuildDiagramFromRecordList(const std::vector<CIndRec *> &persons,
                                               const std::vector<CFamRec *> &families)
 {
     m_buildCancelled = false;
     CUtProgressScope progress(m_buildProgress);
-    BuildGuard building(m_building);
+    BuildGuard building(m_view.m_building);
     ResetForBuild();
     RelTreeWaitCursor wait;
     CheckLogicalDpi();
-    m_opts.SetDiagramKind(kKindDescendants, 1);
-    m_opts.spouseOption = 2;
+    m_view.m_opts.SetDiagramKind(kKindDescendants, 1);
+    m_view.m_opts.spouseOption = 2;
     ApplyBuildOptions();
-    m_builtKind = kKindDescendants;
-    m_builtFromCouple = false;
-    m_rootIndividual = nullptr;
-    m_rootFamily = nullptr;
+    m_view.m_builtKind = kKindDescendants;
+    m_view.m_builtFromCouple = false;
+    m_view.m_rootIndividual = nullptr;
+    m_view.m_rootFamily = nullptr;
 
     // Each root with the parent family it is followed from (a family
     // without partners is reached through its first child).
@@ -800,10 +819,10 @@ bool CRelTreeView::BuildDiagramFromRecordList(const std::vector<CIndRec *> &pers
             starts.emplace_back(child, f);
     std::vector<std::unique_ptr<CRtTreeGroup>> trees;
     try {
-        RelTreeMeasurerScope scope(m_boxes.get());
+        RelTreeMeasurerScope scope(m_view.m_boxes.get());
         for (const auto &[person, family] : starts) {
             UtProgressStep();
-            std::unique_ptr<CRtTreeGroup> group = MakeTreeGroup();
+            std::unique_ptr<CRtTreeGroup> group = m_view.Files().MakeTreeGroup();
             // A tree that cannot be built is left out; the others stand.
             try {
                 if (group->BuildFromRootCouple(person, family, kAllGenerations, kAllGenerations))
@@ -814,45 +833,45 @@ bool CRelTreeView::BuildDiagramFromRecordList(const std::vector<CIndRec *> &pers
             }
         }
     } catch (const CUtCancelled &) {
-        ClearDiagram();
+        m_view.ClearDiagram();
         m_buildCancelled = true;
         return false;
     }
     if (trees.empty()) {
-        emit titleChanged();
-        InvalidateDiagram();
+        emit m_view.titleChanged();
+        m_view.InvalidateDiagram();
         return false;
     }
     // Largest first (by boxes), the first being the main tree.
     std::stable_sort(trees.begin(), trees.end(),
                      [](const auto &a, const auto &b) { return a->BoxCount() > b->BoxCount(); });
-    m_mainTree = trees.front().get();
+    m_view.m_mainTree = trees.front().get();
     for (auto it = trees.rbegin(); it != trees.rend(); ++it)
         LinkLayerFront(std::move(*it));
     try {
-        RelayoutTrees();
+        m_view.RelayoutTrees();
         StackTreeLayers();
-        RelayoutTrees();
+        m_view.RelayoutTrees();
     } catch (...) {
         BuildFailed();
         return false;
     }
     if (UtProgressCancelled()) {
-        ClearDiagram();
+        m_view.ClearDiagram();
         m_buildCancelled = true;
         return false;
     }
     return FinishBuild(false, false, true);
 }
 
-void CRelTreeView::StackTreeLayers()
+void CRelTreeBuilder::StackTreeLayers()
 {
     // Each tree centred across under the one before it, the options' gap
     // between trees below its bottom (the drawing frame's y grows upwards).
-    const int gap = m_opts.Dim(kDimTreeGapY);
+    const int gap = m_view.m_opts.Dim(kDimTreeGapY);
     bool haveReference = false;
     RtRect reference;
-    for (const auto &l : m_layers) {
+    for (const auto &l : m_view.m_layers) {
         if (l->Kind() != kLayerTreeGroup)
             continue;
         auto *group = static_cast<CRtTreeGroup *>(l.get());
@@ -875,30 +894,30 @@ void CRelTreeView::StackTreeLayers()
 bool CRelTreeView::BuildDnaDiagramFor(int line, CIndRec *person)
 {
     if (line != kDnaY && line != kDnaMito)
-        return BuildDnaDiagram(line, person);
+        return m_builder->BuildDnaDiagram(line, person);
     CIndRec *start =
-        RtDnaLineStart(person, line, [this](CIndRec *p) { return ChooseParentFamily(p); });
-    return BuildDnaDiagram(line, start, person);
+        RtDnaLineStart(person, line, [this](CIndRec *p) { return m_boxCommands->ChooseParentFamily(p); });
+    return m_builder->BuildDnaDiagram(line, start, person);
 }
 
-bool CRelTreeView::BuildDnaDiagram(int line, CIndRec *person, CIndRec *partner)
+bool CRelTreeBuilder::BuildDnaDiagram(int line, CIndRec *person, CIndRec *partner)
 {
     if (line < kDnaY || line > kDnaAutosomal || !person)
         return false;
-    if (!BuildDiagramFromRoot(person, nullptr, false, RtDnaDiagramKind(line)) || !m_mainTree)
+    if (!m_view.BuildDiagramFromRoot(person, nullptr, false, RtDnaDiagramKind(line)) || !m_view.m_mainTree)
         return false;
-    m_dnaLine = line;
-    m_dnaPartner = line == kDnaY || line == kDnaMito ? partner : nullptr;
+    m_view.m_dnaLine = line;
+    m_view.m_dnaPartner = line == kDnaY || line == kDnaMito ? partner : nullptr;
     // The DNA markers on the boxes (the Y and X lines mark fewer kinds).
     static const int kVariants[] = {-1, -1, 8, 7};
-    m_opts.ApplyFeaturePreset(8, kVariants[line - 1]);
-    ApplyOptions();
-    RemeasureBoxes();
+    m_view.m_opts.ApplyFeaturePreset(8, kVariants[line - 1]);
+    m_view.ApplyOptions();
+    m_view.RemeasureBoxes();
     std::vector<CRtNode *> boxes;
     try {
         CRTypeListCache *cache = person->AcquireRelCache(1, true, true);
         const int kind = RtDnaPathKind(line);
-        boxes = RtDnaBoxesToHide(*m_mainTree, line, [cache, kind](const CIndRec *p) {
+        boxes = RtDnaBoxesToHide(*m_view.m_mainTree, line, [cache, kind](const CIndRec *p) {
             return cache && cache->FindPath(p, kind);
         });
         if (cache)
@@ -909,54 +928,54 @@ bool CRelTreeView::BuildDnaDiagram(int line, CIndRec *person, CIndRec *partner)
     bool changed = false;
     for (CRtNode *box : boxes)
         if (!(box->flags & kBoxHiddenBox))
-            changed = box->Hide(true, m_showHiddenBoxes) || changed;
-    AfterTreesChanged(changed, changed);
+            changed = box->Hide(true, m_view.BoxCommands().m_showHiddenBoxes) || changed;
+    m_view.BoxCommands().AfterTreesChanged(changed, changed);
     if (!m_rebuilding) {
-        CentrePageGrid();
-        CentreOnRoot(true);
+        m_view.Geometry().CentrePageGrid();
+        m_view.CentreOnRoot(true);
     }
     // The person the line was asked for, in sight.
-    if (m_dnaPartner)
-        if (const CRtNode *box = m_mainTree->FindBox(m_dnaPartner))
-            BringBoxIntoView(box, true);
-    InvalidateDiagram();
-    emit titleChanged();
+    if (m_view.m_dnaPartner)
+        if (const CRtNode *box = m_view.m_mainTree->FindBox(m_view.m_dnaPartner))
+            m_view.BoxCommands().BringBoxIntoView(box, true);
+    m_view.InvalidateDiagram();
+    emit m_view.titleChanged();
     return true;
 }
 
-bool CRelTreeView::FinishBuild(bool selectRoot, bool coupleRoot, bool laidOut)
+bool CRelTreeBuilder::FinishBuild(bool selectRoot, bool coupleRoot, bool laidOut)
 {
-    RelayoutTrees(!laidOut);
-    emit titleChanged();
+    m_view.RelayoutTrees(!laidOut);
+    emit m_view.titleChanged();
     if (selectRoot)
         SelectRootBoxes(coupleRoot);
     if (!m_rebuilding) {
-        CentrePageGrid();
-        CentreOnRoot(true);
+        m_view.Geometry().CentrePageGrid();
+        m_view.CentreOnRoot(true);
     }
-    m_windowReady = true;
-    m_scrollDirty = true;
-    InvalidateDiagram();
+    m_view.m_windowReady = true;
+    m_view.Geometry().m_scrollDirty = true;
+    m_view.InvalidateDiagram();
     return true;
 }
 
-void CRelTreeView::SelectRootBoxes(bool coupleRoot)
+void CRelTreeBuilder::SelectRootBoxes(bool coupleRoot)
 {
-    if (!m_mainTree || !m_mainTree->mainTree)
+    if (!m_view.m_mainTree || !m_view.m_mainTree->mainTree)
         return;
     if (!coupleRoot) {
-        SelectBox(GetRootBox(), false);
+        m_view.SelectBox(m_view.Selection().GetRootBox(), false);
         return;
     }
     // The couple's boxes: the first alone, the second added.
     std::vector<CRtNode *> roots;
-    for (const CRtNode *b : m_mainTree->VisibleBoxes())
-        if (b->generation == 0 && b->tree == m_mainTree->mainTree.get() && (b->flags & kBoxRoot))
+    for (const CRtNode *b : m_view.m_mainTree->VisibleBoxes())
+        if (b->generation == 0 && b->tree == m_view.m_mainTree->mainTree.get() && (b->flags & kBoxRoot))
             roots.push_back(const_cast<CRtNode *>(b));
-    if (roots.empty() && m_mainTree->mainTree->rootBox)
-        roots.push_back(m_mainTree->mainTree->rootBox);
+    if (roots.empty() && m_view.m_mainTree->mainTree->rootBox)
+        roots.push_back(m_view.m_mainTree->mainTree->rootBox);
     for (size_t i = 0; i < roots.size() && i < 2; ++i)
-        SelectBox(roots[i], i > 0);
+        m_view.SelectBox(roots[i], i > 0);
 }
 
 void CRelTreeView::BuildEmptyDiagram()
@@ -968,7 +987,7 @@ void CRelTreeView::RebuildDiagram()
 {
     if (!CountTreeLayers())
         return;
-    BuildGuard rebuilding(m_rebuilding);
+    BuildGuard rebuilding(m_builder->m_rebuilding);
     const bool edited = m_edited;
     const QString typeName = m_customTypeName;
     const QString chartPath = m_chartPath;
@@ -994,9 +1013,9 @@ void CRelTreeView::RebuildDiagram()
     try {
         if (m_dnaLine && m_rootIndividual && !m_rootIndividual->IsDeleted()) {
             CIndRec *partner = m_dnaPartner && !m_dnaPartner->IsDeleted() ? m_dnaPartner : nullptr;
-            BuildDnaDiagram(m_dnaLine, m_rootIndividual, partner);
+            m_builder->BuildDnaDiagram(m_dnaLine, m_rootIndividual, partner);
         } else if (IsProgenitorsDiagram()) {
-            CollectProgenitors();
+            m_builder->CollectProgenitors();
         } else if (m_opts.special == 1 || m_opts.special == 3) {
             // Linked trees again from the root; a deleted root empties it.
             CIndRec *person = m_rootIndividual && !m_rootIndividual->IsDeleted() ? m_rootIndividual : nullptr;
@@ -1024,7 +1043,7 @@ void CRelTreeView::RebuildDiagram()
                     std::make_move_iterator(itemsInFront.end()));
     m_layers.insert(m_layers.end(), std::make_move_iterator(itemsBehind.begin()),
                     std::make_move_iterator(itemsBehind.end()));
-    m_scrollDirty = true;
+    m_geometry->m_scrollDirty = true;
     InvalidateDiagram();
     m_customTypeName = typeName;
     m_chartPath = chartPath;
@@ -1041,12 +1060,12 @@ void CRelTreeView::ChangeSpouseDisplay(int mode)
     // The built sets are converted in place; a failed conversion builds again.
     const int previous = m_opts.spouseOption;
     m_opts.spouseOption = mode;
-    const QPoint scroll(m_scrollX, m_scrollY);
-    if (!ConvertSpouseDisplay(previous, mode))
+    const QPoint scroll(m_geometry->m_scrollX, m_geometry->m_scrollY);
+    if (!m_builder->ConvertSpouseDisplay(previous, mode))
         RebuildDiagram();
-    m_scrollX = scroll.x();
-    m_scrollY = scroll.y();
-    m_scrollDirty = true;
+    m_geometry->m_scrollX = scroll.x();
+    m_geometry->m_scrollY = scroll.y();
+    m_geometry->m_scrollDirty = true;
     InvalidateDiagram();
 }
 
@@ -1055,72 +1074,72 @@ void CRelTreeView::ToggleExpansionButtons()
     m_opts.showExpansionButtons = m_opts.showExpansionButtons ? 0 : 1;
     if (m_customTypeName.isEmpty())
         DefaultOptions().showExpansionButtons = m_opts.showExpansionButtons;
-    m_scrollDirty = true;
+    m_geometry->m_scrollDirty = true;
     InvalidateDiagram();
 }
 
 // ---------------------------------------------------------------------------
 // Selection
 
-CRtNode *CRelTreeView::GetRootBox() const
+CRtNode *CRelTreeSelection::GetRootBox() const
 {
-    if (!m_mainTree || !m_mainTree->mainTree || m_builtFromCouple)
+    if (!m_view.m_mainTree || !m_view.m_mainTree->mainTree || m_view.m_builtFromCouple)
         return nullptr;
-    return m_mainTree->mainTree->rootBox;
+    return m_view.m_mainTree->mainTree->rootBox;
 }
 
 void CRelTreeView::SelectBox(CRtNode *box, bool add)
 {
-    SelectBox(box, !add, true, true, add);
+    m_selection->SelectBox(box, !add, true, true, add);
 }
 
 // ---------------------------------------------------------------------------
 // Change broadcast
 
 // --- refresh in place (records edited) ---
-void CRelTreeView::ItemsHearRecordsChanged()
+void CRelTreeBuilder::ItemsHearRecordsChanged()
 {
     // The items compare with the root ids they were given; they are given
     // the new ones afterwards.
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() != kLayerTreeGroup)
             l->OnRecordsChanged();
-    AdoptItems();
-    m_itemContext->relayout = false;
+    m_view.ItemCommands().AdoptItems();
+    m_view.m_itemContext->relayout = false;
 }
 
-void CRelTreeView::RemoveRootlessTrees()
+void CRelTreeBuilder::RemoveRootlessTrees()
 {
     std::vector<CRtLayer *> gone;
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup && static_cast<CRtTreeGroup *>(l.get())->IsRootMissing())
             gone.push_back(l.get());
     if (gone.empty())
         return;
     // A drag holds boxes: it ends with them.
-    m_drag.reset();
-    m_tracking = false;
+    m_view.Drag().m_drag.reset();
+    m_view.Drag().m_tracking = false;
     for (CRtLayer *l : gone)
-        DeleteLayer(l);
-    if (CountTreeLayers() == 0) {
+        m_view.ItemCommands().DeleteLayer(l);
+    if (m_view.CountTreeLayers() == 0) {
         m_relColumns.Clear();
         m_linkedType = 0;
         m_linkedKeys.clear();
     }
 }
 
-bool CRelTreeView::RefreshTreesInPlace()
+bool CRelTreeBuilder::RefreshTreesInPlace()
 {
     // Boxes may go: nothing keeps a pointer to one across the refresh; the
     // selection is read back from the boxes' own selected bytes.
-    m_drag.reset();
-    m_tracking = false;
-    m_fixedPointBox = nullptr;
-    m_selBoxes.clear();
+    m_view.Drag().m_drag.reset();
+    m_view.Drag().m_tracking = false;
+    m_view.Drag().m_fixedPointBox = nullptr;
+    m_view.m_selBoxes.clear();
     bool ok = true;
     {
-        RelTreeMeasurerScope scope(m_boxes.get());
-        for (const auto &l : m_layers) {
+        RelTreeMeasurerScope scope(m_view.m_boxes.get());
+        for (const auto &l : m_view.m_layers) {
             if (l->Kind() != kLayerTreeGroup)
                 continue;
             auto *g = static_cast<CRtTreeGroup *>(l.get());
@@ -1134,28 +1153,28 @@ bool CRelTreeView::RefreshTreesInPlace()
                 ok = false;
         }
     }
-    for (const auto &l : m_layers) {
+    for (const auto &l : m_view.m_layers) {
         if (l->Kind() != kLayerTreeGroup)
             continue;
         auto *g = static_cast<CRtTreeGroup *>(l.get());
         for (CRtTree *t : g->treeList)
             t->ForEachBox([&](CRtNode *b) {
                 if (b->selected)
-                    m_selBoxes.push_back(b);
+                    m_view.m_selBoxes.push_back(b);
             });
     }
     if (!ok)
         return false;
-    PruneSelection();
-    RelayoutTrees();
+    m_view.BoxCommands().PruneSelection();
+    m_view.RelayoutTrees();
     return PlaceLinkedTreesAgain();
 }
-bool CRelTreeView::PlaceLinkedTreesAgain()
+bool CRelTreeBuilder::PlaceLinkedTreesAgain()
 {
-    if (!m_linkedType || m_dnaLine)
+    if (!m_linkedType || m_view.m_dnaLine)
         return true;
-    CIndRec *person = m_builtFromCouple ? nullptr : m_rootIndividual;
-    CFamRec *family = m_builtFromCouple ? m_rootFamily : nullptr;
+    CIndRec *person = m_view.m_builtFromCouple ? nullptr : m_view.m_rootIndividual;
+    CFamRec *family = m_view.m_builtFromCouple ? m_view.m_rootFamily : nullptr;
     if ((!person && !family) || (person && person->IsDeleted()) || (family && family->IsDeleted()))
         return false;
     CRtMultiTreePlan plan;
@@ -1169,7 +1188,7 @@ bool CRelTreeView::PlaceLinkedTreesAgain()
             // Back to front: the planned trees were there before any tree
             // added by hand, which goes in front.
             std::vector<CRtTreeGroup *> groups;
-            for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
+            for (auto it = m_view.m_layers.rbegin(); it != m_view.m_layers.rend(); ++it)
                 if ((*it)->Kind() == kLayerTreeGroup)
                     groups.push_back(static_cast<CRtTreeGroup *>(it->get()));
             if (CRtLinkedTree::AttachGroups(roots, groups, m_linkedKeys)) {
@@ -1177,8 +1196,8 @@ bool CRelTreeView::PlaceLinkedTreesAgain()
                 for (const CRtTreeGroup *g : groups)
                     origins.push_back(g->GetOrigin());
                 {
-                    RelTreeMeasurerScope scope(m_boxes.get());
-                    const int gapX = m_opts.Dim(kDimTreeGapX), gapY = m_opts.Dim(kDimTreeGapY);
+                    RelTreeMeasurerScope scope(m_view.m_boxes.get());
+                    const int gapX = m_view.m_opts.Dim(kDimTreeGapX), gapY = m_view.m_opts.Dim(kDimTreeGapY);
                     plan.LayoutChildren(gapX, gapY);
                     if (m_linkedType == CRtMultiTreePlan::kEveryone)
                         plan.PlaceRoots(gapX, gapY);
@@ -1197,26 +1216,26 @@ bool CRelTreeView::PlaceLinkedTreesAgain()
         return ok;
     // Only the trees that moved are laid out again at their new places (the
     // page-boundary pass looks at them all).
-    if (m_avoidPageBoundaries) {
-        RelayoutTrees();
+    if (m_view.Geometry().m_avoidPageBoundaries) {
+        m_view.RelayoutTrees();
     } else {
-        RelTreeMeasurerScope scope(m_boxes.get());
+        RelTreeMeasurerScope scope(m_view.m_boxes.get());
         for (CRtTreeGroup *g : moved)
             g->Relayout();
         RecalcRelColumns();
     }
     return true;
 }
-bool CRelTreeView::ConvertSpouseDisplay(int from, int to)
+bool CRelTreeBuilder::ConvertSpouseDisplay(int from, int to)
 {
-    m_drag.reset();
-    m_tracking = false;
-    m_fixedPointBox = nullptr;
-    m_selBoxes.clear();
-    bool ok = CountTreeLayers() > 0;
+    m_view.Drag().m_drag.reset();
+    m_view.Drag().m_tracking = false;
+    m_view.Drag().m_fixedPointBox = nullptr;
+    m_view.m_selBoxes.clear();
+    bool ok = m_view.CountTreeLayers() > 0;
     {
-        RelTreeMeasurerScope scope(m_boxes.get());
-        for (const auto &l : m_layers) {
+        RelTreeMeasurerScope scope(m_view.m_boxes.get());
+        for (const auto &l : m_view.m_layers) {
             if (l->Kind() != kLayerTreeGroup)
                 continue;
             auto *g = static_cast<CRtTreeGroup *>(l.get());
@@ -1224,17 +1243,17 @@ bool CRelTreeView::ConvertSpouseDisplay(int from, int to)
             ok = ok && !g->refreshFailed;
         }
     }
-    for (const auto &l : m_layers)
+    for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
             for (CRtTree *t : static_cast<CRtTreeGroup *>(l.get())->treeList)
                 t->ForEachBox([&](CRtNode *b) {
                     if (b->selected)
-                        m_selBoxes.push_back(b);
+                        m_view.m_selBoxes.push_back(b);
                 });
     if (!ok)
         return false;
-    PruneSelection();
-    RelayoutTrees();
+    m_view.BoxCommands().PruneSelection();
+    m_view.RelayoutTrees();
     return PlaceLinkedTreesAgain();
 }
 // --- end refresh in place ---
@@ -1250,8 +1269,8 @@ void CRelTreeView::OnUpdate(BroadcastHint hint, void *object)
         case BroadcastHint::DataChanged: {
             // Deleted records are still readable now, not after the commit:
             // their duplicate groups go while they can be recognised.
-            if (m_dupMap)
-                m_dupMap->ClearBoxes(true);
+            if (m_boxCommands->m_dupMap)
+                m_boxCommands->m_dupMap->ClearBoxes(true);
             if (m_layers.empty())
                 break;
             if (m_rootIndividual && m_rootIndividual->IsDeleted())
@@ -1265,26 +1284,26 @@ void CRelTreeView::OnUpdate(BroadcastHint hint, void *object)
             // are refreshed (built again when that fails). What the user drew
             // stays whatever the diagram's root: the items only hear of the
             // change.
-            const int zoom = m_zoom;
-            const QPoint scroll(m_scrollX, m_scrollY);
-            ItemsHearRecordsChanged();
-            RemoveRootlessTrees();
-            if (CountTreeLayers() > 0 && !RefreshTreesInPlace()) {
+            const int zoom = m_geometry->m_zoom;
+            const QPoint scroll(m_geometry->m_scrollX, m_geometry->m_scrollY);
+            m_builder->ItemsHearRecordsChanged();
+            m_builder->RemoveRootlessTrees();
+            if (CountTreeLayers() > 0 && !m_builder->RefreshTreesInPlace()) {
                 m_inUpdate = false;
                 RebuildDiagram();
                 m_inUpdate = true;
             }
-            m_zoom = zoom;
-            m_scrollX = scroll.x();
-            m_scrollY = scroll.y();
-            m_scrollDirty = true;
+            m_geometry->m_zoom = zoom;
+            m_geometry->m_scrollX = scroll.x();
+            m_geometry->m_scrollY = scroll.y();
+            m_geometry->m_scrollDirty = true;
             InvalidateDiagram();
             emit titleChanged();
             break;
         }
         case BroadcastHint::ClearContents:
         case BroadcastHint::DataReloaded:
-            m_rebuilding = false;
+            m_builder->m_rebuilding = false;
             ClearDiagram();
             emit titleChanged();
             break;
@@ -1426,7 +1445,7 @@ bool CRelTreeView::event(QEvent *event)
     if (event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            && (m_toolMode != kToolNormal || m_drag || m_draw)) {
+            && (m_selection->m_toolMode != kToolNormal || m_dragging->m_drag || m_itemCommands->m_draw)) {
             event->accept();
             return true;
         }
@@ -1436,7 +1455,7 @@ bool CRelTreeView::event(QEvent *event)
 
 void CRelTreeView::keyPressEvent(QKeyEvent *event)
 {
-    if (OnKeyDown(event))
+    if (m_selection->OnKeyDown(event))
         return;
     switch (event->key()) {
     case Qt::Key_Plus:
@@ -1461,4 +1480,93 @@ void CRelTreeView::keyPressEvent(QKeyEvent *event)
         break;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+CRelTreeBuilder::CRelTreeBuilder(CRelTreeView &view) : m_view(view) {}
+
+CRelTreeBuilder::~CRelTreeBuilder() = default;
+
+void CRelTreeView::SetBuildProgress(CUtProgressSink *sink)
+{
+    m_builder->m_buildProgress = sink;
+}
+
+bool CRelTreeView::BuildWasCancelled() const
+{
+    return m_builder->m_buildCancelled;
+}
+
+const CRtRelColumns &CRelTreeView::RelColumns() const
+{
+    return m_builder->m_relColumns;
+}
+
+const RtPrinterPage &CRelTreeView::PrinterPage() const
+{
+    return m_geometry->m_printerPage;
+}
+
+int CRelTreeView::PageLogWidth() const
+{
+    return m_geometry->m_pageLogW;
+}
+
+int CRelTreeView::PageScreenWidth() const
+{
+    return m_geometry->m_pageScreenW;
+}
+
+int CRelTreeView::PageScreenHeight() const
+{
+    return m_geometry->m_pageScreenH;
+}
+
+int CRelTreeView::Zoom() const
+{
+    return m_geometry->m_zoom;
+}
+
+void CRelTreeView::ZoomIn()
+{
+    m_geometry->ZoomBy(-1, false);
+}
+
+void CRelTreeView::ZoomOut()
+{
+    m_geometry->ZoomBy(1, false);
+}
+
+void CRelTreeView::Zoom100()
+{
+    m_geometry->ZoomBy(0, true);
+}
+
+bool CRelTreeView::PageBoundariesShown() const
+{
+    return m_geometry->m_showPageBoundaries;
+}
+
+bool CRelTreeView::AvoidsPageBoundaries() const
+{
+    return m_geometry->m_avoidPageBoundaries;
+}
+
+int CRelTreeView::UniformRowHeight() const
+{
+    return m_boxCommands->m_uniformRowHeight;
+}
+
+int CRelTreeView::ToolMode() const
+{
+    return m_selection->m_toolMode;
+}
+
+int CRelTreeView::GetMoveMode() const
+{
+    return m_dragging->m_moveMode;
+}
+
+std::vector<CRtRoute> &CRelTreeView::Routes()
+{
+    return m_paths->m_routes;
 }

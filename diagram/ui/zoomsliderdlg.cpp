@@ -1,6 +1,8 @@
 #include "diagram/ui/zoomsliderdlg.h"
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreecommands.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -85,13 +87,13 @@ CZoomSliderDlg::CZoomSliderDlg(CRelTreeView *view, QWidget *parent)
     connect(onDiagram, &QPushButton::clicked, this, [this] {
         if (!m_view)
             return;
-        const RtRect e = m_view->GetDiagramExtent();
+        const RtRect e = m_view->Geometry().GetDiagramExtent();
         const QSize c = m_view->ClientSize();
         m_view->ScrollPointTo(e.left + e.Width() / 2, e.bottom + e.Height() / 2, c.width() / 2, c.height() / 2, true);
     });
     connect(onRoot, &QPushButton::clicked, this, [this] {
         if (m_view)
-            m_view->OnCentreOnRoot();
+            m_view->BoxCommands().OnCentreOnRoot();
     });
 
     // Opening: the edit shows the zoom in whole percent, the slider as much
@@ -141,7 +143,7 @@ void CZoomSliderDlg::ShowZoom()
 void CZoomSliderDlg::ApplyPosition(int position)
 {
     if (m_view)
-        m_view->SetZoomPercent(position * 100);
+        m_view->Geometry().SetZoomPercent(position * 100);
     ShowZoom();
 }
 
@@ -156,7 +158,7 @@ void CZoomSliderDlg::ApplyEdit()
     m_slider->setValue(std::min(value, 100));
     m_applying = false;
     if (m_view)
-        m_view->SetZoomPercent(value * 100);
+        m_view->Geometry().SetZoomPercent(value * 100);
     ShowZoom();
 }
 

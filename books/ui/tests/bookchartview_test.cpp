@@ -11,6 +11,8 @@
 #include "core/ui/messageservice.h"
 #include "diagram/ui/options/treeoptsdlg.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreepaint.h"
+#include "diagram/ui/reltreegeometry.h"
 #include "model/datamodel.h"
 #include "model/records/indrec.h"
 #include "model/tree/datanode.h"
@@ -248,7 +250,7 @@ TEST_F(BookChartViewTest, DragInPositionModeMovesTheChartByPageFractions)
     const int x0 = view->Options().pageXOrigin;
     const int y0 = view->Options().pageYOrigin;
     const int w = view->PageLogWidth();
-    const int h = view->PageLogHeight();
+    const int h = view->Geometry().PageLogHeight();
     // A quarter page right and a tenth down in the view.
     const QPoint from = page.center().toPoint();
     Drag(view->viewport(), from, from + QPoint(int(page.width() / 4), int(page.height() / 10)));
@@ -273,7 +275,7 @@ double CoveredShare(CRelTreeView &view, int page)
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        view.DrawPageForBook(painter, image.width(), image.height(), page);
+        view.Painter().DrawPageForBook(painter, image.width(), image.height(), page);
     }
     qint64 covered = 0;
     for (int y = 0; y < image.height(); ++y)

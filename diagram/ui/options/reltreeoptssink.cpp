@@ -2,6 +2,7 @@
 
 #include "diagram/ui/options/treeoptsdialogs.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreepaint.h"
 
 #include "core/ui/appmodal.h"
 #include "prefs/prefvalues.h"
@@ -23,7 +24,7 @@ struct WaitCursor
 void CRelTreeViewOptsSink::OnBackgroundChanged()
 {
     WaitCursor wait;
-    m_view->OnBackgroundChanged();
+    m_view->Painter().OnBackgroundChanged();
     m_view->InvalidateDiagram();
 }
 

@@ -3,6 +3,7 @@
 #include "diagram/ui/options/treepages.h"
 #include "diagram/ui/textschemes/treepagetext.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreegeometry.h"
 
 #include "core/ui/messageservice.h"
 #include "prefs/measure.h"
@@ -61,7 +62,7 @@ CTreeOptsDlg::CTreeOptsDlg(const QString &caption, CTreeOpts *target, CTreeOptsD
     m_applied.LoadGenerations();
     if (window) {
         pageWidth = window->PageLogWidth() > 0 ? window->PageLogWidth() : pageWidth;
-        pageHeight = window->PageLogHeight() > 0 ? window->PageLogHeight() : pageHeight;
+        pageHeight = window->Geometry().PageLogHeight() > 0 ? window->Geometry().PageLogHeight() : pageHeight;
     }
 
     m_tabs = new QTabWidget(this);

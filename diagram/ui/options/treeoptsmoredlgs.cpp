@@ -2,6 +2,7 @@
 
 #include "diagram/ui/options/treeoptsdlg.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreegeometry.h"
 
 #include "core/hslcolour.h"
 #include "model/schema/customtypes.h"
@@ -776,7 +777,7 @@ void CAdvancedFeaturesDlg::LimitTest()
 {
     if (!m_window)
         return;
-    const RtRect extent = m_window->GetDiagramExtent(true);
+    const RtRect extent = m_window->Geometry().GetDiagramExtent(true);
     UtMessageBox(this, LimitTestMessage(extent.left, extent.top, extent.right, extent.bottom));
 }
 

@@ -3,6 +3,8 @@
 // first), offered once the box is expanded.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreegeometry.h"
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "core/ui/appmodal.h"
@@ -23,7 +25,7 @@ protected:
     void SetUp() override
     {
         MakeView(QSize(900, 700), QSize(1000, 1500));
-        m_view->SetZoomPercent(10000);
+        m_view->Geometry().SetZoomPercent(10000);
         // A man (1) with his parents (2, 3); his father has a father (4) on
         // record and no mother.
         Ged g;
@@ -42,10 +44,10 @@ protected:
         EXPECT_NE(box, nullptr);
         if (!box)
             return {};
-        const RtRect r = CRelTreeView::DrawnRect(*box);
+        const RtRect r = CRelTreeSelection::DrawnRect(*box);
         const QSize c = m_view->ClientSize();
         m_view->ScrollPointTo(r.CentreX(), r.bottom + r.Height() / 2, c.width() / 2, c.height() / 2, true);
-        const QPoint from = m_view->BoxCentreClient(*box);
+        const QPoint from = m_view->Selection().BoxCentreClient(*box);
         const QPointF l = m_view->ClientToLogical(QPointF(from));
         const QPoint to = m_view->LogicalToClient(l + QPointF(0, r.Height())).toPoint();
         QSignalSpy status(m_view.get(), &CRelTreeView::statusTextChanged);

@@ -8,6 +8,9 @@
 // sex is offered.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreecommands.h"
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "core/ui/appmodal.h"
@@ -41,7 +44,7 @@ protected:
     void SetUp() override
     {
         MakeView(QSize(900, 700), QSize(1000, 1500));
-        m_view->SetZoomPercent(10000);
+        m_view->Geometry().SetZoomPercent(10000);
     }
 
     // Every visible box of the person in the view's trees and sub-trees.
@@ -64,10 +67,10 @@ protected:
     // and the menu the release brought up, if any (the script cancels it).
     QStringList DragFrom(CRtNode *box, int dx, int dy, QStringList *menus)
     {
-        const RtRect r = CRelTreeView::DrawnRect(*box);
+        const RtRect r = CRelTreeSelection::DrawnRect(*box);
         const QSize c = m_view->ClientSize();
         m_view->ScrollPointTo(r.CentreX(), r.bottom + r.Height() / 2, c.width() / 2, c.height() / 2, true);
-        const QPoint from = m_view->BoxCentreClient(*box);
+        const QPoint from = m_view->Selection().BoxCentreClient(*box);
         const QPointF l = m_view->ClientToLogical(QPointF(from));
         const QPoint to =
             m_view->LogicalToClient(l + QPointF(dx * (r.Width() * 3 / 4), dy * (r.Height() * 3 / 2))).toPoint();
@@ -112,7 +115,7 @@ protected:
             EXPECT_EQ(!menus.isEmpty(), c.offered);
             EXPECT_EQ(CDataNode::GetRecordCount(0), records) << "nothing added";
             // The drag made the box the selection; the next case starts afresh.
-            m_view->ClearSelection();
+            m_view->Selection().ClearSelection();
         }
     }
 };
@@ -176,7 +179,7 @@ TEST_F(AddRelWrongPlaceTest, ChildBeyondTheGenerationsTheOptionsShowIsRefused)
         {"son down", box(3), 0, -1, kChildrenHidden, false},
     });
 
-    m_view->ToggleBranch(box(3));
+    m_view->BoxCommands().ToggleBranch(box(3));
     ASSERT_NE(box(6), nullptr);
     ExpectDrags({
         {"son opened down", box(3), 0, -1, QStringLiteral("Add child"), true},
@@ -204,14 +207,14 @@ TEST_F(AddRelWrongPlaceTest, BelowTheRootTheNewParentPartnersTheKnownOne)
     CRtNode *son = m_view->MainTree()->FindBox(Ind(2));
     ASSERT_NE(son, nullptr);
     ASSERT_LT(son->generation, 0);
-    const RtRect r = CRelTreeView::DrawnRect(*son);
+    const RtRect r = CRelTreeSelection::DrawnRect(*son);
     const int records = CDataNode::GetRecordCount(0);
     for (const char *choice : {"702", "703"}) {
         SCOPED_TRACE(choice);
         const QSize c = m_view->ClientSize();
         m_view->ScrollPointTo(r.CentreX(), r.bottom + r.Height() / 2, c.width() / 2, c.height() / 2, true);
         son = m_view->MainTree()->FindBox(Ind(2));
-        const QPoint from = m_view->BoxCentreClient(*son);
+        const QPoint from = m_view->Selection().BoxCentreClient(*son);
         const QPoint to =
             m_view->LogicalToClient(m_view->ClientToLogical(QPointF(from)) + QPointF(0, r.Height() * 3 / 2)).toPoint();
         CUtDialogScript script({QString::fromLatin1(choice)});
@@ -221,7 +224,7 @@ TEST_F(AddRelWrongPlaceTest, BelowTheRootTheNewParentPartnersTheKnownOne)
         QTest::mouseMove(port, to);
         QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, to);
         EXPECT_EQ(script.Starts(), QStringList{QStringLiteral("Add Relative Menu")});
-        m_view->ClearSelection();
+        m_view->Selection().ClearSelection();
     }
     EXPECT_EQ(CDataNode::GetRecordCount(0), records + 1) << "only the mother was added";
     CFamRec *parents = Ind(2)->GetNextParentFamily(nullptr);

@@ -3,6 +3,9 @@
 // handles and the zoom level dialog.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreecommands.h"
 #include "diagram/ui/treedraw.h"
 #include "diagram/ui/zoomleveldlg.h"
 #include "diagram/ui/boxfeaturesdlg.h"
@@ -120,7 +123,7 @@ TEST(ZigzagLine, PointsSwingAndStopAtTheEnd)
                  {2 * 148 + 1, 1, 1, 150}, {2 * 149 + 1, 1, 1, 151}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.length);
-        const auto p = CRelTreeView::ZigzagPoints(QPoint(0, 0), QPoint(c.length, 0), c.b, c.a);
+        const auto p = CRelTreeBoxCommands::ZigzagPoints(QPoint(0, 0), QPoint(c.length, 0), c.b, c.a);
         ASSERT_EQ(p.size(), c.points);
         EXPECT_EQ(p.front(), QPoint(0, 0));
         EXPECT_EQ(p.back().x(), std::min(c.length, p.back().x())) << "never past the end";
@@ -129,7 +132,7 @@ TEST(ZigzagLine, PointsSwingAndStopAtTheEnd)
     }
     // Two points, the second pulled back to the end with y interpolated by
     // MulDiv(A, L, B).
-    const auto p = CRelTreeView::ZigzagPoints(QPoint(0, 0), QPoint(1, 0), 40, 20);
+    const auto p = CRelTreeBoxCommands::ZigzagPoints(QPoint(0, 0), QPoint(1, 0), 40, 20);
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(p[1], QPoint(1, 1));   // 20 * 1 / 40 rounded up the swing
 }
@@ -141,7 +144,7 @@ TEST(ZigzagLine, DrawsInOneChunkOrMore)
     QPainter painter(&image);
     painter.translate(0, 50);
     painter.setPen(QPen(Qt::black, 0));
-    CRelTreeView::DrawZigzagLine(CTreeDraw(0), painter, 10, 390, 0, 0, 5, 5);
+    CRelTreeBoxCommands::DrawZigzagLine(CTreeDraw(0), painter, 10, 390, 0, 0, 5, 5);
     painter.end();
     // Every column along the line is drawn, and the line swings 5 pixels
     // either way.
@@ -180,22 +183,22 @@ TEST(RectHandles, IndexClockwiseFromTopMiddle)
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.p.x()).arg(c.p.y()).toStdString());
         bool rotation = true;
-        EXPECT_EQ(CRelTreeView::HitTestRectHandles(c.p, r, h, t, &rotation), c.index);
+        EXPECT_EQ(CRelTreeBoxCommands::HitTestRectHandles(c.p, r, h, t, &rotation), c.index);
         EXPECT_EQ(rotation, c.rotation);
     }
-    EXPECT_EQ(CRelTreeView::HitTestRectHandles(QPoint(0, 0), r, h, t, nullptr), 5);
+    EXPECT_EQ(CRelTreeBoxCommands::HitTestRectHandles(QPoint(0, 0), r, h, t, nullptr), 5);
 }
 
 TEST(ExtendRange, FirstValueStartsTheRange)
 {
     bool started = false;
     int lo = 0, hi = 0;
-    CRelTreeView::ExtendRange(30, &started, &lo, &hi);
+    CRelTreeBoxCommands::ExtendRange(30, &started, &lo, &hi);
     EXPECT_TRUE(started);
     EXPECT_EQ(lo, 30);
     EXPECT_EQ(hi, 30);
-    CRelTreeView::ExtendRange(-5, &started, &lo, &hi);
-    CRelTreeView::ExtendRange(12, &started, &lo, &hi);
+    CRelTreeBoxCommands::ExtendRange(-5, &started, &lo, &hi);
+    CRelTreeBoxCommands::ExtendRange(12, &started, &lo, &hi);
     EXPECT_EQ(lo, -5);
     EXPECT_EQ(hi, 30);
 }
@@ -294,7 +297,7 @@ TEST_F(BoxCommandsTest, HidingTheRootIsRefused)
 {
     Load(DiagramTest::Pedigree(3));
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
-    CRtNode *root = m_view->GetRootBox();
+    CRtNode *root = m_view->Selection().GetRootBox();
     CRtNode *father = BoxOf(2);
     ASSERT_TRUE(root && father);
     m_view->SelectBox(root, false);
@@ -617,14 +620,14 @@ TEST_F(BoxCommandsTest, OverrideKeepsMixedGroupsPerBox)
     blue.fillColour = qRgb(0, 0, 255);
     for (auto [box, set] : {std::pair{a, &red}, std::pair{b, &blue}}) {
         box->settings = std::make_unique<CRtBoxSettings>();
-        box->settings->ownFeatures = m_view->InternOverrideSet(*set);
+        box->settings->ownFeatures = m_view->BoxCommands().InternOverrideSet(*set);
     }
-    EXPECT_EQ(m_view->CountOverrideSets(), 2);
+    EXPECT_EQ(m_view->BoxCommands().CountOverrideSets(), 2);
     m_view->SelectBox(b, false);
     m_view->SelectBox(a, true);
 
     CBoxFeaturesDlg dlg;
-    m_view->FillOverrideDialog(dlg);
+    m_view->BoxCommands().FillOverrideDialog(dlg);
     EXPECT_TRUE(dlg.m_mixed[CBoxFeaturesDlg::kMixFill]);
     EXPECT_FALSE(dlg.m_mixed[CBoxFeaturesDlg::kMixLine]);
     dlg.Prepare();
@@ -635,19 +638,19 @@ TEST_F(BoxCommandsTest, OverrideKeepsMixedGroupsPerBox)
     dlg.GroupCheck(kFeatLine)->click();
     ASSERT_TRUE(dlg.Save());
     dlg.m_features.lineColour = qRgb(0, 128, 0);
-    m_view->ApplyOverrideDialog(dlg);
+    m_view->BoxCommands().ApplyOverrideDialog(dlg);
 
     ASSERT_TRUE(a->settings && a->settings->ownFeatures && b->settings && b->settings->ownFeatures);
     EXPECT_EQ(a->settings->ownFeatures->fillColour, qRgb(255, 0, 0));
     EXPECT_EQ(b->settings->ownFeatures->fillColour, qRgb(0, 0, 255));
     EXPECT_TRUE(a->settings->ownFeatures->enabled[kFeatLine]);
     EXPECT_EQ(b->settings->ownFeatures->lineColour, qRgb(0, 128, 0));
-    EXPECT_EQ(m_view->CountOverrideSets(), 2) << "the old sets were released";
+    EXPECT_EQ(m_view->BoxCommands().CountOverrideSets(), 2) << "the old sets were released";
     EXPECT_TRUE(m_view->IsEdited());
 
     // The same fill for both: one shared set.
     CBoxFeaturesDlg same;
-    m_view->FillOverrideDialog(same);
+    m_view->BoxCommands().FillOverrideDialog(same);
     same.Prepare();
     same.GroupCheck(kFeatFill)->click();   // indeterminate -> unchecked, not mixed
     EXPECT_EQ(same.GroupCheck(kFeatFill)->checkState(), Qt::Unchecked);
@@ -655,21 +658,21 @@ TEST_F(BoxCommandsTest, OverrideKeepsMixedGroupsPerBox)
     same.GroupCheck(kFeatFill)->click();
     ASSERT_TRUE(same.Save());
     same.m_features.fillColour = qRgb(9, 9, 9);
-    m_view->ApplyOverrideDialog(same);
+    m_view->BoxCommands().ApplyOverrideDialog(same);
     EXPECT_EQ(a->settings->ownFeatures, b->settings->ownFeatures);
-    EXPECT_EQ(m_view->CountOverrideSets(), 1);
+    EXPECT_EQ(m_view->BoxCommands().CountOverrideSets(), 1);
 
     // Every group off: the boxes drop their override.
     CBoxFeaturesDlg none;
-    m_view->FillOverrideDialog(none);
+    m_view->BoxCommands().FillOverrideDialog(none);
     none.Prepare();
     for (int f = kFeatTextColour; f <= kFeatShadow; ++f)
         none.GroupCheck(f)->setChecked(false);
     ASSERT_TRUE(none.Save());
-    m_view->ApplyOverrideDialog(none);
+    m_view->BoxCommands().ApplyOverrideDialog(none);
     EXPECT_FALSE(a->settings);
     EXPECT_FALSE(b->settings);
-    EXPECT_EQ(m_view->CountOverrideSets(), 0);
+    EXPECT_EQ(m_view->BoxCommands().CountOverrideSets(), 0);
 }
 
 // Picture preferences read as numbers ("None" 0, negatives 0); "<no shadow>"
@@ -749,12 +752,12 @@ TEST_F(BoxCommandsTest, SilhouettesAreLookedForOnce)
     ASSERT_TRUE(male.save(second.filePath(QStringLiteral("Silhouette_M.jpg")), "JPG"));
     const QStringList saved = CRelTreeView::SilhouetteFolders();
     CRelTreeView::SilhouetteFolders() = {first.path(), second.path()};
-    EXPECT_EQ(m_view->GetSilhouetteSize(true), QSize(30, 60));
-    EXPECT_EQ(m_view->GetSilhouetteSize(false), QSize(0, 0));
+    EXPECT_EQ(m_view->BoxCommands().GetSilhouetteSize(true), QSize(30, 60));
+    EXPECT_EQ(m_view->BoxCommands().GetSilhouetteSize(false), QSize(0, 0));
     ASSERT_TRUE(male.save(first.filePath(QStringLiteral("Silhouette_F.jpg")), "JPG"));
-    EXPECT_EQ(m_view->GetSilhouetteSize(false), QSize(0, 0)) << "not looked for again";
-    m_view->DropSilhouettes();
-    EXPECT_EQ(m_view->GetSilhouetteSize(false), QSize(30, 60));
+    EXPECT_EQ(m_view->BoxCommands().GetSilhouetteSize(false), QSize(0, 0)) << "not looked for again";
+    m_view->BoxCommands().DropSilhouettes();
+    EXPECT_EQ(m_view->BoxCommands().GetSilhouetteSize(false), QSize(30, 60));
     CRelTreeView::SilhouetteFolders() = saved;
 }
 
@@ -766,13 +769,13 @@ TEST_F(BoxCommandsTest, QueryMarksTouchOnlyTheFoundRecords)
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
     BoxOf(1)->flags |= kBoxMarked;
     const std::unordered_set<const CRecordNode *> found = {Ind(2), Ind(3)};
-    m_view->ApplyQueryMarks(found, true, true, true);
+    m_view->BoxCommands().ApplyQueryMarks(found, true, true, true);
     EXPECT_FALSE(BoxOf(1)->flags & kBoxMarked);
     EXPECT_TRUE((BoxOf(2)->flags & kBoxMarked) && (BoxOf(3)->flags & kBoxMarked));
     ASSERT_EQ(m_view->SelectedBoxes().size(), 2u);
 
     BoxOf(1)->flags |= kBoxMarked;
-    m_view->ApplyQueryMarks({Ind(2)}, false, true, true);
+    m_view->BoxCommands().ApplyQueryMarks({Ind(2)}, false, true, true);
     EXPECT_TRUE(BoxOf(1)->flags & kBoxMarked) << "unmarking clears nothing first";
     EXPECT_FALSE(BoxOf(2)->flags & kBoxMarked);
     EXPECT_TRUE(BoxOf(3)->flags & kBoxMarked);
@@ -796,7 +799,7 @@ TEST_F(BoxCommandsTest, ChooseColoursPreviewsAndSaves)
             seen = m_view->Options().colours[0].colour;
             dlg->findChild<QPushButton *>(QString::fromLatin1(ok ? "730" : "2"))->click();
         });
-        m_view->ChooseColours();
+        m_view->BoxCommands().ChooseColours();
         EXPECT_EQ(seen, qRgb(1, 2, 3)) << "previewed";
         EXPECT_EQ(m_view->Options().colours[0].colour, ok ? qRgb(1, 2, 3) : before);
         EXPECT_EQ(CRelTreeView::DefaultOptions().colours[0].colour, ok ? qRgb(1, 2, 3) : before);
@@ -934,7 +937,7 @@ TEST_F(BoxCommandsTest, UnzoomedMappingIsTheHundredPercentOne)
     m_view->SetZoomValue(0);
     QImage image(10, 10, QImage::Format_RGB32);
     QPainter at100(&image);
-    m_view->PrepareUnzoomedScreenDC(at100);
+    m_view->Geometry().PrepareUnzoomedScreenDC(at100);
     const double scale100 = at100.worldTransform().m11();
     at100.end();
     m_view->ZoomOut();
@@ -942,7 +945,7 @@ TEST_F(BoxCommandsTest, UnzoomedMappingIsTheHundredPercentOne)
     const int zoom = m_view->Zoom();
     ASSERT_NE(zoom, 0);
     QPainter unzoomed(&image);
-    m_view->PrepareUnzoomedScreenDC(unzoomed);
+    m_view->Geometry().PrepareUnzoomedScreenDC(unzoomed);
     EXPECT_DOUBLE_EQ(unzoomed.worldTransform().m11(), scale100);
     unzoomed.end();
     EXPECT_EQ(m_view->Zoom(), zoom);
@@ -957,15 +960,15 @@ TEST_F(BoxCommandsTest, BringBoxIntoViewScrollsOnlyAsFarAsNeeded)
     CRtNode *box = BoxOf(4);
     ASSERT_NE(box, nullptr);
     const QSize client = m_view->ClientSize();
-    const int margin = 2 * m_view->HandleSize();
+    const int margin = 2 * m_view->Selection().HandleSize();
     // Far to the right of the box: it comes in at the left edge.
     m_view->ScrollPointTo(box->rect.right + 20000, box->rect.top, client.width() / 2, client.height() / 2, false);
-    m_view->BringBoxIntoView(box, false);
+    m_view->BoxCommands().BringBoxIntoView(box, false);
     EXPECT_NEAR(m_view->LogicalToClient(QPointF(box->rect.left, 0)).x(), margin, 1);
-    const QPoint scrolled = m_view->ScrollPosition();
-    m_view->BringBoxIntoView(box, false);
-    EXPECT_EQ(m_view->ScrollPosition(), scrolled) << "already in view: nothing moves";
-    m_view->BringBoxIntoView(box, true);
+    const QPoint scrolled = m_view->Geometry().ScrollPosition();
+    m_view->BoxCommands().BringBoxIntoView(box, false);
+    EXPECT_EQ(m_view->Geometry().ScrollPosition(), scrolled) << "already in view: nothing moves";
+    m_view->BoxCommands().BringBoxIntoView(box, true);
     EXPECT_NEAR(m_view->LogicalToClient(QPointF(box->rect.CentreX(), 0)).x(), client.width() / 2, 1);
     EXPECT_NEAR(m_view->LogicalToClient(QPointF(0, box->rect.bottom + box->rect.Height() / 2)).y(),
                 client.height() / 2, 1);
@@ -1070,7 +1073,7 @@ TEST_F(BoxCommandsTest, EngineZigzagIsDrawnByTheView)
     m_options.duplicateLine = 1;
     m_options.lineThickness = 0;
     m_options.SetKindAndGenerations(kKindDescendants, 0, 2, false, 0);
-    CRtTreeGroup g(&m_options, m_view->EngineHost());
+    CRtTreeGroup g(&m_options, m_view->BoxCommands().EngineHost());
     ASSERT_EQ(g.BuildFromRootCouple(Ind(man), nullptr, 0, 2), 1);
     const std::vector<CRtLine> lines = g.CollectLines();
     const auto dup = std::find_if(lines.begin(), lines.end(), [](const CRtLine &l) { return l.kind == kLineDuplicate; });

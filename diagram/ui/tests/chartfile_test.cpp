@@ -4,6 +4,11 @@
 
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreepaint.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreefiles.h"
+#include "diagram/ui/reltreecommands.h"
 
 #include "core/stdiofile.h"
 #include "diagram/engine/rtitems.h"
@@ -109,11 +114,11 @@ protected:
         // The last item goes behind the tree, the others in front.
         std::unique_ptr<CRtLayer> back = std::move(items.back());
         items.pop_back();
-        view.InsertLayerAfter(std::move(back), nullptr);
+        view.BoxCommands().InsertLayerAfter(std::move(back), nullptr);
         for (auto &item : items)
-            view.AddItem(std::move(item));
+            view.Selection().AddItem(std::move(item));
         view.Routes().push_back(CRtRoute{7, 0xff0000ffu, 12, 1});
-        view.SetShowPageBoundaries(true, true);
+        view.Geometry().SetShowPageBoundaries(true, true);
         view.SetCustomTypeName(QStringLiteral("Shaped"));
     }
 
@@ -123,7 +128,7 @@ protected:
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         CUtStdioFile file(&buffer);
-        view.WriteChartFile(file, QStringLiteral("{PROJECT-ID}"), QStringLiteral("Gwynne"));
+        view.Files().WriteChartFile(file, QStringLiteral("{PROJECT-ID}"), QStringLiteral("Gwynne"));
         return bytes;
     }
 
@@ -161,7 +166,7 @@ TEST_F(ChartFileTest, ChartsRoundTripByteForByte)
         SCOPED_TRACE(item->Kind());
         auto view = MakeView();
         view->BuildEmptyDiagram();
-        view->AddItem(std::move(item));
+        view->Selection().AddItem(std::move(item));
         const QByteArray first = ChartBytes(*view);
         auto again = MakeView();
         ASSERT_EQ(ReadChart(*again, first), kRead);
@@ -242,7 +247,7 @@ TEST_F(ChartFileTest, UnknownLayerKindIsRefused)
     m_view->BuildEmptyDiagram();
     auto rect = std::make_unique<CRtItemRect>();
     rect->rect = ChartRect(0, 10, 10, 0);
-    m_view->AddItem(std::move(rect));
+    m_view->Selection().AddItem(std::move(rect));
     QByteArray bytes = ChartBytes(*m_view);
     // The rectangle's record is the last 42 bytes before the duplicate map
     // (two last colours and an empty group count); its kind stands just
@@ -276,7 +281,7 @@ TEST_F(ChartFileTest, FailedSaveKeepsThePreviousFile)
 
     // Files may not grow past 256 bytes while saving again: the write fails
     // part-way, as on a full disk.
-    m_view->AddItem(std::make_unique<CRtItemEllipse>());
+    m_view->Selection().AddItem(std::make_unique<CRtItemEllipse>());
     const QString other = QDir(folder).filePath(QStringLiteral("Other.qkc"));
     struct rlimit old {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -324,19 +329,19 @@ TEST_F(ChartFileTest, DiagramTypesKeepTheTreePlace)
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
     auto front = std::make_unique<CRtItemText>();
     front->SetText(QStringLiteral("front"));
-    m_view->AddItem(std::move(front));
+    m_view->Selection().AddItem(std::move(front));
     auto back = std::make_unique<CRtItemText>();
     back->SetText(QStringLiteral("back"));
-    m_view->InsertLayerAfter(std::move(back), nullptr);
+    m_view->BoxCommands().InsertLayerAfter(std::move(back), nullptr);
     ASSERT_EQ(m_view->GetLayerAt(1), m_view->MainTree());
 
     const QString path = m_dir.filePath(QStringLiteral("Types/Framed.qkdx"));
     QString error;
     ASSERT_TRUE(m_view->SaveDiagramAs(path, &error)) << error.toStdString();
-    EXPECT_TRUE(CRelTreeView::DiagramFileNeedsRoot(path));
+    EXPECT_TRUE(CRelTreeFiles::DiagramFileNeedsRoot(path));
     CTreeOpts options;
     int code = -1;
-    ASSERT_TRUE(CRelTreeView::ReadDiagramFileOptions(path, &options, &code));
+    ASSERT_TRUE(CRelTreeFiles::ReadDiagramFileOptions(path, &options, &code));
     EXPECT_EQ(code, RtDiagramFile::kCodeTree);
     EXPECT_EQ(options.contents, kKindAncestors);
 
@@ -354,10 +359,10 @@ TEST_F(ChartFileTest, DiagramTypesKeepTheTreePlace)
     // Items only: no root needed, every item back.
     auto items = MakeView();
     items->BuildEmptyDiagram();
-    items->AddItem(std::make_unique<CRtItemEllipse>());
+    items->Selection().AddItem(std::make_unique<CRtItemEllipse>());
     const QString itemsPath = m_dir.filePath(QStringLiteral("Types/Items.qkdx"));
     ASSERT_TRUE(items->SaveDiagramAs(itemsPath, &error));
-    ASSERT_TRUE(CRelTreeView::ReadDiagramFileOptions(itemsPath, &options, &code));
+    ASSERT_TRUE(CRelTreeFiles::ReadDiagramFileOptions(itemsPath, &options, &code));
     EXPECT_EQ(code, RtDiagramFile::kCodeItemsOnly);
     ASSERT_TRUE(view->ReadDiagramFile(itemsPath, nullptr, nullptr, &error));
     EXPECT_EQ(view->CountLayers(), 1);
@@ -386,7 +391,7 @@ TEST_F(ChartFileTest, DiagramTypesKeepTheTreePlace)
         EXPECT_FALSE(view->ReadDiagramFile(badPath, Ind(2), nullptr, &error));
         EXPECT_EQ(error, QString::fromLatin1(c.message));
         EXPECT_EQ(view->CountLayers(), 1);   // the items diagram still shown
-        EXPECT_FALSE(CRelTreeView::DiagramFileNeedsRoot(badPath));
+        EXPECT_FALSE(CRelTreeFiles::DiagramFileNeedsRoot(badPath));
     }
     // A body cut short: the message, and no half diagram.
     const QString cutPath = m_dir.filePath(QStringLiteral("cut.qkdx"));
@@ -513,10 +518,10 @@ TEST_F(ChartFileTest, ChartsKeepTheShapeOfTheirTrees)
             // A closed branch: the first box whose toggle takes boxes away.
             const int all = VisibleBoxes(g);
             for (CRtNode *box : ShownBoxes(g)) {
-                view->ToggleBranch(box);
+                view->BoxCommands().ToggleBranch(box);
                 if (VisibleBoxes(g) < all)
                     break;
-                view->ToggleBranch(box);
+                view->BoxCommands().ToggleBranch(box);
             }
             EXPECT_LT(VisibleBoxes(g), all);
             std::vector<CRtNode *> shown = ShownBoxes(g);
@@ -529,7 +534,7 @@ TEST_F(ChartFileTest, ChartsKeepTheShapeOfTheirTrees)
             view->Routes().push_back(CRtRoute{5, 0xffc08000u, 8, 0});
             CTO_AccentSet features;
             features.DisableAll();
-            root->settings->ownFeatures = view->InternOverrideSet(features);
+            root->settings->ownFeatures = view->BoxCommands().InternOverrideSet(features);
             root->settings->preventLinking = true;
             if (!g.mainTree->sets.empty()) {
                 CRtSet &s = *g.mainTree->sets.front();
@@ -557,13 +562,13 @@ TEST_F(ChartFileTest, ChartsKeepTheShapeOfTheirTrees)
             ASSERT_EQ(read->Routes().size(), 1u);
             EXPECT_EQ(read->Routes()[0].colour, QRgb(0xffc08000u));
             EXPECT_TRUE(h.mainTree->rootBox->settings->preventLinking);
-            ASSERT_EQ(read->CountOverrideSets(), 1);
+            ASSERT_EQ(read->BoxCommands().CountOverrideSets(), 1);
             EXPECT_NE(h.mainTree->rootBox->settings->ownFeatures, nullptr);
             EXPECT_TRUE(TreePicture(h) == TreePicture(g));
             // The set the box shares is still counted: freeing the box's
             // reference frees it, not before.
-            read->ReleaseOverrideSet(h.mainTree->rootBox->settings->ownFeatures);
-            EXPECT_EQ(read->CountOverrideSets(), 0);
+            read->BoxCommands().ReleaseOverrideSet(h.mainTree->rootBox->settings->ownFeatures);
+            EXPECT_EQ(read->BoxCommands().CountOverrideSets(), 0);
         }
     CRelTreeView::DefaultOptions().orientation = 0;
 }
@@ -601,7 +606,7 @@ TEST_F(ChartFileTest, ChartWhosePeopleAreGoneStillShowsItsTree)
     EXPECT_TRUE(standIn);
     QImage image(400, 300, QImage::Format_RGB32);
     QPainter painter(&image);
-    read->RenderScreen(painter, image.rect(), true);
+    read->Painter().RenderScreen(painter, image.rect(), true);
     painter.end();
     const QByteArray second = ChartBytes(*read);
     auto again = MakeView();
@@ -626,7 +631,7 @@ TEST_F(ChartFileTest, ChartWhosePeopleAreGoneStillShowsItsTree)
         ASSERT_NE(shown->MainTree(), nullptr);
         QImage picture(600, 400, QImage::Format_RGB32);
         QPainter p(&picture);
-        shown->RenderScreen(p, picture.rect(), true);
+        shown->Painter().RenderScreen(p, picture.rect(), true);
         p.end();
         const QByteArray rewritten = ChartBytes(*shown);
         auto third = MakeView();

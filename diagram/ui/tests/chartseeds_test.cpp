@@ -6,6 +6,8 @@
 
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreefiles.h"
 
 #include "core/stdiofile.h"
 #include "diagram/engine/rtitems.h"
@@ -36,31 +38,31 @@ void AddEveryItem(CRelTreeView &view)
     auto text = std::make_unique<CRtItemText>();
     text->rect = SeedRect(0, 300, 600, 0);
     text->SetText(QStringLiteral("The Gwynne family"));
-    view.AddItem(std::move(text));
+    view.Selection().AddItem(std::move(text));
     auto line = std::make_unique<CRtItemLine>();
     line->vertices = {{0, 0}, {100, 50}, {200, -30}};
-    view.AddItem(std::move(line));
+    view.Selection().AddItem(std::move(line));
     auto rect = std::make_unique<CRtItemRect>();
     rect->rect = SeedRect(10, 200, 300, 20);
     rect->rotation = 300;
-    view.AddItem(std::move(rect));
+    view.Selection().AddItem(std::move(rect));
     auto ellipse = std::make_unique<CRtItemEllipse>();
     ellipse->rect = SeedRect(-50, 50, 50, -50);
-    view.AddItem(std::move(ellipse));
+    view.Selection().AddItem(std::move(ellipse));
     auto group = std::make_unique<CRtItemGroup>();
     auto inner = std::make_unique<CRtItemRect>();
     inner->rect = SeedRect(0, 10, 10, 0);
     group->AppendChild(std::move(inner));
-    view.AddItem(std::move(group));
+    view.Selection().AddItem(std::move(group));
     auto round = std::make_unique<CRtItemRoundRect>();
     round->rect = SeedRect(0, 100, 400, 0);
-    view.AddItem(std::move(round));
+    view.Selection().AddItem(std::move(round));
     auto arrow = std::make_unique<CRtItemArrow>();
     arrow->rect = SeedRect(0, 100, 400, 0);
-    view.AddItem(std::move(arrow));
+    view.Selection().AddItem(std::move(arrow));
     auto poly = std::make_unique<CRtItemPolygon>();
     poly->vertices = {{0, 0}, {100, 0}, {50, 80}};
-    view.AddItem(std::move(poly));
+    view.Selection().AddItem(std::move(poly));
 }
 
 std::unique_ptr<CRelTreeView> NewView()
@@ -82,7 +84,7 @@ QByteArray Bytes(const CRelTreeView &view)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     CUtStdioFile file(&buffer);
-    view.WriteChartFile(file, QString(), QString());
+    view.Files().WriteChartFile(file, QString(), QString());
     return bytes;
 }
 

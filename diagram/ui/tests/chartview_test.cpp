@@ -10,6 +10,8 @@
 #include "model/tree/undolog.h"
 #include "query/queryservices.h"
 #include "viewfixture.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreepaint.h"
 
 #include <QFile>
 #include <QImage>
@@ -163,30 +165,30 @@ TEST_F(ChartViewTest, BookPagesAsPictures)
     bool failed = true;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    EXPECT_FALSE(m_view->SavePageAsImage(8, dir.filePath(QStringLiteral("none.png")), 300, 300, 25, 25, 300, 300, 0,
+    EXPECT_FALSE(m_view->Painter().SavePageAsImage(8, dir.filePath(QStringLiteral("none.png")), 300, 300, 25, 25, 300, 300, 0,
                                          &failed));
     EXPECT_FALSE(failed);
 
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, 0));
-    m_view->PrepareBookPage(300, 300, 25, 25, 300, 300);
+    m_view->Painter().PrepareBookPage(300, 300, 25, 25, 300, 300);
     QPoint corner;
     int rows = 0, columns = 0;
-    m_view->GetPageGrid(&corner, &rows, &columns);
+    m_view->Geometry().GetPageGrid(&corner, &rows, &columns);
     ASSERT_GE(rows * columns, 5);
     // Page 4: its column and row in the grid, the page's centre.
-    const int w = m_view->PageLogWidth(), h = m_view->PageLogHeight();
-    EXPECT_EQ(m_view->BookPageCentre(4),
+    const int w = m_view->PageLogWidth(), h = m_view->Geometry().PageLogHeight();
+    EXPECT_EQ(m_view->Painter().BookPageCentre(4),
               QPoint(corner.x() + (4 % columns) * w + w / 2, corner.y() - (4 / columns) * h - h / 2));
     if (columns == 3)
-        EXPECT_EQ(m_view->BookPageCentre(4), QPoint(corner.x() + w + w / 2, corner.y() - h - h / 2));
-    EXPECT_EQ(m_view->BookPageCentre(-1), QPoint(0, 0));
+        EXPECT_EQ(m_view->Painter().BookPageCentre(4), QPoint(corner.x() + w + w / 2, corner.y() - h - h / 2));
+    EXPECT_EQ(m_view->Painter().BookPageCentre(-1), QPoint(0, 0));
 
     // Each page as a PNG of the asked size and resolution; the pictures of
     // all pages together hold the diagram's ink.
     int inked = 0;
     for (int page = 0; page < rows * columns; ++page) {
         const QString path = dir.filePath(QStringLiteral("page%1.png").arg(page));
-        ASSERT_TRUE(m_view->SavePageAsImage(8, path, 600, 600, 50, 50, 600, 600, page, &failed)) << page;
+        ASSERT_TRUE(m_view->Painter().SavePageAsImage(8, path, 600, 600, 50, 50, 600, 600, page, &failed)) << page;
         QImage image(path);
         ASSERT_EQ(image.size(), QSize(600, 600));
         EXPECT_EQ(image.dotsPerMeterX(), 23622);
@@ -198,17 +200,17 @@ TEST_F(ChartViewTest, BookPagesAsPictures)
     }
     EXPECT_GT(inked, 1);
     // Past the grid, an unwritable file: false, and no retry asked for.
-    EXPECT_FALSE(m_view->SavePageAsImage(8, dir.filePath(QStringLiteral("past.png")), 600, 600, 50, 50, 600, 600,
+    EXPECT_FALSE(m_view->Painter().SavePageAsImage(8, dir.filePath(QStringLiteral("past.png")), 600, 600, 50, 50, 600, 600,
                                          rows * columns * 4, &failed));
     EXPECT_FALSE(failed);
-    EXPECT_FALSE(m_view->SavePageAsImage(8, dir.filePath(QStringLiteral("no/such/folder/p.png")), 600, 600, 50, 50,
+    EXPECT_FALSE(m_view->Painter().SavePageAsImage(8, dir.filePath(QStringLiteral("no/such/folder/p.png")), 600, 600, 50, 50,
                                          600, 600, 0, &failed));
     EXPECT_FALSE(failed);
     // A JPEG as well; another format writes nothing.
-    EXPECT_TRUE(m_view->SavePageAsImage(3, dir.filePath(QStringLiteral("p.jpg")), 600, 600, 50, 50, 600, 600, 0,
+    EXPECT_TRUE(m_view->Painter().SavePageAsImage(3, dir.filePath(QStringLiteral("p.jpg")), 600, 600, 50, 50, 600, 600, 0,
                                         &failed));
     EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("p.jpg"))).isNull());
-    EXPECT_TRUE(m_view->SavePageAsImage(5, dir.filePath(QStringLiteral("p.bmp")), 600, 600, 50, 50, 600, 600, 0,
+    EXPECT_TRUE(m_view->Painter().SavePageAsImage(5, dir.filePath(QStringLiteral("p.bmp")), 600, 600, 50, 50, 600, 600, 0,
                                         &failed));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("p.bmp"))));
 }

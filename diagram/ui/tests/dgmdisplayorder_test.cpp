@@ -5,6 +5,10 @@
 
 #include "diagram/ui/dgmdisplayorderdlg.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreedrag.h"
+#include "diagram/ui/reltreecommands.h"
 #include "diagram/ui/tests/sourceimages.h"
 #include "diagram/ui/tests/viewfixture.h"
 
@@ -36,7 +40,7 @@ protected:
     void SetUp() override
     {
         MakeView(QSize(900, 700), QSize(1000, 1500));
-        m_view->SetZoomPercent(10000);
+        m_view->Geometry().SetZoomPercent(10000);
     }
     void TearDown() override
     {
@@ -179,14 +183,14 @@ TEST_F(DisplayOrderTest, ScaleKeepsTheCentreAndThePageGrid)
 {
     Load(DiagramTest::Pedigree(4));
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
-    m_view->SetShowPageBoundaries(true, false);
+    m_view->Geometry().SetShowPageBoundaries(true, false);
     const QSize c = m_view->ClientSize();
     const QPointF centre(c.width() / 2, c.height() / 2);
     const QPointF gridOnScreen =
         m_view->LogicalToClient(QPointF(m_view->Options().pageXOrigin, m_view->Options().pageYOrigin));
     const QPointF before = m_view->ClientToLogical(centre);
     const int pageW = m_view->PageLogWidth();
-    m_view->SetScaleKeepingCentre(5000);
+    m_view->Geometry().SetScaleKeepingCentre(5000);
     EXPECT_EQ(m_view->Options().scaling, 5000);
     EXPECT_EQ(m_view->PageLogWidth(), pageW * 2) << "half the scale: pages twice as large";
     const QPointF after = m_view->LogicalToClient(before);
@@ -197,9 +201,9 @@ TEST_F(DisplayOrderTest, ScaleKeepsTheCentreAndThePageGrid)
     EXPECT_NEAR(gridAfter.x(), gridOnScreen.x(), 2.0);
     EXPECT_NEAR(gridAfter.y(), gridOnScreen.y(), 2.0);
 
-    m_view->SetScaleKeepingCentre(20);
+    m_view->Geometry().SetScaleKeepingCentre(20);
     EXPECT_EQ(m_view->Options().scaling, 50);
-    m_view->SetScaleKeepingCentre(2000000);
+    m_view->Geometry().SetScaleKeepingCentre(2000000);
     EXPECT_EQ(m_view->Options().scaling, 999900);
 }
 
@@ -224,7 +228,7 @@ TEST_F(DisplayOrderTest, ModeRadiosAndThePageBoundaryQuestion)
     EXPECT_EQ(m_view->GetMoveMode(), CRelTreeView::kMoveBoxBar);
     EXPECT_TRUE(within->isEnabled());
     Click(within);
-    EXPECT_TRUE(m_view->MoveWithinRow());
+    EXPECT_TRUE(m_view->Drag().MoveWithinRow());
 
     Click(tree);
     EXPECT_EQ(m_view->GetMoveMode(), CRelTreeView::kMoveTree);
@@ -269,24 +273,24 @@ TEST_F(DisplayOrderTest, FixedPointAndTwoSelectedBoxes)
     ASSERT_TRUE(set);
     CRtNode *child = BoxOf(4);
     ASSERT_TRUE(child);
-    m_view->SelectBox(child, true, true, true, false);
+    m_view->Selection().SelectBox(child, true, true, true, false);
     EXPECT_TRUE(set->isEnabled());
     EXPECT_TRUE(Control<QToolButton>(box, 1704)->isEnabled());
     QTest::mouseClick(set, Qt::LeftButton);
     EXPECT_EQ(m_view->GetMoveMode(), CRelTreeView::kMoveFixedPoint);
-    EXPECT_EQ(m_view->FixedPointBox(), child);
+    EXPECT_EQ(m_view->Drag().FixedPointBox(), child);
     EXPECT_TRUE(Control<QRadioButton>(box, 2206)->isChecked());
     EXPECT_FALSE(set->isEnabled()) << "already the fixed point";
 
-    m_view->SelectBox(BoxOf(5), false, true, true, false);
+    m_view->Selection().SelectBox(BoxOf(5), false, true, true, false);
     ASSERT_EQ(m_view->SelectedBoxes().size(), 2u);
     EXPECT_FALSE(set->isEnabled());
     for (int id : {1702, 1703, 1704, 1705})
         EXPECT_FALSE(Control<QToolButton>(box, id)->isEnabled()) << id;
 
     // Clearing the fixed point keeps the mode.
-    m_view->SetFixedPointBox(nullptr);
-    EXPECT_EQ(m_view->FixedPointBox(), nullptr);
+    m_view->Drag().SetFixedPointBox(nullptr);
+    EXPECT_EQ(m_view->Drag().FixedPointBox(), nullptr);
     EXPECT_EQ(m_view->GetMoveMode(), CRelTreeView::kMoveFixedPoint);
 }
 
@@ -310,7 +314,7 @@ TEST_F(DisplayOrderTest, SiblingShiftsChangeTheDiagramOrderOnly)
     auto *later = Control<QToolButton>(box, 1705);
     ASSERT_TRUE(earlier && later);
 
-    m_view->SelectBox(second, true, true, true, false);
+    m_view->Selection().SelectBox(second, true, true, true, false);
     ASSERT_TRUE(earlier->isEnabled());
     QTest::mouseClick(earlier, Qt::LeftButton);
     EXPECT_EQ(People(sets), (std::vector<CIndRec *>{Ind(4), Ind(3), Ind(5), Ind(6)}));
@@ -319,7 +323,7 @@ TEST_F(DisplayOrderTest, SiblingShiftsChangeTheDiagramOrderOnly)
     EXPECT_TRUE(m_view->IsEdited());
     EXPECT_FALSE(earlier->isEnabled()) << "first now";
     // The layout follows: 4 stands left of 3.
-    EXPECT_LT(CRelTreeView::DrawnRect(*BoxOf(4)).left, CRelTreeView::DrawnRect(*BoxOf(3)).left);
+    EXPECT_LT(CRelTreeSelection::DrawnRect(*BoxOf(4)).left, CRelTreeSelection::DrawnRect(*BoxOf(3)).left);
 
     QTest::mouseClick(later, Qt::LeftButton);
     EXPECT_EQ(People(sets), recorded);
@@ -328,15 +332,15 @@ TEST_F(DisplayOrderTest, SiblingShiftsChangeTheDiagramOrderOnly)
     // 5 hidden: 4 moving later lands after 5, next to 6.
     CRtNode *third = BoxOf(3), *fourth = BoxOf(4), *fifth = BoxOf(5);
     ASSERT_TRUE(third && fourth && fifth);
-    m_view->SelectBox(fifth, true, true, true, false);
+    m_view->Selection().SelectBox(fifth, true, true, true, false);
     ASSERT_TRUE(m_view->OnBoxCommand(CommandId::DiagramHideSelected));
     ASSERT_FALSE(fifth->visible);
-    m_view->SelectBox(fourth, true, true, true, false);
-    EXPECT_TRUE(m_view->ShiftSiblingBox(false));
+    m_view->Selection().SelectBox(fourth, true, true, true, false);
+    EXPECT_TRUE(m_view->Drag().ShiftSiblingBox(false));
     EXPECT_EQ(People(sets), (std::vector<CIndRec *>{Ind(3), Ind(5), Ind(6), Ind(4)}));
-    EXPECT_FALSE(m_view->ShiftSiblingBox(false)) << "the last shown sibling";
-    m_view->SelectBox(third, true, true, true, false);
-    EXPECT_FALSE(m_view->ShiftSiblingBox(true)) << "the first sibling";
+    EXPECT_FALSE(m_view->Drag().ShiftSiblingBox(false)) << "the last shown sibling";
+    m_view->Selection().SelectBox(third, true, true, true, false);
+    EXPECT_FALSE(m_view->Drag().ShiftSiblingBox(true)) << "the first sibling";
 }
 
 // While the diagram shows hidden boxes the shift buttons refuse with a
@@ -349,9 +353,9 @@ TEST_F(DisplayOrderTest, ShiftsRefusedWhileHiddenBoxesShow)
     ASSERT_TRUE(second);
     const auto &sets = second->set->parentBox->childSets;
     const std::vector<CIndRec *> before = People(sets);
-    m_view->SetShowHiddenBoxes(true);
+    m_view->BoxCommands().SetShowHiddenBoxes(true);
     CDgmDisplayOrderDlg *box = Box();
-    m_view->SelectBox(second, true, true, true, false);
+    m_view->Selection().SelectBox(second, true, true, true, false);
     auto *earlier = Control<QToolButton>(box, 1704);
     ASSERT_TRUE(earlier && earlier->isEnabled());
     CUtMessageScript script({kIdOk});
@@ -391,7 +395,7 @@ TEST_F(DisplayOrderTest, SpouseShiftsChangeTheDiagramOrderOnly)
     // The middle family's box (person 1 with wife 3).
     CRtNodeFam *middle = set->boxes[1].get();
     CDgmDisplayOrderDlg *box = Box();
-    m_view->SelectBox(middle, true, true, true, false);
+    m_view->Selection().SelectBox(middle, true, true, true, false);
     auto *later = Control<QToolButton>(box, 1703);
     ASSERT_TRUE(later && later->isEnabled());
     QTest::mouseClick(later, Qt::LeftButton);
@@ -450,7 +454,7 @@ TEST_F(DisplayOrderTest, OwnSpouseBoxChangesSides)
     auto *husband = static_cast<CRtNodeFam *>(BoxOf(1));
     ASSERT_TRUE(husband && husband->GetBoxKind() == kBoxFamily && husband->SpouseShown());
     CDgmDisplayOrderDlg *box = Box();
-    m_view->SelectBox(husband, true, true, true, false);
+    m_view->Selection().SelectBox(husband, true, true, true, false);
     auto *earlier = Control<QToolButton>(box, 1702);
     auto *later = Control<QToolButton>(box, 1703);
     ASSERT_TRUE(earlier && later);

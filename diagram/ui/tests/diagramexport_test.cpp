@@ -6,6 +6,8 @@
 #include "diagram/ui/diagramexport.h"
 #include "diagram/ui/diagramimagefile.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreepaint.h"
+#include "diagram/ui/reltreegeometry.h"
 
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
@@ -243,16 +245,16 @@ TEST_F(DiagramExportTest, PictureSizeFollowsAreaSizeAndMargin)
     request.actualSize = true;
     request.margin = 0;
     request.background = false;
-    const QImage bare = m_view->RenderExportPicture(request);
+    const QImage bare = m_view->Painter().RenderExportPicture(request);
     ASSERT_FALSE(bare.isNull());
     EXPECT_GT(NonWhite(bare), 100);
-    const RtRect extent = m_view->GetDiagramExtent(true);
+    const RtRect extent = m_view->Geometry().GetDiagramExtent(true);
     const double scale = double(m_view->PageScreenWidth()) / m_view->PageLogWidth();
     EXPECT_NEAR(bare.width(), extent.Width() * scale, 1.5);
 
     request.margin = 500;
     request.background = false;
-    const QImage framed = m_view->RenderExportPicture(request);
+    const QImage framed = m_view->Painter().RenderExportPicture(request);
     EXPECT_NEAR(framed.width(), bare.width() + 96, 2);
     EXPECT_NEAR(framed.height(), bare.height() + 96, 2);
     EXPECT_EQ(framed.dotsPerMeterX(), 3779);
@@ -261,7 +263,7 @@ TEST_F(DiagramExportTest, PictureSizeFollowsAreaSizeAndMargin)
     EXPECT_EQ(NonWhite(framed.copy(0, 0, 40, framed.height())), 0);
 
     request.page = 0;
-    const QImage page = m_view->RenderExportPicture(request);
+    const QImage page = m_view->Painter().RenderExportPicture(request);
     EXPECT_NEAR(page.width(), m_view->PageScreenWidth(), 1);
     EXPECT_NEAR(page.height(), m_view->PageScreenHeight(), 1);
 
@@ -269,7 +271,7 @@ TEST_F(DiagramExportTest, PictureSizeFollowsAreaSizeAndMargin)
     request.page = -1;
     request.blackWhite = true;
     request.background = false;
-    const QImage bw = m_view->RenderExportPicture(request);
+    const QImage bw = m_view->Painter().RenderExportPicture(request);
     int coloured = 0;
     for (int y = 0; y < bw.height(); ++y)
         for (int x = 0; x < bw.width(); ++x) {

@@ -3,6 +3,8 @@
 // menu and in the reduced one of a book's chart-page selection.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeitemcmds.h"
+#include "diagram/ui/reltreegeometry.h"
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "prefs/prefvalues.h"
@@ -21,7 +23,7 @@ protected:
     {
         MakeView(QSize(900, 700), QSize(1000, 1500));
         m_view->BuildEmptyDiagram();
-        m_view->SetZoomPercent(10000);
+        m_view->Geometry().SetZoomPercent(10000);
         m_language = Prefs::language;
     }
     void TearDown() override
@@ -65,7 +67,7 @@ TEST_F(DiagramMenuSpelling, ColoursFollowTheSpellingPreference)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "language " << c.language << " print copy " << c.printCopy);
         Prefs::language = c.language;
-        m_view->SetPrintCopy(c.printCopy);
+        m_view->ItemCommands().SetPrintCopy(c.printCopy);
         const QStringList shown = EmptySpaceMenu();
         EXPECT_TRUE(shown.contains(QString::fromLatin1(c.colours))) << shown.join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(shown.contains(QString::fromLatin1(c.language == 1 ? "Sundry Colours..." : "Sundry Colors...")));

@@ -4,6 +4,10 @@
 #include "diagram/ui/chartfile.h"
 #include "diagram/ui/chartlistdlg.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreepaths.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreefiles.h"
+#include "diagram/ui/reltreecommands.h"
 #include "diagram/ui/rtdiagramstatsdlg.h"
 #include "diagram/ui/tests/sourceimages.h"
 #include "diagram/ui/tests/viewfixture.h"
@@ -86,7 +90,7 @@ protected:
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         CUtStdioFile file(&buffer);
-        view.WriteChartFile(file, QStringLiteral("{ID}"), QStringLiteral("Cousins"));
+        view.Files().WriteChartFile(file, QStringLiteral("{ID}"), QStringLiteral("Cousins"));
         return bytes;
     }
 
@@ -115,7 +119,7 @@ protected:
 TEST_F(DupsViewTest, LayoutRegistersAndCheckClosesLaterBranch)
 {
     BuildCousins(false);
-    CRtDupMap &map = m_view->DupMap();
+    CRtDupMap &map = m_view->BoxCommands().DupMap();
     ASSERT_NE(map.FindFamily(CousinFam(4)), nullptr);
     EXPECT_EQ(map.FindFamily(CousinFam(4))->boxes.size(), 2u);
     ASSERT_NE(map.FindIndividual(Ind(9)), nullptr);
@@ -126,18 +130,18 @@ TEST_F(DupsViewTest, LayoutRegistersAndCheckClosesLaterBranch)
     EXPECT_EQ(script.Count(), 1);
     EXPECT_FALSE(m_view->Options().dupsAutoClose);
     EXPECT_EQ(ShownBoxesOf(Ind(9)), 1);
-    const CRtDupList *child = m_view->DupMap().FindIndividual(Ind(9));
+    const CRtDupList *child = m_view->BoxCommands().DupMap().FindIndividual(Ind(9));
     ASSERT_NE(child, nullptr);
     EXPECT_TRUE(child->closed);
     EXPECT_TRUE(child->boxes.empty());
     // The family is still shown twice (only its children closed).
-    ASSERT_NE(m_view->DupMap().FindFamily(CousinFam(4)), nullptr);
-    EXPECT_FALSE(m_view->DupMap().FindFamily(CousinFam(4))->closed);
+    ASSERT_NE(m_view->BoxCommands().DupMap().FindFamily(CousinFam(4)), nullptr);
+    EXPECT_FALSE(m_view->BoxCommands().DupMap().FindFamily(CousinFam(4))->closed);
 
     // Checking switched off: nothing registered.
     m_view->Options().dupsCheckFor = false;
     m_view->RelayoutTrees();
-    EXPECT_TRUE(m_view->DupMap().FindFamily(CousinFam(4))->boxes.empty());
+    EXPECT_TRUE(m_view->BoxCommands().DupMap().FindFamily(CousinFam(4))->boxes.empty());
 }
 
 // The registry goes into the chart with its colours and comes back in a new
@@ -147,7 +151,7 @@ TEST_F(DupsViewTest, RegistryRoundTripsThroughChart)
 {
     BuildCousins(false);
     // Colours other than the first ones, so that a fresh deal would differ.
-    CRtDupMap &map = m_view->DupMap();
+    CRtDupMap &map = m_view->BoxCommands().DupMap();
     map.ResetColours();
     m_view->RelayoutTrees();
     const int familyColour = map.FindFamily(CousinFam(4))->colour;
@@ -159,15 +163,15 @@ TEST_F(DupsViewTest, RegistryRoundTripsThroughChart)
     CRelTreeView read;
     read.resize(800, 600);
     ASSERT_TRUE(ReadChart(read, bytes));
-    const CRtDupList *family = read.DupMap().FindFamily(CousinFam(4));
-    const CRtDupList *child = read.DupMap().FindIndividual(Ind(9));
+    const CRtDupList *family = read.BoxCommands().DupMap().FindFamily(CousinFam(4));
+    const CRtDupList *child = read.BoxCommands().DupMap().FindIndividual(Ind(9));
     ASSERT_NE(family, nullptr);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(family->colour, familyColour);
     EXPECT_EQ(child->colour, childColour);
     EXPECT_EQ(family->boxes.size(), 2u);
     EXPECT_EQ(child->boxes.size(), 2u);
-    EXPECT_EQ(read.DupMap().LastFamilyColour(), map.LastFamilyColour());
+    EXPECT_EQ(read.BoxCommands().DupMap().LastFamilyColour(), map.LastFamilyColour());
     EXPECT_EQ(ChartBytes(read), bytes);
 
     // The earlier form: the block is a bare zero count.
@@ -177,8 +181,8 @@ TEST_F(DupsViewTest, RegistryRoundTripsThroughChart)
     CRelTreeView old;
     old.resize(800, 600);
     ASSERT_TRUE(ReadChart(old, older));
-    ASSERT_NE(old.DupMap().FindFamily(CousinFam(4)), nullptr);
-    EXPECT_EQ(old.DupMap().FindFamily(CousinFam(4))->colour, 0);
+    ASSERT_NE(old.BoxCommands().DupMap().FindFamily(CousinFam(4)), nullptr);
+    EXPECT_EQ(old.BoxCommands().DupMap().FindFamily(CousinFam(4))->colour, 0);
     // A non-zero bare count is damage.
     older.back() = 1;
     CRelTreeView damaged;
@@ -192,11 +196,11 @@ TEST_F(DupsViewTest, StatisticsFigures)
 {
     Load(Pedigree(3));
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
-    QString text = m_view->StatisticsText();
+    QString text = m_view->BoxCommands().StatisticsText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Number of Boxes = 7\r\nNumber of Individuals = 7\r\n"
                                                "Number of Trees = 1\r\nPages = 1\r\nCurrent Scaling = 100%\r\n")))
         << text.toStdString();
-    const RtRect e = m_view->GetDiagramExtent();
+    const RtRect e = m_view->Geometry().GetDiagramExtent();
     EXPECT_TRUE(text.endsWith(QStringLiteral("Diagram Extents in Diagram Units:\r\n    Top=%1\r\n    Left=%2\r\n"
                                              "    Bottom=%3\r\n    Right=%4\r\n")
                                   .arg(e.top)
@@ -206,7 +210,7 @@ TEST_F(DupsViewTest, StatisticsFigures)
     // An 8 x 11 inch page at 300 dpi without unprintable edges.
     EXPECT_TRUE(text.contains(QStringLiteral("Minimum Margins Supported by Printer:\r\n    Top = 0\"")));
     m_view->Options().scaling = 12550;
-    EXPECT_TRUE(m_view->StatisticsText().contains(QStringLiteral("Current Scaling = 125.5%\r\n")));
+    EXPECT_TRUE(m_view->BoxCommands().StatisticsText().contains(QStringLiteral("Current Scaling = 125.5%\r\n")));
 }
 
 // The cousins' diagram counts boxes per box and people once; the command
@@ -215,7 +219,7 @@ TEST_F(DupsViewTest, StatisticsCommandShowsCounts)
 {
     BuildCousins(false);
     ASSERT_EQ(ShownBoxesOf(Ind(9)), 2);
-    const CRelTreeView::DiagramStatistics s = m_view->CountStatistics();
+    const CRelTreeView::DiagramStatistics s = m_view->BoxCommands().CountStatistics();
     // The root couple 1 and 2 in boxes of their own, then one box per
     // marriage: 3 (with 5), 4 (with 7), 6 and 8 (each with the other) and
     // 9 under each of them.
@@ -246,7 +250,7 @@ TEST_F(DupsViewTest, ZoomSliderEditAndSteps)
 {
     Load(Pedigree(3));
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
-    m_view->SetZoomPercent(5000);
+    m_view->Geometry().SetZoomPercent(5000);
     CZoomSliderDlg dlg(m_view.get());
     EXPECT_EQ(dlg.Slider()->value(), 50);
     EXPECT_EQ(dlg.Edit()->text(), QStringLiteral("50"));
@@ -434,11 +438,11 @@ TEST_F(DupsViewTest, RouteAcrossSubTrees)
     ASSERT_NE(aunt, nullptr);
     CRtNode *root = main->rootBox;
     ASSERT_NE(root, nullptr);
-    const int id = m_view->AddRoute();
+    const int id = m_view->Paths().AddRoute();
     m_view->SelectBox(aunt, false);
     m_view->SelectBox(root, true);
     CUtMessageScript script;
-    ASSERT_TRUE(m_view->ConnectRouteBoxes(id));
+    ASSERT_TRUE(m_view->Paths().ConnectRouteBoxes(id));
     EXPECT_EQ(script.Count(), 0);
     EXPECT_TRUE(aunt->HasRoute(id));
     EXPECT_TRUE(root->HasRoute(id));

@@ -8,6 +8,7 @@
 #include "diagram/ui/diagramimagefile.h"
 #include "diagram/ui/emfwriter.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreepaint.h"
 
 #include "core/ui/messageservice.h"
 #include "viewfixture.h"
@@ -414,7 +415,7 @@ TEST_F(DiagramMetafileTest, MetafileOfTheDiagramAndOfOnePage)
 {
     RtExportRequest request;
     request.actualSize = true;
-    const QImage bitmap = m_view->RenderExportPicture(request);
+    const QImage bitmap = m_view->Painter().RenderExportPicture(request);
     ASSERT_FALSE(bitmap.isNull());
     const QByteArray emf = RtRenderMetafile(m_view.get(), request);
     const std::vector<EmfRec> records = EmfWalk(emf);

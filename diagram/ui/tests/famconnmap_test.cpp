@@ -4,6 +4,8 @@
 
 #include "diagram/ui/famconnmapdlg.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreepaths.h"
 #include "diagram/ui/rtroutelistbox.h"
 #include "diagram/ui/tests/sourceimages.h"
 #include "diagram/ui/tests/viewfixture.h"
@@ -187,7 +189,7 @@ TEST_F(FamConnMapTest, ListIsReversedAndMovesFollowIt)
 {
     Load(DiagramTest::Pedigree(2));
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
-    const int r1 = m_view->AddRoute(), r2 = m_view->AddRoute(), r3 = m_view->AddRoute();
+    const int r1 = m_view->Paths().AddRoute(), r2 = m_view->Paths().AddRoute(), r3 = m_view->Paths().AddRoute();
     CFamConnMapDlg *mapper = Open();
     ASSERT_TRUE(mapper);
     EXPECT_EQ(ListedIds(mapper), (std::vector<int>{r3, r2, r1}));
@@ -223,7 +225,7 @@ TEST_F(FamConnMapTest, ChecksFollowTheSelectedBoxes)
 {
     Load(DiagramTest::Pedigree(2));
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
-    const int id = m_view->AddRoute();
+    const int id = m_view->Paths().AddRoute();
     CFamConnMapDlg *mapper = Open();
     ASSERT_TRUE(mapper);
     CRtNode *father = BoxOf(2);
@@ -244,7 +246,7 @@ TEST_F(FamConnMapTest, ChecksFollowTheSelectedBoxes)
     mapper->RefreshChecks();
     EXPECT_EQ(mapper->RouteList()->GetCheck(0), 1);
 
-    m_view->ClearSelection();
+    m_view->Selection().ClearSelection();
     CUtMessageScript script;
     mapper->RouteList()->SetCheck(0, 1);
     mapper->OnCheckChanged(0);
@@ -293,7 +295,7 @@ TEST_F(FamConnMapTest, NewRouteColoursFromThePalette)
     Load(DiagramTest::Pedigree(2));
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
     for (int i = 0; i < 5; ++i)
-        m_view->AddRoute();
+        m_view->Paths().AddRoute();
     CFamConnMapDlg *mapper = Open();
     ASSERT_TRUE(mapper);
     mapper->runRouteDialog = [](CFamConnRouteDlg &dlg) {
@@ -321,11 +323,11 @@ TEST_F(FamConnMapTest, ConnectTwoBoxesMarksTheWayBetween)
 {
     Load(ThreeGenerations());
     ASSERT_TRUE(m_view->BuildDiagramFromRootCouple(Ind(1)->GetNextSpouseFamily(), true, kKindDescendants));
-    const int id = m_view->AddRoute();
+    const int id = m_view->Paths().AddRoute();
     {
         CUtMessageScript script;
         m_view->SelectBox(BoxOf(1), false);
-        EXPECT_FALSE(m_view->ConnectRouteBoxes(id));
+        EXPECT_FALSE(m_view->Paths().ConnectRouteBoxes(id));
         ASSERT_EQ(script.Count(), 1);
         EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("You must select two boxes in the same tree")));
     }
@@ -334,7 +336,7 @@ TEST_F(FamConnMapTest, ConnectTwoBoxesMarksTheWayBetween)
     ASSERT_TRUE(top && bottom && BoxOf(6) && BoxOf(3));
     m_view->SelectBox(top, false);
     m_view->SelectBox(bottom, true);
-    ASSERT_TRUE(m_view->ConnectRouteBoxes(id));
+    ASSERT_TRUE(m_view->Paths().ConnectRouteBoxes(id));
     for (int p : {1, 3, 6, 8})
         EXPECT_TRUE(BoxOf(p)->HasRoute(id)) << p;
     EXPECT_FALSE(BoxOf(4)->HasRoute(id)) << "the other child is off the way";
@@ -344,7 +346,7 @@ TEST_F(FamConnMapTest, ConnectTwoBoxesMarksTheWayBetween)
     m_view->SelectBox(BoxOf(3), true);
     {
         CUtMessageScript script({kIdNo});
-        ASSERT_TRUE(m_view->ConnectRouteBoxes(id));
+        ASSERT_TRUE(m_view->Paths().ConnectRouteBoxes(id));
         ASSERT_EQ(script.Count(), 1);
         EXPECT_EQ(script.Texts()[0], QStringLiteral("Replace existing route?"));
     }
@@ -353,12 +355,12 @@ TEST_F(FamConnMapTest, ConnectTwoBoxesMarksTheWayBetween)
     // Yes replaces; Cancel changes nothing.
     {
         CUtMessageScript script({kIdCancel});
-        EXPECT_FALSE(m_view->ConnectRouteBoxes(id));
+        EXPECT_FALSE(m_view->Paths().ConnectRouteBoxes(id));
     }
     EXPECT_TRUE(BoxOf(8)->HasRoute(id));
     {
         CUtMessageScript script({kIdYes});
-        ASSERT_TRUE(m_view->ConnectRouteBoxes(id));
+        ASSERT_TRUE(m_view->Paths().ConnectRouteBoxes(id));
     }
     EXPECT_FALSE(BoxOf(8)->HasRoute(id));
     EXPECT_TRUE(BoxOf(4)->HasRoute(id) && BoxOf(3)->HasRoute(id));

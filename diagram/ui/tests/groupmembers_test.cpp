@@ -5,6 +5,8 @@
 // members that may not be selected by themselves stay with their group.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreegeometry.h"
 #include "diagram/ui/reltreedragstate.h"
 #include "diagram/ui/tests/viewfixture.h"
 
@@ -34,7 +36,7 @@ protected:
     {
         MakeView(QSize(900, 700), QSize(1000, 1500));
         m_view->BuildEmptyDiagram();
-        m_view->SetZoomPercent(10000);
+        m_view->Geometry().SetZoomPercent(10000);
         // A fan-like group: the top and the bottom segment of one circle
         // (texts along segments), a rectangle beside them, and a nested
         // group holding the left segment.
@@ -47,7 +49,7 @@ protected:
         auto inner = std::make_unique<CRtItemGroup>();
         m_left = static_cast<CRtItemTextPie *>(inner->AppendChild(Segment(3150, 2250)));
         m_inner = group->AppendChild(std::move(inner));
-        m_group = static_cast<CRtItemGroup *>(m_view->AddItem(std::move(group)));
+        m_group = static_cast<CRtItemGroup *>(m_view->Selection().AddItem(std::move(group)));
         m_view->SetEdited(false);
     }
 
@@ -112,13 +114,13 @@ TEST_F(GroupMembersTest, HitTestNamesTheMemberHit)
     for (const Case &c : cases) {
         CRtHitInfo hit;
         CRtLayer *layer = nullptr, *member = nullptr;
-        EXPECT_EQ(m_view->HitTest(hit, At(c.at), &layer, &member), 4) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(m_view->Selection().HitTest(hit, At(c.at), &layer, &member), 4) << c.at.x() << "," << c.at.y();
         EXPECT_EQ(layer, m_group);
         EXPECT_EQ(member, c.member) << c.at.x() << "," << c.at.y();
     }
     CRtHitInfo hit;
     CRtLayer *layer = m_group, *member = m_top;
-    EXPECT_EQ(m_view->HitTest(hit, At(QPoint(2000, 2000)), &layer, &member), 0);
+    EXPECT_EQ(m_view->Selection().HitTest(hit, At(QPoint(2000, 2000)), &layer, &member), 0);
     EXPECT_EQ(layer, nullptr);
     EXPECT_EQ(member, nullptr);
 }
@@ -131,14 +133,14 @@ TEST_F(GroupMembersTest, ClickOnSelectedGroupPicksOutTheSegment)
     Click(QPoint(0, 300));
     EXPECT_TRUE(m_group->IsSelected());
     EXPECT_TRUE(Picked().empty()) << "the first click selects the group only";
-    EXPECT_EQ(m_view->FormatTargets(), std::vector<CRtLayer *>{m_group});
+    EXPECT_EQ(m_view->Selection().FormatTargets(), std::vector<CRtLayer *>{m_group});
     EXPECT_EQ(GreyCorners(*m_top), 0);
 
     Click(QPoint(0, 300));
     EXPECT_TRUE(m_group->IsSelected());
     EXPECT_EQ(Picked(), std::vector<CRtLayer *>{m_top});
-    EXPECT_EQ(m_view->FormatTargets(), std::vector<CRtLayer *>{m_top});
-    EXPECT_EQ(m_view->SelectedItems(), std::vector<CRtLayer *>{m_group}) << "the group stays the selected item";
+    EXPECT_EQ(m_view->Selection().FormatTargets(), std::vector<CRtLayer *>{m_top});
+    EXPECT_EQ(m_view->Selection().SelectedItems(), std::vector<CRtLayer *>{m_group}) << "the group stays the selected item";
     EXPECT_EQ(GreyCorners(*m_top), 4) << "the picked segment shows its text band";
     EXPECT_EQ(GreyCorners(*m_bottom), 0);
 
@@ -149,12 +151,12 @@ TEST_F(GroupMembersTest, ClickOnSelectedGroupPicksOutTheSegment)
 
     Click(QPoint(-300, 0));
     EXPECT_EQ(Picked(), std::vector<CRtLayer *>{m_left}) << "a segment in a nested group";
-    EXPECT_EQ(m_view->FormatTargets(), std::vector<CRtLayer *>{m_left});
+    EXPECT_EQ(m_view->Selection().FormatTargets(), std::vector<CRtLayer *>{m_left});
 
     Click(QPoint(600, 0));
     EXPECT_TRUE(Picked().empty()) << "a rectangle is not selected by itself";
     EXPECT_TRUE(m_group->IsSelected());
-    EXPECT_EQ(m_view->FormatTargets(), std::vector<CRtLayer *>{m_group});
+    EXPECT_EQ(m_view->Selection().FormatTargets(), std::vector<CRtLayer *>{m_group});
 
     Click(QPoint(0, 300));
     Click(QPoint(2000, 2000));

@@ -2,6 +2,11 @@
 // indirect relatives) and the relationship columns beside a diagram.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreebuild.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreepaint.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreecommands.h"
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "core/ui/messageservice.h"
@@ -123,7 +128,7 @@ TEST_F(MultiTreeViewTest, Everyone_DescendantTreesOfTheProgenitors)
             EXPECT_TRUE(found) << person;
         }
     };
-    ASSERT_TRUE(m_view->CollectProgenitors());
+    ASSERT_TRUE(m_view->Builder().CollectProgenitors());
     EXPECT_EQ(m_view->Options().contents, kKindDescendants);
     EXPECT_EQ(m_view->Options().special, 1);
     {
@@ -258,7 +263,7 @@ TEST_F(MultiTreeViewTest, LinkedTrees_RemovedTreeStaysOutAfterRefresh)
         if (CRtLinkedTree::KeyOfGroup(*g) == RtLinkedKey{false, 2})
             wifeTree = g;
     ASSERT_NE(wifeTree, nullptr);
-    ASSERT_TRUE(m_view->UnlinkLayer(const_cast<CRtTreeGroup *>(wifeTree)));
+    ASSERT_TRUE(m_view->BoxCommands().UnlinkLayer(const_cast<CRtTreeGroup *>(wifeTree)));
     const RtRect main = m_view->MainTree()->GetRect();
     const int otherTop = Groups().back()->GetRect().top;
     {
@@ -329,18 +334,18 @@ TEST_F(MultiTreeViewTest, RelationshipColumns_BothSides)
     ASSERT_EQ(columns.rows.size(), 3u);
     EXPECT_EQ(columns.rows.front().text, QStringLiteral("grandparents"));
     const RtRect trees = m_view->MainTree()->GetRect();
-    const RtRect all = m_view->GetDiagramExtent(false, true);
+    const RtRect all = m_view->Geometry().GetDiagramExtent(false, true);
     const int gap = m_view->Options().Dim(kDimRelTextGap);
     EXPECT_EQ(all.left, trees.left - gap - columns.labelWidth);
     EXPECT_EQ(all.right, trees.right + gap + columns.labelWidth);
 
     // Drawn: the left column holds dark pixels.
-    m_view->ZoomToRect(all);
+    m_view->Geometry().ZoomToRect(all);
     QImage image(m_view->ClientSize(), QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter p(&image);
-        m_view->RenderScreen(p, image.rect(), false);
+        m_view->Painter().RenderScreen(p, image.rect(), false);
     }
     const QPointF a = m_view->LogicalToClient(QPointF(columns.left.left, all.top));
     const QPointF b = m_view->LogicalToClient(QPointF(columns.left.right, all.bottom));
@@ -355,7 +360,7 @@ TEST_F(MultiTreeViewTest, RelationshipColumns_BothSides)
     m_view->Options().relationshipDescriptions = 3;
     m_view->RelayoutTrees();
     EXPECT_FALSE(m_view->RelColumns().IsShown());
-    EXPECT_EQ(m_view->GetDiagramExtent(false, true).left, trees.left);
+    EXPECT_EQ(m_view->Geometry().GetDiagramExtent(false, true).left, trees.left);
 }
 
 // Generations across (left to right): the columns stand above and below the
@@ -368,13 +373,13 @@ TEST_F(MultiTreeViewTest, RelationshipColumns_TurnedWithTheDiagram)
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
     const CRtRelColumns &columns = m_view->RelColumns();
     ASSERT_TRUE(columns.IsShown());
-    const RtRect all = m_view->GetDiagramExtent(false, true);
-    m_view->ZoomToRect(all);
+    const RtRect all = m_view->Geometry().GetDiagramExtent(false, true);
+    m_view->Geometry().ZoomToRect(all);
     QImage image(m_view->ClientSize(), QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter p(&image);
-        m_view->RenderScreen(p, image.rect(), false);
+        m_view->Painter().RenderScreen(p, image.rect(), false);
     }
     const RtRect cell = m_view->MainTree()->orientation.ToDrawing(columns.left);
     const QRect column = QRectF(m_view->LogicalToClient(QPointF(cell.left, cell.top)),
@@ -441,7 +446,7 @@ TEST_F(MultiTreeViewTest, DnaLines_HideThoseWhoCannotShare)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
-        ASSERT_TRUE(m_view->BuildDnaDiagram(c.line, Ind(c.start)));
+        ASSERT_TRUE(m_view->Builder().BuildDnaDiagram(c.line, Ind(c.start)));
         EXPECT_EQ(m_view->DnaLine(), c.line);
         EXPECT_EQ(m_view->ShortTitle(), QString::fromLatin1(c.title));
         const CRtTreeGroup *group = m_view->MainTree();
@@ -484,7 +489,7 @@ TEST_F(MultiTreeViewTest, DnaLines_HideThoseWhoCannotShare)
         check();
         const CRtNode *box = m_view->MainTree()->FindBox(Ind(c.asked));
         ASSERT_NE(box, nullptr);
-        const RtRect r = CRelTreeView::DrawnRect(*box);
+        const RtRect r = CRelTreeSelection::DrawnRect(*box);
         const QPoint centre = m_view->LogicalToClient(QPointF((r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0))
                                   .toPoint();
         EXPECT_TRUE(m_view->viewport()->rect().contains(centre)) << "the box asked for is out of sight";
@@ -494,13 +499,13 @@ TEST_F(MultiTreeViewTest, DnaLines_HideThoseWhoCannotShare)
     }
     // The autosomal line from a grandson: his aunt's husband is no blood
     // relative, his cousins are; titled with the starting person.
-    ASSERT_TRUE(m_view->BuildDnaDiagram(4, Ind(6)));
+    ASSERT_TRUE(m_view->Builder().BuildDnaDiagram(4, Ind(6)));
     EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Shared Autosomal DNA with ") + Ind(6)->GetPreferredName(300));
     EXPECT_NE(m_view->MainTree()->FindBox(Ind(9)), nullptr);
     EXPECT_NE(m_view->MainTree()->FindBox(Ind(10)), nullptr);
     // The X chromosome of a grandson comes from his mother alone: his
     // father's side is hidden, his mother and his sister stay.
-    ASSERT_TRUE(m_view->BuildDnaDiagram(3, Ind(6)));
+    ASSERT_TRUE(m_view->Builder().BuildDnaDiagram(3, Ind(6)));
     EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Overlapping X Chromosome with ") + Ind(6)->GetPreferredName(300));
     for (int p : {5, 7})
         EXPECT_NE(m_view->MainTree()->FindBox(Ind(p)), nullptr) << p << " is hidden";

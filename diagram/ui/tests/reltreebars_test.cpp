@@ -5,6 +5,9 @@
 // from the box menu puts a sub-tree's bar back.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreedrag.h"
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "core/startup.h"
@@ -29,7 +32,7 @@ protected:
     void SetUp() override
     {
         MakeView(QSize(900, 700), QSize(1000, 1500));
-        m_view->SetZoomPercent(10000);
+        m_view->Geometry().SetZoomPercent(10000);
         Load(UncleFamily());
     }
 
@@ -99,14 +102,14 @@ TEST_F(RelTreeBarsTest, TreeBarsAreHitAndDraggedInEveryOrientation)
 
         CRtHitInfo hit;
         QPoint at = BarPoint(*sub);
-        ASSERT_EQ(m_view->HitTest(hit, at), kHitSubTreeBar);
+        ASSERT_EQ(m_view->Selection().HitTest(hit, at), kHitSubTreeBar);
         EXPECT_EQ(hit.tree, sub);
         EXPECT_EQ(hit.box, nullptr);
         m_view->SetMoveMode(CRelTreeView::kMoveOff);
-        EXPECT_EQ(m_view->HitTest(hit, at), 0) << "bars only in box-and-bar moving";
+        EXPECT_EQ(m_view->Selection().HitTest(hit, at), 0) << "bars only in box-and-bar moving";
         m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
         at = BarPoint(*main);
-        ASSERT_EQ(m_view->HitTest(hit, at), kHitTreeBar);
+        ASSERT_EQ(m_view->Selection().HitTest(hit, at), kHitTreeBar);
         EXPECT_EQ(hit.tree, main);
 
         // Markers over both bars: yellow over the tree's bar up to its
@@ -129,7 +132,7 @@ TEST_F(RelTreeBarsTest, TreeBarsAreHitAndDraggedInEveryOrientation)
         EXPECT_TRUE(m_view->IsEdited());
         // The moved bar is still under the mouse where it was dropped.
         at = BarPoint(*sub);
-        EXPECT_EQ(m_view->HitTest(hit, at), kHitSubTreeBar);
+        EXPECT_EQ(m_view->Selection().HitTest(hit, at), kHitSubTreeBar);
 
         // Dragged down past the row it stops at the row's band top.
         Drag(at, -5000);
@@ -154,7 +157,7 @@ TEST_F(RelTreeBarsTest, MovedTreeBarOffersToReattachWithinTheRow)
     Drag(BarPoint(*sub), 30);
     ASSERT_GT(sub->parentsOffsetY, 20);
     const int moved = sub->parentsOffsetY;
-    m_view->SetMoveWithinRow(true);
+    m_view->Drag().SetMoveWithinRow(true);
     for (int answer : {kIdCancel, kIdOk}) {
         SCOPED_TRACE(answer);
         CUtMessageScript script({answer});
@@ -202,22 +205,22 @@ TEST_F(RelTreeBarsTest, ResetBlueAncestorBarsFromTheBoxMenu)
     QString text;
     CRtNode *root = main->rootBox;
     ASSERT_NE(root, nullptr);
-    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, m_view->BoxCentreClient(*root));
-    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, m_view->BoxCentreClient(*root));
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, m_view->Selection().BoxCentreClient(*root));
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, m_view->Selection().BoxCentreClient(*root));
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(reset, nullptr) << "the root heads no sub-tree";
     m_view->OnUpdateBoxCommand(CommandId::DiagramResetAncestorBars, &enabled, &checked, &text);
     EXPECT_FALSE(enabled);
 
-    m_view->SelectBox(father, true, true, true, false);
+    m_view->Selection().SelectBox(father, true, true, true, false);
     m_view->OnUpdateBoxCommand(CommandId::DiagramResetAncestorBars, &enabled, &checked, &text);
     EXPECT_TRUE(enabled);
     m_view->SetEdited(false);
     trigger = true;
     const QSize c = m_view->ClientSize();
-    const RtRect r = CRelTreeView::DrawnRect(*father);
+    const RtRect r = CRelTreeSelection::DrawnRect(*father);
     m_view->ScrollPointTo(r.CentreX(), r.bottom + r.Height() / 2, c.width() / 2, c.height() / 2, true);
-    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, m_view->BoxCentreClient(*father));
+    QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, m_view->Selection().BoxCentreClient(*father));
     ASSERT_NE(reset, nullptr);
     EXPECT_EQ(shown.value(0), QStringLiteral("Reset Blue Ancestor Bar(s)"));
     EXPECT_EQ(sub->parentsOffsetY, 0);
@@ -248,7 +251,7 @@ TEST_F(RelTreeBarsTest, TreeBarSpansTheParentsLines)
         for (int px : {fx, mx}) {
             CRtHitInfo hit;
             const QPoint at = Client(QPoint(rx + (px - rx) * 3 / 4, bar.y));
-            EXPECT_EQ(m_view->HitTest(hit, at), kHitTreeBar);
+            EXPECT_EQ(m_view->Selection().HitTest(hit, at), kHitTreeBar);
             EXPECT_EQ(hit.tree, main);
         }
     }

@@ -4,6 +4,8 @@
 // move after the threshold by the mouse's own step).
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreegeometry.h"
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "diagram/engine/rtitems.h"
@@ -23,7 +25,7 @@ protected:
     void SetUp() override
     {
         MakeView(QSize(900, 700), QSize(1000, 1500));
-        m_view->SetZoomPercent(10000);
+        m_view->Geometry().SetZoomPercent(10000);
     }
     QWidget *Port() const { return m_view->viewport(); }
     QPoint Offset(QPoint client, int dx, int dy) const
@@ -46,7 +48,7 @@ protected:
         r->rect.top = top;
         r->rect.right = right;
         r->rect.bottom = bottom;
-        m_view->AddItem(std::move(item));
+        m_view->Selection().AddItem(std::move(item));
         return r;
     }
     QPoint CentreOf(const CRtLayerRect *r) const
@@ -57,7 +59,7 @@ protected:
     std::pair<CRtLayerRect *, CRtLayerRect *> SelectedPairOneLocked()
     {
         m_view->BuildEmptyDiagram();
-        m_view->SetZoomPercent(10000);
+        m_view->Geometry().SetZoomPercent(10000);
         CRtLayerRect *a = AddRect(-300, 200, -100, 0);
         CRtLayerRect *b = AddRect(100, 200, 300, 0);
         QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, CentreOf(a));
@@ -100,7 +102,7 @@ TEST_F(RelTreeDragKindsTest, AHandleOfALockedItemOffersToUnlock)
     const RtRect before = a->rect;
     const QPoint handle = m_view->LogicalToClient(QPointF(a->rect.right, a->rect.bottom + a->rect.Height() / 2)).toPoint();
     CRtHitInfo hit;
-    ASSERT_EQ(m_view->HitTest(hit, handle), 7);
+    ASSERT_EQ(m_view->Selection().HitTest(hit, handle), 7);
     for (const int answer : {kIdCancel, kIdOk}) {
         CUtMessageScript script({answer});
         Drag(handle, {Offset(handle, 20, 0), Offset(handle, 60, 0)});
@@ -124,14 +126,14 @@ TEST_F(RelTreeDragKindsTest, TreeMovingModeDragsTheWholeTree)
     CRtNode *root = m_view->MainTree()->FindBox(Ind(1));
     CRtNode *father = m_view->MainTree()->FindBox(Ind(2));
     ASSERT_TRUE(root && father);
-    const RtRect r0 = CRelTreeView::DrawnRect(*root), f0 = CRelTreeView::DrawnRect(*father);
+    const RtRect r0 = CRelTreeSelection::DrawnRect(*root), f0 = CRelTreeSelection::DrawnRect(*father);
     const QSize c = m_view->ClientSize();
     m_view->ScrollPointTo(r0.CentreX(), r0.bottom + r0.Height() / 2, c.width() / 2, c.height() / 2, true);
-    const QPoint at = m_view->BoxCentreClient(*root);
+    const QPoint at = m_view->Selection().BoxCentreClient(*root);
     // Within the threshold nothing moves; past it the tree follows the mouse.
     Drag(at, {Offset(at, 3, 0)});
-    EXPECT_EQ(CRelTreeView::DrawnRect(*root).left, r0.left);
+    EXPECT_EQ(CRelTreeSelection::DrawnRect(*root).left, r0.left);
     Drag(at, {Offset(at, 40, 0), Offset(at, 150, 0)});
-    EXPECT_NEAR(CRelTreeView::DrawnRect(*root).left, r0.left + 150, 4);
-    EXPECT_NEAR(CRelTreeView::DrawnRect(*father).left, f0.left + 150, 4);
+    EXPECT_NEAR(CRelTreeSelection::DrawnRect(*root).left, r0.left + 150, 4);
+    EXPECT_NEAR(CRelTreeSelection::DrawnRect(*father).left, f0.left + 150, 4);
 }

@@ -4,6 +4,11 @@
 // (with the confirmations scripted), and the right button's menus.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreepaint.h"
+#include "diagram/ui/reltreeitemcmds.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreecommands.h"
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "diagram/engine/rthelpers.h"
@@ -52,7 +57,7 @@ protected:
     {
         MakeView(QSize(900, 700), QSize(1000, 1500));
         m_view->BuildEmptyDiagram();
-        m_view->SetZoomPercent(10000);
+        m_view->Geometry().SetZoomPercent(10000);
         m_view->SetEdited(false);
     }
 
@@ -81,7 +86,7 @@ protected:
     {
         auto item = std::make_unique<CRtItemRect>();
         item->rect = RtRect{left, top, left + w, top - h};
-        return static_cast<CRtLayerRect *>(m_view->AddItem(std::move(item)));
+        return static_cast<CRtLayerRect *>(m_view->Selection().AddItem(std::move(item)));
     }
     std::vector<CRtLayer *> Layers() const
     {
@@ -92,7 +97,7 @@ protected:
     }
     void Select(std::initializer_list<CRtLayer *> items)
     {
-        m_view->ClearSelection();
+        m_view->Selection().ClearSelection();
         for (CRtLayer *l : items)
             l->SetSelected(true);
     }
@@ -280,9 +285,9 @@ TEST_F(RelTreeItemsTest, NewLinesTakeTheTemplateStyle)
     templ->lineColour = 0x0000ff;
     templ->lineStyle = 1;
     templ->SetTwoPoints(QPoint(-500, 500), QPoint(-400, 500));
-    m_view->AddItem(std::move(templ));
+    m_view->Selection().AddItem(std::move(templ));
     AddRect(0, 600);
-    EXPECT_EQ(m_view->FindLineStyleTemplate(), m_view->GetLayerAt(1));
+    EXPECT_EQ(m_view->ItemCommands().FindLineStyleTemplate(), m_view->GetLayerAt(1));
     Run(CommandId::DrawLine);
     Drag(At(QPoint(0, 0)), {At(QPoint(100, 0)), At(QPoint(200, -50))});
     auto *line = dynamic_cast<CRtItemLine *>(m_view->GetLayerAt(0));
@@ -368,11 +373,11 @@ TEST_F(RelTreeItemsTest, CanGroupRules)
     CRtLayer *x = AddRect(0, 0), *y = AddRect(10, 0);
     bool enabled = false, checked = false;
     Select({});
-    EXPECT_FALSE(m_view->CanGroup());
+    EXPECT_FALSE(m_view->ItemCommands().CanGroup());
     Select({x});
-    EXPECT_TRUE(m_view->CanGroup());
+    EXPECT_TRUE(m_view->ItemCommands().CanGroup());
     Select({x, y});
-    EXPECT_TRUE(m_view->CanGroup());
+    EXPECT_TRUE(m_view->ItemCommands().CanGroup());
     Run(CommandId::DiagramMenuPicture5);
     ASSERT_TRUE(m_view->OnUpdateItemCommand(CommandId::DiagramMenuPicture5, &enabled, &checked));
     EXPECT_FALSE(enabled) << "a single group alone";
@@ -402,7 +407,7 @@ TEST_F(RelTreeItemsTest, StackingOrder)
             Run(CommandId::DiagramMenuPicture1);
         }
         ASSERT_EQ(Layers(), (std::vector<CRtLayer *>{a, b, c, d, e}));
-        m_view->ClearSelection();
+        m_view->Selection().ClearSelection();
         for (CRtLayer *l : k.selected)
             l->SetSelected(true);
         m_view->SetEdited(false);
@@ -421,10 +426,10 @@ TEST_F(RelTreeItemsTest, SendToBackMovesTheTreeOfASelectedBox)
     CRtLayer *tree = m_view->GetLayerAt(0);
     CRtLayer *x = AddRect(0, 0), *y = AddRect(10, 0);
     ASSERT_EQ(Layers(), (std::vector<CRtLayer *>{y, x, tree}));
-    m_view->SelectBox(m_view->MainTree()->FindBox(Ind(3)), true, false, false, false);
+    m_view->Selection().SelectBox(m_view->MainTree()->FindBox(Ind(3)), true, false, false, false);
     y->SetSelected(true);
     int trees = 0;
-    EXPECT_EQ(m_view->CollectSelectedLayers(&trees), (std::vector<CRtLayer *>{y, tree}));
+    EXPECT_EQ(m_view->ItemCommands().CollectSelectedLayers(&trees), (std::vector<CRtLayer *>{y, tree}));
     EXPECT_EQ(trees, 1);
     EXPECT_FALSE(tree->IsSelected()) << "tree layers' flags are cleared again";
     Run(CommandId::DiagramMenuPicture2);
@@ -457,7 +462,7 @@ TEST_F(RelTreeItemsTest, RebuildKeepsTheDrawnItemsInTheirPlaces)
     EXPECT_EQ(m_view->MainTree(), newTree);
     EXPECT_EQ(after, (std::vector<CRtLayer *>{top, front, newTree, behind}));
     EXPECT_TRUE(front->IsSelected()) << "a selected item stays selected";
-    EXPECT_EQ(m_view->SelectedItems(), (std::vector<CRtLayer *>{front}));
+    EXPECT_EQ(m_view->Selection().SelectedItems(), (std::vector<CRtLayer *>{front}));
     EXPECT_EQ(front->GetRect().left, 10) << "items keep their places";
     EXPECT_FALSE(m_view->IsEdited()) << "a rebuild alone is no edit";
 }
@@ -497,12 +502,12 @@ TEST_F(RelTreeItemsTest, FormatSheetPutsTheTextPageLastForGroups)
 {
     auto text = std::make_unique<CRtItemText>();
     text->rect = RtRect{0, 200, 300, 0};
-    CRtLayer *alone = m_view->AddItem(std::move(text));
+    CRtLayer *alone = m_view->Selection().AddItem(std::move(text));
     auto group = std::make_unique<CRtItemGroup>();
     auto member = CRtLayer::CreateLayer(kLayerRect);
     static_cast<CRtLayerRect *>(member.get())->rect = RtRect{400, 200, 600, 0};
     group->AppendChild(std::move(member));
-    CRtLayer *grouped = m_view->AddItem(std::move(group));
+    CRtLayer *grouped = m_view->Selection().AddItem(std::move(group));
     for (const bool withGroup : {false, true}) {
         SCOPED_TRACE(withGroup ? "with a group" : "text alone");
         if (withGroup)
@@ -558,14 +563,14 @@ TEST_F(RelTreeItemsTest, PasteTwiceMovesThirtyUnitsEach)
 
     // Two items, the second cut short; a block of another kind of data.
     Select({x, first});
-    QByteArray block = m_view->CopyItemsBlock();
-    EXPECT_EQ(m_view->PasteItemsBlock(block.left(block.size() - 3)), 1);
+    QByteArray block = m_view->ItemCommands().CopyItemsBlock();
+    EXPECT_EQ(m_view->ItemCommands().PasteItemsBlock(block.left(block.size() - 3)), 1);
     QByteArray wrongMagic = block;
     wrongMagic[0] = 0;
-    EXPECT_EQ(m_view->PasteItemsBlock(wrongMagic), 0);
+    EXPECT_EQ(m_view->ItemCommands().PasteItemsBlock(wrongMagic), 0);
     QByteArray unknownKind = block;
     unknownKind[12] = 99;
-    EXPECT_EQ(m_view->PasteItemsBlock(unknownKind), 0);
+    EXPECT_EQ(m_view->ItemCommands().PasteItemsBlock(unknownKind), 0);
 }
 
 // Delete with only items selected asks once and deletes the selected items.
@@ -607,7 +612,7 @@ TEST_F(RelTreeItemsTest, DeleteKeyRunsTheDeleteCommand)
     };
     {
         CUtMessageScript script({kIdOk});
-        m_view->ClearSelection();
+        m_view->Selection().ClearSelection();
         press(Qt::NoModifier);
         EXPECT_EQ(script.Count(), 0) << "nothing selected: nothing asked";
         Select({x});
@@ -619,8 +624,8 @@ TEST_F(RelTreeItemsTest, DeleteKeyRunsTheDeleteCommand)
     }
     const std::vector<CRtLayer *> layers = Layers();
     EXPECT_EQ(std::count(layers.begin(), layers.end(), x), 0) << "the item went";
-    m_view->ClearSelection();
-    m_view->SelectBox(m_view->MainTree()->FindBox(Ind(3)), true, false, false, false);
+    m_view->Selection().ClearSelection();
+    m_view->Selection().SelectBox(m_view->MainTree()->FindBox(Ind(3)), true, false, false, false);
     press(Qt::NoModifier);
     EXPECT_EQ(asked, 1) << "boxes ask which kind of deletion";
     EXPECT_NE(m_view->MainTree(), nullptr) << "Cancel deletes nothing";
@@ -633,8 +638,8 @@ TEST_F(RelTreeItemsTest, DeleteTreeOfSelectedBoxes)
     Load(ItemsFamily());
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
     CRtLayer *x = AddRect(0, 0);
-    m_view->SelectBox(m_view->MainTree()->FindBox(Ind(3)), true, false, false, false);
-    m_view->SelectBox(m_view->MainTree()->FindBox(Ind(4)), false, false, false, false);
+    m_view->Selection().SelectBox(m_view->MainTree()->FindBox(Ind(3)), true, false, false, false);
+    m_view->Selection().SelectBox(m_view->MainTree()->FindBox(Ind(4)), false, false, false, false);
     m_view->askDeleteType = [](QWidget *) { return 0; };
     CUtMessageScript script({kIdOk});
     Run(CommandId::EditDelete);
@@ -655,8 +660,8 @@ TEST_F(RelTreeItemsTest, DeleteRecordsOnceEach)
     CRtNode *son = m_view->MainTree()->FindBox(Ind(3));
     CRtNode *daughter = m_view->MainTree()->FindBox(Ind(4));
     ASSERT_TRUE(son && daughter);
-    m_view->SelectBox(son, true, false, false, false);
-    m_view->SelectBox(daughter, false, false, false, false);
+    m_view->Selection().SelectBox(son, true, false, false, false);
+    m_view->Selection().SelectBox(daughter, false, false, false, false);
     m_view->askDeleteType = [](QWidget *) { return 1; };
     int asked = -1;
     m_view->askDeleteRecords = [&](QWidget *, int n) {
@@ -740,7 +745,7 @@ TEST_F(RelTreeItemsTest, ContextMenusFollowTheHit)
     inner->AppendChild(std::move(text));
     auto outer = std::make_unique<CRtItemGroup>();
     outer->AppendChild(std::move(inner));
-    m_view->AddItem(std::move(outer));
+    m_view->Selection().AddItem(std::move(outer));
     QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(-500, 150)));
     EXPECT_TRUE(shown.contains(QStringLiteral("Refresh"))) << "a text box inside a nested group";
 
@@ -751,10 +756,10 @@ TEST_F(RelTreeItemsTest, ContextMenusFollowTheHit)
     EXPECT_EQ(menus, before) << "a size handle opens no menu";
 
     // The reduced menu of a book's chart-page selection.
-    m_view->SetPrintCopy(true);
+    m_view->ItemCommands().SetPrintCopy(true);
     QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(2000, 2000)));
     EXPECT_EQ(shown, (QStringList{"Sundry Colours...", "Diagram Options..."}));
-    m_view->SetPrintCopy(false);
+    m_view->ItemCommands().SetPrintCopy(false);
 
     // Boxes: an unselected box is selected alone; marks decide "Mark".
     Load(ItemsFamily());
@@ -762,10 +767,10 @@ TEST_F(RelTreeItemsTest, ContextMenusFollowTheHit)
     CRtNode *son = m_view->MainTree()->FindBox(Ind(3));
     CRtNode *daughter = m_view->MainTree()->FindBox(Ind(4));
     const auto centre = [&](CRtNode *box) {
-        const RtRect r = CRelTreeView::DrawnRect(*box);
+        const RtRect r = CRelTreeSelection::DrawnRect(*box);
         const QSize c = m_view->ClientSize();
         m_view->ScrollPointTo(r.CentreX(), r.bottom + r.Height() / 2, c.width() / 2, c.height() / 2, true);
-        return m_view->BoxCentreClient(*box);
+        return m_view->Selection().BoxCentreClient(*box);
     };
     QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, centre(son));
     ASSERT_EQ(m_view->SelectedBoxes(), (std::vector<CRtNode *>{son}));
@@ -786,7 +791,7 @@ TEST_F(RelTreeItemsTest, ContextMenusFollowTheHit)
         EXPECT_FALSE(mark->isChecked());
         mark->trigger();
     };
-    m_view->SelectBox(daughter, false, false, false, false);
+    m_view->Selection().SelectBox(daughter, false, false, false, false);
     QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, centre(son));
     EXPECT_EQ(m_view->SelectedBoxes().size(), 2u) << "a selected box keeps the selection";
     EXPECT_TRUE((son->flags & kBoxMarked) && (daughter->flags & kBoxMarked)) << "Mark marks every box";
@@ -849,10 +854,10 @@ TEST_F(RelTreeItemsTest, ContextMenuRowsInOrder)
     CRtNode *son = m_view->MainTree()->FindBox(Ind(3));
     ASSERT_NE(son, nullptr);
     const auto centre = [&](CRtNode *box) {
-        const RtRect r = CRelTreeView::DrawnRect(*box);
+        const RtRect r = CRelTreeSelection::DrawnRect(*box);
         const QSize c = m_view->ClientSize();
         m_view->ScrollPointTo(r.CentreX(), r.bottom + r.Height() / 2, c.width() / 2, c.height() / 2, true);
-        return m_view->BoxCentreClient(*box);
+        return m_view->Selection().BoxCentreClient(*box);
     };
     const QStringList boxRows{"Autosize Box", "Align With Others in Same Row", "Box Size Affects Row Size",
                               "Attach to Row", "Keep Near Parents", "-", "Expand Branch (one level)",
@@ -865,7 +870,7 @@ TEST_F(RelTreeItemsTest, ContextMenuRowsInOrder)
     // Moving branches puts Reset Branch Moves first; shown hidden boxes
     // make Hide read "Hidden".
     m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
-    m_view->SetShowHiddenBoxes(true);
+    m_view->BoxCommands().SetShowHiddenBoxes(true);
     QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, centre(son));
     QStringList expected = QStringList{"Reset Branch Moves", "-"} + boxRows;
     expected[expected.indexOf(QStringLiteral("Hide"))] = QStringLiteral("Hidden");
@@ -896,10 +901,10 @@ TEST_F(RelTreeItemsTest, ItemPropertiesShowTheLinkedPerson)
     about->basePersonId = 3;
     auto group = std::make_unique<CRtItemGroup>();
     group->AppendChild(std::move(about));
-    m_view->AddItem(std::move(group));
+    m_view->Selection().AddItem(std::move(group));
     auto plain = std::make_unique<CRtItemText>();
     plain->rect = RtRect{1000, 200, 1300, 100};
-    m_view->AddItem(std::move(plain));
+    m_view->Selection().AddItem(std::move(plain));
 
     QTest::mouseClick(Port(), Qt::RightButton, Qt::NoModifier, At(QPoint(150, 150)));
     ASSERT_NE(opened, nullptr);
@@ -921,14 +926,14 @@ TEST_F(RelTreeItemsTest, PageDragSizesAndScale)
 {
     QPoint mouse(2 * 1200, -5000);
     int w = 0, h = 0;
-    CRelTreeView::ConstrainPageDrag(0, 0, &mouse, &w, &h, 2, 0, 2400, 3000);
+    CRelTreeItemCommands::ConstrainPageDrag(0, 0, &mouse, &w, &h, 2, 0, 2400, 3000);
     EXPECT_EQ(w, 1200);
     EXPECT_EQ(h, 1500);
     EXPECT_EQ(mouse.x(), 2400);
-    EXPECT_EQ(m_view->ScaleForPageSize(1200, 1500, 2400, 3000, 300, 300), 20000);
-    EXPECT_EQ(CRelTreeView::ScaleText(20000), QStringLiteral("Scale: 200%"));
-    EXPECT_EQ(CRelTreeView::ScaleText(12345), QStringLiteral("Scale: 123.45%"));
-    EXPECT_EQ(CRelTreeView::ScaleText(12340), QStringLiteral("Scale: 123.4%"));
+    EXPECT_EQ(m_view->ItemCommands().ScaleForPageSize(1200, 1500, 2400, 3000, 300, 300), 20000);
+    EXPECT_EQ(CRelTreeItemCommands::ScaleText(20000), QStringLiteral("Scale: 200%"));
+    EXPECT_EQ(CRelTreeItemCommands::ScaleText(12345), QStringLiteral("Scale: 123.45%"));
+    EXPECT_EQ(CRelTreeItemCommands::ScaleText(12340), QStringLiteral("Scale: 123.4%"));
 }
 
 // The Format sheet's Shape page: degrees to tenths (360 is 0, 45.56 is 455),
@@ -1035,8 +1040,8 @@ TEST_F(RelTreeItemsTest, RecordShownTwiceIsDeletedOnce)
                 boxes.push_back(n);
         });
     ASSERT_EQ(boxes.size(), 2u) << "the grandfather shows twice";
-    m_view->SelectBox(boxes[0], true, false, false, false);
-    m_view->SelectBox(boxes[1], false, false, false, false);
+    m_view->Selection().SelectBox(boxes[0], true, false, false, false);
+    m_view->Selection().SelectBox(boxes[1], false, false, false, false);
     const int before = CDataNode::GetRecordCount(0);
     m_view->askDeleteType = [](QWidget *) { return 1; };
     int asked = -1;
@@ -1058,13 +1063,13 @@ TEST_F(RelTreeItemsTest, RightDragOfAPageCornerRescales)
     Ged g = ItemsFamily();
     Load(g);
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
-    m_view->SetShowPageBoundaries(true, false);
-    m_view->SetZoomPercent(2500);
+    m_view->Geometry().SetShowPageBoundaries(true, false);
+    m_view->Geometry().SetZoomPercent(2500);
     int menus = 0;
     m_view->runContextMenu = [&](QMenu &, QPoint) { ++menus; };
     QPoint topLeft;
     int rows = 0, cols = 0;
-    m_view->GetPageGrid(&topLeft, &rows, &cols);
+    m_view->Geometry().GetPageGrid(&topLeft, &rows, &cols);
     const int w = m_view->PageLogWidth();
     const int scale = m_view->Options().scaling;
     const QPoint corner = At(topLeft + QPoint(w, 0));
@@ -1085,10 +1090,10 @@ TEST_F(RelTreeItemsTest, RightDragOfAPageCornerRescales)
     QTest::mouseMove(Port(), twice);
     QTest::mouseRelease(Port(), Qt::RightButton, Qt::NoModifier, twice);
     EXPECT_EQ(menus, 0);
-    const RtPrintableArea &area = m_view->Printable();
+    const RtPrintableArea &area = m_view->Geometry().Printable();
     const int pageH = (area.height * 2 * w + area.width / 2) / area.width;
     EXPECT_NEAR(m_view->Options().scaling,
-                m_view->ScaleForPageSize(2 * w, pageH, area.width, area.height, 300, 300), scale / 100)
+                m_view->ItemCommands().ScaleForPageSize(2 * w, pageH, area.width, area.height, 300, 300), scale / 100)
         << "the mouse lands on a pixel, a few units off the corner";
     EXPECT_NEAR(m_view->Options().scaling, scale / 2, scale / 50);
     EXPECT_EQ(m_view->Options().pageXOrigin, topLeft.x());
@@ -1113,7 +1118,7 @@ TEST_F(RelTreeItemsTest, TextBoxShowsTheDiagramRootsData)
     auto made = std::make_unique<CRtItemText>();
     made->rect = RtRect{0, 200, 600, 0};
     made->SetText(QStringLiteral("<%INDI.NAME%>"));
-    auto *text = static_cast<CRtItemText *>(m_view->AddItem(std::move(made)));
+    auto *text = static_cast<CRtItemText *>(m_view->Selection().AddItem(std::move(made)));
     m_view->viewport()->grab();
     EXPECT_TRUE(text->ExpandedText().contains(QStringLiteral("N3"))) << text->ExpandedText().toStdString();
     // A base person of its own wins.
@@ -1206,7 +1211,7 @@ TEST_F(RelTreeItemsTest, HandlesShowOverItemsInFrontAndNeverInPictures)
     RtExportRequest request;
     request.actualSize = true;
     request.background = false;
-    const QImage picture = m_view->RenderExportPicture(request);
+    const QImage picture = m_view->Painter().RenderExportPicture(request);
     ASSERT_FALSE(picture.isNull());
     EXPECT_GT(count(picture, red), 0);
     EXPECT_EQ(count(picture, green), 0) << "no rotation handle in the picture";
@@ -1224,7 +1229,7 @@ TEST_F(RelTreeItemsTest, DeleteKeyDeletesTheSelection)
     CRtLayer *gone = AddRect(300, 0);
     m_view->setFocus();
     {
-        m_view->ClearSelection();
+        m_view->Selection().ClearSelection();
         CUtMessageScript script({kIdOk});
         QTest::keyClick(m_view.get(), Qt::Key_Delete);
         EXPECT_EQ(script.Count(), 0);

@@ -4,6 +4,9 @@
 // after each add and undo), and the keys the view handles itself.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreedrag.h"
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "diagram/engine/rthelpers.h"
@@ -32,7 +35,7 @@ protected:
     void SetUp() override
     {
         MakeView(QSize(900, 700), QSize(1000, 1500));
-        m_view->SetZoomPercent(10000);
+        m_view->Geometry().SetZoomPercent(10000);
     }
 
     void StartUndo()
@@ -47,10 +50,10 @@ protected:
     // The box's centre on the screen, the box scrolled into the middle first.
     QPoint Centre(CRtNode *box)
     {
-        const RtRect r = CRelTreeView::DrawnRect(*box);
+        const RtRect r = CRelTreeSelection::DrawnRect(*box);
         const QSize c = m_view->ClientSize();
         m_view->ScrollPointTo(r.CentreX(), r.bottom + r.Height() / 2, c.width() / 2, c.height() / 2, true);
-        return m_view->BoxCentreClient(*box);
+        return m_view->Selection().BoxCentreClient(*box);
     }
     // A client point that many diagram units from another.
     QPoint Offset(QPoint client, int dx, int dy) const
@@ -97,19 +100,19 @@ TEST_F(RelTreeMouseTest, HitCodesFollowTheMovingMode)
     ASSERT_NE(son, nullptr);
     const QPoint c = Centre(son);
     CRtHitInfo hit;
-    EXPECT_EQ(m_view->HitTest(hit, c), 1);
+    EXPECT_EQ(m_view->Selection().HitTest(hit, c), 1);
     EXPECT_EQ(hit.box, son);
-    EXPECT_EQ(m_view->HitTest(hit, QPoint(2, 2)), 0);
+    EXPECT_EQ(m_view->Selection().HitTest(hit, QPoint(2, 2)), 0);
 
-    m_view->SelectBox(son, true, true, true, false);
-    const RtRect r = CRelTreeView::DrawnRect(*son);
+    m_view->Selection().SelectBox(son, true, true, true, false);
+    const RtRect r = CRelTreeSelection::DrawnRect(*son);
     const QPoint topRight = m_view->LogicalToClient(QPointF(r.right, r.top)).toPoint();
-    EXPECT_EQ(m_view->HitTest(hit, topRight), 1) << "no handles while moving is off";
+    EXPECT_EQ(m_view->Selection().HitTest(hit, topRight), 1) << "no handles while moving is off";
     m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
-    EXPECT_EQ(m_view->HitTest(hit, topRight), 2);
+    EXPECT_EQ(m_view->Selection().HitTest(hit, topRight), 2);
     EXPECT_EQ(hit.position, 1);
     const QPoint bottom = m_view->LogicalToClient(QPointF(r.CentreX(), r.bottom)).toPoint();
-    EXPECT_EQ(m_view->HitTest(hit, bottom), 2);
+    EXPECT_EQ(m_view->Selection().HitTest(hit, bottom), 2);
     EXPECT_EQ(hit.position, 4);
 
     // The bar that joins the children: answered as the parents' box's bar.
@@ -118,10 +121,10 @@ TEST_F(RelTreeMouseTest, HitCodesFollowTheMovingMode)
     const QPoint bar = m_view->LogicalToClient(
                                   QPointF(parents->tree->group->orientation.ToDrawing(QPoint(parents->midX, parents->lineY))))
                            .toPoint();
-    EXPECT_EQ(m_view->HitTest(hit, bar), 9);
+    EXPECT_EQ(m_view->Selection().HitTest(hit, bar), 9);
     EXPECT_EQ(hit.box, parents);
     m_view->SetMoveMode(CRelTreeView::kMoveTree);
-    EXPECT_NE(m_view->HitTest(hit, bar), 9);
+    EXPECT_NE(m_view->Selection().HitTest(hit, bar), 9);
 }
 
 // Clicks select one box, Ctrl+clicks add and remove boxes (the head of the
@@ -159,7 +162,7 @@ TEST_F(RelTreeMouseTest, ClicksAndCtrlClicksSelect)
     // Empty space clears; Ctrl on empty space keeps the selection.
     const QPoint empty(5, 5);
     CRtHitInfo hit;
-    ASSERT_EQ(m_view->HitTest(hit, empty), 0);
+    ASSERT_EQ(m_view->Selection().HitTest(hit, empty), 0);
     QTest::mouseClick(Port(), Qt::LeftButton, Qt::ControlModifier, empty);
     EXPECT_EQ(m_view->SelectedBoxes().size(), 1u);
     QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, empty);
@@ -186,7 +189,7 @@ TEST_F(RelTreeMouseTest, RubberBandsZoomAndSelect)
     QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     QTest::mouseMove(Port(), QPoint(300, 300));
     QTest::mousePress(Port(), Qt::RightButton, Qt::NoModifier, QPoint(300, 300));
-    EXPECT_TRUE(m_view->RightButtonInTrack());
+    EXPECT_TRUE(m_view->Drag().RightButtonInTrack());
     EXPECT_EQ(m_view->ToolMode(), CRelTreeView::kToolSelectArea);
     QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
     const int zoom = m_view->GetZoomPercent();
@@ -195,11 +198,11 @@ TEST_F(RelTreeMouseTest, RubberBandsZoomAndSelect)
     EXPECT_GT(m_view->GetZoomPercent(), zoom);
 
     // Drag Select around the two parents' boxes only.
-    m_view->SetZoomPercent(10000);
+    m_view->Geometry().SetZoomPercent(10000);
     CRtNode *father = BoxOf(2);
     CRtNode *mother = BoxOf(3);
     const QPoint a = Centre(father);
-    const RtRect rf = CRelTreeView::DrawnRect(*father), rm = CRelTreeView::DrawnRect(*mother);
+    const RtRect rf = CRelTreeSelection::DrawnRect(*father), rm = CRelTreeSelection::DrawnRect(*mother);
     const QPoint tl = m_view->LogicalToClient(QPointF(std::min(rf.left, rm.left) - 10, std::max(rf.top, rm.top) + 10)).toPoint();
     const QPoint br = m_view->LogicalToClient(QPointF(std::max(rf.right, rm.right) + 10, std::min(rf.bottom, rm.bottom) - 10)).toPoint();
     Q_UNUSED(a);
@@ -224,7 +227,7 @@ TEST_F(RelTreeMouseTest, BoxAndBarMoves)
     Load(SmallFamily());
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
     m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
-    m_view->SetZoomPercent(40000);   // a pixel well under a diagram unit
+    m_view->Geometry().SetZoomPercent(40000);   // a pixel well under a diagram unit
     CRtNode *son = BoxOf(3);
     ASSERT_TRUE(son);
     const RtRect before = son->rect;
@@ -256,6 +259,35 @@ TEST_F(RelTreeMouseTest, BoxAndBarMoves)
     EXPECT_LT(static_cast<CRtNodeFam *>(BoxOf(1))->lineY, lineBefore - 30);
 }
 
+// Closing the window in the middle of a drag: the view's parts (the drag
+// with the boxes it holds, the selection, the layers) go in an order that
+// touches nothing already freed, for a box move and for an add-relative
+// drag away from a box.
+TEST_F(RelTreeMouseTest, ClosingDuringADragFreesThePartsInOrder)
+{
+    Load(SmallFamily());
+    for (const int mode : {int(CRelTreeView::kMoveBoxBar), int(CRelTreeView::kMoveOff)}) {
+        SCOPED_TRACE(mode);
+        if (!m_view) {
+            MakeView(QSize(900, 700), QSize(1000, 1500));
+            m_view->Geometry().SetZoomPercent(10000);
+        }
+        ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
+        m_view->SetMoveMode(mode);
+        CRtNode *son = BoxOf(3);
+        ASSERT_TRUE(son);
+        const QPoint c = Centre(son);
+        QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, c);
+        QTest::mouseMove(Port(), Offset(c, 0, -60));
+        QTest::mouseMove(Port(), Offset(c, 0, -200));
+        ASSERT_TRUE(m_view->Drag().IsTracking());
+        m_view.reset();
+        // The test framework's mouse is let go (it remembers pressed buttons).
+        QWidget elsewhere;
+        QTest::mouseRelease(&elsewhere, Qt::LeftButton);
+    }
+}
+
 // An ancestor box and a descendant box cannot move together: the message
 // says so and nothing moves.
 TEST_F(RelTreeMouseTest, MixedAncestorAndDescendantMoveIsRefused)
@@ -271,8 +303,8 @@ TEST_F(RelTreeMouseTest, MixedAncestorAndDescendantMoveIsRefused)
     CRtNode *son = BoxOf(3);
     ASSERT_TRUE(grandfather && son);
     ASSERT_EQ(grandfather->GetBoxKind(), kBoxAncestor);
-    m_view->SelectBox(grandfather, true, true, true, false);
-    m_view->SelectBox(son, false, true, true, true);
+    m_view->Selection().SelectBox(grandfather, true, true, true, false);
+    m_view->Selection().SelectBox(son, false, true, true, true);
     const RtRect before = son->rect;
     const RtRect beforeAnc = grandfather->rect;
     CUtMessageScript script({kIdOk});
@@ -293,9 +325,9 @@ TEST_F(RelTreeMouseTest, HandleResizesBox)
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
     m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
     CRtNode *son = BoxOf(3);
-    m_view->SelectBox(son, true, true, true, false);
+    m_view->Selection().SelectBox(son, true, true, true, false);
     Centre(son);
-    const RtRect r = CRelTreeView::DrawnRect(*son);
+    const RtRect r = CRelTreeSelection::DrawnRect(*son);
     const int width = son->width;
     const QPoint right = m_view->LogicalToClient(QPointF(r.right, r.bottom + r.Height() / 2)).toPoint();
     Drag(right, {Offset(right, 40, 0), Offset(right, 150, 0)});
@@ -322,7 +354,7 @@ TEST_F(RelTreeMouseTest, DragUpAddsFatherAndUndoRemovesHim)
     const int steps = CUndoLog::GetStepCount();
     CRtNode *root = BoxOf(1);
     const QPoint c = Centre(root);
-    const int h = CRelTreeView::DrawnRect(*root).Height();
+    const int h = CRelTreeSelection::DrawnRect(*root).Height();
     {
         CUtDialogScript script({QStringLiteral("702")});
         Drag(c, {Offset(c, 0, h / 4), Offset(c, 0, h * 2)});
@@ -362,7 +394,7 @@ TEST_F(RelTreeMouseTest, RefusedAndCancelledAddsChangeNothing)
     const int steps = CUndoLog::GetStepCount();
     CRtNode *root = BoxOf(1);
     const QPoint c = Centre(root);
-    const int h = CRelTreeView::DrawnRect(*root).Height();
+    const int h = CRelTreeSelection::DrawnRect(*root).Height();
     CUtDialogScript script({QStringLiteral("702"), QStringLiteral("702")});
     Drag(c, {Offset(c, 0, h)});
     bool saw = false;
@@ -379,7 +411,7 @@ TEST_F(RelTreeMouseTest, RefusedAndCancelledAddsChangeNothing)
     QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, c);
     QTest::mouseMove(Port(), Offset(c, 0, -h * 2));
     QTest::keyClick(m_view.get(), Qt::Key_Escape);
-    EXPECT_FALSE(m_view->IsTracking());
+    EXPECT_FALSE(m_view->Drag().IsTracking());
     QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, Offset(c, 0, -h * 2));
     EXPECT_TRUE(script.Starts().isEmpty());
     EXPECT_EQ(Records(), records);
@@ -402,7 +434,7 @@ TEST_F(RelTreeMouseTest, AddChildAndSpouseByDrag)
     // Below the father, pointing left of the daughter: before her.
     CRtNode *father = BoxOf(1);
     const QPoint c = Centre(father);
-    const RtRect daughter = CRelTreeView::DrawnRect(*BoxOf(4));
+    const RtRect daughter = CRelTreeSelection::DrawnRect(*BoxOf(4));
     const QPoint target = m_view->LogicalToClient(QPointF(daughter.left + 1, daughter.bottom + daughter.Height() / 2)).toPoint();
     {
         CUtDialogScript script({QStringLiteral("702")});
@@ -424,7 +456,7 @@ TEST_F(RelTreeMouseTest, AddChildAndSpouseByDrag)
     // To the right of the daughter: a spouse for her, with Alt (no menu).
     CRtNode *d = BoxOf(4);
     const QPoint dc = Centre(d);
-    const int w = CRelTreeView::DrawnRect(*d).Width();
+    const int w = CRelTreeSelection::DrawnRect(*d).Width();
     Drag(dc, {Offset(dc, w / 4, 0), Offset(dc, w * 2, 0)}, Qt::AltModifier);
     CFamRec *marriage = Ind(4)->GetNextSpouseFamily(nullptr);
     ASSERT_TRUE(marriage);
@@ -459,7 +491,7 @@ TEST_F(RelTreeMouseTest, FamilyChoiceForChild)
     {
         CUtDialogScript script({QString()});
         m_view->Options().spouseOption = 0;
-        const bool added = root->GetLinkFamily() ? false : m_view->AddChild(root, nullptr, 0);
+        const bool added = root->GetLinkFamily() ? false : m_view->Drag().AddChild(root, nullptr, 0);
         if (root->GetLinkFamily())
             GTEST_SKIP() << "the root box carries a family without spouse display";
         EXPECT_FALSE(added);
@@ -469,7 +501,7 @@ TEST_F(RelTreeMouseTest, FamilyChoiceForChild)
     EXPECT_EQ(CUndoLog::GetStepCount(), steps);
     {
         CUtDialogScript script({QString::number(second)});
-        ASSERT_TRUE(m_view->AddChild(BoxOf(1), nullptr, 2));
+        ASSERT_TRUE(m_view->Drag().AddChild(BoxOf(1), nullptr, 2));
     }
     CFamRec *f2 = Ind(3)->GetNextSpouseFamily(nullptr);
     ASSERT_EQ(f2->CountChildren(), 1);
@@ -487,15 +519,15 @@ TEST_F(RelTreeMouseTest, KeysMoveSelectionAndSwitchTools)
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
     m_view->setFocus();
     CRtNode *root = BoxOf(1);
-    m_view->SelectBox(root, true, true, true, false);
+    m_view->Selection().SelectBox(root, true, true, true, false);
     QTest::keyClick(m_view.get(), Qt::Key_Up);
     CRtNode *up = m_view->CurrentBox();
     ASSERT_NE(up, root);
     EXPECT_EQ(up->AbsGeneration(), 1);
     EXPECT_EQ(m_view->SelectedBoxes().size(), 1u);
 
-    m_view->SelectBox(BoxOf(2), true, true, true, false);
-    m_view->SelectBox(BoxOf(3), false, true, true, true);
+    m_view->Selection().SelectBox(BoxOf(2), true, true, true, false);
+    m_view->Selection().SelectBox(BoxOf(3), false, true, true, true);
     QTest::keyClick(m_view.get(), Qt::Key_Left);
     ASSERT_EQ(m_view->SelectedBoxes().size(), 1u);
     EXPECT_EQ(m_view->CurrentBox(), BoxOf(3));
@@ -518,17 +550,17 @@ TEST_F(RelTreeMouseTest, KeysMoveSelectionAndSwitchTools)
     EXPECT_EQ(m_view->ToolMode(), CRelTreeView::kToolPan);
 
     for (int i = 0; i < 100; ++i) {
-        const int y = m_view->ScrollPosition().y();
+        const int y = m_view->Geometry().ScrollPosition().y();
         QTest::keyClick(m_view.get(), Qt::Key_PageDown);
-        if (m_view->ScrollPosition().y() == y)
+        if (m_view->Geometry().ScrollPosition().y() == y)
             break;
-        EXPECT_GT(m_view->ScrollPosition().y(), y);
+        EXPECT_GT(m_view->Geometry().ScrollPosition().y(), y);
     }
-    const int at = m_view->ScrollPosition().y();
+    const int at = m_view->Geometry().ScrollPosition().y();
     QTest::keyClick(m_view.get(), Qt::Key_PageDown);
-    EXPECT_EQ(m_view->ScrollPosition().y(), at);
+    EXPECT_EQ(m_view->Geometry().ScrollPosition().y(), at);
     QTest::keyClick(m_view.get(), Qt::Key_PageUp);
-    EXPECT_EQ(m_view->ScrollPosition().y(), at - m_view->ClientSize().height() / 2);
+    EXPECT_EQ(m_view->Geometry().ScrollPosition().y(), at - m_view->ClientSize().height() / 2);
 }
 
 // The tool cursors are pictures of the program's ui folder: each one reads,
@@ -565,7 +597,7 @@ TEST_F(RelTreeMouseTest, NewParentBeyondTheRowsShownOpensTheBranch)
     CRtNode *top = BoxOf(2);
     ASSERT_TRUE(top);
     ASSERT_EQ(top->AbsGeneration(), 1);
-    ASSERT_TRUE(m_view->AddParent(top, 2));
+    ASSERT_TRUE(m_view->Drag().AddParent(top, 2));
     CFamRec *parents = Ind(2)->GetNextParentFamily(nullptr);
     ASSERT_TRUE(parents);
     CIndRec *mother = parents->GetPartner2();
@@ -632,25 +664,25 @@ TEST_F(RelTreeMouseTest, PageGridCornerMovesThePages)
 {
     Load(DiagramTest::Pedigree(4));
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
-    m_view->SetShowPageBoundaries(true, false);
-    m_view->SetZoomPercent(2500);
+    m_view->Geometry().SetShowPageBoundaries(true, false);
+    m_view->Geometry().SetZoomPercent(2500);
     QPoint tl;
     int rows = 0, cols = 0;
-    m_view->GetPageGrid(&tl, &rows, &cols);
+    m_view->Geometry().GetPageGrid(&tl, &rows, &cols);
     const QSize c = m_view->ClientSize();
     m_view->ScrollPointTo(tl.x(), tl.y(), c.width() / 2, c.height() / 2, true);
     const QPoint corner = m_view->LogicalToClient(QPointF(tl)).toPoint();
-    const int w = m_view->PageLogWidth(), h = m_view->PageLogHeight();
+    const int w = m_view->PageLogWidth(), h = m_view->Geometry().PageLogHeight();
     const auto mod = [](int v, int m) { return ((v % m) + m) % m; };
 
     // Esc: nothing changes.
     QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, corner);
-    ASSERT_TRUE(m_view->IsTracking());
+    ASSERT_TRUE(m_view->Drag().IsTracking());
     QTest::mouseMove(Port(), Offset(corner, 200, -100));
     QTest::keyClick(m_view.get(), Qt::Key_Escape);
     QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, Offset(corner, 200, -100));
     QPoint now;
-    m_view->GetPageGrid(&now, &rows, &cols);
+    m_view->Geometry().GetPageGrid(&now, &rows, &cols);
     EXPECT_EQ(mod(now.x() - tl.x(), w), 0);
     EXPECT_EQ(mod(now.y() - tl.y(), h), 0);
 
@@ -662,7 +694,7 @@ TEST_F(RelTreeMouseTest, PageGridCornerMovesThePages)
     EXPECT_EQ(defaults.pageXOrigin, m_view->Options().pageXOrigin) << "the next diagram's page origin";
     EXPECT_EQ(defaults.pageYOrigin, m_view->Options().pageYOrigin);
     defaults = savedDefaults;
-    m_view->GetPageGrid(&now, &rows, &cols);
+    m_view->Geometry().GetPageGrid(&now, &rows, &cols);
     // Equal up to whole pages and a pixel's rounding.
     const auto off = [&](int v, int m) { return std::min(mod(v, m), m - mod(v, m)); };
     EXPECT_LE(off(now.x() - int(target.x()), w), 8);
@@ -671,9 +703,9 @@ TEST_F(RelTreeMouseTest, PageGridCornerMovesThePages)
     EXPECT_TRUE(m_view->IsEdited());
 
     // Away from the corners a click on empty space is a plain click.
-    m_view->SetShowPageBoundaries(false, false);
+    m_view->Geometry().SetShowPageBoundaries(false, false);
     QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, m_view->LogicalToClient(QPointF(now)).toPoint());
-    EXPECT_TRUE(m_view->IsTracking());   // scrolling by dragging
+    EXPECT_TRUE(m_view->Drag().IsTracking());   // scrolling by dragging
     QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, m_view->LogicalToClient(QPointF(now)).toPoint());
 }
 
@@ -696,7 +728,7 @@ TEST_F(RelTreeMouseTest, FixedPointMovesTheGapBetweenTwoBoxes)
         Load(c.kind == kKindAncestors ? DiagramTest::Pedigree(3) : SmallFamily());
         ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, c.kind));
         m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
-        m_view->SetZoomPercent(10000);
+        m_view->Geometry().SetZoomPercent(10000);
         // No fixed box yet in fixed-point mode: a click moves nothing.
         m_view->SetMoveMode(CRelTreeView::kMoveFixedPoint);
         const RtRect before0 = BoxOf(c.dragged)->rect;
@@ -708,16 +740,16 @@ TEST_F(RelTreeMouseTest, FixedPointMovesTheGapBetweenTwoBoxes)
         m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
         QTest::mouseClick(Port(), Qt::LeftButton, Qt::AltModifier, Centre(BoxOf(c.fixed)));
         ASSERT_EQ(m_view->GetMoveMode(), CRelTreeView::kMoveFixedPoint);
-        ASSERT_EQ(m_view->FixedPointBox(), BoxOf(c.fixed));
-        const int fixedLeft = CRelTreeView::DrawnRect(*BoxOf(c.fixed)).left;
-        const int draggedLeft = CRelTreeView::DrawnRect(*BoxOf(c.dragged)).left;
+        ASSERT_EQ(m_view->Drag().FixedPointBox(), BoxOf(c.fixed));
+        const int fixedLeft = CRelTreeSelection::DrawnRect(*BoxOf(c.fixed)).left;
+        const int draggedLeft = CRelTreeSelection::DrawnRect(*BoxOf(c.dragged)).left;
         at = Centre(BoxOf(c.dragged));
-        const int fixedClientX = m_view->BoxCentreClient(*BoxOf(c.fixed)).x();
+        const int fixedClientX = m_view->Selection().BoxCentreClient(*BoxOf(c.fixed)).x();
         Drag(at, {Offset(at, c.dx / 3, 0), Offset(at, c.dx, 0)});
         EXPECT_TRUE(m_view->IsEdited());
-        EXPECT_EQ(m_view->BoxCentreClient(*BoxOf(c.fixed)).x(), fixedClientX) << "the fixed box stays on the screen";
-        const int moved = (CRelTreeView::DrawnRect(*BoxOf(c.dragged)).left - draggedLeft)
-                          - (CRelTreeView::DrawnRect(*BoxOf(c.fixed)).left - fixedLeft);
+        EXPECT_EQ(m_view->Selection().BoxCentreClient(*BoxOf(c.fixed)).x(), fixedClientX) << "the fixed box stays on the screen";
+        const int moved = (CRelTreeSelection::DrawnRect(*BoxOf(c.dragged)).left - draggedLeft)
+                          - (CRelTreeSelection::DrawnRect(*BoxOf(c.fixed)).left - fixedLeft);
         if (c.dx > 0)
             EXPECT_GT(moved, c.dx / 2);
         else
@@ -742,7 +774,7 @@ TEST_F(RelTreeMouseTest, AncestorBarMoves)
     const int x = (father->rect.CentreX() + father->parents.CoupleX()) / 2;
     const QPoint bar = m_view->LogicalToClient(QPointF(father->tree->group->orientation.ToDrawing(QPoint(x, y0)))).toPoint();
     CRtHitInfo hit;
-    ASSERT_EQ(m_view->HitTest(hit, bar), 12);
+    ASSERT_EQ(m_view->Selection().HitTest(hit, bar), 12);
     EXPECT_EQ(hit.box, father);
     // Hit along the whole bar the marker covers, out to the grandparents'
     // lines, not only between the father and their midpoint.
@@ -751,7 +783,7 @@ TEST_F(RelTreeMouseTest, AncestorBarMoves)
         const int px = father->rect.CentreX() + (p->rect.CentreX() - father->rect.CentreX()) * 9 / 10;
         const QPoint along
             = m_view->LogicalToClient(QPointF(father->tree->group->orientation.ToDrawing(QPoint(px, y0)))).toPoint();
-        EXPECT_EQ(m_view->HitTest(hit, along), 12);
+        EXPECT_EQ(m_view->Selection().HitTest(hit, along), 12);
         EXPECT_EQ(hit.box, father);
     }
     Drag(bar, {Offset(bar, 0, 10), Offset(bar, 0, 40)});
@@ -785,12 +817,12 @@ TEST_F(RelTreeMouseTest, RaisedAncestorBarStaysBelowTheParents)
         ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
         ASSERT_EQ(m_view->Options().orientation, orientation);
         m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
-        m_view->SetZoomPercent(20000);
+        m_view->Geometry().SetZoomPercent(20000);
         auto *father = static_cast<CRtNodeAnc *>(BoxOf(2));
         ASSERT_TRUE(father && father->ParentsShown());
         const int x = (father->rect.CentreX() + father->parents.CoupleX()) / 2;
         const int up = orientation == 3 ? -1 : 1;   // towards the parents, as drawn (y up)
-        const RtRect r = CRelTreeView::DrawnRect(*father);
+        const RtRect r = CRelTreeSelection::DrawnRect(*father);
         const QSize c = m_view->ClientSize();
         m_view->ScrollPointTo(r.CentreX(), up > 0 ? r.top : r.bottom, c.width() / 2,
                               up > 0 ? c.height() * 2 / 3 : c.height() / 3, true);
@@ -798,7 +830,7 @@ TEST_F(RelTreeMouseTest, RaisedAncestorBarStaysBelowTheParents)
             = m_view->LogicalToClient(QPointF(father->tree->group->orientation.ToDrawing(QPoint(x, father->junctionY))))
                   .toPoint();
         CRtHitInfo hit;
-        ASSERT_EQ(m_view->HitTest(hit, bar), 12);
+        ASSERT_EQ(m_view->Selection().HitTest(hit, bar), 12);
         const auto gap = [&] {
             int low = INT_MAX;
             for (int id : {4, 5})
@@ -824,7 +856,7 @@ TEST_F(RelTreeMouseTest, EnterTogglesBranchAndFocusLossEndsAreaTool)
     m_view->setFocus();
     auto *father = static_cast<CRtNodeAnc *>(BoxOf(2));
     ASSERT_TRUE(father->ParentsShown());
-    m_view->SelectBox(father, true, true, true, false);
+    m_view->Selection().SelectBox(father, true, true, true, false);
     QTest::keyClick(m_view.get(), Qt::Key_Return);
     EXPECT_FALSE(static_cast<CRtNodeAnc *>(BoxOf(2))->ParentsShown());
     EXPECT_EQ(BoxOf(4), nullptr) << "the grandfather's box is closed away";
@@ -853,7 +885,7 @@ TEST_F(RelTreeMouseTest, AddMotherBesideTheFatherShown)
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
     CRtNode *root = BoxOf(1);
     const QPoint c = Centre(root);
-    const int h = CRelTreeView::DrawnRect(*root).Height();
+    const int h = CRelTreeSelection::DrawnRect(*root).Height();
     const int records = Records();
     {
         CUtDialogScript script({QStringLiteral("702")});
@@ -883,7 +915,7 @@ CRtLayerRect *AddRectItem(CRelTreeView &view, int left, int top, int right, int 
     r->rect.top = top;
     r->rect.right = right;
     r->rect.bottom = bottom;
-    view.AddItem(std::move(item));
+    view.Selection().AddItem(std::move(item));
     return r;
 }
 
@@ -897,7 +929,7 @@ CRtLayerRect *AddRectItem(CRelTreeView &view, int left, int top, int right, int 
 TEST_F(RelTreeMouseTest, ItemsMoveNudgeAndResize)
 {
     m_view->BuildEmptyDiagram();
-    m_view->SetZoomPercent(10000);
+    m_view->Geometry().SetZoomPercent(10000);
     CRtLayerRect *a = AddRectItem(*m_view, -300, 200, -100, 0);
     CRtLayerRect *b = AddRectItem(*m_view, 100, 200, 300, 0);
     const auto centre = [&](CRtLayerRect *r) {
@@ -918,7 +950,7 @@ TEST_F(RelTreeMouseTest, ItemsMoveNudgeAndResize)
     QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, centre(a));
     EXPECT_TRUE(a->IsSelected());
     EXPECT_FALSE(b->IsSelected());
-    EXPECT_EQ(m_view->GetSelectedTextItem(false), nullptr) << "rectangles are no text items";
+    EXPECT_EQ(m_view->Selection().GetSelectedTextItem(false), nullptr) << "rectangles are no text items";
 
     // Nudges: two items, each press one unit.
     QTest::mouseClick(Port(), Qt::LeftButton, Qt::ControlModifier, centre(b));
@@ -936,7 +968,7 @@ TEST_F(RelTreeMouseTest, ItemsMoveNudgeAndResize)
     const RtRect before = a->rect;
     const QPoint handle = m_view->LogicalToClient(QPointF(a->rect.right, a->rect.bottom + a->rect.Height() / 2)).toPoint();
     CRtHitInfo hit;
-    ASSERT_EQ(m_view->HitTest(hit, handle), 7);
+    ASSERT_EQ(m_view->Selection().HitTest(hit, handle), 7);
     QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, handle);
     QTest::mouseMove(Port(), Offset(handle, 60, 0));
     QTest::keyClick(m_view.get(), Qt::Key_Escape);
@@ -954,11 +986,11 @@ TEST_F(RelTreeMouseTest, ItemsMoveNudgeAndResize)
 TEST_F(RelTreeMouseTest, LinePointsMoveInsertAndDelete)
 {
     m_view->BuildEmptyDiagram();
-    m_view->SetZoomPercent(10000);
+    m_view->Geometry().SetZoomPercent(10000);
     auto item = CRtLayer::CreateLayer(kLayerLine);
     auto *line = static_cast<CRtItemLine *>(item.get());
     line->SetThreePoints(QPoint(-300, 0), QPoint(0, 0), QPoint(0, 300));
-    m_view->AddItem(std::move(item));
+    m_view->Selection().AddItem(std::move(item));
     const auto at = [&](QPoint p) { return m_view->LogicalToClient(QPointF(p)).toPoint(); };
     QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, at(QPoint(-150, 0)));
     ASSERT_TRUE(line->IsSelected());
@@ -987,14 +1019,14 @@ TEST_F(RelTreeMouseTest, LinePointsMoveInsertAndDelete)
 TEST_F(RelTreeMouseTest, SelectedTextItem)
 {
     m_view->BuildEmptyDiagram();
-    CRtLayer *t1 = m_view->AddItem(CRtLayer::CreateLayer(kLayerText));
-    CRtLayer *t2 = m_view->AddItem(CRtLayer::CreateLayer(kLayerText));
-    EXPECT_EQ(m_view->GetSelectedTextItem(false), nullptr);
+    CRtLayer *t1 = m_view->Selection().AddItem(CRtLayer::CreateLayer(kLayerText));
+    CRtLayer *t2 = m_view->Selection().AddItem(CRtLayer::CreateLayer(kLayerText));
+    EXPECT_EQ(m_view->Selection().GetSelectedTextItem(false), nullptr);
     t1->SetSelected(true);
-    EXPECT_EQ(m_view->GetSelectedTextItem(true), t1);
+    EXPECT_EQ(m_view->Selection().GetSelectedTextItem(true), t1);
     t2->SetSelected(true);
-    EXPECT_NE(m_view->GetSelectedTextItem(false), nullptr);
-    EXPECT_EQ(m_view->GetSelectedTextItem(true), nullptr);
+    EXPECT_NE(m_view->Selection().GetSelectedTextItem(false), nullptr);
+    EXPECT_EQ(m_view->Selection().GetSelectedTextItem(true), nullptr);
 }
 
 // Moves within the row: a box no longer attached to its row is offered to be
@@ -1004,8 +1036,8 @@ TEST_F(RelTreeMouseTest, MoveWithinRowOffersToReattach)
     Load(SmallFamily());
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
     m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
-    m_view->SetMoveWithinRow(true);
-    m_view->SetZoomPercent(40000);
+    m_view->Drag().SetMoveWithinRow(true);
+    m_view->Geometry().SetZoomPercent(40000);
     CRtNode *son = BoxOf(3);
     son->SetAttached(false);
     const RtRect before = son->rect;
@@ -1034,7 +1066,7 @@ TEST_F(RelTreeMouseTest, DiagramMovesOnItsPages)
 {
     Load(DiagramTest::Pedigree(3));
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
-    m_view->SetShowPageBoundaries(true, false);
+    m_view->Geometry().SetShowPageBoundaries(true, false);
     m_view->SetMoveMode(CRelTreeView::kMoveDiagram);
     CRtNode *root = BoxOf(1);
     const QPoint c = Centre(root);
@@ -1044,17 +1076,17 @@ TEST_F(RelTreeMouseTest, DiagramMovesOnItsPages)
     const QPoint start = c + QPoint(0, 200);
     QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, start);
     QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, start);
-    EXPECT_TRUE(m_view->IsTracking()) << "the release does not end it";
+    EXPECT_TRUE(m_view->Drag().IsTracking()) << "the release does not end it";
     QTest::mouseMove(Port(), start + QPoint(30, 10));
     QTest::mouseMove(Port(), start + QPoint(60, 40));
     QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, start + QPoint(60, 40));
     QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, start + QPoint(60, 40));
-    EXPECT_FALSE(m_view->IsTracking());
+    EXPECT_FALSE(m_view->Drag().IsTracking());
     EXPECT_EQ(BoxOf(1)->rect.left, rect.left);
     EXPECT_EQ(BoxOf(1)->rect.top, rect.top);
     EXPECT_NE(m_view->Options().pageXOrigin, ox);
     EXPECT_NE(m_view->Options().pageYOrigin, oy);
-    const QPoint now = m_view->BoxCentreClient(*BoxOf(1));
+    const QPoint now = m_view->Selection().BoxCentreClient(*BoxOf(1));
     EXPECT_NEAR(now.x(), c.x() + 60, 2);
     EXPECT_NEAR(now.y(), c.y() + 40, 2);
     const QPoint corner = m_view->LogicalToClient(QPointF(m_view->Options().pageXOrigin, m_view->Options().pageYOrigin)).toPoint();
@@ -1069,10 +1101,10 @@ TEST_F(RelTreeMouseTest, DiagramMovesOnItsPages)
 TEST_F(RelTreeMouseTest, PieAngleHandlesTurnTheAngles)
 {
     m_view->BuildEmptyDiagram();
-    m_view->SetZoomPercent(10000);
+    m_view->Geometry().SetZoomPercent(10000);
     auto owned = std::make_unique<CRtItemPie>();
     owned->rect = RtRect{-200, 200, 200, -200};
-    auto *pie = static_cast<CRtItemPie *>(m_view->AddItem(std::move(owned)));
+    auto *pie = static_cast<CRtItemPie *>(m_view->Selection().AddItem(std::move(owned)));
     ASSERT_EQ(pie->toAngle, 450);
     ASSERT_EQ(pie->fromAngle, 3150);
     const auto client = [&](QPoint logical) { return m_view->LogicalToClient(QPointF(logical)).toPoint(); };
@@ -1082,7 +1114,7 @@ TEST_F(RelTreeMouseTest, PieAngleHandlesTurnTheAngles)
 
     const QPoint toHandle = client(pie->ToPoint());
     CRtHitInfo hit;
-    ASSERT_EQ(m_view->HitTest(hit, toHandle), 14);
+    ASSERT_EQ(m_view->Selection().HitTest(hit, toHandle), 14);
     // Esc: nothing changes.
     QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, toHandle);
     QTest::mouseMove(Port(), client(QPoint(150, 0)));
@@ -1098,7 +1130,7 @@ TEST_F(RelTreeMouseTest, PieAngleHandlesTurnTheAngles)
     EXPECT_TRUE(m_view->IsEdited());
 
     const QPoint fromHandle = client(pie->FromPoint());
-    ASSERT_EQ(m_view->HitTest(hit, fromHandle), 15);
+    ASSERT_EQ(m_view->Selection().HitTest(hit, fromHandle), 15);
     Drag(fromHandle, {client(QPoint(-100, 60)), client(QPoint(0, -150))});
     EXPECT_NEAR(pie->fromAngle, 1800, 5);
     EXPECT_NEAR(pie->toAngle, 900, 5);
@@ -1129,15 +1161,15 @@ TEST_F(RelTreeMouseTest, FixedPointShiftsASubTree)
         CRtTree *sub = uncle->tree;
         m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
         QTest::mouseClick(Port(), Qt::LeftButton, Qt::AltModifier, Centre(BoxOf(c.fixed)));
-        ASSERT_EQ(m_view->FixedPointBox(), BoxOf(c.fixed));
+        ASSERT_EQ(m_view->Drag().FixedPointBox(), BoxOf(c.fixed));
         m_view->SetEdited(false);
-        const int gapBefore = CRelTreeView::DrawnRect(*uncle).left - CRelTreeView::DrawnRect(*root).left;
+        const int gapBefore = CRelTreeSelection::DrawnRect(*uncle).left - CRelTreeSelection::DrawnRect(*root).left;
         const QPoint at = Centre(BoxOf(c.dragged));
-        const int fixedAfterScroll = m_view->BoxCentreClient(*BoxOf(c.fixed)).x();
+        const int fixedAfterScroll = m_view->Selection().BoxCentreClient(*BoxOf(c.fixed)).x();
         Drag(at, {Offset(at, c.dx / 3, 0), Offset(at, c.dx, 0)});
         EXPECT_TRUE(m_view->IsEdited());
-        EXPECT_EQ(m_view->BoxCentreClient(*BoxOf(c.fixed)).x(), fixedAfterScroll) << "the fixed box stays";
-        const int gapAfter = CRelTreeView::DrawnRect(*uncle).left - CRelTreeView::DrawnRect(*root).left;
+        EXPECT_EQ(m_view->Selection().BoxCentreClient(*BoxOf(c.fixed)).x(), fixedAfterScroll) << "the fixed box stays";
+        const int gapAfter = CRelTreeSelection::DrawnRect(*uncle).left - CRelTreeSelection::DrawnRect(*root).left;
         const int expected = c.dragged == 6 ? c.dx : -c.dx;
         EXPECT_NEAR(gapAfter - gapBefore, expected, 3);
         EXPECT_NEAR(sub->handOffset, expected, 3);
@@ -1166,7 +1198,7 @@ TEST_F(RelTreeMouseTest, ChildrenFollowTheirDroppedBar)
         CRelTreeView::DefaultOptions().alignment = alignment;
         ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
         m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
-        m_view->SetZoomPercent(20000);
+        m_view->Geometry().SetZoomPercent(20000);
         auto *parents = static_cast<CRtNodeFam *>(BoxOf(1));
         ASSERT_TRUE(parents && parents->GetBoxKind() == kBoxFamily);
         ASSERT_EQ(parents->tree->group->orientation.orientation, orientation);
@@ -1181,7 +1213,7 @@ TEST_F(RelTreeMouseTest, ChildrenFollowTheirDroppedBar)
         const std::vector<int> before = gaps();
         for (int g : before)
             ASSERT_GT(g, 0) << "the bar above the children";
-        const RtRect r = CRelTreeView::DrawnRect(*parents);
+        const RtRect r = CRelTreeSelection::DrawnRect(*parents);
         const QSize c = m_view->ClientSize();
         const int down = orientation == 3 ? -1 : 1;   // towards the children, as drawn (y up)
         m_view->ScrollPointTo(r.CentreX(), r.bottom, c.width() / 2, down > 0 ? c.height() / 3 : c.height() * 2 / 3,
@@ -1190,7 +1222,7 @@ TEST_F(RelTreeMouseTest, ChildrenFollowTheirDroppedBar)
             = m_view->LogicalToClient(QPointF(parents->tree->group->orientation.ToDrawing(QPoint(parents->midX, parents->lineY))))
                   .toPoint();
         CRtHitInfo hit;
-        ASSERT_EQ(m_view->HitTest(hit, bar), 9);
+        ASSERT_EQ(m_view->Selection().HitTest(hit, bar), 9);
         QTest::mousePress(Port(), Qt::LeftButton, {}, bar);
         for (int dy : {10, 100, 300})
             QTest::mouseMove(Port(), Offset(bar, 0, -down * dy));
@@ -1214,30 +1246,30 @@ TEST_F(RelTreeMouseTest, MovedBarOffersToReattachWithinTheRow)
     Load(SmallFamily());
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
     m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
-    m_view->SetZoomPercent(20000);
+    m_view->Geometry().SetZoomPercent(20000);
     auto *parents = static_cast<CRtNodeFam *>(BoxOf(1));
     ASSERT_TRUE(parents && parents->GetBoxKind() == kBoxFamily);
     const auto barPoint = [&] {
         const QPoint drawn = parents->tree->group->orientation.ToDrawing(QPoint(parents->midX, parents->lineY));
-        const RtRect r = CRelTreeView::DrawnRect(*parents);
+        const RtRect r = CRelTreeSelection::DrawnRect(*parents);
         const QSize c = m_view->ClientSize();
         m_view->ScrollPointTo(r.CentreX(), r.bottom, c.width() / 2, c.height() / 2, true);
         return m_view->LogicalToClient(QPointF(drawn)).toPoint();
     };
     QPoint bar = barPoint();
     CRtHitInfo hit;
-    ASSERT_EQ(m_view->HitTest(hit, bar), 9);
+    ASSERT_EQ(m_view->Selection().HitTest(hit, bar), 9);
     Drag(bar, {Offset(bar, 0, -10), Offset(bar, 0, -40)});
     ASSERT_GT(parents->childLineDrop, 20);
     EXPECT_TRUE(parents->flags & kBoxBarMoved);
     const int moved = parents->childLineDrop;
 
-    m_view->SetMoveWithinRow(true);
+    m_view->Drag().SetMoveWithinRow(true);
     for (int answer : {kIdCancel, kIdOk}) {
         SCOPED_TRACE(answer);
         CUtMessageScript script({answer});
         bar = barPoint();
-        ASSERT_EQ(m_view->HitTest(hit, bar), 9);
+        ASSERT_EQ(m_view->Selection().HitTest(hit, bar), 9);
         Drag(bar, {Offset(bar, 0, -10), Offset(bar, 0, -40)});
         ASSERT_EQ(script.Count(), 1);
         EXPECT_TRUE(script.Texts().value(0).contains(QStringLiteral("re-attach it")));
@@ -1255,7 +1287,7 @@ TEST_F(RelTreeMouseTest, MovedBarOffersToReattachWithinTheRow)
     // attached to its row again.
     parents->SetAttached(false);
     m_view->SetEdited(false);
-    m_view->SelectBox(parents, true, true, true, false);
+    m_view->Selection().SelectBox(parents, true, true, true, false);
     EXPECT_TRUE(m_view->ResetChildBars());
     EXPECT_EQ(parents->childLineDrop, 0);
     EXPECT_EQ(parents->IsAttached(), parents->CanAttach());

@@ -3,6 +3,8 @@
 // branch opened only when allowed, and hiding what lies off the route.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreepaths.h"
+#include "diagram/ui/reltreecommands.h"
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "diagram/engine/rttree.h"
@@ -52,14 +54,14 @@ TEST_F(RelTreePathsTest, TracedRoutesCycleThroughNineColours)
     Load(DiagramTest::Pedigree(3));   // 1's parents 2, 3; 2's 4, 5
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
     const CRelPath path = Path(1, {{CRTypeStep::kParent, 2}, {CRTypeStep::kParent, 4}});
-    CRelTreeView::TraceColourCounter() = -1;
+    CRelTreePaths::TraceColourCounter() = -1;
     std::vector<QRgb> colours;
     for (int i = 0; i < 10; ++i) {
         bool complete = false;
-        const int id = m_view->TracePath(&path, 0, nullptr, false, false, &complete, false);
+        const int id = m_view->Paths().TracePath(&path, 0, nullptr, false, false, &complete, false);
         ASSERT_NE(id, 0);
         EXPECT_TRUE(complete);
-        colours.push_back(m_view->FindRoute(id)->colour);
+        colours.push_back(m_view->Paths().FindRoute(id)->colour);
         for (int p : {1, 2, 4})
             EXPECT_TRUE(BoxOf(p)->HasRoute(id)) << p;
         for (int p : {3, 5})
@@ -75,14 +77,14 @@ TEST_F(RelTreePathsTest, TracedRoutesCycleThroughNineColours)
     // A route given is extended, not replaced; a test-only walk marks nothing.
     const int first = m_view->Routes().front().id;
     bool complete = false;
-    EXPECT_EQ(m_view->TracePath(&path, first, nullptr, false, true, &complete, false), 0);
+    EXPECT_EQ(m_view->Paths().TracePath(&path, first, nullptr, false, true, &complete, false), 0);
     EXPECT_TRUE(complete);
     EXPECT_EQ(m_view->Routes().size(), 10u);
     // A path that does not start at the start box gives nothing.
     const CRelPath other = Path(2, {{CRTypeStep::kParent, 4}});
-    EXPECT_EQ(m_view->TracePath(&other, 0, nullptr, false, false, &complete, false), 0);
+    EXPECT_EQ(m_view->Paths().TracePath(&other, 0, nullptr, false, false, &complete, false), 0);
     EXPECT_FALSE(complete);
-    EXPECT_EQ(m_view->FindBoxForPaths(&other, nullptr, nullptr), BoxOf(2));
+    EXPECT_EQ(m_view->Paths().FindBoxForPaths(&other, nullptr, nullptr), BoxOf(2));
 }
 
 // A spouse step to a hidden partner fails; the start stays marked.
@@ -98,13 +100,13 @@ TEST_F(RelTreePathsTest, HiddenSpouseStopsTheWalkWithTheStartMarked)
     path.AddStep({CRTypeStep::kPartner, Ind(3), ParentsOf(1)});
 
     bool complete = false;
-    const int shown = m_view->TracePath(&path, 0, father, false, false, &complete, false);
+    const int shown = m_view->Paths().TracePath(&path, 0, father, false, false, &complete, false);
     EXPECT_NE(shown, 0) << "the partner is shown";
     EXPECT_TRUE(mother->HasRoute(shown));
 
     ASSERT_TRUE(mother->Hide(true, false));
     const size_t before = m_view->Routes().size();
-    EXPECT_EQ(m_view->TracePath(&path, 0, father, false, false, &complete, false), 0);
+    EXPECT_EQ(m_view->Paths().TracePath(&path, 0, father, false, false, &complete, false), 0);
     EXPECT_FALSE(complete);
     ASSERT_EQ(m_view->Routes().size(), before + 1) << "the route stays";
     const int failed = m_view->Routes().back().id;
@@ -120,20 +122,20 @@ TEST_F(RelTreePathsTest, ClosedBranchOpensOnlyWhenAllowed)
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
     CRtNode *father = BoxOf(2);
     ASSERT_TRUE(father && BoxOf(4));
-    m_view->ToggleBranch(father);
+    m_view->BoxCommands().ToggleBranch(father);
     ASSERT_EQ(father->expansion, int(kExpHidden));
     ASSERT_EQ(BoxOf(4), nullptr) << "the grandparents are hidden";
     const CRelPath path = Path(1, {{CRTypeStep::kParent, 2}, {CRTypeStep::kParent, 4}, {CRTypeStep::kParent, 8}});
 
     bool complete = true;
-    EXPECT_EQ(m_view->TracePath(&path, 0, nullptr, true, true, &complete, false), 0);
+    EXPECT_EQ(m_view->Paths().TracePath(&path, 0, nullptr, true, true, &complete, false), 0);
     EXPECT_FALSE(complete) << "a test never opens";
     EXPECT_EQ(father->expansion, int(kExpHidden));
-    EXPECT_EQ(m_view->TracePath(&path, 0, nullptr, false, false, &complete, false), 0);
+    EXPECT_EQ(m_view->Paths().TracePath(&path, 0, nullptr, false, false, &complete, false), 0);
     EXPECT_FALSE(complete) << "not allowed to open";
     EXPECT_EQ(father->expansion, int(kExpHidden));
 
-    const int id = m_view->TracePath(&path, 0, nullptr, true, false, &complete, false);
+    const int id = m_view->Paths().TracePath(&path, 0, nullptr, true, false, &complete, false);
     ASSERT_NE(id, 0);
     EXPECT_TRUE(complete);
     EXPECT_EQ(father->expansion, int(kExpShown));
@@ -162,14 +164,14 @@ TEST_F(RelTreePathsTest, SiblingPathMarksBothParentsAndHidingKeepsTheRoute)
     CRtNode *start = BoxOf(3);
     ASSERT_TRUE(start);
     bool complete = false;
-    const int id = m_view->TracePath(&path, 0, start, false, false, &complete, false);
+    const int id = m_view->Paths().TracePath(&path, 0, start, false, false, &complete, false);
     ASSERT_NE(id, 0);
     EXPECT_TRUE(complete);
     for (int p : {3, 1, 2, 4})
         EXPECT_TRUE(BoxOf(p)->HasRoute(id)) << p;
     EXPECT_FALSE(BoxOf(5)->HasRoute(id));
 
-    m_view->HideSpousesSiblings(true, true);
+    m_view->Paths().HideSpousesSiblings(true, true);
     for (int p : {1, 2, 3, 4})
         EXPECT_TRUE(BoxOf(p) && BoxOf(p)->visible) << p;
     EXPECT_EQ(BoxOf(5), nullptr) << "the sibling off the route is hidden";

@@ -3,6 +3,7 @@
 // hidden by kind, whatever other routes they carry.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreepaths.h"
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "diagram/engine/rttree.h"
@@ -59,12 +60,12 @@ TEST_F(RouteArrangeTest, HidingOffOneRouteFollowsTheChoices)
         ASSERT_TRUE(m_view->BuildDiagramFromRootCouple(Ind(1)->GetNextSpouseFamily(), true, kKindDescendants));
         for (int p = 1; p <= 6; ++p)
             ASSERT_TRUE(BoxOf(p) && BoxOf(p)->visible) << p;
-        const int a = m_view->AddRoute(), b = m_view->AddRoute();
+        const int a = m_view->Paths().AddRoute(), b = m_view->Paths().AddRoute();
         for (int p : {3, 1, 2, 4})
             BoxOf(p)->AddRoute(a);
         BoxOf(5)->AddRoute(b);
         m_view->SetEdited(false);
-        m_view->HideBoxesOffRoute(c.routeA ? a : b, c.siblings, c.spouses);
+        m_view->Paths().HideBoxesOffRoute(c.routeA ? a : b, c.siblings, c.spouses);
         for (int p : c.shown)
             EXPECT_TRUE(BoxOf(p) && BoxOf(p)->visible) << p;
         for (int p : c.hidden)
@@ -98,11 +99,11 @@ TEST_F(RouteArrangeTest, ArrangingBringsTheRouteFamilyForward)
     ASSERT_FALSE(other->childSets.empty());
     CRtNode *child = other->childSets.front()->boxes.front().get();
     ASSERT_TRUE(child && child->visible);
-    const int id = m_view->AddRoute();
+    const int id = m_view->Paths().AddRoute();
     ASSERT_TRUE(child->AddRoute(id));
     ASSERT_TRUE(shown->AddRoute(id));
 
-    m_view->ArrangeRouteBoxes(id);
+    m_view->Paths().ArrangeRouteBoxes(id);
     EXPECT_EQ(set->GetCurrentBox(), other);
     EXPECT_TRUE(other->HasRoute(id));
     EXPECT_FALSE(shown->HasRoute(id)) << "the mark went with the person's box";
@@ -112,9 +113,9 @@ TEST_F(RouteArrangeTest, ArrangingBringsTheRouteFamilyForward)
     EXPECT_TRUE(child->visible);
 
     // Nothing left to bring forward: arranging again changes nothing.
-    m_view->ArrangeRouteBoxes(id);
+    m_view->Paths().ArrangeRouteBoxes(id);
     EXPECT_EQ(set->GetCurrentBox(), other);
     // An unknown route changes nothing either.
-    m_view->ArrangeRouteBoxes(id + 100);
+    m_view->Paths().ArrangeRouteBoxes(id + 100);
     EXPECT_EQ(set->GetCurrentBox(), other);
 }

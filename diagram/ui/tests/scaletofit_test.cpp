@@ -3,6 +3,7 @@
 // changes; the dialog starts at 6 and refuses a count below 1.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreegeometry.h"
 #include "diagram/ui/scaletofitdlg.h"
 
 #include "core/startup.h"
@@ -33,24 +34,24 @@ TEST_F(ScaleToFitTest, PageHoldsTheRowsAskedFor)
         ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
         EXPECT_EQ(m_view->ScalesRows(), orientation == 0);
         // Without a uniform row height nothing is scaled.
-        EXPECT_FALSE(m_view->ScaleToFitRowsPerPage(4));
+        EXPECT_FALSE(m_view->Geometry().ScaleToFitRowsPerPage(4));
         EXPECT_EQ(m_view->Options().scaling, 10000);
-        EXPECT_FALSE(m_view->RowsScaledToFit());
+        EXPECT_FALSE(m_view->Geometry().RowsScaledToFit());
 
         ASSERT_TRUE(m_view->OnBoxCommand(CommandId::DiagramRowsSameHeight));
         ASSERT_GT(m_view->UniformRowHeight(), 0);
         // A row and its gap to the next generation: every band is this high.
-        const int row = m_view->RowPitch();
+        const int row = m_view->Geometry().RowPitch();
         ASSERT_GE(row, m_view->UniformRowHeight());
         m_view->SetEdited(false);
         for (int rows : {3, 7}) {
-            ASSERT_TRUE(m_view->ScaleToFitRowsPerPage(rows));
+            ASSERT_TRUE(m_view->Geometry().ScaleToFitRowsPerPage(rows));
             EXPECT_TRUE(m_view->IsEdited());
             EXPECT_NE(m_view->Options().scaling, 10000);
             // One printed page (less its margins) is `rows` rows high (or wide).
-            const int printed = orientation == 0 ? m_view->PageLogHeight() : m_view->PageLogWidth();
+            const int printed = orientation == 0 ? m_view->Geometry().PageLogHeight() : m_view->PageLogWidth();
             EXPECT_NEAR(printed, rows * row, rows * row / 200 + 2);
-            EXPECT_TRUE(m_view->RowsScaledToFit());
+            EXPECT_TRUE(m_view->Geometry().RowsScaledToFit());
         }
     }
     CRelTreeView::DefaultOptions().orientation = 0;

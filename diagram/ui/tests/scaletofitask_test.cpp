@@ -4,6 +4,7 @@
 // rows or columns.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreegeometry.h"
 #include "diagram/ui/scaletofitdlg.h"
 
 #include "core/startup.h"
@@ -62,8 +63,8 @@ TEST_F(ScaleToFitAskTest, UnevenRowsAreMadeTheSameHeightFirst)
         EXPECT_TRUE(m_view->ScaleToFitRows(nullptr));
         EXPECT_EQ(messages.Count(), 1);
         EXPECT_GT(m_view->UniformRowHeight(), 0);
-        EXPECT_TRUE(m_view->RowsScaledToFit());
-        EXPECT_NEAR(m_view->PageLogHeight(), 5 * m_view->RowPitch(), 5 * m_view->RowPitch() / 200 + 2);
+        EXPECT_TRUE(m_view->Geometry().RowsScaledToFit());
+        EXPECT_NEAR(m_view->Geometry().PageLogHeight(), 5 * m_view->Geometry().RowPitch(), 5 * m_view->Geometry().RowPitch() / 200 + 2);
     }
 
     // Once the rows are even the question is not asked again.

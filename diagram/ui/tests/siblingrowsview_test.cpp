@@ -6,6 +6,10 @@
 
 #include "diagram/engine/rthelpers.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreefiles.h"
+#include "diagram/ui/reltreedrag.h"
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "core/stdiofile.h"
@@ -26,7 +30,7 @@ protected:
     void SetUp() override
     {
         MakeView(QSize(900, 700), QSize(1000, 1500));
-        m_view->SetZoomPercent(10000);
+        m_view->Geometry().SetZoomPercent(10000);
         Load(UncleFamily());
         ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAllRelatives));
         group = m_view->MainTree();
@@ -72,7 +76,7 @@ protected:
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         CUtStdioFile file(&buffer);
-        view.WriteChartFile(file, QStringLiteral("{PROJECT-ID}"), QStringLiteral("Gwynne"));
+        view.Files().WriteChartFile(file, QStringLiteral("{PROJECT-ID}"), QStringLiteral("Gwynne"));
         return bytes;
     }
 
@@ -106,7 +110,7 @@ TEST_F(SiblingRowsViewTest, SubTreeBarDraggedBelowItsBandTopLowersItsRows)
     EXPECT_LT(BoxOf(1)->rect.top, BoxOf(6)->rect.bottom) << "clear of the lowered row";
     EXPECT_TRUE(m_view->IsEdited());
     CRtHitInfo hit;
-    EXPECT_EQ(m_view->HitTest(hit, BarPoint(*sub)), kHitSubTreeBar) << "the bar went down with the rows";
+    EXPECT_EQ(m_view->Selection().HitTest(hit, BarPoint(*sub)), kHitSubTreeBar) << "the bar went down with the rows";
     bool fromBottom = false;
     for (const CRtLine &l : group->CollectLines())
         fromBottom |= l.kind == kLineAnchor && l.points.front() == QPoint(father->rect.CentreX(), father->rect.bottom);
@@ -153,9 +157,9 @@ TEST_F(SiblingRowsViewTest, RootRowBoxDragDetachesTheTreesRows)
     for (const bool withinRow : {true, false}) {
         SCOPED_TRACE(withinRow ? "within the row" : "freely");
         ASSERT_TRUE(main->RowsAttached());
-        m_view->SetMoveWithinRow(withinRow);
+        m_view->Drag().SetMoveWithinRow(withinRow);
         CRtNode *root = const_cast<CRtNode *>(BoxOf(1));
-        m_view->SelectBox(root, true, true, true, false);
+        m_view->Selection().SelectBox(root, true, true, true, false);
         const int top = root->rect.top;
         const QPoint c = Client(QPoint(root->rect.CentreX(), root->rect.bottom + root->rect.Height() / 2));
         Drag(c, -120);

@@ -6,6 +6,9 @@
 #include "diagram/ui/chartfile.h"
 #include "diagram/engine/rthelpers.h"
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreefiles.h"
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "core/stdiofile.h"
@@ -25,7 +28,7 @@ protected:
     void SetUp() override
     {
         MakeView(QSize(900, 700), QSize(1000, 1500));
-        m_view->SetZoomPercent(20000);
+        m_view->Geometry().SetZoomPercent(20000);
     }
     QWidget *Port() const { return m_view->viewport(); }
     CRtNode *BoxOf(const CRelTreeView &view, int person) const { return view.MainTree()->FindBox(Ind(person)); }
@@ -37,7 +40,7 @@ protected:
     // The client point of a layout point, scrolled into the middle first.
     QPoint ClientOf(const CRtNode &box, QPoint layout)
     {
-        const RtRect r = CRelTreeView::DrawnRect(box);
+        const RtRect r = CRelTreeSelection::DrawnRect(box);
         const QSize c = m_view->ClientSize();
         m_view->ScrollPointTo(r.CentreX(), r.bottom, c.width() / 2, c.height() / 2, true);
         return m_view->LogicalToClient(QPointF(box.tree->group->orientation.ToDrawing(layout))).toPoint();
@@ -55,7 +58,7 @@ protected:
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         CUtStdioFile file(&buffer);
-        view.WriteChartFile(file, QStringLiteral("{ID}"), QStringLiteral("Bars"));
+        view.Files().WriteChartFile(file, QStringLiteral("{ID}"), QStringLiteral("Bars"));
         return bytes;
     }
     static bool ReadChart(CRelTreeView &view, QByteArray bytes)
@@ -143,7 +146,7 @@ TEST_F(SidewaysBarTest, ABarDraggedSidewaysKeepsItsPlaceThroughASavedChart)
             bar = ClientOf(*box, QPoint((a->rect.CentreX() + a->parents.CoupleX()) / 2, a->junctionY));
         }
         CRtHitInfo hit;
-        ASSERT_EQ(m_view->HitTest(hit, bar), c.code);
+        ASSERT_EQ(m_view->Selection().HitTest(hit, bar), c.code);
         Drag(bar, Offset(bar, c.dx, c.dy));
         box = BoxOf(*m_view, c.owner);
         child = c.child ? BoxOf(*m_view, c.child) : nullptr;
@@ -169,7 +172,7 @@ TEST_F(SidewaysBarTest, ABarDraggedSidewaysKeepsItsPlaceThroughASavedChart)
         EXPECT_EQ(ChartBytes(reopened), bytes);
 
         // Reset Branch Moves puts the bar back over its box.
-        m_view->SelectBox(box, true, true, true, false);
+        m_view->Selection().SelectBox(box, true, true, true, false);
         EXPECT_TRUE(m_view->ResetChildBars());
         box = BoxOf(*m_view, c.owner);
         EXPECT_EQ(SidewaysStoredOf(*box), 0);

@@ -6,6 +6,10 @@
 // first, then the boxes in sight, then the rest, while "Loading..." shows.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreegeometry.h"
+#include "diagram/ui/reltreefiles.h"
+#include "diagram/ui/reltreedrag.h"
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "core/startup.h"
@@ -38,7 +42,7 @@ protected:
     void SetUp() override
     {
         MakeView(QSize(900, 700), QSize(1000, 1500));
-        m_view->SetZoomPercent(10000);
+        m_view->Geometry().SetZoomPercent(10000);
     }
 
     void BuildUncle()
@@ -87,7 +91,7 @@ protected:
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         CUtStdioFile file(&buffer);
-        view.WriteChartFile(file, QStringLiteral("{PROJECT-ID}"), QStringLiteral("Gwynne"));
+        view.Files().WriteChartFile(file, QStringLiteral("{PROJECT-ID}"), QStringLiteral("Gwynne"));
         return bytes;
     }
     static void ReadChart(CRelTreeView &view, QByteArray bytes)
@@ -127,7 +131,7 @@ TEST_F(TreeRowsViewTest, TreeBarDraggedBelowItsBandTopLowersTheRows)
     EXPECT_EQ(father->rect.top, fatherTop);
     EXPECT_TRUE(m_view->IsEdited());
     CRtHitInfo hit;
-    EXPECT_EQ(m_view->HitTest(hit, BarPoint(*main)), kHitTreeBar) << "the bar went down with the rows";
+    EXPECT_EQ(m_view->Selection().HitTest(hit, BarPoint(*main)), kHitTreeBar) << "the bar went down with the rows";
 
     // Saved and reopened: where it was, and the same bytes again.
     const QByteArray saved = ChartBytes(*m_view);
@@ -163,7 +167,7 @@ TEST_F(TreeRowsViewTest, LoweredRowsGoBackWithinTheRowAndByAttachToRow)
     Drag(BarPoint(*main), -100);
     const int lowered = main->rootRowOffset;
     ASSERT_GT(lowered, 80);
-    m_view->SetMoveWithinRow(true);
+    m_view->Drag().SetMoveWithinRow(true);
     for (int answer : {kIdCancel, kIdOk}) {
         SCOPED_TRACE(answer);
         CUtMessageScript script({answer});
@@ -183,11 +187,11 @@ TEST_F(TreeRowsViewTest, LoweredRowsGoBackWithinTheRowAndByAttachToRow)
     }
 
     // Detached rows and Attach to Row on the root's box.
-    m_view->SetMoveWithinRow(false);
+    m_view->Drag().SetMoveWithinRow(false);
     Drag(BarPoint(*main), -60);
     ASSERT_FALSE(main->RowsAttached());
     CRtNode *root = const_cast<CRtNode *>(BoxOf(1));
-    m_view->SelectBox(root, true, true, true, false);
+    m_view->Selection().SelectBox(root, true, true, true, false);
     bool enabled = false, checked = true;
     QString text;
     m_view->OnUpdateBoxCommand(CommandId::DiagramAttachToRow, &enabled, &checked, &text);
@@ -212,13 +216,13 @@ TEST_F(TreeRowsViewTest, FixedPointMoveWidensTheCouple)
     const int width = pair.mother->rect.CentreX() - pair.father->rect.CentreX();
     m_view->SetMoveMode(CRelTreeView::kMoveBoxBar);
     auto centre = [&](int person) {
-        const RtRect r = CRelTreeView::DrawnRect(*BoxOf(person));
+        const RtRect r = CRelTreeSelection::DrawnRect(*BoxOf(person));
         const QSize c = m_view->ClientSize();
         m_view->ScrollPointTo(r.CentreX(), r.bottom + r.Height() / 2, c.width() / 2, c.height() / 2, true);
-        return m_view->BoxCentreClient(*BoxOf(person));
+        return m_view->Selection().BoxCentreClient(*BoxOf(person));
     };
     QTest::mouseClick(Port(), Qt::LeftButton, Qt::AltModifier, centre(4));
-    ASSERT_EQ(m_view->FixedPointBox(), BoxOf(4));
+    ASSERT_EQ(m_view->Drag().FixedPointBox(), BoxOf(4));
     const QPoint at = centre(7);
     QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseMove(Port(), at + QPoint(20, 0));
@@ -272,7 +276,7 @@ TEST_F(TreeRowsViewTest, PicturesLoadRootFirstThenInSight)
                              .normalized();
     std::set<QString> inSight;
     for (const CRtNode *n : group->VisibleBoxes()) {
-        const RtRect d = CRelTreeView::DrawnRect(*n);
+        const RtRect d = CRelTreeSelection::DrawnRect(*n);
         if (n->picture && QRectF(QPointF(d.left, d.bottom), QPointF(d.right, d.top)).normalized().intersects(sight))
             inSight.insert(n->picture->media->GetFilePath());
     }

@@ -3,6 +3,9 @@
 // change broadcast and printing pages to a PDF file.
 
 #include "diagram/ui/reltreeview.h"
+#include "diagram/ui/reltreeselect.h"
+#include "diagram/ui/reltreepaint.h"
+#include "diagram/ui/reltreegeometry.h"
 #include "diagram/ui/tests/viewfixture.h"
 
 #include "diagram/engine/rtlayer.h"
@@ -52,7 +55,7 @@ protected:
 TEST_F(RelTreeViewTest, PageMetricsFollowPageMarginsAndScale)
 {
     EXPECT_EQ(m_view->PageLogWidth(), 1000);
-    EXPECT_EQ(m_view->PageLogHeight(), 1500);
+    EXPECT_EQ(m_view->Geometry().PageLogHeight(), 1500);
     EXPECT_EQ(m_view->PageScreenWidth(), 1000 * m_view->logicalDpiX() / 300);
 
     // Half-inch margins on a page with a quarter-inch unprintable edge: the
@@ -66,7 +69,7 @@ TEST_F(RelTreeViewTest, PageMetricsFollowPageMarginsAndScale)
     page.offX = page.offY = 75;
     m_view->Options().marginLeft = m_view->Options().marginTop = 500;
     m_view->Options().marginRight = m_view->Options().marginBottom = 500;
-    RtPrintableArea a = m_view->GetPrintableArea(page, true);
+    RtPrintableArea a = m_view->Geometry().GetPrintableArea(page, true);
     EXPECT_EQ(a.x, 75);
     EXPECT_EQ(a.width, 1050 - 75 - 75);
     EXPECT_EQ(a.y, 75);
@@ -74,7 +77,7 @@ TEST_F(RelTreeViewTest, PageMetricsFollowPageMarginsAndScale)
 
     // Margins leaving less than an inch: an inch remains.
     m_view->Options().marginLeft = m_view->Options().marginRight = 2000;
-    a = m_view->GetPrintableArea(page, true);
+    a = m_view->Geometry().GetPrintableArea(page, true);
     EXPECT_EQ(a.width, 300);
 
     // A 50% diagram covers twice the logical area per page.
@@ -89,7 +92,7 @@ TEST_F(RelTreeViewTest, PageMetricsFollowPageMarginsAndScale)
 // magnified view stops at exactly 100%; magnification stops at ten times.
 TEST_F(RelTreeViewTest, ZoomStepsStopAtHundredPercentAndTenTimes)
 {
-    const int step = m_view->MinZoomStep();
+    const int step = m_view->Geometry().MinZoomStep();
     ASSERT_GT(step, 1);
     m_view->ZoomIn();
     EXPECT_EQ(m_view->Zoom(), -step);
@@ -114,7 +117,7 @@ TEST_F(RelTreeViewTest, ZoomStepsStopAtHundredPercentAndTenTimes)
 
     // Percentages round-trip.
     for (int percent : {2500, 5000, 20000, 40000}) {
-        m_view->SetZoomPercent(percent, false);
+        m_view->Geometry().SetZoomPercent(percent, false);
         EXPECT_NEAR(m_view->GetZoomPercent(), percent, percent / 100) << percent;
     }
 }
@@ -145,23 +148,23 @@ TEST_F(RelTreeViewTest, WheelAccumulatesNotchesAndZoomsAboutThePointer)
 {
     const QPoint pointer(200, 150);
     const QPointF under = m_view->ClientToLogical(pointer);
-    m_view->WheelAt(pointer, 60, false);
+    m_view->Geometry().WheelAt(pointer, 60, false);
     EXPECT_EQ(m_view->Zoom(), 0);
-    m_view->WheelAt(pointer, -60, false);
+    m_view->Geometry().WheelAt(pointer, -60, false);
     EXPECT_EQ(m_view->Zoom(), 0);
-    m_view->WheelAt(pointer, 60, false);
+    m_view->Geometry().WheelAt(pointer, 60, false);
     EXPECT_EQ(m_view->Zoom(), 0);
-    m_view->WheelAt(pointer, 60, false);
-    EXPECT_EQ(m_view->Zoom(), -m_view->MinZoomStep());   // forward magnifies
+    m_view->Geometry().WheelAt(pointer, 60, false);
+    EXPECT_EQ(m_view->Zoom(), -m_view->Geometry().MinZoomStep());   // forward magnifies
     const QPointF still = m_view->ClientToLogical(pointer);
     EXPECT_NEAR(still.x(), under.x(), 4);
     EXPECT_NEAR(still.y(), under.y(), 4);
 
     const int zoom = m_view->Zoom();
-    const QPoint scroll = m_view->ScrollPosition();
-    m_view->WheelAt(pointer, -240, true);
+    const QPoint scroll = m_view->Geometry().ScrollPosition();
+    m_view->Geometry().WheelAt(pointer, -240, true);
     EXPECT_EQ(m_view->Zoom(), zoom);
-    EXPECT_EQ(m_view->ScrollPosition().y(), scroll.y() + 2 * (m_view->ClientSize().height() / 15));
+    EXPECT_EQ(m_view->Geometry().ScrollPosition().y(), scroll.y() + 2 * (m_view->ClientSize().height() / 15));
 }
 
 // The page grid: origins outside a page are folded into it, the grid covers
@@ -172,18 +175,18 @@ TEST_F(RelTreeViewTest, PageGridCoversTheDiagram)
     m_view->Options().pageYOrigin = 0;
     QPoint tl;
     int rows = 0, cols = 0;
-    m_view->GetPageGrid(&tl, &rows, &cols);
+    m_view->Geometry().GetPageGrid(&tl, &rows, &cols);
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(cols, 1);
     EXPECT_EQ(tl.x(), -10);   // 990, moved left by a page to cover x = 0
     EXPECT_EQ(m_view->PageCount(), 1);
-    EXPECT_EQ(m_view->GetPageRect(1).Width(), 0);
+    EXPECT_EQ(m_view->Geometry().GetPageRect(1).Width(), 0);
 
     Load(DiagramTest::Pedigree(6));
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
-    const RtRect e = m_view->GetDiagramExtent(true, true);
-    m_view->GetPageGrid(&tl, &rows, &cols);
-    const RtRect all = m_view->GetPageRect(-1);
+    const RtRect e = m_view->Geometry().GetDiagramExtent(true, true);
+    m_view->Geometry().GetPageGrid(&tl, &rows, &cols);
+    const RtRect all = m_view->Geometry().GetPageRect(-1);
     EXPECT_LE(all.left, e.left);
     EXPECT_GE(all.right, e.right);
     EXPECT_GE(all.top, e.top);
@@ -191,9 +194,9 @@ TEST_F(RelTreeViewTest, PageGridCoversTheDiagram)
     EXPECT_EQ(all.Width(), cols * m_view->PageLogWidth());
     EXPECT_GT(cols, 1);   // 32 boxes in the top row do not fit one page
     // Page 1 is right of page 0; page `cols` below it.
-    EXPECT_EQ(m_view->GetPageRect(1).left, m_view->GetPageRect(0).right);
+    EXPECT_EQ(m_view->Geometry().GetPageRect(1).left, m_view->Geometry().GetPageRect(0).right);
     if (rows > 1)
-        EXPECT_EQ(m_view->GetPageRect(cols).top, m_view->GetPageRect(0).bottom);
+        EXPECT_EQ(m_view->Geometry().GetPageRect(cols).top, m_view->Geometry().GetPageRect(0).bottom);
     // Centred: the slack is split on both sides.
     EXPECT_NEAR(e.left - all.left, all.right - e.right, m_view->PageLogWidth() / 2 + 1);
 }
@@ -207,7 +210,7 @@ TEST_F(RelTreeViewTest, AncestorsDiagramCentresTheRoot)
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
     ASSERT_NE(m_view->MainTree(), nullptr);
     EXPECT_EQ(m_view->MainTree()->BoxCount(), 31);
-    CRtNode *root = m_view->GetRootBox();
+    CRtNode *root = m_view->Selection().GetRootBox();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(m_view->CurrentBox(), root);
     EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Ancestors of Person N1"));
@@ -221,9 +224,9 @@ TEST_F(RelTreeViewTest, AncestorsDiagramCentresTheRoot)
     EXPECT_LE(bottom.y(), m_view->ClientSize().height());
 
     // A small diagram that fits is centred both ways.
-    m_view->SetZoomPercent(1000, false);
+    m_view->Geometry().SetZoomPercent(1000, false);
     m_view->CentreOnRoot(true);
-    const RtRect e = m_view->GetDiagramExtent(true, false);
+    const RtRect e = m_view->Geometry().GetDiagramExtent(true, false);
     const double mid = (m_view->LogicalToClient(QPointF(0, e.top)).y()
                         + m_view->LogicalToClient(QPointF(0, e.bottom)).y()) / 2;
     EXPECT_NEAR(mid, m_view->ClientSize().height() / 2, 2);
@@ -244,13 +247,13 @@ TEST_F(RelTreeViewTest, DescendantsDiagramStartsAtTheTop)
 {
     Load(DiagramTest::Descendants(5, 11));
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
-    m_view->SetZoomPercent(40000, false);
+    m_view->Geometry().SetZoomPercent(40000, false);
     m_view->CentreOnRoot(true);
-    const RtRect e = m_view->GetDiagramExtent(true, false);
+    const RtRect e = m_view->Geometry().GetDiagramExtent(true, false);
     const int band = m_view->Options().Dim(kDimAlignedBand);
     ASSERT_GT(m_view->LogicalToClient(QPointF(0, e.bottom - band)).y(), m_view->ClientSize().height());
     EXPECT_NEAR(m_view->LogicalToClient(QPointF(0, e.top + band)).y(), 0, 1);
-    CRtNode *root = m_view->GetRootBox();
+    CRtNode *root = m_view->Selection().GetRootBox();
     ASSERT_NE(root, nullptr);
     EXPECT_NEAR(m_view->LogicalToClient(QPointF(root->rect.CentreX(), 0)).x(), m_view->ClientSize().width() / 2, 1);
     EXPECT_EQ(m_view->ShortTitle(), QStringLiteral("Descendants of Person N1"));
@@ -265,7 +268,7 @@ TEST_F(RelTreeViewTest, PaintShowsTheRootBoxOverTheBackground)
     m_view->Options().background = 3;   // one colour
     const QImage img = LindorelTest::GrabImage(m_view->viewport());
     ASSERT_FALSE(img.isNull());
-    CRtNode *root = m_view->GetRootBox();
+    CRtNode *root = m_view->Selection().GetRootBox();
     ASSERT_NE(root, nullptr);
     const QPointF inside = m_view->LogicalToClient(
         QPointF(root->rect.left + root->rect.Width() / 5, root->rect.bottom + root->rect.Height() / 5));
@@ -278,7 +281,7 @@ TEST_F(RelTreeViewTest, PaintShowsTheRootBoxOverTheBackground)
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindBoth));
     m_view->Options().background = 2;
     m_view->Options().boundaries = 2;
-    m_view->SetZoomPercent(10000, false);
+    m_view->Geometry().SetZoomPercent(10000, false);
     m_view->CentreOnRoot(true);
     const QImage both = LindorelTest::GrabImage(m_view->viewport());
     const QColor anc = QColor::fromRgb(m_view->Options().colours[5].colour);
@@ -302,12 +305,12 @@ TEST_F(RelTreeViewTest, BackgroundPictureFillsThePagesFaded)
     m_view->Options().bkgPicPath = path;
     m_view->Options().bkgPicLayout = 1;   // stretch
     m_view->Options().bkgPicTransparency = 50;
-    m_view->OnBackgroundChanged();
-    ASSERT_FALSE(m_view->BackgroundPicture().isNull());
-    m_view->SetZoomPercent(1500, false);
+    m_view->Painter().OnBackgroundChanged();
+    ASSERT_FALSE(m_view->Painter().BackgroundPicture().isNull());
+    m_view->Geometry().SetZoomPercent(1500, false);
     m_view->CentreOnRoot(true);
     const QImage img = LindorelTest::GrabImage(m_view->viewport());
-    const RtRect page = m_view->GetPageRect(0);
+    const RtRect page = m_view->Geometry().GetPageRect(0);
     const QPointF inPage = m_view->LogicalToClient(QPointF(page.left + 20, page.top - 20));
     const QColor c = img.pixelColor(inPage.toPoint());
     EXPECT_EQ(c.red(), 255);
@@ -317,8 +320,8 @@ TEST_F(RelTreeViewTest, BackgroundPictureFillsThePagesFaded)
 
     // A missing picture: the window colour.
     m_view->Options().bkgPicPath = dir.path() + QStringLiteral("/missing.png");
-    m_view->OnBackgroundChanged();
-    EXPECT_TRUE(m_view->BackgroundPicture().isNull());
+    m_view->Painter().OnBackgroundChanged();
+    EXPECT_TRUE(m_view->Painter().BackgroundPicture().isNull());
 }
 
 // A tiled background picture is scaled once for a zoom and drawn from that
@@ -342,18 +345,18 @@ TEST_F(RelTreeViewTest, TiledBackgroundIsScaledOncePerZoom)
     m_view->Options().bkgPicPath = path;
     m_view->Options().bkgPicLayout = 2;   // tile
     m_view->Options().bkgPicTransparency = 0;
-    m_view->OnBackgroundChanged();
-    m_view->SetZoomPercent(10000, false);
+    m_view->Painter().OnBackgroundChanged();
+    m_view->Geometry().SetZoomPercent(10000, false);
     m_view->CentreOnRoot(true);
 
     const QImage first = LindorelTest::GrabImage(m_view->viewport());
-    EXPECT_EQ(m_view->BackgroundScalings(), 1);
-    EXPECT_EQ(m_view->ScaledBackgroundCount(), 1);
+    EXPECT_EQ(m_view->Painter().BackgroundScalings(), 1);
+    EXPECT_EQ(m_view->Painter().ScaledBackgroundCount(), 1);
     const QImage second = LindorelTest::GrabImage(m_view->viewport());
-    EXPECT_EQ(m_view->BackgroundScalings(), 1) << "painting again scaled the picture again";
+    EXPECT_EQ(m_view->Painter().BackgroundScalings(), 1) << "painting again scaled the picture again";
 
     // The picture is 300 dots to the inch at the least: half an inch wide.
-    const RtRect grid = m_view->GetPageRect(-1);
+    const RtRect grid = m_view->Geometry().GetPageRect(-1);
     const double scale = 10000.0 / m_view->Options().scaling;
     const double tileW = 150.0 / 300 * m_view->LogicalDpi() * scale;
     const double tileH = 100.0 / 300 * m_view->LogicalDpi() * scale;
@@ -377,19 +380,19 @@ TEST_F(RelTreeViewTest, TiledBackgroundIsScaledOncePerZoom)
 
     // Another zoom: the old copy goes, one new one is made.
     m_view->ZoomIn();
-    EXPECT_EQ(m_view->ScaledBackgroundCount(), 0);
+    EXPECT_EQ(m_view->Painter().ScaledBackgroundCount(), 0);
     m_view->viewport()->grab();
     m_view->viewport()->grab();
-    EXPECT_EQ(m_view->BackgroundScalings(), 2);
-    EXPECT_EQ(m_view->ScaledBackgroundCount(), 1);
+    EXPECT_EQ(m_view->Painter().BackgroundScalings(), 2);
+    EXPECT_EQ(m_view->Painter().ScaledBackgroundCount(), 1);
 
     // Another picture, and an emptied diagram, let the copies go.
-    m_view->OnBackgroundChanged();
-    EXPECT_EQ(m_view->ScaledBackgroundCount(), 0);
+    m_view->Painter().OnBackgroundChanged();
+    EXPECT_EQ(m_view->Painter().ScaledBackgroundCount(), 0);
     m_view->viewport()->grab();
-    EXPECT_EQ(m_view->ScaledBackgroundCount(), 1);
+    EXPECT_EQ(m_view->Painter().ScaledBackgroundCount(), 1);
     m_view->ClearDiagram();
-    EXPECT_EQ(m_view->ScaledBackgroundCount(), 0);
+    EXPECT_EQ(m_view->Painter().ScaledBackgroundCount(), 0);
 }
 
 // Page boundaries cycle hidden -> shown with numbers -> hidden; shown, the
@@ -401,14 +404,14 @@ TEST_F(RelTreeViewTest, PageBoundariesCycleAndWhitenOutsideTheGrid)
     EXPECT_FALSE(m_view->PageBoundariesShown());
     m_view->ToggleShowPageBoundaries();
     EXPECT_TRUE(m_view->PageBoundariesShown());
-    EXPECT_TRUE(m_view->PageNumbersShown());
-    m_view->SetZoomPercent(1000, false);
+    EXPECT_TRUE(m_view->Geometry().PageNumbersShown());
+    m_view->Geometry().SetZoomPercent(1000, false);
     m_view->CentreOnRoot(true);
     const QImage img = LindorelTest::GrabImage(m_view->viewport());
     EXPECT_EQ(img.pixelColor(1, 1), QColor(Qt::white));
     m_view->ToggleShowPageBoundaries();
     EXPECT_FALSE(m_view->PageBoundariesShown());
-    EXPECT_FALSE(m_view->PageNumbersShown());
+    EXPECT_FALSE(m_view->Geometry().PageNumbersShown());
 }
 
 // The change broadcast: an edit keeps the diagram (built again from the same
@@ -453,8 +456,8 @@ TEST_F(RelTreeViewTest, BroadcastKeepsDrawnItemsAndTreesWithRoots)
         const char *titleAfter;
     };
     const auto twoTexts = [](CRelTreeView &v) {
-        v.AddItem(CRtLayer::CreateLayer(kLayerText));
-        v.AddItem(CRtLayer::CreateLayer(kLayerText));
+        v.Selection().AddItem(CRtLayer::CreateLayer(kLayerText));
+        v.Selection().AddItem(CRtLayer::CreateLayer(kLayerText));
     };
     const auto drawnItems = [this] {
         std::vector<CRtLayer *> out;
@@ -534,7 +537,7 @@ TEST_F(RelTreeViewTest, SexColoursOnlyForFontsThatAllowThem)
     m_view->ViewWholeDiagram();
     const CRtNode *root = m_view->MainTree()->mainTree->rootBox;
     ASSERT_NE(root, nullptr);
-    const RtRect r = CRelTreeView::DrawnRect(*root);
+    const RtRect r = CRelTreeSelection::DrawnRect(*root);
     const QPoint a = m_view->LogicalToClient(QPointF(r.left, r.top)).toPoint();
     const QPoint b = m_view->LogicalToClient(QPointF(r.right, r.bottom)).toPoint();
     const QRect box = QRect(a, b).normalized().adjusted(4, 4, -4, -4);
@@ -699,10 +702,10 @@ TEST_F(RelTreeViewTest, BoxFeaturesIconsAndFocusFrameAreShown)
     m_view->show();
     Load(DiagramTest::Pedigree(3));
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
-    m_view->SetZoomPercent(10000, false);
+    m_view->Geometry().SetZoomPercent(10000, false);
     m_view->CentreOnRoot(true);
     QCoreApplication::processEvents();
-    const CRtNode *root = m_view->GetRootBox();
+    const CRtNode *root = m_view->Selection().GetRootBox();
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(m_view->CurrentBox(), root);
     EXPECT_GT(root->extents.bottom, 0);   // room for the star below it
@@ -748,7 +751,7 @@ TEST_F(RelTreeViewTest, OrientationsTurnBackgroundAndCentring)
         m_view->Options().background = 2;
         m_view->Options().boundaries = 2;
         ASSERT_EQ(m_view->MainTree()->orientation.orientation, c.orientation);
-        m_view->SetZoomPercent(10000, false);
+        m_view->Geometry().SetZoomPercent(10000, false);
         m_view->CentreOnRoot(true);
         const QImage img = LindorelTest::GrabImage(m_view->viewport());
         const QSize s = m_view->ClientSize();
@@ -759,7 +762,7 @@ TEST_F(RelTreeViewTest, OrientationsTurnBackgroundAndCentring)
         EXPECT_EQ(img.pixelColor(at(c.ancestorsPixel)), anc);
         EXPECT_EQ(img.pixelColor(at(c.descendantsPixel)), desc);
         // The root box stands where the engine drew it, centred in the window.
-        const RtRect r = RtDrawingRect(*m_view->GetRootBox());
+        const RtRect r = RtDrawingRect(*m_view->Selection().GetRootBox());
         const QPointF centre = m_view->LogicalToClient(QPointF(r.CentreX(), r.bottom + r.Height() / 2));
         EXPECT_NEAR(centre.x(), s.width() / 2, 2);
         EXPECT_NEAR(centre.y(), s.height() / 2, 2);
@@ -769,9 +772,9 @@ TEST_F(RelTreeViewTest, OrientationsTurnBackgroundAndCentring)
     Load(DiagramTest::Descendants(5, 11));
     CRelTreeView::DefaultOptions().orientation = 1;
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
-    m_view->SetZoomPercent(40000, false);
+    m_view->Geometry().SetZoomPercent(40000, false);
     m_view->CentreOnRoot(false);
-    const RtRect e = m_view->GetDiagramExtent(true, false);
+    const RtRect e = m_view->Geometry().GetDiagramExtent(true, false);
     const int band = m_view->Options().Dim(kDimAlignedBand);
     ASSERT_GT(m_view->LogicalToClient(QPointF(e.right, 0)).x(), m_view->ClientSize().width());
     EXPECT_NEAR(m_view->LogicalToClient(QPointF(e.left - band, 0)).x(), 0, 1);
@@ -787,7 +790,7 @@ TEST_F(RelTreeViewTest, AvoidPageBoundariesMovesBoxesOffTheEdges)
     auto edgeCuts = [this] {
         QPoint tl;
         int rows = 0, cols = 0;
-        m_view->GetPageGrid(&tl, &rows, &cols);
+        m_view->Geometry().GetPageGrid(&tl, &rows, &cols);
         const int w = m_view->PageLogWidth(), gap = m_view->Options().Dim(kDimEdgeGapX);
         int cuts = 0;
         for (int li = 0; li < m_view->CountLayers(); ++li) {
@@ -804,14 +807,14 @@ TEST_F(RelTreeViewTest, AvoidPageBoundariesMovesBoxesOffTheEdges)
         }
         return cuts;
     };
-    const int widthBefore = m_view->GetDiagramExtent(true, true).Width();
+    const int widthBefore = m_view->Geometry().GetDiagramExtent(true, true).Width();
     ASSERT_GT(edgeCuts(), 0) << "64 boxes in the top row cross some page edge";
     m_view->SetAvoidPageBoundaries(true);
     EXPECT_TRUE(m_view->AvoidsPageBoundaries());
     EXPECT_EQ(edgeCuts(), 0);
-    EXPECT_GT(m_view->GetDiagramExtent(true, true).Width(), widthBefore);
+    EXPECT_GT(m_view->Geometry().GetDiagramExtent(true, true).Width(), widthBefore);
     m_view->SetAvoidPageBoundaries(false);
-    EXPECT_EQ(m_view->GetDiagramExtent(true, true).Width(), widthBefore);
+    EXPECT_EQ(m_view->Geometry().GetDiagramExtent(true, true).Width(), widthBefore);
 }
 
 // The window shows its boxes before their pictures are read; the pictures
@@ -839,7 +842,7 @@ TEST_F(RelTreeViewTest, PicturesFillInAfterTheBoxesShow)
     CRelTreeView::DefaultOptions().pictureDescendants = 1;
     CRelTreeView::DefaultOptions().pictureStretchToFit = 0;
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
-    CRtNode *root = m_view->GetRootBox();
+    CRtNode *root = m_view->Selection().GetRootBox();
     ASSERT_TRUE(root && root->picture);
     EXPECT_EQ(root->picture->state, kPicWaiting);
     const int square = root->picture->width;
@@ -860,37 +863,37 @@ TEST_F(RelTreeViewTest, ScreenPassDrawsInSlicesAndStopsOnZoomKeys)
 {
     Load(DiagramTest::Pedigree(6));
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindAncestors));
-    m_view->SetScreenSliceMinimum(1);
-    m_view->SetScreenSliceBudget(10000, 5);
+    m_view->Painter().SetScreenSliceMinimum(1);
+    m_view->Painter().SetScreenSliceBudget(10000, 5);
     m_view->viewport()->grab();
-    EXPECT_TRUE(m_view->ScreenPassPending());
-    QTRY_VERIFY(!m_view->ScreenPassPending());
-    EXPECT_GT(m_view->ScreenPassSlices(), 3);
-    EXPECT_FALSE(m_view->ScreenPassAbandoned());
+    EXPECT_TRUE(m_view->Painter().ScreenPassPending());
+    QTRY_VERIFY(!m_view->Painter().ScreenPassPending());
+    EXPECT_GT(m_view->Painter().ScreenPassSlices(), 3);
+    EXPECT_FALSE(m_view->Painter().ScreenPassAbandoned());
 
     // Ctrl+K typed into another window while the pass is under way.
     QWidget other;
     other.show();
     m_view->viewport()->grab();
-    ASSERT_TRUE(m_view->ScreenPassPending());
+    ASSERT_TRUE(m_view->Painter().ScreenPassPending());
     QTest::keyClick(&other, Qt::Key_K, Qt::ControlModifier);
-    QTRY_VERIFY(!m_view->ScreenPassPending());
-    EXPECT_TRUE(m_view->ScreenPassAbandoned());
-    EXPECT_EQ(m_view->ScreenPassSlices(), 2);
+    QTRY_VERIFY(!m_view->Painter().ScreenPassPending());
+    EXPECT_TRUE(m_view->Painter().ScreenPassAbandoned());
+    EXPECT_EQ(m_view->Painter().ScreenPassSlices(), 2);
 
     // Other keys do not stop it.
     m_view->viewport()->grab();
     QTest::keyClick(&other, Qt::Key_K);
-    QTRY_VERIFY(!m_view->ScreenPassPending());
-    EXPECT_FALSE(m_view->ScreenPassAbandoned());
+    QTRY_VERIFY(!m_view->Painter().ScreenPassPending());
+    EXPECT_FALSE(m_view->Painter().ScreenPassAbandoned());
 
     // Slices turned off in the middle of a pass end it.
     m_view->viewport()->grab();
-    ASSERT_TRUE(m_view->ScreenPassPending());
-    m_view->SetScreenSliceBudget(0);
-    EXPECT_FALSE(m_view->ScreenPassPending());
+    ASSERT_TRUE(m_view->Painter().ScreenPassPending());
+    m_view->Painter().SetScreenSliceBudget(0);
+    EXPECT_FALSE(m_view->Painter().ScreenPassPending());
     m_view->viewport()->grab();
-    EXPECT_FALSE(m_view->ScreenPassPending());
+    EXPECT_FALSE(m_view->Painter().ScreenPassPending());
 }
 
 // A pass after a scroll draws from the plan of the last pass; a diagram
@@ -901,11 +904,11 @@ TEST_F(RelTreeViewTest, ScreenPassPlanServesScrollsButNotRebuilds)
 {
     Load(DiagramTest::Pedigree(6));
     m_view->resize(500, 400);
-    m_view->SetScreenSliceMinimum(1);
-    m_view->SetScreenSliceBudget(100000, 0);   // one slice draws the whole pass
+    m_view->Painter().SetScreenSliceMinimum(1);
+    m_view->Painter().SetScreenSliceBudget(100000, 0);   // one slice draws the whole pass
     auto picture = [&] {
         const QImage image = LindorelTest::GrabImage(m_view->viewport());
-        EXPECT_FALSE(m_view->ScreenPassPending());
+        EXPECT_FALSE(m_view->Painter().ScreenPassPending());
         return image;
     };
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(2), nullptr, true, kKindDescendants));
@@ -951,7 +954,7 @@ TEST_F(RelTreeViewTest, DenseStripesDrawAsTheStripesOneByOne)
         ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
         m_view->Options().background = c.background;
         m_view->Options().boundaries = c.boundaries;
-        m_view->SetZoomPercent(c.percent, false);
+        m_view->Geometry().SetZoomPercent(c.percent, false);
         m_view->CentreOnRoot(true);
         const CTreeOpts &o = m_view->Options();
         const int pitch = o.Dim(kDimStdBoxHeight) + o.Dim(kDimAlignedBand) + o.Dim(kDimUnalignedBand);
@@ -963,7 +966,7 @@ TEST_F(RelTreeViewTest, DenseStripesDrawAsTheStripesOneByOne)
             continue;   // drawn one by one either way
         // The picture once the paints after a zoom settled (the scroll ranges).
         const auto settled = [&](bool strips) {
-            m_view->SetStripeStrips(strips);
+            m_view->Painter().SetStripeStrips(strips);
             QImage last = LindorelTest::GrabImage(m_view->viewport());
             for (int i = 0; i < 8; ++i) {
                 QImage next = LindorelTest::GrabImage(m_view->viewport());
@@ -975,7 +978,7 @@ TEST_F(RelTreeViewTest, DenseStripesDrawAsTheStripesOneByOne)
         };
         const QImage strips = settled(true);
         const QImage whole = settled(false);
-        m_view->SetStripeStrips(true);
+        m_view->Painter().SetStripeStrips(true);
         ASSERT_EQ(strips.size(), whole.size());
         int differ = 0, worst = 0;
         for (int y = 0; y < whole.height(); ++y)
