@@ -7,6 +7,7 @@
 #include "app/prefswiring.h"
 #include "app/propertyboxhost.h"
 #include "app/qkapp.h"
+#include "app/qkapp_p.h"
 #include "app/qkview.h"
 #include "model/records/addmenu.h"
 #include "model/records/indrec.h"
@@ -201,6 +202,11 @@ void CAppCommandRegistry::addShellWindowServices()
         auto *person = dynamic_cast<CIndRec *>(request.record.Get());
         if (m_app && person && request.number >= 0 && request.number < 3)
             request.done = AddRelativeTo(m_app, MainWindow(), person, kinds[request.number]) != nullptr;
+    });
+    // The Project Window (File > Project Window).
+    AddWindowService(WindowKind::ProjectWindow, [this](const CWindowRequest &request) {
+        if (m_app && request.verb == WindowVerb::Open)
+            request.done = RunProjectWindow(*m_app, request.number == 1) == 1;
     });
     // The notifications window at a notice (the Map Window's geocoding).
     AddWindowService(WindowKind::Notifications, [this](const CWindowRequest &request) {

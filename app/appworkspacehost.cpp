@@ -171,7 +171,7 @@ public:
     }
 
     // ---- the Records Window's ----
-    void FollowInPropertyBox(CRecordNode *record) override { m_app->SetPendingPropertyBoxRecord(record); }
+    void FollowInPropertyBox(CRecordNode *record) override { m_app->SetPendingFollowRecord(record); }
     bool CanRunFrameCommand(int id) override
     {
         CMainFrame *frame = m_app->GetMainFrame();

@@ -476,7 +476,7 @@ bool CQkApp::InitInstance(const QStringList &arguments)
         CloseProject(false, true);
         CSplashWnd::WaitAndClose();
         StartupProbe::Mark("first run done, splash closed");
-        ShowProjectWindow(true);
+        RunProjectWindow(*this, true);
     }
     d->startingWithoutFile = false;
     d->frame->OnUpdateFrameTitle();
@@ -1191,8 +1191,8 @@ bool CQkApp::CloseProject(bool force, bool noProjectWindow)
     CloseAllViews();
     if (d->frame)
         d->frame->UpdateStatusPanes();
-    if (!noProjectWindow && !IsProjectWindowShowing())
-        ShowProjectWindow(false);
+    if (!noProjectWindow && !IsProjectWindowRunning())
+        RunProjectWindow(*this, false);
     return true;
 }
 
@@ -1233,11 +1233,14 @@ void CQkApp::SaveProjectSession()
         UtWriteProfileInt(nullptr, projectFile, kSessionSection, kLastFocusKey, person->GetRecordId());
 }
 
-CIndRec *CQkApp::RememberedFocusPerson() const
+namespace {
+// The person the project file names as the Focus Window's last, when the
+// preference keeps it and the Records Window does not open first; null
+// otherwise.
+CIndRec *RememberedFocusPerson(bool projectMode, const QString &projectFile)
 {
-    if (!d->projectMode || !Prefs::rememberFocusWindowRoot || Prefs::recWinStartup)
+    if (!projectMode || !Prefs::rememberFocusWindowRoot || Prefs::recWinStartup)
         return nullptr;
-    const QString projectFile = ProjectFilePath();
     if (projectFile.isEmpty())
         return nullptr;
     const int id = UtGetProfileInt(nullptr, projectFile, kSessionSection, kLastFocusKey, 0);
@@ -1247,6 +1250,7 @@ CIndRec *CQkApp::RememberedFocusPerson() const
     auto *person = dynamic_cast<CIndRec *>(record);
     return person && !person->IsDeleted() ? person : nullptr;
 }
+} // namespace
 
 void CQkApp::AfterLoadRefresh()
 {
@@ -1257,7 +1261,7 @@ void CQkApp::AfterLoadRefresh()
     } else {
         // The project's last Focus Window person when it is remembered, else
         // the file's root person.
-        ShowStartPerson(*this, true, RememberedFocusPerson());
+        ShowStartPerson(*this, true, RememberedFocusPerson(d->projectMode, ProjectFilePath()));
     }
     // A box that follows the selection shows the new file's current record.
     SyncPropertyBox(this, WorkspaceHost() ? WorkspaceHost()->CurrentRecord() : nullptr);

@@ -93,6 +93,9 @@ public:
     bool IsFirstStartupPass() const;
     bool IsStartingWithoutFile() const;
     bool DidFirstRun() const override;
+    // True once after a start that replaced an older version (2 to 6): the
+    // Project Window then shows the upgrade notes first.
+    bool TakeUpgradeNotesDue();
 
     // ---- objects ----
     CQkDoc *GetDocument() const;
@@ -189,26 +192,17 @@ public:
     // Saves the document under the GEDCOM path of a project, replacing it;
     // on success project mode is on and the data folder follows the path.
     bool SaveAsProjectGedcom(const QString &gedcomPath) override;
-    // The Project Window, run modally (atStartup: the start-up's call). The
-    // result: 1 a file was opened, 2 closed without a choice, 1703 the user
-    // chose "Exit Application" (the program then ends).
-    int ShowProjectWindow(bool atStartup) override;
     // Installs a definition file of the kind (app/commandline.h) into its
     // application folder, asking as it goes; true when the file was copied.
     bool InstallDefinitionFile(const QString &path, int kind, int unused, bool quiet) override;
     bool InstallUserCredentials(const QString &path);
     // The "Window" and "Record" keys of a start-up configuration file.
     void ApplyStartupWindowSettings(const QString &configFile);
-    bool IsProjectWindowShowing() const;
     bool NewEmptyDocument(bool force);
     bool CloseProject(bool force, bool noProjectWindow) override;
     bool CanCloseDocument();
     void UpdateDataFolder();
     void SaveProjectSession();
-    // The person the project file names as the Focus Window's last, when
-    // the preference keeps it and the Records Window does not open first;
-    // null otherwise.
-    CIndRec *RememberedFocusPerson() const;
     void AfterLoadRefresh() override;
     void CommitAllEdits(bool all) override;
     bool QueryCloseViews(bool alsoPluginEditors);
@@ -267,8 +261,10 @@ public:
     bool OnIdle(long count);
     void AddIdleSink(CQkOnIdleSink *sink);      // not owned
     void RemoveIdleSink(CQkOnIdleSink *sink);
-    void SetPendingPropertyBoxRecord(CRecordNode *record);
-    CRecordNode *PendingPropertyBoxRecord() const;
+    // The record the next idle pass shows in whatever follows the selection
+    // (the Property Box when it follows it); null forgets it.
+    void SetPendingFollowRecord(CRecordNode *record);
+    CRecordNode *PendingFollowRecord() const;
     int PendingIdleCommand() const;
     // Called by the main frame when the application is activated or
     // deactivated: the focus-return control and the reload check.

@@ -178,3 +178,12 @@ private:
 // Window, made when there is none; its frame maximised, or restored when
 // minimised. False without a document or a window.
 bool ShowStartPerson(CQkApp &app, bool maximise, CRecordNode *person);
+
+// The Project Window, run modally (atStartup: the start-up's own: the
+// automatic update check first, and the upgrade notes once). The result: 1
+// a file was opened, 2 closed without a choice, 1703 the user chose "Exit
+// Application" (the program then ends). Asked again while it runs: nothing
+// (QDialog::Rejected). Features ask for it by its window kind
+// (WindowKind::ProjectWindow).
+int RunProjectWindow(CQkApp &app, bool atStartup);
+bool IsProjectWindowRunning();

@@ -118,12 +118,20 @@ bool CQkApp::SaveAsProjectGedcom(const QString &gedcomPath)
     return true;
 }
 
-bool CQkApp::IsProjectWindowShowing() const
+bool CQkApp::TakeUpgradeNotesDue()
+{
+    if (d->previousVersion < 2 || d->previousVersion > 6)
+        return false;
+    d->previousVersion = 0;   // once
+    return true;
+}
+
+bool IsProjectWindowRunning()
 {
     return g_projectWindowShowing;
 }
 
-int CQkApp::ShowProjectWindow(bool atStartup)
+int RunProjectWindow(CQkApp &app, bool atStartup)
 {
     if (g_projectWindowShowing)
         return QDialog::Rejected;
@@ -132,54 +140,53 @@ int CQkApp::ShowProjectWindow(bool atStartup)
     {
         ~ShowingScope() { g_projectWindowShowing = false; }
     } showingScope;
-    CMainFrame *frame = GetMainFrame();
+    CMainFrame *frame = app.GetMainFrame();
     if (frame)
         frame->UpdateStatusPanes();
-    if (!GetDocPathName().isEmpty())
-        CommitAllEdits(true);
+    if (!app.GetDocPathName().isEmpty())
+        app.CommitAllEdits(true);
     // A floating box would stand over the Project Window: it is hidden and
     // kept; a docked one stays in the main window.
-    if (CPropertyDlg *box = FindPropertyBox(this); box && !box->IsDocked() && box->isVisible())
+    if (CPropertyDlg *box = FindPropertyBox(&app); box && !box->IsDocked() && box->isVisible())
         box->ShowWindowEx(false);
-    CloseToolWindows();
+    app.CloseToolWindows();
 
     // Start-up without a file: the automatic update check comes before the
     // Project Window; an upgrade it started ends the program here.
     if (atStartup) {
-        StartupUpdateCheck(this);
-        if (IsClosing())
+        StartupUpdateCheck(&app);
+        if (app.IsClosing())
             return QDialog::Rejected;
     }
 
     // The first start after replacing an older version: the upgrade notes.
-    if (atStartup && d->previousVersion >= 2 && d->previousVersion <= 6) {
-        d->previousVersion = 0;   // once
+    if (atStartup && app.TakeUpgradeNotesDue()) {
         UtMessageBox(frame,
                      QStringLiteral("You have upgraded to version 7 from an earlier version.  Please carefully read "
                                     "the upgrade notes in the Help (they will be displayed when you click OK below).  "
                                     "The notes include important information about customisations which, in some "
                                     "cases, may require further action by you.  Thank you."),
                      QStringLiteral("Upgrading Information \u2013 Please Read"), kMbOk | kMbIconInformation);
-        ShowHelpTopic(QStringLiteral("notesforupgradingusers.html"));
+        app.ShowHelpTopic(QStringLiteral("notesforupgradingusers.html"));
     }
 
-    CProjectDlg dialog(this, frame);
+    CProjectDlg dialog(&app, frame);
     dialog.SetAtStartup(atStartup);
     const int result = RunProjectModal(dialog);
     if (result == CProjectDlg::kResultExit) {
-        SetClosing(true);
+        app.SetClosing(true);
         if (frame)
             QTimer::singleShot(0, frame, [frame] { frame->close(); });
         return result;
     }
     // Back in the main window: the focus goes to the active window unless it
     // is already there, and the Property Box follows that window's kind.
-    if (CSubView *active = GetActiveSubView()) {
+    if (CSubView *active = app.GetActiveSubView()) {
         QWidget *view = active;
         QWidget *focused = QApplication::focusWidget();
         if (view && view->isVisible() && !(focused && view->isAncestorOf(focused)))
             view->setFocus();
-        ApplyPropertyBoxWorkspace(this, active);
+        ApplyPropertyBoxWorkspace(&app, active);
     }
     if (frame) {
         frame->OnUpdateFrameTitle();
@@ -188,7 +195,7 @@ int CQkApp::ShowProjectWindow(bool atStartup)
     // A new project made for the FamilySearch import: the import's road
     // (sign-in, the starting person) follows in the main window.
     if (const int command = dialog.AfterCloseCommand())
-        ExecuteFrameCommand(command);
+        app.ExecuteFrameCommand(command);
     return result;
 }
 

@@ -79,7 +79,7 @@ void CQkApp::RemoveIdleSink(CQkOnIdleSink *sink)
     std::erase(d->idleSinks, sink);
 }
 
-void CQkApp::SetPendingPropertyBoxRecord(CRecordNode *record)
+void CQkApp::SetPendingFollowRecord(CRecordNode *record)
 {
     if (IsProjectModeWithoutProject())
         return;
@@ -90,7 +90,7 @@ void CQkApp::SetPendingPropertyBoxRecord(CRecordNode *record)
         d->idleDriver->Kick();
 }
 
-CRecordNode *CQkApp::PendingPropertyBoxRecord() const
+CRecordNode *CQkApp::PendingFollowRecord() const
 {
     return d->pendingPropertyBoxRecord;
 }

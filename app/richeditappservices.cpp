@@ -35,7 +35,7 @@ public:
     void ShowRecordInPropertyBox(CRecordNode *record) override
     {
         if (app && record)
-            app->SetPendingPropertyBoxRecord(record);
+            app->SetPendingFollowRecord(record);
     }
     void LocateFieldInPropertyBox(CRecordNode *record, CDataNode *field) override
     {

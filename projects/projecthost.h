@@ -79,9 +79,8 @@ public:
     virtual void Broadcast(CQkView *sender, BroadcastHint hint, void *object, bool modified) = 0;
     virtual void RedrawAllWindows(bool updateNow) = 0;
     virtual void ShowHelpTopic(const QString &topic) = 0;
-    // The Project Window, run modally; 1 a file was opened, 2 closed without
-    // a choice, 1703 the user chose to end the program.
-    virtual int ShowProjectWindow(bool atStartup) = 0;
+    // The Project Window is asked for by its window kind
+    // (WindowKind::ProjectWindow).
     // The main window (null before it is made and in tests without one).
     virtual QWidget *MainWindow() const = 0;
     // Runs a command of the main window; false when there is no main window.

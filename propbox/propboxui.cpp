@@ -87,8 +87,4 @@ void RegisterPropBoxUi(CCommandRegistry &registry)
                         registry.WhenDataOpen());
     QWidget *frame = registry.MainWindow();
     registry.AddCommand(CommandId::ExportPropertyBoxTab, [frame] { RunExportPropertyBoxTab(frame); });
-    // The Media tab's Menu button shows a record's media in the Media Window.
-    CQkPropPageMedia::SetRecordMediaViewer([&registry](bool linked, CRecordNode *record, CDataNode *select) {
-        ShowMediaOfSelection(registry, linked, record, select);
-    });
 }

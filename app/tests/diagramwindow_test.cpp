@@ -912,7 +912,7 @@ TEST_F(AppTest, DiagramWindow_ClickDragAddFatherUndoAndMoving)
     view->Selection().UnselectBox(nullptr);
     QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, c);
     EXPECT_EQ(view->CurrentBox(), box);
-    EXPECT_EQ(m_app->PendingPropertyBoxRecord(), root);
+    EXPECT_EQ(m_app->PendingFollowRecord(), root);
 
     // Drag up and choose the new father.
     const int people = CDataNode::GetRecordCount(0);

@@ -146,10 +146,10 @@ TEST_F(FrameAtWork, Idle_CountStages)
     EXPECT_TRUE(m_app->OnIdle(0));
     CDataNode *root = CDataNode::GetRecordRoot(0);
     auto *person = static_cast<CRecordNode *>(root->GetFirstChild());
-    m_app->SetPendingPropertyBoxRecord(person);
+    m_app->SetPendingFollowRecord(person);
     EXPECT_TRUE(m_app->OnIdle(1));
     EXPECT_TRUE(sink.counts.empty());   // the record took the pass
-    EXPECT_EQ(m_app->PendingPropertyBoxRecord(), nullptr);
+    EXPECT_EQ(m_app->PendingFollowRecord(), nullptr);
     EXPECT_TRUE(m_app->OnIdle(1));
     EXPECT_EQ(sink.counts.size(), 1u);
     const int asked = Script().Count();

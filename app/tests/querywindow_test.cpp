@@ -200,14 +200,14 @@ TEST_F(QueryWindowApp, QueryWindow_OpensFromItsMenuRunsAQueryAndDrivesThePropert
     ASSERT_TRUE(grid->GetCellRect(1, 0, &cell));
     const QPoint point = grid->Pane()->mapFromGlobal(QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
     QTest::mouseClick(grid->Pane(), Qt::LeftButton, Qt::NoModifier, point);
-    EXPECT_EQ(m_app->PendingPropertyBoxRecord(), object);
+    EXPECT_EQ(m_app->PendingFollowRecord(), object);
     EXPECT_EQ(sub->GetCurrentObject("CRecordNode", nullptr), object);
 
     // A record deleted elsewhere leaves the result list with the commit,
     // and no longer waits for the Property Box.
     ASSERT_TRUE(object->GetParent()->DeleteChild(object));
     CDataNode::BroadcastAndCommit();
-    EXPECT_EQ(m_app->PendingPropertyBoxRecord(), nullptr);
+    EXPECT_EQ(m_app->PendingFollowRecord(), nullptr);
     EXPECT_EQ(int(window->ResultRecords().size()), individuals - 1);
     EXPECT_EQ(window->ResultGrid()->GetRowCount(), individuals - 1);
 

@@ -25,6 +25,7 @@
 #include "model/tree/recordkind.h"
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
+#include "core/ui/utshell.h"
 #include "testing/localhttpserver.h"
 #include "ui/commands/commandids.h"
 
@@ -32,6 +33,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QTest>
+#include <QUrl>
 
 namespace RecordHintsJourney {
 using LindorelTest::HttpRequest;
@@ -173,8 +175,13 @@ TEST_F(RecordHintsJourneyTest, HintsArriveAreCachedAndComeBackFromTheCache)
             slot = s;
     ASSERT_GE(slot, 0) << "the person's box holds the entry";
     EXPECT_EQ(panel->Box(slot)->hintEntry->CountShownMatches(), 7);
-    QList<QPair<QString, bool>> opened;
-    CWdLookupDlg::SetPageOpener([&opened](const QString &a, bool external) { opened.append({a, external}); });
+    // The hint page goes to the desktop browser (the preference's default).
+    ASSERT_TRUE(Prefs::wdLinksInExternalBrowser);
+    QStringList opened;
+    UtSetDesktopOpener([&opened](const QUrl &url, QString *) {
+        opened.append(url.toString());
+        return true;
+    });
     panel->OpenHintPopup(slot);
     auto *callout = dynamic_cast<CWdLookupDlg *>(WdGetRecordHintPopup());
     ASSERT_NE(callout, nullptr);
@@ -182,9 +189,9 @@ TEST_F(RecordHintsJourneyTest, HintsArriveAreCachedAndComeBackFromTheCache)
     EXPECT_EQ(callout->LineTexts(), QStringList({"Findmypast matches (new): 4", "MyHeritage matches (pending): 3"}));
     EXPECT_EQ(callout->OpenSink(), static_cast<CWdLookupDlgSink *>(panel));
     callout->ClickLine(1);
-    CWdLookupDlg::SetPageOpener({});
+    UtSetDesktopOpener({});
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0].first, QStringLiteral("https://mh.test/matches?match_status=pending"));
+    EXPECT_EQ(opened[0], QStringLiteral("https://mh.test/matches?match_status=pending"));
     EXPECT_FALSE(callout->isVisible());
     EXPECT_EQ(AskedAbout(person), 2) << "the Focus Window's entry was answered already";
     EXPECT_TRUE(QTest::qWaitFor(Idle, 20000));

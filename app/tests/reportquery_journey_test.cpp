@@ -58,7 +58,7 @@ TEST_F(ReportQueryJourney, PageRecordsRowMovesThePropertyBox)
         records->setCurrentRow(row);
         CRecordNode *record = sub->Window()->Pane()->SelectedRecord();
         ASSERT_NE(record, nullptr);
-        EXPECT_EQ(m_app->PendingPropertyBoxRecord(), record);
+        EXPECT_EQ(m_app->PendingFollowRecord(), record);
         for (int round = 0; round < 8; ++round)
             m_app->OnIdle(round);
         EXPECT_EQ(box->GetRecord(), record);

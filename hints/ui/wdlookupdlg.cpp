@@ -47,8 +47,6 @@ constexpr int kPad = 10;
 constexpr int kLineGap = 4;
 constexpr int kButton = 22;
 
-CWdLookupDlg::PageOpener g_pageOpener;
-CWdLookupDlg::DetailsOpener g_detailsOpener;
 CWdLookupDlg *g_popup = nullptr;
 QPointer<QWidget> g_mainWindow;
 
@@ -111,10 +109,6 @@ void WdOpenHintPage(const QString &address, bool external)
 {
     if (address.isEmpty())
         return;
-    if (g_pageOpener) {
-        g_pageOpener(address, external);
-        return;
-    }
     if (external)
         WebSearchOpenExternal(g_mainWindow, address);   // http and https with a host only
     else
@@ -199,10 +193,6 @@ void WdShowMatchDetails(CWdRec *entry, CIndRec *individual, QWidget *parent)
 {
     if (!entry)
         return;
-    if (g_detailsOpener) {
-        g_detailsOpener(entry);
-        return;
-    }
     CIndRec *ind = individual ? individual
                               : dynamic_cast<CIndRec *>(FindRecordById(int(RecordKind::Individual), entry->recordId));
     if (!ind || ind->GetRecordId() != entry->recordId)
@@ -566,16 +556,6 @@ QString CWdLookupDlg::ValueAddText() const
 bool CWdLookupDlg::IsMenuEnabled() const
 {
     return m_menuButton->isEnabled();
-}
-
-void CWdLookupDlg::SetPageOpener(PageOpener opener)
-{
-    g_pageOpener = std::move(opener);
-}
-
-void CWdLookupDlg::SetDetailsOpener(DetailsOpener opener)
-{
-    g_detailsOpener = std::move(opener);
 }
 
 void CWdLookupDlg::ClickLine(int index)

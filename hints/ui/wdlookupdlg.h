@@ -20,7 +20,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 
 class CIndRec;
 class CWdRec;
@@ -61,12 +60,10 @@ public:
     QString ValueAddText() const;
     bool IsMenuEnabled() const;
     CWdRec *Entry() const { return m_entry; }
-    // The page opener (tests record it): address, external browser.
-    using PageOpener = std::function<void(const QString &, bool)>;
-    static void SetPageOpener(PageOpener opener);
-    // The details opener (tests record it).
-    using DetailsOpener = std::function<void(CWdRec *)>;
-    static void SetDetailsOpener(DetailsOpener opener);
+    // Hint pages open in the Web Search window (the web-search sink's
+    // request by the window's kind) or in the desktop browser (the desktop's
+    // one opener); the match details are a modal dialog run through the
+    // modal service. Tests script those, not the callout.
 
     // Clicking line i (as the link's click does).
     void ClickLine(int index);

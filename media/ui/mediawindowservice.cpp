@@ -2,6 +2,7 @@
 // preferences say so) on every item, or on a record's.
 
 #include "media/ui/mediaui.h"
+#include "media/ui/mediacommands.h"
 #include "media/ui/mediawnd.h"
 
 #include "ui/commands/commandids.h"
@@ -12,7 +13,14 @@
 
 void RegisterMediaWindowService(CCommandRegistry &registry)
 {
-    registry.AddWindowService(SubViewKind::Media, [](const CWindowRequest &request) {
+    registry.AddWindowService(SubViewKind::Media, [&registry](const CWindowRequest &request) {
+        // A record's media (or the selection's) as a list; the list's own
+        // road asks for the window.
+        if (request.verb == WindowVerb::ShowMedia) {
+            ShowMediaOfSelection(registry, request.number == 1, request.record.Get(), request.field);
+            request.done = true;
+            return;
+        }
         CWorkspaceHost *host = WorkspaceHost();
         if (!host || (request.verb != WindowVerb::Open && request.verb != WindowVerb::ShowRecord))
             return;

@@ -27,7 +27,7 @@ void RegisterProjectsUi(CCommandRegistry &registry, CProjectHost *host)
                                  CCommandRegistry::UpdateHandler update = {}) {
         registry.AddCommand(id, std::move(handler), std::move(update));
     };
-    add(CommandId::FileProjectWindow, [host] { host->ShowProjectWindow(false); });
+    add(CommandId::FileProjectWindow, [&registry] { registry.OpenWindow(WindowKind::ProjectWindow); });
     add(CommandId::FileStatistics, registry.IfDataOpen([host, frame] {
             CFileStatsDlg dialog(host->GetDocPathName(), frame);
             RunProjectModal(dialog);

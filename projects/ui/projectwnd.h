@@ -9,7 +9,8 @@
 //
 // Results (QDialog::done): 1 a file or project was opened or created, 2
 // closed without a choice, 1703 "Exit Application" after the open file was
-// closed (the caller ends the program). CProjectHost::ShowProjectWindow runs it.
+// closed (the caller ends the program). The shell runs it for the
+// WindowKind::ProjectWindow request (RunProjectWindow).
 
 #include "projects/ui/projectops.h"
 #include "ui/colbox.h"

@@ -26,6 +26,8 @@
 #include "recordlists/ui/nodeimages.h"
 #include "recordlists/ui/recdlgbase.h"
 #include "recordlists/ui/recselexdlg.h"
+#include "ui/commands/windowrequest.h"
+#include "workspace/workspacehost.h"
 #include "ui/commands/commandids.h"
 #include "ui/uiimages.h"
 
@@ -1307,21 +1309,22 @@ bool CQkPropPageMedia::OnCmdMsg(int commandId)
 }
 
 namespace {
-CQkPropPageMedia::RecordMediaViewer &RecordMediaViewerSlot()
+// Asks for the Media Window on the record's media (linked: those linked to
+// the individual or family), with select chosen in its list.
+void ViewMediaOf(bool linked, CRecordNode *record, CDataNode *select)
 {
-    static CQkPropPageMedia::RecordMediaViewer viewer;
-    return viewer;
+    if (CWorkspaceHost *host = WorkspaceHost())
+        host->RequestWindow({.kind = SubViewKind::Media,
+                             .verb = WindowVerb::ShowMedia,
+                             .record = record,
+                             .number = linked ? 1 : 0,
+                             .field = select});
 }
 } // namespace
 
-void CQkPropPageMedia::SetRecordMediaViewer(RecordMediaViewer viewer)
-{
-    RecordMediaViewerSlot() = std::move(viewer);
-}
-
 bool CQkPropPageMedia::HasRecordMediaViewer()
 {
-    return bool(RecordMediaViewerSlot());
+    return WorkspaceHost() != nullptr;
 }
 
 void CQkPropPageMedia::BuildViewMenu(QMenu *menu)
@@ -1381,14 +1384,14 @@ void CQkPropPageMedia::RunViewItem(int item)
                 return;
             CDataNode *citation = ShownCitation();
             auto *target = dynamic_cast<CRecordNode *>(citation ? citation : record);
-            RecordMediaViewerSlot()(false, target ? target : record, media);
+            ViewMediaOf(false, target ? target : record, media);
         } else {
-            RecordMediaViewerSlot()(false, record, media);
+            ViewMediaOf(false, record, media);
         }
     } else if (item == ViewLinkedMedia && !citationWindow) {
         const int type = record->GetTypeId();
         if (type == kMediaTypeIndividual || type == kMediaTypeFamily)
-            RecordMediaViewerSlot()(true, record, media);
+            ViewMediaOf(true, record, media);
     }
 }
 

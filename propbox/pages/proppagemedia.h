@@ -83,11 +83,9 @@ public:
     void BuildViewMenu(QMenu *menu);
     void ShowViewMenu(const QPoint &globalPoint);
     void RunViewItem(int item);
-    // What the Media Window is asked to show: (linked, record, media to select).
-    // The application sets it (RegisterPropBoxUi); without one the Menu
-    // button stays disabled.
-    using RecordMediaViewer = std::function<void(bool linked, CRecordNode *record, CDataNode *select)>;
-    static void SetRecordMediaViewer(RecordMediaViewer viewer);
+    // The Media Window is asked for by its kind through the workspace host
+    // (WindowVerb::ShowMedia); without a workspace the Menu button stays
+    // disabled.
     static bool HasRecordMediaViewer();
 
     // ---- commands ----

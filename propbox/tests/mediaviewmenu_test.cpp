@@ -1,12 +1,14 @@
 // The Media tab's Menu button: greyed until the application can show media in
-// the Media Window; its menu names the individual, offers the media linked to
+// the Media Window (a workspace to ask it of); its menu names the individual, offers the media linked to
 // an individual or a family, and asks the Media Window for the right record
 // with the current link's media selected.
 #include "propbox/pages/proppagemedia.h"
 #include "propbox/propboxhost.h"
 #include "propbox/tests/propboxfixture.h"
 
+#include "testing/workspacehoststub.h"
 #include "ui/commands/commandids.h"
+#include "ui/commands/windowrequest.h"
 
 #include <QMenu>
 
@@ -61,6 +63,26 @@ struct MediaViewShown
     CDataNode *select = nullptr;
 };
 
+// The workspace: keeps the Media Window requests it is asked.
+class MediaViewWorkspace final : public CWorkspaceHostStub
+{
+public:
+    explicit MediaViewWorkspace(MediaViewShown &shown) : m_shown(shown) {}
+    bool RequestWindow(const CWindowRequest &request) override
+    {
+        if (request.kind != SubViewKind::Media || request.verb != WindowVerb::ShowMedia)
+            return false;
+        ++m_shown.times;
+        m_shown.linked = request.number == 1;
+        m_shown.record = request.record.Get();
+        m_shown.select = request.field;
+        return true;
+    }
+
+private:
+    MediaViewShown &m_shown;
+};
+
 class MediaViewMenuTest : public PropBoxTest::TextBoxFixture
 {
 protected:
@@ -70,10 +92,12 @@ protected:
         StartUndo();
         ShowBox(600, QRect(300, 0, 600, 600));
         SetPropBoxHost(&host);
+        m_savedWorkspace = WorkspaceHost();
+        SetWorkspaceHost(nullptr);
     }
     void TearDown() override
     {
-        CQkPropPageMedia::SetRecordMediaViewer(nullptr);
+        SetWorkspaceHost(m_savedWorkspace);
         SetPropBoxHost(nullptr);
         CloseBox();
         FreeTree();
@@ -81,12 +105,7 @@ protected:
     CQkPropPageMedia *ShowPage(CDataNode *record) { return ShowPageOf<CQkPropPageMedia>(record, kPropPageMedia); }
     void Watch()
     {
-        CQkPropPageMedia::SetRecordMediaViewer([this](bool linked, CRecordNode *record, CDataNode *select) {
-            ++shown.times;
-            shown.linked = linked;
-            shown.record = record;
-            shown.select = select;
-        });
+        SetWorkspaceHost(&workspace);
     }
     static bool MenuEnabled(CQkPropPageMedia *page)
     {
@@ -96,6 +115,8 @@ protected:
     }
     MediaViewMenuHost host;
     MediaViewShown shown;
+    MediaViewWorkspace workspace{shown};
+    CWorkspaceHost *m_savedWorkspace = nullptr;
 };
 
 TEST_F(MediaViewMenuTest, GreyedWithoutTheMediaWindow)

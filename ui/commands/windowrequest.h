@@ -54,6 +54,9 @@ enum : int {
     ExportFile,         // Definition files: the item at path name written out as kind number
     CancelRun,          // Query: the running query (of any Query Window) cancelled, done when one
                         //   ran; then runs from the event loop once the run has ended
+    ShowMedia,          // Media: the media of record listed (none: of the selection; number 1:
+                        //   the media linked to the individual or family, after asking which
+                        //   links), field the media chosen in the list
 };
 } // namespace WindowVerb
 
@@ -85,6 +88,8 @@ enum : int {
     Notifications = 67, // Open: the notifications window at notice number (1 geocoding switched
                         //   off, 2 geocoding stopped, with the service's notice id name)
     DefinitionFiles = 68, // ImportFile, ExportFile: a definition file (a chart: kind 4)
+    ProjectWindow = 69, // Open: the Project Window, run modally (number 1: as the program starts);
+                        //   done: a file was opened
 };
 } // namespace WindowKind
 

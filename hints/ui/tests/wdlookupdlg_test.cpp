@@ -11,6 +11,9 @@
 #include "prefs/prefs.h"
 #include "prefs/prefvalues.h"
 #include "testing/modalscript.h"
+#include "hints/ui/tests/pagerecorder.h"
+#include "richtext/edit/qkricheditdlg.h"
+#include "richtext/edit/qkricheditctrl.h"
 
 #include <QMenu>
 #include <QTest>
@@ -48,8 +51,12 @@ protected:
         WdSetServiceAddress(WdService::MyHeritage, QStringLiteral("https://mh.test"));
         WdSetServiceKey(WdService::Findmypast, QStringLiteral("FMP-TEST-KEY"));
         WdSetServiceKey(WdService::MyHeritage, QStringLiteral("mhtestkey"));
-        CWdLookupDlg::SetPageOpener([this](const QString &a, bool external) { opened.append({a, external}); });
-        CWdLookupDlg::SetDetailsOpener([this](CWdRec *e) { details.append(e); });
+        // The details window, as the modal service runs it: its caption and text.
+        TestModal().OnDialog([this](QDialog *dialog) {
+            if (auto *window = qobject_cast<CQkRichEditDlg *>(dialog))
+                details.append(window->windowTitle() + u'|' + window->RichEdit()->document()->toPlainText());
+            return int(QDialog::Rejected);
+        });
         entry = CWdRec::Acquire(WebTest::Individual(1));   // no request kinds: made answered
         ASSERT_NE(entry, nullptr);
     }
@@ -58,8 +65,7 @@ protected:
         popup.reset();
         CWdRec::Release(entry);
         WdForgetEntries();
-        CWdLookupDlg::SetPageOpener({});
-        CWdLookupDlg::SetDetailsOpener({});
+        TestModal().OnDialog({});
         TestModal().OnMenuId({});
         Prefs::wdProviderRankings[1] = 2000;
         WebTest::WebModelTest::TearDown();
@@ -82,8 +88,9 @@ protected:
     CWdRec *entry = nullptr;
     std::unique_ptr<CWdLookupDlg> popup;
     RecordingSink sink;
-    QList<QPair<QString, bool>> opened;
-    QList<CWdRec *> details;
+    HintsTest::CPageRecorder recorder;
+    QList<QPair<QString, bool>> &opened = recorder.opened;
+    QStringList details;   // caption|text of each details window
 };
 
 // Waiting: both services searching, no menu; the answer arriving while it is
@@ -244,7 +251,8 @@ TEST_F(WdLookupDlgTest, Menu_RefreshAndDetails)
 
     dlg.RunMenuCommand(CWdLookupDlg::kViewDetails);
     ASSERT_EQ(details.size(), 1);
-    EXPECT_EQ(details[0], entry);
+    EXPECT_TRUE(details[0].startsWith(QStringLiteral("Automatic Internet Data Matching|Match Details for ")))
+        << details[0].toStdString();
 }
 
 // The callout sits under its badge with the pointer up to it; with two lines

@@ -17,6 +17,7 @@
 #include "ui/uiimages.h"
 #include "core/ui/utshell.h"
 #include "testing/modalscript.h"
+#include "hints/ui/tests/pagerecorder.h"
 
 #include <QDir>
 #include <QImage>
@@ -44,11 +45,6 @@ protected:
         Prefs::wdLinksInExternalBrowser = false;   // the details open in the browser all the same
         CPrefs::SetFindmypastSearch(true);
         CPrefs::SetMyHeritageSearch(true);
-        CWdLookupDlg::SetPageOpener([this](const QString &a, bool external) { opened.append({a, external}); });
-        UtSetDesktopOpener([this](const QUrl &url, QString *) {
-            directlyOpened << url.toString();
-            return true;
-        });
         entry = CWdRec::Acquire(WebTest::Individual(1));
         ASSERT_NE(entry, nullptr);
         entry->state = CWdRec::kAnswered;
@@ -63,8 +59,6 @@ protected:
     void TearDown() override
     {
         TestModal().OnDialog({});
-        UtSetDesktopOpener({});
-        CWdLookupDlg::SetPageOpener({});
         CWdRec::Release(entry);
         WdForgetEntries();
         Prefs::wdLinksInExternalBrowser = true;
@@ -72,8 +66,8 @@ protected:
     }
 
     CWdRec *entry = nullptr;
-    QList<QPair<QString, bool>> opened;
-    QStringList directlyOpened;
+    HintsTest::CPageRecorder recorder;   // the desktop's opener too
+    QList<QPair<QString, bool>> &opened = recorder.opened;
 };
 
 // Each link address gives the page of its service and kind, always in the
@@ -169,7 +163,10 @@ TEST_F(WdMatchDetailsTest, WindowLinksAreFollowed)
     EXPECT_EQ(pages.size(), 6) << pages.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(pages.join(QLatin1Char(' ')).contains(QLatin1String("status=Rejected")));
     EXPECT_TRUE(pages.join(QLatin1Char(' ')).contains(QLatin1String("match_status=confirmed")));
-    EXPECT_TRUE(directlyOpened.isEmpty()) << directlyOpened.join(QLatin1Char(' ')).toStdString();
+    // Only the six pages reached the desktop: the window never opened a link
+    // address such as "FP-N" itself.
+    for (const QString &page : std::as_const(pages))
+        EXPECT_TRUE(page.startsWith(QLatin1String("https://"))) << page.toStdString();
 
     // Another individual than the entry's: no window.
     hrefs.clear();

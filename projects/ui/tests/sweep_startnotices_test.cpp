@@ -118,14 +118,14 @@ TEST_F(StartNotices, FirstStartAfterAnOlderVersionShowsTheUpgradeNotes)
         ASSERT_TRUE(m_app->RunFirstRunTasks());
         files.urls.clear();
         const int before = int(Script().Texts().size());
-        m_app->ShowProjectWindow(true);
+        m_app->OpenWindow({.kind = WindowKind::ProjectWindow, .number = 1});
         const QStringList said = Script().Texts().mid(before);
         EXPECT_EQ(said.contains(notes), c.shown) << said.join(u'|').toStdString();
         EXPECT_EQ(!files.urls.isEmpty() && files.urls.first().contains(QStringLiteral("notesforupgradingusers")),
                   c.shown);
         // Once only: the next start of the Project Window says nothing.
         const int again = int(Script().Texts().size());
-        m_app->ShowProjectWindow(true);
+        m_app->OpenWindow({.kind = WindowKind::ProjectWindow, .number = 1});
         EXPECT_FALSE(Script().Texts().mid(again).contains(notes));
     }
 }
