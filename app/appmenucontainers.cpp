@@ -24,6 +24,36 @@ void CAppMenuContainers::AddMenuContainer(int id, CMenuContainer container)
     m_containers.insert(id, std::move(container));
 }
 
+void CAppMenuContainers::AddToolBarToggle(int commandId, int toolBar, const QString &text)
+{
+    for (CToolBarToggle &known : m_toolBarToggles)
+        if (known.id == commandId) {
+            known.toolBar = toolBar;
+            known.text = text;
+            return;
+        }
+    m_toolBarToggles.append({commandId, toolBar, text});
+}
+
+void CAppMenuContainers::AddLockableKind(int kind, const QString &name, bool lockedWhenFixed)
+{
+    for (CLockableKind &known : m_lockableKinds)
+        if (known.kind == kind) {
+            known.name = name;
+            known.lockedWhenFixed = lockedWhenFixed;
+            return;
+        }
+    m_lockableKinds.append({kind, name, lockedWhenFixed});
+}
+
+const CLockableKind *CAppMenuContainers::LockableKind(int kind) const
+{
+    for (const CLockableKind &known : m_lockableKinds)
+        if (known.kind == kind)
+            return &known;
+    return nullptr;
+}
+
 const CMenuContainer *CAppMenuContainers::MenuContainer(int id) const
 {
     auto it = m_containers.constFind(id);

@@ -25,6 +25,8 @@ public:
     QString AppFolderPath(int folder) const override;
     QAction *AddListItem(QMenu &menu, int id, const QString &text) override;
     void AddEmptyItem(QMenu &menu, int id) override;
+    void AddToolBarToggle(int commandId, int toolBar, const QString &text) override;
+    void AddLockableKind(int kind, const QString &name, bool lockedWhenFixed = false) override;
 
     // ---- the frame's side ----
     // The container of a drop-down button or dynamic submenu (null: none).
@@ -33,10 +35,17 @@ public:
     const CMenuContainer *ContainerOfCommand(int id) const;
     // Whether a container places the command of a menu row itself.
     bool IsPlacedByContainer(int commandId) const;
+    // The features' tool-bar toggles and lockable kinds, in the order added.
+    const QList<CToolBarToggle> &ToolBarToggles() const { return m_toolBarToggles; }
+    const QList<CLockableKind> &LockableKinds() const { return m_lockableKinds; }
+    // The kind's registration as lockable (null: none).
+    const CLockableKind *LockableKind(int kind) const;
 
 private:
     const CAppCommandRegistry &registry() const;
     CAppCommandRegistry &registry();
 
     QHash<int, CMenuContainer> m_containers;
+    QList<CToolBarToggle> m_toolBarToggles;
+    QList<CLockableKind> m_lockableKinds;
 };

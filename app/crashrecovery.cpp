@@ -352,11 +352,14 @@ namespace {
 
 int g_termSockets[2] = {-1, -1};
 
-std::function<void()> &terminationQuit()
+class CExitOnTermination final : public CTerminationQuitSink
 {
-    static std::function<void()> quit;
-    return quit;
-}
+public:
+    void QuitAfterTermination() override { QCoreApplication::exit(0); }
+};
+
+CExitOnTermination g_exitOnTermination;
+CTerminationQuitSink *g_terminationQuit = &g_exitOnTermination;   // not owned
 
 // Async-signal-safe: one byte into the socket the event loop watches.
 void onTerminate(int)
@@ -367,9 +370,14 @@ void onTerminate(int)
 
 } // namespace
 
-void SetTerminationQuit(std::function<void()> quit)
+void SetTerminationQuitSink(CTerminationQuitSink *sink)
 {
-    terminationQuit() = std::move(quit);
+    g_terminationQuit = sink ? sink : &g_exitOnTermination;
+}
+
+CTerminationQuitSink &GetTerminationQuitSink()
+{
+    return *g_terminationQuit;
 }
 
 void InstallTerminationHandler()
@@ -386,10 +394,7 @@ void InstallTerminationHandler()
         [[maybe_unused]] const ssize_t got = ::read(g_termSockets[0], &byte, 1);
         if (CQkApp *app = QkApp())
             app->SaveForTermination();
-        if (terminationQuit())
-            terminationQuit()();
-        else
-            QCoreApplication::exit(0);
+        GetTerminationQuitSink().QuitAfterTermination();
     });
     struct sigaction action {};
     action.sa_handler = onTerminate;

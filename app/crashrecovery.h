@@ -95,6 +95,13 @@ bool SameDocument(const QString &a, const QString &b);
 // Installs the handler (once per process; later calls do nothing).
 void InstallTerminationHandler();
 
-// What ends the event loop after the save (QCoreApplication::exit by
-// default); tests replace it. An empty function restores the default.
-void SetTerminationQuit(std::function<void()> quit);
+// What ends the event loop after the save (the default leaves it with
+// QCoreApplication::exit(0)); tests put their own in place.
+class CTerminationQuitSink
+{
+public:
+    virtual ~CTerminationQuitSink() = default;
+    virtual void QuitAfterTermination() = 0;
+};
+void SetTerminationQuitSink(CTerminationQuitSink *sink);   // not owned; null resets to the default
+CTerminationQuitSink &GetTerminationQuitSink();             // never null

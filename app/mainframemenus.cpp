@@ -46,6 +46,29 @@ QString stripAmp(QString text)
     return text.section(QLatin1Char('\t'), 0, 0).trimmed();
 }
 
+// Lock Window's tip while it is disabled: the kinds whose windows can be
+// locked, by the names their features gave, in their order.
+QString lockWindowReason(const QList<CLockableKind> &kinds)
+{
+    QStringList names;
+    for (const CLockableKind &kind : kinds)
+        if (!kind.name.isEmpty() && !names.contains(kind.name))
+            names.append(kind.name);
+    QString list = names.value(0);
+    for (int i = 1; i < names.size(); ++i)
+        list += (i + 1 == names.size() ? QStringLiteral(" or ") : QStringLiteral(", ")) + names[i];
+    return QStringLiteral("Works on a %1 Window: a locked window is not reused for the next one opened.").arg(list);
+}
+
+// The toggles of View > Toolbars: the features' bars, as they registered
+// them, then the Lists bar.
+QList<CToolBarToggle> toolBarToggles(const CAppCommandRegistry *registry)
+{
+    QList<CToolBarToggle> toggles = registry ? registry->ToolBarToggles() : QList<CToolBarToggle>();
+    toggles.append({CommandId::ViewListsToolbar, 291, CMainFrame::tr("Lists &Toolbar")});
+    return toggles;
+}
+
 // The hidden marker after which an inline container's items go.
 QString inlineMarkerName(int containerId)
 {
@@ -159,38 +182,33 @@ void CMainFrame::CreateCommands()
             if (CQkView *view = GetActiveView())
                 view->OnLockWindow();
         },
-        [this](CCmdUI &ui) {
+        [this, registry](CCmdUI &ui) {
             CQkView *view = GetActiveView();
             const bool canLock = view && view->GetSubView() && view->GetSubView()->CanLock();
+            const CLockableKind *lockable = view ? registry->LockableKind(view->GetViewKind()) : nullptr;
             ui.checkable = true;
             ui.enabled = canLock;
-            ui.checked = canLock ? !view->IsReusable() : (view && view->GetViewKind() == SubViewKind::Diagram);
+            ui.checked = canLock ? !view->IsReusable() : (lockable && lockable->lockedWhenFixed);
             if (!canLock)
-                ui.reason = QStringLiteral("Works on a Diagram, Media, Query, Report or Web Search Window: "
-                                           "a locked window is not reused for the next one opened.");
+                ui.reason = lockWindowReason(registry->LockableKinds());
         });
     registry->AddCommand(CommandId::Placeholder, {}, [](CCmdUI &ui) { ui.enabled = false; });
     registry->AddCommand(CommandId::ViewResetToolbars, [this] { ArrangeToolBarsForView(-1); });
-    const struct
-    {
-        int id, bar;
-    } toggles[] = {
-        {CommandId::ViewDiagramToolbar, 157}, {CommandId::ViewMediaToolbar, 229}, {CommandId::ViewListsToolbar, 291}};
-    for (const auto &toggle : toggles)
+    for (const CToolBarToggle &toggle : toolBarToggles(registry)) {
         registry->AddCommand(
             toggle.id,
-            [this, bar = toggle.bar] {
+            [this, bar = toggle.toolBar] {
                 if (QToolBar *b = GetToolBar(bar))
                     b->setVisible(!b->isVisible());
             },
-            [this, bar = toggle.bar](CCmdUI &ui) {
+            [this, bar = toggle.toolBar](CCmdUI &ui) {
                 ui.checkable = true;
                 QToolBar *b = GetToolBar(bar);
                 ui.checked = b && b->isVisible();
             });
-    t->Action(CommandId::ViewDiagramToolbar)->setText(tr("Diagram &Toolbar"));
-    t->Action(CommandId::ViewMediaToolbar)->setText(tr("Media &Toolbar"));
-    t->Action(CommandId::ViewListsToolbar)->setText(tr("Lists &Toolbar"));
+        if (QAction *action = t->Action(toggle.id))
+            action->setText(toggle.text);
+    }
 
     // The help pages (the dialogs' Help buttons and F1: RegisterHelpServices).
     RegisterHelpCommands(registry, this, m_app);
@@ -367,9 +385,10 @@ void CMainFrame::CreateMenus()
     if (QMenu *view = m_menusByPath.value(QStringLiteral("&View"))) {
         QMenu *bars = view->addMenu(tr("&Toolbars"));
         bars->setObjectName(QStringLiteral("&View|&Toolbars"));
-        for (int id : {CommandId::ViewDiagramToolbar, CommandId::ViewMediaToolbar, CommandId::ViewListsToolbar,
-                       CommandId::ViewResetToolbars})
-            bars->addAction(m_commands->Action(id));
+        for (const CToolBarToggle &toggle : toolBarToggles(CAppCommandRegistry::Of(m_commands)))
+            if (QAction *action = m_commands->Action(toggle.id))
+                bars->addAction(action);
+        bars->addAction(m_commands->Action(CommandId::ViewResetToolbars));
         connect(bars, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
     }
     // Dynamic items run through the frame.

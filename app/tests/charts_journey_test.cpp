@@ -120,6 +120,7 @@ TEST_F(ChartsJourney, SavedChart_ImportsBackIntoTheProject)
     ASSERT_TRUE(named);
     const QString saved = sub->View()->ChartPath();
     EXPECT_FALSE(lockEnabled()) << "a chart";
+    EXPECT_TRUE(m_frame->Commands()->Action(CommandId::ViewLockWindow)->isChecked()) << "a chart is never reused";
     const QByteArray bytes = AppTestReadFile(saved);
     ASSERT_FALSE(bytes.isEmpty());
 

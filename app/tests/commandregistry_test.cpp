@@ -8,6 +8,7 @@
 #include "ui/commands/commandids.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -234,4 +235,49 @@ TEST_F(CommandRegistry, ToolWindowCommands_WithoutTheirWindow_SayWhichIsMissing)
         table->Update(id);
         EXPECT_TRUE(table->Action(id)->isEnabled());
     }
+}
+
+// Catches a feature's tool bar or lockable window lost on its way through
+// the registry: View > Toolbars shows the features' bars under their own
+// captions, each toggle follows its own bar, and Lock Window's tip names the
+// kinds whose windows can be locked.
+TEST_F(CommandRegistry, ShellMenus_ShowWhatTheFeaturesRegistered)
+{
+    m_app->CloseAllViews();
+    SpinIdle(3);
+    QMenu *bars = m_frame->FindMenuPath(QStringLiteral("&View|&Toolbars"));
+    ASSERT_NE(bars, nullptr);
+    QStringList texts;
+    for (QAction *action : bars->actions())
+        texts.append(action->text());
+    ASSERT_GE(texts.size(), 3);
+    EXPECT_EQ(texts.mid(0, 3), (QStringList{QStringLiteral("Diagram &Toolbar"), QStringLiteral("Media &Toolbar"),
+                                            QStringLiteral("Lists &Toolbar")}));
+
+    const struct
+    {
+        int id, bar;
+    } toggles[] = {{CommandId::ViewDiagramToolbar, 157}, {CommandId::ViewMediaToolbar, 229},
+                   {CommandId::ViewListsToolbar, 291}};
+    for (const auto &toggle : toggles) {
+        QToolBar *bar = m_frame->GetToolBar(toggle.bar);
+        ASSERT_NE(bar, nullptr) << toggle.bar;
+        QAction *action = m_frame->Commands()->Action(toggle.id);
+        ASSERT_NE(action, nullptr);
+        for (bool shown : {true, false}) {
+            bar->setVisible(shown);
+            m_frame->Commands()->Update(toggle.id);
+            EXPECT_TRUE(action->isCheckable());
+            EXPECT_EQ(action->isChecked(), bar->isVisible()) << toggle.bar;
+        }
+    }
+
+    m_frame->Commands()->Update(CommandId::ViewLockWindow);
+    QAction *lock = m_frame->Commands()->Action(CommandId::ViewLockWindow);
+    ASSERT_NE(lock, nullptr);
+    EXPECT_FALSE(lock->isEnabled());
+    EXPECT_FALSE(lock->isChecked());
+    EXPECT_EQ(m_frame->Commands()->DisabledReason(CommandId::ViewLockWindow),
+              QStringLiteral("Works on a Diagram, Media, Query, Report or Web Search Window: "
+                             "a locked window is not reused for the next one opened."));
 }

@@ -91,8 +91,13 @@ TEST_F(HostileInstall, TerminationSavesAndEndsCleanly)
     CDataNode::BroadcastAndCommit();
     ASSERT_TRUE(doc->IsModified());
 
-    bool quit = false;
-    SetTerminationQuit([&quit] { quit = true; });
+    struct QuitSeen final : CTerminationQuitSink
+    {
+        bool quit = false;
+        void QuitAfterTermination() override { quit = true; }
+    } seen;
+    const bool &quit = seen.quit;
+    SetTerminationQuitSink(&seen);
     InstallTerminationHandler();
     const int asked = Script().Count();
     ::raise(SIGTERM);
@@ -100,7 +105,7 @@ TEST_F(HostileInstall, TerminationSavesAndEndsCleanly)
     timer.start();
     while (!quit && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    SetTerminationQuit({});
+    SetTerminationQuitSink(nullptr);
     Prefs::enableAutosave = autosave;
     ASSERT_TRUE(quit);
     EXPECT_EQ(Script().Count(), asked) << "nothing is asked";

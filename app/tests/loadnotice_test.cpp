@@ -160,8 +160,13 @@ TEST_F(LoadNotice, ReportShownKeptAndListed_ChecksRun_OncePerVersion)
     table->Update(CommandId::WindowLogFiles);
     ASSERT_TRUE(table->Action(CommandId::WindowLogFiles)->isEnabled());
     QStringList rows;
-    QString viewed;
-    CLogFilesDlg::SetViewerForTesting([&viewed](QWidget *, const QString &path, bool) { viewed = path; });
+    struct Viewer final : CLogViewerSink
+    {
+        QString viewed;
+        void ShowLog(QWidget *, const QString &path, bool) override { viewed = path; }
+    } viewer;
+    const QString &viewed = viewer.viewed;
+    SetLogViewerSink(&viewer);
     TestModal().OnDialog([&](QDialog *dialog) {
         auto *list = dynamic_cast<CLogFilesDlg *>(dialog);
         if (!list || !list->Initialise())
@@ -174,7 +179,7 @@ TEST_F(LoadNotice, ReportShownKeptAndListed_ChecksRun_OncePerVersion)
     });
     ASSERT_TRUE(m_app->GetMainFrame()->ExecuteCommand(CommandId::WindowLogFiles));
     TestModal().OnDialog({});
-    CLogFilesDlg::SetViewerForTesting({});
+    SetLogViewerSink(nullptr);
     EXPECT_TRUE(rows.contains(QFileInfo(kept).completeBaseName())) << rows.join(u'|').toStdString();
     EXPECT_EQ(QFileInfo(viewed).absoluteFilePath(), QFileInfo(kept).absoluteFilePath());
 

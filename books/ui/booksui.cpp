@@ -58,6 +58,14 @@ private:
 };
 CBooksUiSink g_booksUiSink;
 
+// A Book Window's book: the books' own window.
+class CBookPanels final : public CReportBookPanelSink
+{
+public:
+    CReportBookPanel *MakeBookPanel(QWidget *parent) override { return new CBookWindow(parent); }
+};
+CBookPanels g_bookPanels;
+
 CBookDialogDriver *&driver()
 {
     static CBookDialogDriver *d = nullptr;
@@ -204,7 +212,7 @@ void RegisterBooksUi(CCommandRegistry &registry, CProjectHost *app)
         CQkBook::SetDefaultOptionsPath(app->AppFolder(AppFolder::ProgramBooks) + QStringLiteral("/book.qkb"));
     // A Book Window (the Report kind's sub-kind 2) shows its book through
     // the books' own window.
-    CReportSubView::SetBookPanelMaker([](QWidget *parent) -> CReportBookPanel * { return new CBookWindow(parent); });
+    SetReportBookPanelSink(&g_bookPanels);
 
     // View > Publish > Books & Booklets... and View > Book Window (the shell's
     // command opens this tool window in project mode).

@@ -90,6 +90,10 @@ void RegisterDiagramMenuContainers(CCommandRegistry &registry)
     CMenuContainerRegistry *containers = MenuContainersOf(registry);
     if (!containers)
         return;
+    // Its tool bar in View > Toolbars; its windows can be locked, and one
+    // showing a saved chart is never reused.
+    containers->AddToolBarToggle(CommandId::ViewDiagramToolbar, 157, QStringLiteral("Diagram &Toolbar"));
+    containers->AddLockableKind(SubViewKind::Diagram, QStringLiteral("Diagram"), true);
     addDiagramTypes(registry, *containers, false);
     addDiagramTypes(registry, *containers, true);
 

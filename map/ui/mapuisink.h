@@ -6,6 +6,8 @@
 // shown.
 
 class CDataNode;
+class QMimeData;
+class QWidget;
 
 class CMapUiSink
 {
@@ -18,6 +20,15 @@ public:
     // selection, shows the window's selected record (as a click does in the
     // Focus Window).
     virtual void SelectionChanged() {}
+    // A row dragged out of a side list (MapRunListDrag): true when the sink
+    // ran the drag itself and took the data (it deletes it); false, the
+    // default, and the list runs a QDrag. For tests.
+    virtual bool RunListDrag(QWidget *source, QMimeData *data)
+    {
+        (void)source;
+        (void)data;
+        return false;
+    }
 };
 
 // Not owned; null resets to the default, which shows nothing.

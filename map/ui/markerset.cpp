@@ -186,22 +186,14 @@ void MapShowListMenu(CMarkerSet *set, QWidget *list, const QPoint &at, const Map
     menu.exec(list->mapToGlobal(at));
 }
 
-// Drags run here; tests put their own runner in place.
-MapListDragRunner &MapDragRunnerRef()
-{
-    static MapListDragRunner runner;
-    return runner;
-}
 
 // Dragging a row out: the data renders the record-list format on request.
 void MapRunListDrag(QWidget *source, CUDataSourceSink *renderer)
 {
     auto *data = new CUDataSource(renderer);
     data->DelayRenderData(UtClipboardFormatName(kClipDataNodeList));
-    if (MapDragRunnerRef()) {
-        MapDragRunnerRef()(source, data);
+    if (GetMapUiSink().RunListDrag(source, data))
         return;
-    }
     // Qt deletes the drag object when the drag has ended.
     auto *drag = new QDrag(source);
     drag->setMimeData(data);
@@ -1488,11 +1480,6 @@ void CMarkerSet::ApplyGeocodingAction(int code)
     CDataNode::BroadcastAndCommit();
     if (undo)
         CUndoLog::EndStep();
-}
-
-void SetMapListDragRunner(MapListDragRunner runner)
-{
-    MapDragRunnerRef() = std::move(runner);
 }
 
 std::unique_ptr<CMarkerSet> MakeMarkerSet(CMapListOwner *owner, int kind)

@@ -130,7 +130,5 @@ std::unique_ptr<CMarkerSet> MakeMarkerSet(CMapListOwner *owner, int kind);
 
 // A row dragged out of a side list offers the record-list format (a 32-bit
 // count of 1 and the node: a fact row's fact, a Place record), rendered when
-// a target asks, with the link effect only. The runner performs the drag and
-// takes the data; an empty runner (the default) runs a QDrag. For tests.
-using MapListDragRunner = std::function<void(QWidget *source, QMimeData *data)>;
-void SetMapListDragRunner(MapListDragRunner runner);
+// a target asks, with the link effect only. The map's sink may run the drag
+// in place of a QDrag (CMapUiSink::RunListDrag, for tests).

@@ -19,6 +19,8 @@ void RegisterMediaMenuContainers(CCommandRegistry &registry)
     CMenuContainerRegistry *containers = MenuContainersOf(registry);
     if (!containers)
         return;
+    containers->AddToolBarToggle(CommandId::ViewMediaToolbar, 229, QStringLiteral("Media &Toolbar"));
+    containers->AddLockableKind(SubViewKind::Media, QStringLiteral("Media"));
     CMenuContainer media;
     media.fill = [&registry](QMenu &menu) {
         QAction *all = menu.addAction(QStringLiteral("View All Media"));

@@ -60,6 +60,7 @@ public:
 
     int Mode() const { return m_mode; }
     int ContextKind() const { return m_contextKind; }
+    quint32 KindMask() const { return m_kindMask; }
     // Null when the tree could not be made (the dialog still takes typed text).
     CTypeTree *Tree() const { return m_tree; }
 

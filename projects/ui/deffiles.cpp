@@ -30,11 +30,7 @@ namespace {
 const char kDefProjectOnly[] = "This feature is only available within the context of a Lindorel project.";
 const char kDefExportFailed[] = "An error has occurred.  Export failed.";
 
-DefinitionInstaller &defInstaller()
-{
-    static DefinitionInstaller installer;
-    return installer;
-}
+CDefinitionInstallerSink *g_definitionInstaller = nullptr;   // not owned
 
 struct DefKindInfo
 {
@@ -211,14 +207,19 @@ void CExportSelectDlg::accept()
 
 // ---------------------------------------------------------------------------
 
-void SetDefinitionInstaller(DefinitionInstaller installer)
+void SetDefinitionInstallerSink(CDefinitionInstallerSink *sink)
 {
-    defInstaller() = std::move(installer);
+    g_definitionInstaller = sink;
+}
+
+CDefinitionInstallerSink *GetDefinitionInstallerSink()
+{
+    return g_definitionInstaller;
 }
 
 bool HasDefinitionInstaller()
 {
-    return bool(defInstaller());
+    return g_definitionInstaller != nullptr;
 }
 
 QString DefinitionFolder(CProjectHost *app, int kind)
@@ -293,11 +294,12 @@ bool ImportDefinitionFile(QWidget *parent, CProjectHost *app, int kind, bool qui
         return false;
     if (app)
         app->SetDialogFolder(2, QFileInfo(path).absolutePath());
-    if (!defInstaller()) {
+    CDefinitionInstallerSink *installer = GetDefinitionInstallerSink();
+    if (!installer) {
         UtShowProblem(parent);
         return false;
     }
-    if (!defInstaller()(path, kind, quiet))
+    if (!installer->InstallDefinition(path, kind, quiet))
         return false;
     if (kind == DefinitionKind::FactSet) {
         ReloadAllFactSetsAndBind();

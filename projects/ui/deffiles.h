@@ -12,7 +12,7 @@
 // 12 accent set, 13 source template collection.
 //
 // Installing is the command line's job (the installer of definition files);
-// it is plugged in with SetDefinitionInstaller at start-up.
+// it is plugged in with SetDefinitionInstallerSink at start-up.
 
 #include <QDialog>
 #include <QString>
@@ -68,9 +68,18 @@ private:
     bool m_usable = false;
 };
 
-// The installer of definition files: path, kind, quiet; true when installed.
-using DefinitionInstaller = std::function<bool(const QString &path, int kind, bool quiet)>;
-void SetDefinitionInstaller(DefinitionInstaller installer);
+// The installer of definition files. Without one, Import says a problem
+// occurred and installs nothing.
+class CDefinitionInstallerSink
+{
+public:
+    virtual ~CDefinitionInstallerSink() = default;
+    // Installs the file of the kind (DefinitionKind::), quiet: without
+    // asking; true when installed.
+    virtual bool InstallDefinition(const QString &path, int kind, bool quiet) = 0;
+};
+void SetDefinitionInstallerSink(CDefinitionInstallerSink *sink);   // not owned; null: none
+CDefinitionInstallerSink *GetDefinitionInstallerSink();           // null when none
 bool HasDefinitionInstaller();
 
 // The folder a kind's custom items live in (empty when unknown).

@@ -11,7 +11,7 @@
 
 namespace {
 
-class AppProjectTasks : public CProjectTasksSink
+class AppProjectTasks : public CProjectTasksSink, public CDefinitionInstallerSink
 {
 public:
     explicit AppProjectTasks(CProjectHost *app) : m_app(app) {}
@@ -30,6 +30,10 @@ public:
     {
         return RunSnapshotManager(parent, m_app, projectFile);
     }
+    bool InstallDefinition(const QString &path, int kind, bool quiet) override
+    {
+        return m_app->InstallDefinitionFile(path, kind, 0, quiet);
+    }
 
 private:
     CProjectHost *m_app;   // not owned
@@ -47,14 +51,12 @@ void RegisterProjectTasks(CProjectHost *app)
 {
     Tasks() = std::make_unique<AppProjectTasks>(app);
     SetProjectTasksSink(Tasks().get());
-    SetDefinitionInstaller([app](const QString &path, int kind, bool quiet) {
-        return app->InstallDefinitionFile(path, kind, 0, quiet);
-    });
+    SetDefinitionInstallerSink(Tasks().get());
 }
 
 void UnregisterProjectTasks()
 {
-    SetDefinitionInstaller(nullptr);
+    SetDefinitionInstallerSink(nullptr);
     SetProjectTasksSink(nullptr);
     Tasks().reset();
 }

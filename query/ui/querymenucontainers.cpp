@@ -17,6 +17,7 @@ void RegisterQueryMenuContainers(CCommandRegistry &registry)
     CMenuContainerRegistry *containers = MenuContainersOf(registry);
     if (!containers)
         return;
+    containers->AddLockableKind(SubViewKind::Query, QStringLiteral("Query"));
     CMenuContainer queries;
     queries.first = CommandId::QueriesFirst;
     queries.last = CommandId::QueriesLast;

@@ -21,11 +21,7 @@
 
 namespace {
 
-CLogFilesDlg::Viewer &LogViewer()
-{
-    static CLogFilesDlg::Viewer viewer;
-    return viewer;
-}
+CLogViewerSink *g_logViewer = nullptr;   // not owned
 
 QStringList FilesIn(const QString &folder, const QString &extension)
 {
@@ -167,9 +163,14 @@ CLogFilesDlg::CLogFilesDlg(QWidget *parent) : CFileListDlgBase(parent)
     resize(420, 360);
 }
 
-void CLogFilesDlg::SetViewerForTesting(Viewer viewer)
+void SetLogViewerSink(CLogViewerSink *sink)
 {
-    LogViewer() = std::move(viewer);
+    g_logViewer = sink;
+}
+
+CLogViewerSink *GetLogViewerSink()
+{
+    return g_logViewer;
 }
 
 bool CLogFilesDlg::OnInitDialog()
@@ -218,8 +219,8 @@ void CLogFilesDlg::OnView()
     if (QFileInfo::exists(path) && ConvertFileCharset(path, 0) == kUtCharsetUtf16)
         UtConvertFileToUtf8(path, false, nullptr);
     const bool richText = row.kind == kProjectRichText;
-    if (LogViewer()) {
-        LogViewer()(this, path, richText);
+    if (CLogViewerSink *viewer = GetLogViewerSink()) {
+        viewer->ShowLog(this, path, richText);
         return;
     }
     if (richText) {

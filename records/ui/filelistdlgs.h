@@ -17,6 +17,19 @@
 #include "recordlists/ui/recdlgbase.h"
 #include "ui/colbox.h"
 
+class QWidget;
+
+// Shows a log chosen in Log Files in place of the program's own viewers
+// (for tests).
+class CLogViewerSink
+{
+public:
+    virtual ~CLogViewerSink() = default;
+    virtual void ShowLog(QWidget *owner, const QString &path, bool richText) = 0;
+};
+void SetLogViewerSink(CLogViewerSink *sink);   // not owned; null: the program's own viewers
+CLogViewerSink *GetLogViewerSink();            // null when none is set
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -88,9 +101,7 @@ public:
     void OnDelete();
 
     // How a log is shown: a rich-text log in the read-only viewer, anything
-    // else with the desktop's handler. Tests replace it.
-    using Viewer = std::function<void(QWidget *owner, const QString &path, bool richText)>;
-    static void SetViewerForTesting(Viewer viewer);
+    // else with the desktop's handler, unless a log viewer sink is set.
 
 protected:
     bool OnInitDialog() override;

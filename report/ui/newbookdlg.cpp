@@ -13,16 +13,17 @@
 #include <QVBoxLayout>
 
 namespace {
-CNewBookDlg::RenameFunction &newBookRename()
-{
-    static CNewBookDlg::RenameFunction function;
-    return function;
-}
+CFolderRenameSink *g_folderRename = nullptr;   // not owned
 } // namespace
 
-void CNewBookDlg::SetRenameFunction(RenameFunction function)
+void SetFolderRenameSink(CFolderRenameSink *sink)
 {
-    newBookRename() = std::move(function);
+    g_folderRename = sink;
+}
+
+CFolderRenameSink *GetFolderRenameSink()
+{
+    return g_folderRename;
 }
 
 CNewBookDlg::CNewBookDlg(int mode, int target, const QString &oldName, const QString &folder, QWidget *parent)
@@ -114,8 +115,8 @@ void CNewBookDlg::accept()
     }
     if (m_mode == kRename) {
         const QString from = QDir(m_folder).filePath(m_oldName);
-        const RenameFunction &rename = newBookRename();
-        const bool renamed = rename ? rename(from, target) : TryRenameFile(from, target);
+        CFolderRenameSink *rename = GetFolderRenameSink();
+        const bool renamed = rename ? rename->RenameFolder(from, target) : TryRenameFile(from, target);
         if (!renamed || !UtFolderExists(target)) {
             UtMessageBox(this, QStringLiteral(
                                    "Rename failed.  Please close all applications that may be preventing the rename, and try again"));

@@ -15,6 +15,17 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// Renames the folder of a book or website in place of the file system (for
+// tests): true when renamed.
+class CFolderRenameSink
+{
+public:
+    virtual ~CFolderRenameSink() = default;
+    virtual bool RenameFolder(const QString &from, const QString &to) = 0;
+};
+void SetFolderRenameSink(CFolderRenameSink *sink);   // not owned; null: the file system's
+CFolderRenameSink *GetFolderRenameSink();            // null when none is set
+
 class CNewBookDlg : public QDialog
 {
     Q_OBJECT
@@ -31,9 +42,8 @@ public:
     QPushButton *OkButton() const { return m_ok; }
     void accept() override;
 
-    // The rename of the folder (tests make it fail); empty: the file system's.
-    using RenameFunction = std::function<bool(const QString &from, const QString &to)>;
-    static void SetRenameFunction(RenameFunction function);
+    // The folder is renamed by the rename sink when one is set (tests make
+    // it fail), else by the file system.
 
 private:
     int m_mode;

@@ -63,6 +63,7 @@ void RegisterReportMenuContainers(CCommandRegistry &registry)
     CMenuContainerRegistry *containers = MenuContainersOf(registry);
     if (!containers)
         return;
+    containers->AddLockableKind(SubViewKind::Report, QStringLiteral("Report"));
     // Each category's submenu holds the ids up to where the next one's start.
     const struct
     {

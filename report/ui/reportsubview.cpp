@@ -52,8 +52,8 @@ CReportSubView::CReportSubView(CQkView *parentView, int subKind)
         m_placementSlot = 2;
     }
     SetFrameHelpId(251);
-    if (m_subKind == 2 && BookMaker())
-        m_bookPanel = BookMaker()(this);
+    if (CReportBookPanelSink *books = m_subKind == 2 ? GetReportBookPanelSink() : nullptr)
+        m_bookPanel = books->MakeBookPanel(this);
     if (m_bookPanel) {
         m_window = m_bookPanel->ReportWindow();
         m_bookPanel->setGeometry(rect());
@@ -77,15 +77,18 @@ CReportSubView::CReportSubView(CQkView *parentView, int subKind)
     }
 }
 
-CReportSubView::BookPanelMaker &CReportSubView::BookMaker()
+namespace {
+CReportBookPanelSink *g_bookPanelSink = nullptr;   // not owned
+} // namespace
+
+void SetReportBookPanelSink(CReportBookPanelSink *sink)
 {
-    static BookPanelMaker maker;
-    return maker;
+    g_bookPanelSink = sink;
 }
 
-void CReportSubView::SetBookPanelMaker(BookPanelMaker maker)
+CReportBookPanelSink *GetReportBookPanelSink()
 {
-    BookMaker() = std::move(maker);
+    return g_bookPanelSink;
 }
 
 bool CReportSubView::IsOutOfDate() const

@@ -19,9 +19,23 @@ class CRecordNode;
 class QPrinter;
 
 // What a Book Window (sub-kind 2) shows: a child filling the window, made by
-// the books' windows (CReportSubView::SetBookPanelMaker), with the report
+// the books' windows (CReportBookPanelSink), with the report
 // window that draws the book's pages and takes its pane's commands. The
 // window hands it the menu commands that concern the book.
+class CReportBookPanel;
+
+// Makes the book a Book Window shows (the books' windows register it at
+// start-up; without it a Book Window shows no book).
+class CReportBookPanelSink
+{
+public:
+    virtual ~CReportBookPanelSink() = default;
+    // A new panel, a child of parent.
+    virtual CReportBookPanel *MakeBookPanel(QWidget *parent) = 0;
+};
+void SetReportBookPanelSink(CReportBookPanelSink *sink);   // not owned; null: none
+CReportBookPanelSink *GetReportBookPanelSink();            // null when none is set
+
 class CReportBookPanel : public QWidget
 {
     Q_OBJECT
@@ -58,8 +72,6 @@ public:
     // A Book Window's book (null in a Report Window, or before the books'
     // windows gave their maker).
     CReportBookPanel *BookPanel() const { return m_bookPanel; }
-    using BookPanelMaker = std::function<CReportBookPanel *(QWidget *parent)>;
-    static void SetBookPanelMaker(BookPanelMaker maker);
     // Why the last opened report could not be shown (empty when it was).
     const QString &LastError() const { return m_lastError; }
 
@@ -150,7 +162,6 @@ private:
     void ViewWrittenFile(const QString &path, bool webPage);
 
     static CRecordNode *s_pendingSubject;   // not owned; used once
-    static BookPanelMaker &BookMaker();
 
     // Whether the pages no longer match the data (a book asks its panel).
     bool IsOutOfDate() const;

@@ -339,8 +339,6 @@ const RptHeadingInfo kRptHeadingInfo[kRptHeadingCount] = {
     {"Summary", 2, true, -1},
 };
 
-CRptHdgDlg::DataRefChooser g_rptDataRefChooser;
-
 } // namespace
 
 quint32 RptRecordKindMask(int kind)
@@ -363,27 +361,14 @@ quint32 RptHeadingKindMask(int heading)
 
 QString RptChooseDataRef(QWidget *parent, quint32 mask, int contextKind)
 {
-    QString text;
-    bool chosen = false;
-    if (g_rptDataRefChooser) {
-        chosen = g_rptDataRefChooser(parent, mask, &text);
-    } else {
-        CDataRefDlg picker(parent, mask, CDataRefDlg::kModePick, nullptr, contextKind);
-        chosen = AppExecDialog(&picker) == QDialog::Accepted;
-        text = picker.referenceText;
-    }
-    return chosen ? text : QString();
+    CDataRefDlg picker(parent, mask, CDataRefDlg::kModePick, nullptr, contextKind);
+    return AppExecDialog(&picker) == QDialog::Accepted ? picker.referenceText : QString();
 }
 
 const RptHeadingInfo &RptHeadingDetails(int index)
 {
     static const RptHeadingInfo none = {"", 0, false, -1};
     return index >= 0 && index < kRptHeadingCount ? kRptHeadingInfo[index] : none;
-}
-
-void CRptHdgDlg::SetDataRefChooser(DataRefChooser chooser)
-{
-    g_rptDataRefChooser = std::move(chooser);
 }
 
 CRptHdgDlg::CRptHdgDlg(QWidget *parent, CRptSettings *options, int heading)

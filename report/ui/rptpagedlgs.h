@@ -136,11 +136,8 @@ class CRptHdgDlg : public QDialog
 public:
     enum : int { kShowId = 1734, kShowEmptyId = 1735, kHideId = 1736, kTextId = 1251, kInsertId = 1737,
                  kNameId = 1002, kLevelId = 1679 };
-    // The chooser of a data reference for the record kinds of the mask: true
-    // with the reference text. Tests replace it; by default the data
-    // reference picker.
-    using DataRefChooser = std::function<bool(QWidget *parent, quint32 kindMask, QString *text)>;
-    static void SetDataRefChooser(DataRefChooser chooser);
+    // A data reference is chosen in the data reference picker (CDataRefDlg,
+    // run through the modal service) for the record kinds of the heading.
 
     CRptHdgDlg(QWidget *parent, CRptSettings *options, int heading);
     void accept() override;

@@ -75,6 +75,37 @@ public:
     virtual QAction *AddListItem(QMenu &menu, int id, const QString &text) = 0;
     // The "<Empty>" item of a list that has nothing, disabled.
     virtual void AddEmptyItem(QMenu &menu, int id) = 0;
+
+    // ---- what the shell's own menus show of a feature ----
+    // A tool bar of the feature's that View > Toolbars shows or hides: the
+    // item's command, the bar's number and the item's text ("Media
+    // &Toolbar"). The items come in the order the features add them, before
+    // the shell's own.
+    virtual void AddToolBarToggle(int commandId, int toolBar, const QString &text) = 0;
+    // The windows of a kind (SubViewKind::) can be locked against reuse
+    // (Window > Lock Window, while CSubView::CanLock says so): name is what
+    // the item's tip calls them while it is disabled ("Media": "Works on a
+    // ... Media ... Window"), in the order the features add them. With
+    // lockedWhenFixed the item shows checked for a window of the kind that
+    // cannot be locked, as it is never reused (a Diagram Window showing a
+    // saved chart).
+    virtual void AddLockableKind(int kind, const QString &name, bool lockedWhenFixed = false) = 0;
+};
+
+// A tool bar's toggle of View > Toolbars (AddToolBarToggle).
+struct CToolBarToggle
+{
+    int id = 0;
+    int toolBar = 0;
+    QString text;
+};
+
+// A kind whose windows can be locked (AddLockableKind).
+struct CLockableKind
+{
+    int kind = 0;
+    QString name;
+    bool lockedWhenFixed = false;
 };
 
 // A name shown as it is in a menu: an "&" in it is no mnemonic.

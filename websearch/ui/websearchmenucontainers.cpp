@@ -13,6 +13,7 @@ void RegisterWebSearchMenuContainers(CCommandRegistry &registry)
     CMenuContainerRegistry *containers = MenuContainersOf(registry);
     if (!containers)
         return;
+    containers->AddLockableKind(SubViewKind::WebSearch, QStringLiteral("Web Search"));
     CMenuContainer search;
     search.usableWithoutProject = true;
     search.fill = [containers](QMenu &menu) {

@@ -724,6 +724,17 @@ public:
     int selectionChanges = 0;
     void ShowInPropertyBox(CDataNode *node) override { shown.append(node); }
     void SelectionChanged() override { ++selectionChanges; }
+    // Rows dragged out, when the sink takes the drags.
+    bool takeDrags = false;
+    QList<QByteArray> dragged;
+    bool RunListDrag(QWidget *, QMimeData *data) override
+    {
+        if (!takeDrags)
+            return false;
+        dragged.append(data->data(UtClipboardFormatName(kClipDataNodeList)));
+        delete data;
+        return true;
+    }
 };
 
 class MapSideListTest : public MapWindowTest
@@ -738,7 +749,6 @@ protected:
     void TearDown() override
     {
         SetMapUiSink(nullptr);
-        SetMapListDragRunner({});
         MapWindowTest::TearDown();
     }
 
@@ -916,11 +926,8 @@ TEST_F(MapSideListTest, ContextMenusReachThePropertyBox)
 // list) or the Place record (places list); a person's row gives no data.
 TEST_F(MapSideListTest, DraggingARowOutOffersItsNode)
 {
-    QList<QByteArray> dragged;
-    SetMapListDragRunner([&](QWidget *, QMimeData *data) {
-        dragged.append(data->data(UtClipboardFormatName(kClipDataNodeList)));
-        delete data;
-    });
+    uiSink.takeDrags = true;
+    QList<QByteArray> &dragged = uiSink.dragged;
     auto dragFrom = [&](CTreeBox *tree, CTreeBoxItem *row) {
         const QPoint at = TextPoint(tree, row);
         const qsizetype before = dragged.size();

@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        SetDefinitionInstaller(nullptr);
+        SetDefinitionInstallerSink(nullptr);
         AppTest::TearDown();
     }
     QString queries;
@@ -93,18 +93,25 @@ TEST_F(DefinitionFiles, Import_HandsTheFileToTheInstaller)
 {
     const QString source = Home() + QStringLiteral("/in/Shared.qkt");
     AppTestWriteFile(source, "[Text Scheme]\r\n");
-    SetDefinitionInstaller(nullptr);   // start-up plugs the command line's in
+    SetDefinitionInstallerSink(nullptr);   // start-up plugs the command line's in
     {
         CUtDialogScript dialogs{source};
         EXPECT_FALSE(ImportDefinitionFile(nullptr, m_app.get(), DefinitionKind::TextScheme, false));
     }
-    QString installedPath;
-    int installedKind = 0;
-    SetDefinitionInstaller([&](const QString &path, int kind, bool) {
-        installedPath = path;
-        installedKind = kind;
-        return true;
-    });
+    struct Installer final : CDefinitionInstallerSink
+    {
+        QString path;
+        int kind = 0;
+        bool InstallDefinition(const QString &file, int fileKind, bool) override
+        {
+            path = file;
+            kind = fileKind;
+            return true;
+        }
+    } installer;
+    QString &installedPath = installer.path;
+    const int &installedKind = installer.kind;
+    SetDefinitionInstallerSink(&installer);
     {
         CUtDialogScript dialogs{source};
         EXPECT_TRUE(ImportDefinitionFile(nullptr, m_app.get(), DefinitionKind::TextScheme, false));

@@ -44,7 +44,7 @@ protected:
         WriteFile(m_trace.filePath(kCurrentLog), "now");
         WriteFile(m_trace.filePath(QStringLiteral("QK trace log - 2026-12-01 0800.txt")), "before");
     }
-    void TearDown() override { CLogFilesDlg::SetViewerForTesting({}); }
+    void TearDown() override { SetLogViewerSink(nullptr); }
 
     std::unique_ptr<CLogFilesDlg> Open(bool project, int traceLevel)
     {
@@ -97,10 +97,16 @@ TEST_F(LogFilesTest, ViewConvertsUtf16AndShowsRichTextLogsAsRichText)
         if (c)
             utf16.append(c).append('\0');
     WriteFile(m_project.filePath(QStringLiteral("Wide.txt")), utf16);
-    QStringList viewed;
-    CLogFilesDlg::SetViewerForTesting([&viewed](QWidget *, const QString &path, bool richText) {
-        viewed.append(QFileInfo(path).fileName() + (richText ? QStringLiteral(" rich") : QString()));
-    });
+    struct Viewer final : CLogViewerSink
+    {
+        QStringList viewed;
+        void ShowLog(QWidget *, const QString &path, bool richText) override
+        {
+            viewed.append(QFileInfo(path).fileName() + (richText ? QStringLiteral(" rich") : QString()));
+        }
+    } viewer;
+    const QStringList &viewed = viewer.viewed;
+    SetLogViewerSink(&viewer);
     auto dialog = Open(true, 0);
     dialog->SelectRows({QStringLiteral("Wide"), QStringLiteral("Validation")});
     EXPECT_FALSE(Button(dialog.get(), "2511")->isEnabled());

@@ -16,6 +16,7 @@
 #include "model/schema/schema.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datatree.h"
+#include "model/ui/datarefdlg.h"
 #include "model/ui/eventlistdlg.h"
 #include "prefs/prefvalues.h"
 #include "report/engine/newreport.h"
@@ -812,10 +813,10 @@ TEST_F(RptHdgDlgTest, OkStoresTheStateAndTextCancelLeavesThemAndDataRefsReplaceT
         EXPECT_EQ(options.headings[heading].text, QStringLiteral("Events"));
     }
     quint32 askedMask = 0;
-    CRptHdgDlg::SetDataRefChooser([&askedMask](QWidget *, quint32 mask, QString *text) {
-        askedMask = mask;
-        *text = QStringLiteral("%INDI.NAME%");
-        return true;
+    TestModal().OnDialogOf<CDataRefDlg>([&askedMask](CDataRefDlg &picker) {
+        askedMask = picker.KindMask();
+        picker.referenceText = QStringLiteral("%INDI.NAME%");
+        return int(QDialog::Accepted);
     });
     {
         CRptHdgDlg dialog(nullptr, &options, heading);
@@ -833,7 +834,7 @@ TEST_F(RptHdgDlgTest, OkStoresTheStateAndTextCancelLeavesThemAndDataRefsReplaceT
     CRptHdgDlg any(nullptr, &options, RoHeadingIndex("Index"));
     EXPECT_FALSE(any.InsertDataRef());
     EXPECT_EQ(askedMask, 0u);
-    CRptHdgDlg::SetDataRefChooser({});
+    TestModal().OnDialogOf<CDataRefDlg>({});
 }
 
 TEST(RptOptsDlg, FormatPageListsTheReportTypesHeadingsAndEditsThemThroughHeadingDetails)

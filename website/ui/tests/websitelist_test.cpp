@@ -163,7 +163,11 @@ TEST_F(WebSiteListTest, RenameCopyAndDeleteWithTheirFailures)
 
     // Rename: the folder is renamed; a failed rename keeps the dialog open with its message.
     {
-        CNewBookDlg::SetRenameFunction([](const QString &, const QString &) { return false; });
+        struct Refuse final : CFolderRenameSink
+        {
+            bool RenameFolder(const QString &, const QString &) override { return false; }
+        } refuse;
+        SetFolderRenameSink(&refuse);
         bool refused = false;
         CWebDialogDriver driver([&](QDialog &dialog) {
             auto *name = qobject_cast<CNewBookDlg *>(&dialog);
@@ -173,7 +177,7 @@ TEST_F(WebSiteListTest, RenameCopyAndDeleteWithTheirFailures)
             return name->result();
         });
         list.OnRename();
-        CNewBookDlg::SetRenameFunction({});
+        SetFolderRenameSink(nullptr);
         EXPECT_TRUE(refused);
         EXPECT_TRUE(script.Texts().last().startsWith(QStringLiteral("Rename failed.")));
         EXPECT_EQ(list.SelectedPackage(), QStringLiteral("Site"));
