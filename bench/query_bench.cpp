@@ -235,20 +235,15 @@ void BM_GridKeysByName(benchmark::State &state)
             state.SkipWithError("the records have no keys");
             return;
         }
-        // As the grid does: one number per row where the keys give them, a
-        // sort of (number, place) pairs; else a stable sort over the keys.
+        // As the grid does: one number per row where the keys give them,
+        // the rows sorted by their numbers; else a stable sort over the keys.
         std::vector<quint32> order(records.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = quint32(i);
         std::vector<quint64> numbers;
         if (keys.Numbers(numbers)) {
-            std::vector<std::pair<quint64, quint32>> places(records.size());
-            for (size_t i = 0; i < places.size(); ++i)
-                places[i] = {numbers[i], quint32(i)};
-            std::sort(places.begin(), places.end());
-            for (size_t i = 0; i < order.size(); ++i)
-                order[i] = places[i].second;
+            SortPlacesByNumbers(order.data(), numbers.data(), order.size());
         } else {
-            for (size_t i = 0; i < order.size(); ++i)
-                order[i] = quint32(i);
             std::stable_sort(order.begin(), order.end(),
                              [&keys](quint32 a, quint32 b) { return keys.Compare(a, b) < 0; });
         }

@@ -787,6 +787,8 @@ bool CQkQuery::ExecuteOn(const std::vector<CDataNode *> &all)
             break;
         }
     CQkRecordSet &seed = (!first || first->exclude) ? m_result : candidates;
+    // Room for every row at once: the set is not rebuilt as it fills.
+    seed.reserve(qMax(seed.capacity(), qsizetype(all.size())));
     for (CDataNode *r : all)
         seed.insert(r);
     if (m_cancel.load())
@@ -954,18 +956,17 @@ void CQkQuery::SortResults()
     const std::vector<quint32> *ranks =
         sortKeys.size() == 1 && only.path && !only.flagFirst && only.nodeKeys.IsBuilt() ? only.nodeKeys.Ranks() : nullptr;
     if (ranks) {
-        // One key of ranked rows: (rank, row) pairs sorted where they lie,
-        // the row number keeping equal ranks in the result set's order.
-        std::vector<quint64> pairs(static_cast<std::size_t>(n));
+        // One key of ranked rows: the rows put in the order of their ranks,
+        // equal ranks keeping the result set's order.
+        std::vector<quint64> numbers(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
-            const quint64 rank = only.descending ? ~(*ranks)[std::size_t(i)] & 0xFFFFFFFFu : (*ranks)[std::size_t(i)];
-            pairs[std::size_t(i)] = (rank << 32) | quint64(i);
+            const quint32 rank = (*ranks)[std::size_t(i)];
+            numbers[std::size_t(i)] = only.descending ? ~rank : rank;
+            order[std::size_t(i)] = quint32(i);
         }
         if (m_cancel.load())
             return;
-        std::sort(pairs.begin(), pairs.end());
-        for (int i = 0; i < n; ++i)
-            order[std::size_t(i)] = quint32(pairs[std::size_t(i)] & 0xFFFFFFFFu);
+        SortPlacesByNumbers(order.data(), numbers.data(), order.size());
     } else {
         for (int i = 0; i < n; ++i)
             order[std::size_t(i)] = quint32(i);

@@ -6,6 +6,8 @@
 #include "model/tree/datanode.h"
 #include "model/values/datenode.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <cstring>
 #include <typeinfo>
@@ -44,19 +46,6 @@ quint64 packedPrefix(const QByteArray &key)
     for (int i = 0; i < 8; ++i)
         v = (v << 8) | quint64(i < key.size() ? quint8(key.at(i)) : 0);
     return v;
-}
-
-// A hash of a packed key's bytes (64-bit FNV-1a, its bits mixed at the end
-// so that the low ones pick a table slot well).
-quint64 hashPacked(const QByteArray &key)
-{
-    quint64 h = 0xcbf29ce484222325ull;
-    for (const char c : key)
-        h = (h ^ quint8(c)) * 0x100000001b3ull;
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    return h;
 }
 
 } // namespace
@@ -243,85 +232,165 @@ int CRowSortKeys::CompareNames(const NameKey &a, const NameKey &b) const
 void CRowSortKeys::RankNames() const
 {
     m_rankState = 2;
-    // Each row's key is made into one scratch array and looked up among the
-    // distinct keys so far (lists repeat names); only a key not met before
-    // is kept, in one array of bytes. A key's hash and first bytes are taken
-    // while its bytes are at hand, and a row's look-up reads a kept key's
-    // bytes only when their hashes agree. The rows' own keys stay unmade (a
-    // name that does not pack leaves them to be made pair by pair).
-    struct Distinct
+    // Lists repeat names: each row's name text is looked up, as its node
+    // keeps it, among the distinct texts so far, and only a text not met
+    // before is copied and made a packed key, once. The distinct keys are
+    // then sorted and ranked, equal keys (texts that differ but collate
+    // alike) sharing one rank. A name that does not pack leaves the rows to
+    // be compared pair by pair.
+    //
+    // A large tree lies far beyond the processor's caches, so the rows are
+    // read in passes that ask for what a row some places ahead will need
+    // (its record, its name node, its table slot) while this row is worked
+    // on: the waits for memory then overlap instead of following each other.
+    constexpr size_t kAhead = 12;
+    const size_t count = m_names.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count)
+            if (const CIndRec *r = m_names[i + 2 * kAhead].individual)
+                __builtin_prefetch(r);
+        if (i + kAhead < count)
+            if (const CIndRec *r = m_names[i + kAhead].individual)
+                __builtin_prefetch(r->GetFirstChild());
+        Resolve(m_names[i]);
+    }
+    // Each row's text hashed; the two ways a text is kept (Latin-1, UTF-16)
+    // hash apart (the same characters kept both ways would be two texts of
+    // one key, which is still right).
+    struct RowText
     {
-        quint64 prefix;
+        const void *data;
+        quint32 bytes;
+        quint32 wide;   // 1 kept as UTF-16, 0 Latin-1
         quint64 hash;
-        size_t offset;   // into bytes
-        qsizetype size;
     };
-    std::vector<Distinct> distinct;
-    std::vector<char> bytes;
-    std::vector<quint32> which(m_names.size(), 0);   // 0 no name, else 1 + index into distinct
-    std::vector<quint32> table(1024, 0);             // 0 empty, else 1 + index into distinct
-    QByteArray key;
-    auto sameKey = [&bytes](const Distinct &d, const QByteArray &k) {
-        return d.size == k.size() && memcmp(bytes.data() + d.offset, k.constData(), size_t(k.size())) == 0;
-    };
-    for (size_t i = 0; i < m_names.size(); ++i) {
+    std::vector<RowText> rows(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            if (const CNameNode *n = m_names[i + kAhead].node)
+                n->PrefetchValue();
         const NameKey &k = m_names[i];
-        Resolve(k);
-        if (!k.node)
+        if (!k.node) {
+            rows[i] = {nullptr, 0, 0, 0};
             continue;
-        if (k.state == 2 || (k.state == 0 && !k.node->GetPackedSortKey(key)))
-            return;   // a name the bytes do not cover: pair by pair
-        const QByteArray &packed = k.state == 1 ? k.packed : key;
-        const quint64 hash = hashPacked(packed);
+        }
+        if (k.state == 2)
+            return;   // known not to pack
+        const QAnyStringView view = k.node->ValueView();
+        const qsizetype bytes = view.size_bytes();
+        const quint32 wide = bytes != view.size();
+        const quint64 hash = (quint64(qHashBits(view.data(), size_t(bytes), 1 + wide)) | 1) * 0x9E3779B97F4A7C15ull;
+        rows[i] = {view.data(), quint32(bytes), wide, hash};
+    }
+    // The distinct texts, their characters copied into one array; the table
+    // holds each one's hash beside its index, so that a probe reads a text
+    // only when the hashes agree.
+    struct Text
+    {
+        size_t offset;   // into chars
+        quint32 bytes;
+        quint32 wide;
+        const CNameNode *node;
+    };
+    struct Slot
+    {
+        quint64 hash;    // 0 empty (row hashes are odd before mixing, never 0 after)
+        quint32 index;   // into texts
+    };
+    std::vector<Text> texts;
+    std::vector<char> chars;
+    std::vector<quint32> which(count, 0);   // 0 no name, else 1 + index into texts
+    std::vector<Slot> table(1024, Slot{0, 0});
+    auto slotOf = [](quint64 hash, size_t mask) { return size_t(hash >> 24) & mask; };
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count && rows[i + kAhead].data)
+            __builtin_prefetch(&table[slotOf(rows[i + kAhead].hash, table.size() - 1)]);
+        const RowText &row = rows[i];
+        if (!m_names[i].node)
+            continue;
         size_t mask = table.size() - 1;
-        size_t at = size_t(hash) & mask;
-        quint32 found = 0;
-        for (; table[at]; at = (at + 1) & mask) {
-            const Distinct &d = distinct[table[at] - 1];
-            if (d.hash == hash && sameKey(d, packed)) {
-                found = table[at];
+        size_t at = slotOf(row.hash, mask);
+        bool found = false;
+        for (; table[at].hash; at = (at + 1) & mask) {
+            if (table[at].hash != row.hash)
+                continue;
+            const Text &t = texts[table[at].index];
+            if (t.bytes == row.bytes && t.wide == row.wide
+                && (!row.bytes || memcmp(chars.data() + t.offset, row.data, row.bytes) == 0)) {
+                found = true;
                 break;
             }
         }
         if (!found) {
-            distinct.push_back({packedPrefix(packed), hash, bytes.size(), packed.size()});
-            bytes.insert(bytes.end(), packed.constData(), packed.constData() + packed.size());
-            found = quint32(distinct.size());
-            table[at] = found;
-            if (distinct.size() * 2 > table.size()) {
+            texts.push_back({chars.size(), row.bytes, row.wide, m_names[i].node});
+            if (row.bytes) {
+                const char *from = static_cast<const char *>(row.data);
+                chars.insert(chars.end(), from, from + row.bytes);
+            }
+            table[at] = {row.hash, quint32(texts.size() - 1)};
+            if (texts.size() * 2 > table.size()) {
                 // Grown to keep the table at most half full.
-                std::vector<quint32> grown(table.size() * 2, 0);
+                std::vector<Slot> grown(table.size() * 2, Slot{0, 0});
                 mask = grown.size() - 1;
-                for (quint32 j = 0; j < quint32(distinct.size()); ++j) {
-                    size_t to = size_t(distinct[j].hash) & mask;
-                    while (grown[to])
+                for (const Slot &s : table) {
+                    if (!s.hash)
+                        continue;
+                    size_t to = slotOf(s.hash, mask);
+                    while (grown[to].hash)
                         to = (to + 1) & mask;
-                    grown[to] = j + 1;
+                    grown[to] = s;
                 }
                 table.swap(grown);
+                at = 0;   // not used again
             }
+            which[i] = quint32(texts.size());
+        } else {
+            which[i] = table[at].index + 1;
         }
-        which[i] = found;
     }
-    table = std::vector<quint32>();
-    std::vector<quint32> byKey(distinct.size());
+    table = std::vector<Slot>();
+    rows = std::vector<RowText>();
+    // One packed key per distinct text, in one array of bytes.
+    struct Key
+    {
+        quint64 prefix;
+        size_t offset;   // into bytes
+        qsizetype size;
+    };
+    std::vector<Key> keys(texts.size());
+    std::vector<char> bytes;
+    QByteArray key;
+    for (size_t j = 0; j < texts.size(); ++j) {
+        if (!texts[j].node->GetPackedSortKey(key))
+            return;   // a name the bytes do not cover: pair by pair
+        keys[j] = {packedPrefix(key), bytes.size(), key.size()};
+        bytes.insert(bytes.end(), key.constData(), key.constData() + key.size());
+    }
+    auto compareKeys = [&keys, &bytes](quint32 a, quint32 b) {
+        const Key &ka = keys[a];
+        const Key &kb = keys[b];
+        if (ka.prefix != kb.prefix)
+            return ka.prefix < kb.prefix ? -1 : 1;
+        // memcmp's order, the shorter of two with equal bytes first.
+        const int r = memcmp(bytes.data() + ka.offset, bytes.data() + kb.offset, size_t(qMin(ka.size, kb.size)));
+        if (r != 0)
+            return r < 0 ? -1 : 1;
+        return ka.size == kb.size ? 0 : (ka.size < kb.size ? -1 : 1);
+    };
+    std::vector<quint32> byKey(texts.size());
     for (size_t j = 0; j < byKey.size(); ++j)
         byKey[j] = quint32(j);
-    std::sort(byKey.begin(), byKey.end(), [&distinct, &bytes](quint32 a, quint32 b) {
-        const Distinct &da = distinct[a];
-        const Distinct &db = distinct[b];
-        if (da.prefix != db.prefix)
-            return da.prefix < db.prefix;
-        // memcmp's order, the shorter of two with equal bytes first.
-        const int r = memcmp(bytes.data() + da.offset, bytes.data() + db.offset, size_t(qMin(da.size, db.size)));
-        return r != 0 ? r < 0 : da.size < db.size;
-    });
-    // Distinct keys never compare equal, so ranks follow the sorted order.
-    std::vector<quint32> rankOf(distinct.size());
-    for (size_t j = 0; j < byKey.size(); ++j)
-        rankOf[byKey[j]] = quint32(j + 1);
-    m_ranks.resize(m_names.size());
-    for (size_t i = 0; i < m_names.size(); ++i)
+    std::sort(byKey.begin(), byKey.end(), [&compareKeys](quint32 a, quint32 b) { return compareKeys(a, b) < 0; });
+    // A rank moves on only where two neighbours' keys differ.
+    std::vector<quint32> rankOf(texts.size());
+    quint32 rank = 0;
+    for (size_t j = 0; j < byKey.size(); ++j) {
+        if (j == 0 || compareKeys(byKey[j - 1], byKey[j]) != 0)
+            ++rank;
+        rankOf[byKey[j]] = rank;
+    }
+    m_ranks.resize(count);
+    for (size_t i = 0; i < count; ++i)
         m_ranks[i] = which[i] ? rankOf[which[i] - 1] : 0;
     m_rankState = 1;
 }
@@ -428,4 +497,67 @@ int CRowSortKeys::Compare(size_t i, size_t j) const
     }
     }
     return 0;
+}
+
+void SortPlacesByNumbers(quint32 *places, quint64 *numbers, size_t count)
+{
+    if (count < 2)
+        return;
+    if (count < 256) {
+        // Too few for passes over buckets to pay.
+        std::vector<std::pair<quint64, quint32>> pairs(count);
+        for (size_t i = 0; i < count; ++i)
+            pairs[i] = {numbers[i], places[i]};
+        std::stable_sort(pairs.begin(), pairs.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (size_t i = 0; i < count; ++i) {
+            numbers[i] = pairs[i].first;
+            places[i] = pairs[i].second;
+        }
+        return;
+    }
+    // The bits that differ between some two numbers: a pass over a digit
+    // without any of them would move nothing.
+    quint64 all = ~quint64(0);
+    quint64 any = 0;
+    for (size_t i = 0; i < count; ++i) {
+        all &= numbers[i];
+        any |= numbers[i];
+    }
+    const quint64 differing = all ^ any;
+    if (!differing)
+        return;
+    constexpr int kBits = 11;
+    constexpr size_t kBuckets = size_t(1) << kBits;
+    struct Item
+    {
+        quint64 number;
+        quint32 place;
+    };
+    std::vector<Item> from(count);
+    std::vector<Item> to(count);
+    for (size_t i = 0; i < count; ++i)
+        from[i] = {numbers[i], places[i]};
+    std::vector<size_t> start(kBuckets);
+    for (int shift = 0; shift < 64; shift += kBits) {
+        const quint64 digitMask = quint64(kBuckets - 1) << shift;
+        if (!(differing & digitMask))
+            continue;
+        std::fill(start.begin(), start.end(), 0);
+        for (const Item &it : from)
+            ++start[size_t((it.number >> shift) & (kBuckets - 1))];
+        size_t sum = 0;
+        for (size_t &s : start) {
+            const size_t c = s;
+            s = sum;
+            sum += c;
+        }
+        for (const Item &it : from)
+            to[start[size_t((it.number >> shift) & (kBuckets - 1))]++] = it;
+        from.swap(to);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        numbers[i] = from[i].number;
+        places[i] = from[i].place;
+    }
 }

@@ -102,3 +102,9 @@ private:
     mutable std::deque<CNameNode::SortParts> m_parts;
     mutable ValueNode::CollationKeyCache m_cache;
 };
+
+// Puts places[0..count) in the order of their numbers[0..count) (the two
+// arrays move together), places of equal numbers keeping their order: a
+// stable radix sort, eleven bits a pass, passes over bits that all numbers
+// share skipped. Time and memory grow with count.
+void SortPlacesByNumbers(quint32 *places, quint64 *numbers, size_t count);

@@ -111,6 +111,13 @@ public:
     }
     // Heap bytes used (0 when empty).
     int HeapBytes() const;
+    // Asks the processor for the characters' first bytes, to be read soon
+    // (a pass over many texts overlaps its waits for memory).
+    void Prefetch() const
+    {
+        if (m_data)
+            __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<quintptr>(m_data) & ~quintptr(1)));
+    }
     void Swap(CCompactText &other) { qSwap(m_data, other.m_data); }
 
 private:

@@ -202,4 +202,52 @@ TEST(CollationKeys, AppendedKeysCompareTextByText)
     }
 }
 
+// The rows' numbers put in order as a stable sort puts them, equal numbers
+// keeping their places' order: few rows and many, numbers that differ only
+// in their low bits, only in their high ones, in every bit, all alike, and
+// reversed (~v) as the grid and the query reverse them.
+TEST(SortPlacesByNumbers, AgreesWithAStableSort)
+{
+    struct Case
+    {
+        const char *name;
+        size_t count;
+        quint64 (*number)(quint64 random);
+    };
+    const Case cases[] = {
+        {"few rows, many ties", 40, [](quint64 r) { return r % 5; }},
+        {"ranks", 5000, [](quint64 r) { return r % 1500; }},
+        {"high bits only", 3000, [](quint64 r) { return (r % 7) << 57; }},
+        {"every bit", 4000, [](quint64 r) { return r; }},
+        {"all alike", 600, [](quint64) { return quint64(42); }},
+        {"reversed ranks", 5000, [](quint64 r) { return ~(r % 900); }},
+        {"packed dates", 5000, [](quint64 r) { return (quint64(2) << 40) | (quint64(1) << 34) | ((r % 300 + 1700) << 16) | (r % 13 << 8) | (r % 29); }},
+    };
+    quint64 seed = 0x243F6A8885A308D3ull;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<quint64> numbers(c.count);
+        std::vector<quint32> places(c.count);
+        for (size_t i = 0; i < c.count; ++i) {
+            numbers[i] = c.number(next());
+            places[i] = quint32(c.count - 1 - i);   // places not in number order to start with
+        }
+        std::vector<std::pair<quint64, quint32>> want(c.count);
+        for (size_t i = 0; i < c.count; ++i)
+            want[i] = {numbers[i], places[i]};
+        std::stable_sort(want.begin(), want.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        SortPlacesByNumbers(places.data(), numbers.data(), c.count);
+        for (size_t i = 0; i < c.count; ++i) {
+            ASSERT_EQ(places[i], want[i].second) << "at " << i;
+            ASSERT_EQ(numbers[i], want[i].first) << "at " << i;
+        }
+    }
+}
+
 } // namespace

@@ -1606,26 +1606,16 @@ bool CTagGrid::SortByNumbers(const std::array<CRowSortKeys, 3> &rowKeys, size_t 
     for (size_t j = 0; j < count; ++j)
         if (!noRecord(j))
             order.push_back(quint32(j));
-    struct Place
-    {
-        quint64 number;
-        quint32 at;
-        bool operator<(const Place &o) const { return number != o.number ? number < o.number : at < o.at; }
-    };
-    std::vector<Place> places(order.size() - first);
-    std::vector<quint32> next(places.size());
+    std::vector<quint64> keyed(order.size() - first);
     for (int i = active - 1; i >= 0; --i) {
         const ResolvedKey &k = m_resolved[size_t(i)];
         const bool forward = k.kind == kKeyValue || k.kind == kKeyLabel;
         const std::vector<quint64> &n = numbers[size_t(i)];
-        for (size_t p = 0; p < places.size(); ++p) {
+        for (size_t p = 0; p < keyed.size(); ++p) {
             const quint64 v = n[order[first + p]];
-            places[p] = {forward ? v : ~v, quint32(p)};
+            keyed[p] = forward ? v : ~v;
         }
-        std::sort(places.begin(), places.end());
-        for (size_t p = 0; p < places.size(); ++p)
-            next[p] = order[first + places[p].at];
-        std::copy(next.begin(), next.end(), order.begin() + std::ptrdiff_t(first));
+        SortPlacesByNumbers(order.data() + first, keyed.data(), keyed.size());
     }
     return true;
 }
