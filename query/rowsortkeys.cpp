@@ -6,7 +6,7 @@
 #include "model/tree/datanode.h"
 #include "model/values/datenode.h"
 
-#include <QHashFunctions>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstring>
@@ -25,6 +25,33 @@ quint64 packSortDate(const DTDate &d)
     const quint64 year = d.bc ? quint64(0xFFFF - d.year) : quint64(d.year);
     return (quint64(1) << 34) | (quint64(d.bc ? 0 : 1) << 33) | (year << 16) | (quint64(d.month) << 8)
         | quint64(d.day);
+}
+
+// A hash of n bytes, eight at a time (the library's hash of bytes takes
+// several times as long on short texts such as names). Seeded once per run,
+// so that no file can be made to fill one slot of a table.
+quint64 hashBytes(const void *data, size_t n, quint64 salt)
+{
+    static const quint64 seed = QRandomGenerator::global()->generate64();
+    const auto *p = static_cast<const unsigned char *>(data);
+    quint64 h = (seed ^ salt) + n * 0x9E3779B97F4A7C15ull;
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 v;
+        memcpy(&v, p, 8);
+        h = (h ^ v) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    if (n) {
+        quint64 v = 0;
+        for (size_t i = 0; i < n; ++i)
+            v |= quint64(p[i]) << (8 * i);
+        h = (h ^ v) * 0xc4ceb9fe1a85ec53ull;
+        h ^= h >> 29;
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h | 1;   // never 0 (an empty slot)
 }
 
 // memcmp's order of two packed keys, the shorter of two with equal bytes first.
@@ -215,11 +242,19 @@ int CRowSortKeys::CompareNames(const NameKey &a, const NameKey &b) const
     Resolve(b);
     if (!a.node || !b.node)
         return int(a.node != nullptr) - int(b.node != nullptr);
-    for (const NameKey *k : {&a, &b})
-        if (!k->state)
-            k->state = k->node->GetPackedSortKey(k->packed) ? 1 : 2;
-    if (a.state == 1 && b.state == 1)
-        return comparePacked(a.packed, b.packed);
+    for (const NameKey *k : {&a, &b}) {
+        if (k->packed == kNotMade) {
+            QByteArray key;
+            if (k->node->GetPackedSortKey(key)) {
+                k->packed = qint32(m_packed.size());
+                m_packed.push_back(std::move(key));
+            } else {
+                k->packed = kNoPacked;
+            }
+        }
+    }
+    if (a.packed >= 0 && b.packed >= 0)
+        return comparePacked(m_packed[size_t(a.packed)], m_packed[size_t(b.packed)]);
     CNameNode::SortParts &pa = PartsOf(a);
     CNameNode::SortParts &pb = PartsOf(b);
     if (!pa.complete || !pb.complete) {
@@ -234,29 +269,30 @@ void CRowSortKeys::RankNames() const
     m_rankState = 2;
     // Lists repeat names: each row's name text is looked up, as its node
     // keeps it, among the distinct texts so far, and only a text not met
-    // before is copied and made a packed key, once. The distinct keys are
-    // then sorted and ranked, equal keys (texts that differ but collate
-    // alike) sharing one rank. A name that does not pack leaves the rows to
-    // be compared pair by pair.
+    // before is copied, once. The distinct texts are then put in the order
+    // of their packed keys (CNameNode::GetPackedSortKey) and ranked, texts
+    // whose keys are equal (texts that differ but collate alike) sharing one
+    // rank. A name that does not pack leaves the rows to be compared pair by
+    // pair.
     //
-    // A large tree lies far beyond the processor's caches, so the rows are
-    // read in passes that ask for what a row some places ahead will need
-    // (its record, its name node, its table slot) while this row is worked
-    // on: the waits for memory then overlap instead of following each other.
-    constexpr size_t kAhead = 12;
+    // A large tree lies far beyond the processor's caches, so each row goes
+    // through steps some rows apart, each asking for what the next step
+    // will read: the record of row i + 48 is asked for, the first field of
+    // row i + 36 (its name, mostly), the name of row i + 24 found and its
+    // text asked for, the text of row i + 12 hashed and its table slot asked
+    // for, the kept text that slot names asked for at row i + 6, row i
+    // looked up. The waits for memory then overlap instead of following
+    // each other.
+    constexpr size_t kRecordAhead = 48;
+    constexpr size_t kFieldAhead = 36;
+    constexpr size_t kNameAhead = 24;
+    constexpr size_t kHashAhead = 12;
+    constexpr size_t kKeptAhead = 6;
+    constexpr size_t kRing = 16;   // rows hashed, not yet looked up (more than kHashAhead)
     const size_t count = m_names.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + 2 * kAhead < count)
-            if (const CIndRec *r = m_names[i + 2 * kAhead].individual)
-                __builtin_prefetch(r);
-        if (i + kAhead < count)
-            if (const CIndRec *r = m_names[i + kAhead].individual)
-                __builtin_prefetch(r->GetFirstChild());
-        Resolve(m_names[i]);
-    }
-    // Each row's text hashed; the two ways a text is kept (Latin-1, UTF-16)
-    // hash apart (the same characters kept both ways would be two texts of
-    // one key, which is still right).
+    // A row's text as its node keeps it; the two ways a text is kept
+    // (Latin-1, UTF-16) hash apart (the same characters kept both ways would
+    // be two texts of one key, which is still right).
     struct RowText
     {
         const void *data;
@@ -264,105 +300,205 @@ void CRowSortKeys::RankNames() const
         quint32 wide;   // 1 kept as UTF-16, 0 Latin-1
         quint64 hash;
     };
-    std::vector<RowText> rows(count);
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count)
-            if (const CNameNode *n = m_names[i + kAhead].node)
+    RowText ring[kRing];
+    // The distinct texts: each one's characters copied into one array after
+    // their size and kind; the table holds each one's hash and place there,
+    // so that a probe reads a text only when the hashes agree.
+    struct Slot
+    {
+        quint64 hash;     // 0 empty (row hashes are never 0)
+        quint32 index;    // into offsets
+        quint32 offset;   // into chars
+    };
+    std::vector<quint32> offsets;   // each distinct text's place in chars
+    std::vector<char> chars;
+    std::vector<quint32> which(count, 0);   // 0 no name, else 1 + index into offsets
+    std::vector<Slot> table(1024, Slot{0, 0, 0});
+    auto slotOf = [](quint64 hash, size_t mask) { return size_t(hash >> 24) & mask; };
+    auto resolve = [this, count](size_t j) {
+        if (j < count) {
+            Resolve(m_names[j]);
+            if (const CNameNode *n = m_names[j].node)
                 n->PrefetchValue();
-        const NameKey &k = m_names[i];
-        if (!k.node) {
-            rows[i] = {nullptr, 0, 0, 0};
-            continue;
         }
-        if (k.state == 2)
-            return;   // known not to pack
+    };
+    // False for a name known not to pack.
+    auto hash = [this, count, &ring, &table, &slotOf](size_t j) {
+        if (j >= count)
+            return true;
+        RowText &row = ring[j % kRing];
+        const NameKey &k = m_names[j];
+        if (!k.node) {
+            row = {nullptr, 0, 0, 0};
+            return true;
+        }
+        if (k.packed == kNoPacked)
+            return false;
         const QAnyStringView view = k.node->ValueView();
         const qsizetype bytes = view.size_bytes();
         const quint32 wide = bytes != view.size();
-        const quint64 hash = (quint64(qHashBits(view.data(), size_t(bytes), 1 + wide)) | 1) * 0x9E3779B97F4A7C15ull;
-        rows[i] = {view.data(), quint32(bytes), wide, hash};
-    }
-    // The distinct texts, their characters copied into one array; the table
-    // holds each one's hash beside its index, so that a probe reads a text
-    // only when the hashes agree.
-    struct Text
-    {
-        size_t offset;   // into chars
-        quint32 bytes;
-        quint32 wide;
-        const CNameNode *node;
+        row = {view.data(), quint32(bytes), wide,
+               hashBytes(view.data(), size_t(bytes), 1 + wide)};
+        __builtin_prefetch(&table[slotOf(row.hash, table.size() - 1)]);
+        return true;
     };
-    struct Slot
-    {
-        quint64 hash;    // 0 empty (row hashes are odd before mixing, never 0 after)
-        quint32 index;   // into texts
-    };
-    std::vector<Text> texts;
-    std::vector<char> chars;
-    std::vector<quint32> which(count, 0);   // 0 no name, else 1 + index into texts
-    std::vector<Slot> table(1024, Slot{0, 0});
-    auto slotOf = [](quint64 hash, size_t mask) { return size_t(hash >> 24) & mask; };
+    for (size_t j = 0; j < kNameAhead; ++j)
+        resolve(j);
+    for (size_t j = 0; j < kHashAhead; ++j)
+        if (!hash(j))
+            return;   // known not to pack
     for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count && rows[i + kAhead].data)
-            __builtin_prefetch(&table[slotOf(rows[i + kAhead].hash, table.size() - 1)]);
-        const RowText &row = rows[i];
+        if (i + kRecordAhead < count)
+            if (const CIndRec *r = m_names[i + kRecordAhead].individual)
+                __builtin_prefetch(r);
+        if (i + kFieldAhead < count) {
+            if (const CIndRec *r = m_names[i + kFieldAhead].individual)
+                __builtin_prefetch(r->GetFirstChild());
+            else if (const CNameNode *n = m_names[i + kFieldAhead].node)
+                __builtin_prefetch(n);
+        }
+        resolve(i + kNameAhead);
+        if (!hash(i + kHashAhead))
+            return;
+        if (i + kKeptAhead < count && m_names[i + kKeptAhead].node) {
+            const RowText &ahead = ring[(i + kKeptAhead) % kRing];
+            const Slot &slot = table[slotOf(ahead.hash, table.size() - 1)];
+            if (slot.hash == ahead.hash)
+                __builtin_prefetch(chars.data() + slot.offset);
+        }
         if (!m_names[i].node)
             continue;
+        const RowText &row = ring[i % kRing];
         size_t mask = table.size() - 1;
         size_t at = slotOf(row.hash, mask);
         bool found = false;
         for (; table[at].hash; at = (at + 1) & mask) {
             if (table[at].hash != row.hash)
                 continue;
-            const Text &t = texts[table[at].index];
-            if (t.bytes == row.bytes && t.wide == row.wide
-                && (!row.bytes || memcmp(chars.data() + t.offset, row.data, row.bytes) == 0)) {
+            const char *kept = chars.data() + table[at].offset;
+            quint32 keptBytes;
+            memcpy(&keptBytes, kept, sizeof keptBytes);
+            if (keptBytes == row.bytes && quint32(kept[4]) == row.wide
+                && (!row.bytes || memcmp(kept + 5, row.data, row.bytes) == 0)) {
                 found = true;
                 break;
             }
         }
-        if (!found) {
-            texts.push_back({chars.size(), row.bytes, row.wide, m_names[i].node});
-            if (row.bytes) {
-                const char *from = static_cast<const char *>(row.data);
-                chars.insert(chars.end(), from, from + row.bytes);
-            }
-            table[at] = {row.hash, quint32(texts.size() - 1)};
-            if (texts.size() * 2 > table.size()) {
-                // Grown to keep the table at most half full.
-                std::vector<Slot> grown(table.size() * 2, Slot{0, 0});
-                mask = grown.size() - 1;
-                for (const Slot &s : table) {
-                    if (!s.hash)
-                        continue;
-                    size_t to = slotOf(s.hash, mask);
-                    while (grown[to].hash)
-                        to = (to + 1) & mask;
-                    grown[to] = s;
-                }
-                table.swap(grown);
-                at = 0;   // not used again
-            }
-            which[i] = quint32(texts.size());
-        } else {
+        if (found) {
             which[i] = table[at].index + 1;
+            continue;
+        }
+        if (chars.size() + 5 + row.bytes > 0xFFFFFFFFu)
+            return;   // beyond what the table's places hold: pair by pair
+        const quint32 offset = quint32(chars.size());
+        chars.resize(chars.size() + 5 + row.bytes);
+        memcpy(chars.data() + offset, &row.bytes, sizeof row.bytes);
+        chars[offset + 4] = char(row.wide);
+        if (row.bytes)
+            memcpy(chars.data() + offset + 5, row.data, row.bytes);
+        offsets.push_back(offset);
+        table[at] = {row.hash, quint32(offsets.size() - 1), offset};
+        which[i] = quint32(offsets.size());
+        if (offsets.size() * 2 > table.size()) {
+            // Grown to keep the table at most half full.
+            std::vector<Slot> grown(table.size() * 2, Slot{0, 0, 0});
+            mask = grown.size() - 1;
+            for (const Slot &s : table) {
+                if (!s.hash)
+                    continue;
+                size_t to = slotOf(s.hash, mask);
+                while (grown[to].hash)
+                    to = (to + 1) & mask;
+                grown[to] = s;
+            }
+            table.swap(grown);
         }
     }
     table = std::vector<Slot>();
-    rows = std::vector<RowText>();
-    // One packed key per distinct text, in one array of bytes.
+    // A name's packed key is its surname's collation key, the surname's
+    // size, the given names' key and size, the suffix's key; a key ends with
+    // a mark that no key holds within, so two packed keys compare as the
+    // parts do one after another. The names repeat their parts even more
+    // than themselves: each distinct part is made a key once and ranked, and
+    // the names are put in order by their parts' ranks and sizes.
+    struct Part
+    {
+        size_t offset;   // into partChars
+        quint32 size;
+        quint64 hash;
+    };
+    struct NameParts
+    {
+        quint32 part[3];   // surname, given names, suffix: index into parts
+        quint32 size[2];   // the surname's and the given names' sizes
+    };
+    std::vector<char16_t> partChars;
+    std::vector<Part> parts;
+    std::vector<quint32> partTable(1024, 0);   // 0 empty, else 1 + index into parts
+    auto partOf = [&](QStringView v) {
+        const quint64 h = hashBytes(v.data(), size_t(v.size()) * 2, 3);
+        size_t mask = partTable.size() - 1;
+        size_t at = slotOf(h, mask);
+        for (; partTable[at]; at = (at + 1) & mask) {
+            const Part &p = parts[partTable[at] - 1];
+            if (p.hash == h && p.size == quint32(v.size())
+                && std::equal(v.begin(), v.end(), partChars.begin() + std::ptrdiff_t(p.offset)))
+                return partTable[at] - 1;
+        }
+        parts.push_back({partChars.size(), quint32(v.size()), h});
+        partChars.insert(partChars.end(), v.utf16(), v.utf16() + v.size());
+        partTable[at] = quint32(parts.size());
+        if (parts.size() * 2 > partTable.size()) {
+            std::vector<quint32> grown(partTable.size() * 2, 0);
+            mask = grown.size() - 1;
+            for (quint32 j = 0; j < quint32(parts.size()); ++j) {
+                size_t to = slotOf(parts[j].hash, mask);
+                while (grown[to])
+                    to = (to + 1) & mask;
+                grown[to] = j + 1;
+            }
+            partTable.swap(grown);
+        }
+        return quint32(parts.size() - 1);
+    };
+    std::vector<NameParts> names(offsets.size());
+    QString text;
+    for (size_t j = 0; j < offsets.size(); ++j) {
+        // The text from its copy (the node's own lies elsewhere in memory).
+        const char *kept = chars.data() + offsets[j];
+        quint32 keptBytes;
+        memcpy(&keptBytes, kept, sizeof keptBytes);
+        if (kept[4]) {
+            text.resize(qsizetype(keptBytes / 2));
+            memcpy(text.data(), kept + 5, keptBytes);
+        } else {
+            text.resize(qsizetype(keptBytes));
+            QChar *to = text.data();
+            for (quint32 c = 0; c < keptBytes; ++c)
+                to[c] = QChar(uchar(kept[5 + c]));
+        }
+        QStringView surname, given, suffix;
+        if (!CNameNode::SplitForSortKey(text, surname, given, suffix))
+            return;   // a name the bytes do not cover: pair by pair
+        names[j] = {{partOf(surname), partOf(given), partOf(suffix)}, {quint32(surname.size()), quint32(given.size())}};
+    }
+    chars = std::vector<char>();
+    // The parts' keys, ranked: equal keys (parts that differ but collate
+    // alike) share a rank.
     struct Key
     {
         quint64 prefix;
         size_t offset;   // into bytes
         qsizetype size;
     };
-    std::vector<Key> keys(texts.size());
+    std::vector<Key> keys(parts.size());
     std::vector<char> bytes;
     QByteArray key;
-    for (size_t j = 0; j < texts.size(); ++j) {
-        if (!texts[j].node->GetPackedSortKey(key))
-            return;   // a name the bytes do not cover: pair by pair
+    for (size_t j = 0; j < parts.size(); ++j) {
+        key.clear();
+        const QStringView v(partChars.data() + parts[j].offset, qsizetype(parts[j].size));
+        if (!ValueNode::AppendCollationKey(key, v))
+            return;   // the collator's keys are not bytes: pair by pair
         keys[j] = {packedPrefix(key), bytes.size(), key.size()};
         bytes.insert(bytes.end(), key.constData(), key.constData() + key.size());
     }
@@ -377,17 +513,44 @@ void CRowSortKeys::RankNames() const
             return r < 0 ? -1 : 1;
         return ka.size == kb.size ? 0 : (ka.size < kb.size ? -1 : 1);
     };
-    std::vector<quint32> byKey(texts.size());
+    std::vector<quint32> byKey(parts.size());
     for (size_t j = 0; j < byKey.size(); ++j)
         byKey[j] = quint32(j);
     std::sort(byKey.begin(), byKey.end(), [&compareKeys](quint32 a, quint32 b) { return compareKeys(a, b) < 0; });
-    // A rank moves on only where two neighbours' keys differ.
-    std::vector<quint32> rankOf(texts.size());
+    std::vector<quint32> partRank(parts.size());
     quint32 rank = 0;
     for (size_t j = 0; j < byKey.size(); ++j) {
         if (j == 0 || compareKeys(byKey[j - 1], byKey[j]) != 0)
             ++rank;
-        rankOf[byKey[j]] = rank;
+        partRank[byKey[j]] = rank;
+    }
+    // The names in order of (surname, its size, given names, their size,
+    // suffix): one stable pass for each from the last.
+    std::vector<quint32> order(offsets.size());
+    std::vector<quint64> numbers(offsets.size());
+    for (size_t j = 0; j < order.size(); ++j)
+        order[j] = quint32(j);
+    auto pass = [&](auto number) {
+        for (size_t j = 0; j < order.size(); ++j)
+            numbers[j] = number(names[order[j]]);
+        SortPlacesByNumbers(order.data(), numbers.data(), order.size());
+    };
+    pass([&](const NameParts &n) { return quint64(partRank[n.part[2]]); });
+    pass([&](const NameParts &n) { return (quint64(partRank[n.part[1]]) << 32) | n.size[1]; });
+    pass([&](const NameParts &n) { return (quint64(partRank[n.part[0]]) << 32) | n.size[0]; });
+    // A rank moves on only where two neighbours differ.
+    auto same = [&](const NameParts &a, const NameParts &b) {
+        for (int k = 0; k < 3; ++k)
+            if (partRank[a.part[k]] != partRank[b.part[k]])
+                return false;
+        return a.size[0] == b.size[0] && a.size[1] == b.size[1];
+    };
+    std::vector<quint32> rankOf(offsets.size());
+    rank = 0;
+    for (size_t j = 0; j < order.size(); ++j) {
+        if (j == 0 || !same(names[order[j - 1]], names[order[j]]))
+            ++rank;
+        rankOf[order[j]] = rank;
     }
     m_ranks.resize(count);
     for (size_t i = 0; i < count; ++i)
@@ -499,6 +662,43 @@ int CRowSortKeys::Compare(size_t i, size_t j) const
     return 0;
 }
 
+namespace {
+
+template <class Number>
+struct RadixItem
+{
+    Number number;
+    quint32 place;
+};
+
+// Stable passes of eleven bits over the digits that hold differing bits.
+template <class Number>
+void RadixPasses(std::vector<RadixItem<Number>> &from, quint64 differing)
+{
+    constexpr int kBits = 11;
+    constexpr size_t kBuckets = size_t(1) << kBits;
+    std::vector<RadixItem<Number>> to(from.size());
+    std::vector<size_t> start(kBuckets);
+    for (int shift = 0; shift < int(sizeof(Number) * 8); shift += kBits) {
+        if (!(differing & (quint64(kBuckets - 1) << shift)))
+            continue;
+        std::fill(start.begin(), start.end(), 0);
+        for (const RadixItem<Number> &it : from)
+            ++start[size_t((quint64(it.number) >> shift) & (kBuckets - 1))];
+        size_t sum = 0;
+        for (size_t &s : start) {
+            const size_t c = s;
+            s = sum;
+            sum += c;
+        }
+        for (const RadixItem<Number> &it : from)
+            to[start[size_t((quint64(it.number) >> shift) & (kBuckets - 1))]++] = it;
+        from.swap(to);
+    }
+}
+
+} // namespace
+
 void SortPlacesByNumbers(quint32 *places, quint64 *numbers, size_t count)
 {
     if (count < 2)
@@ -527,35 +727,23 @@ void SortPlacesByNumbers(quint32 *places, quint64 *numbers, size_t count)
     const quint64 differing = all ^ any;
     if (!differing)
         return;
-    constexpr int kBits = 11;
-    constexpr size_t kBuckets = size_t(1) << kBits;
-    struct Item
-    {
-        quint64 number;
-        quint32 place;
-    };
-    std::vector<Item> from(count);
-    std::vector<Item> to(count);
+    // Numbers whose differing bits all lie in the low half move as half
+    // numbers: half the bytes through every pass.
+    if (!(differing >> 32)) {
+        std::vector<RadixItem<quint32>> from(count);
+        for (size_t i = 0; i < count; ++i)
+            from[i] = {quint32(numbers[i]), places[i]};
+        RadixPasses(from, differing);
+        for (size_t i = 0; i < count; ++i) {
+            numbers[i] = (all & ~quint64(0xFFFFFFFFu)) | from[i].number;
+            places[i] = from[i].place;
+        }
+        return;
+    }
+    std::vector<RadixItem<quint64>> from(count);
     for (size_t i = 0; i < count; ++i)
         from[i] = {numbers[i], places[i]};
-    std::vector<size_t> start(kBuckets);
-    for (int shift = 0; shift < 64; shift += kBits) {
-        const quint64 digitMask = quint64(kBuckets - 1) << shift;
-        if (!(differing & digitMask))
-            continue;
-        std::fill(start.begin(), start.end(), 0);
-        for (const Item &it : from)
-            ++start[size_t((it.number >> shift) & (kBuckets - 1))];
-        size_t sum = 0;
-        for (size_t &s : start) {
-            const size_t c = s;
-            s = sum;
-            sum += c;
-        }
-        for (const Item &it : from)
-            to[start[size_t((it.number >> shift) & (kBuckets - 1))]++] = it;
-        from.swap(to);
-    }
+    RadixPasses(from, differing);
     for (size_t i = 0; i < count; ++i) {
         numbers[i] = from[i].number;
         places[i] = from[i].place;

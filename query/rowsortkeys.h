@@ -66,14 +66,18 @@ private:
         mutable const ValueNode::CollationKey *text = nullptr;   // in m_cache once made
     };
     // A name (none: null), its parts made on first use.
+    // Small, as there is one for every row of a list of a million people.
     struct NameKey
     {
         mutable const CIndRec *individual = nullptr;   // its primary name is looked up on first use
         mutable const CNameNode *node = nullptr;
-        mutable QByteArray packed;   // CNameNode::GetPackedSortKey, when it has one
-        mutable int parts = -1;      // index into m_parts once made
-        mutable quint8 state = 0;    // 0 nothing made, 1 packed, 2 parts only
+        // CNameNode::GetPackedSortKey's key: kNotMade, kNoPacked (the name
+        // has none: parts only) or its index into m_packed.
+        mutable qint32 packed = kNotMade;
+        mutable qint32 parts = -1;   // index into m_parts once made
     };
+    static constexpr qint32 kNotMade = -1;
+    static constexpr qint32 kNoPacked = -2;
     // A family: its two partners' names; partner false for an empty slot.
     struct FamilyKey
     {
@@ -100,6 +104,7 @@ private:
     std::vector<FamilyKey> m_families;
     // Made while comparing; a deque keeps references to earlier ones valid.
     mutable std::deque<CNameNode::SortParts> m_parts;
+    mutable std::deque<QByteArray> m_packed;
     mutable ValueNode::CollationKeyCache m_cache;
 };
 

@@ -268,15 +268,19 @@ void CTreeBox::Renumber() const
 {
     m_shown.clear();
     m_shown.reserve(m_count);
+    bool flat = true;
     // Iterative pre-order walk over expanded rows.
     for (CTreeBoxItem *top = m_head; top; top = top->nextSibling) {
-        if (top->hidden)
+        if (top->hidden) {
+            flat = false;
             continue;
+        }
         CTreeBoxItem *row = top;
         while (row) {
             row->displayIndex = int(m_shown.size());
             m_shown.push_back(row);
             if (row->expandState == 1 && row->firstChild) {
+                flat = false;
                 row = row->firstChild;
                 continue;
             }
@@ -287,7 +291,19 @@ void CTreeBox::Renumber() const
             row = row->nextSibling;
         }
     }
+    m_shownFlat = flat;
     m_shownDirty = false;
+}
+
+std::vector<CTreeBoxItem *> CTreeBox::TopLevelRows() const
+{
+    Shown();
+    if (m_shownFlat)
+        return m_shown;
+    std::vector<CTreeBoxItem *> rows;
+    for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
+        rows.push_back(r);
+    return rows;
 }
 
 CTreeBoxItem *CTreeBox::GetItemAtRow(int index) const
@@ -1049,11 +1065,24 @@ bool CTreeBox::ColumnTextGreater(CTreeBoxItem *a, CTreeBoxItem *b, int column) c
 void CTreeBox::ApplySortedTopLevel(std::vector<CTreeBoxItem *> &rows)
 {
     m_head = rows.empty() ? nullptr : rows.front();
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i]->nextSibling = i + 1 < rows.size() ? rows[i + 1] : nullptr;
+    // The display order is made here too when it is the rows' own (none
+    // hidden or expanded): a walk over the new links later would wait for
+    // memory at each row, this loop over the array does not.
+    bool flat = true;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        CTreeBoxItem *row = rows[i];
+        row->nextSibling = i + 1 < rows.size() ? rows[i + 1] : nullptr;
+        row->displayIndex = int(i);
+        flat = flat && !row->hidden && !(row->expandState == 1 && row->firstChild);
+    }
     m_lastTop = rows.empty() ? nullptr : rows.back();
     m_vpos = 0;
     MarkShown();
+    if (flat) {
+        m_shown = rows;
+        m_shownFlat = true;
+        m_shownDirty = false;
+    }
     UpdateScrollBars();
     if (verticalScrollBar())
         verticalScrollBar()->setValue(0);

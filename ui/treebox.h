@@ -217,6 +217,11 @@ public:
     unsigned RowCount() const { return m_count; }
     int ShownRowCount() const { return int(Shown().size()); }
     CTreeBoxItem *HeadItem() const { return m_head; }
+    // The top-level rows in order: the display-order array when it holds
+    // just them (no row hidden, none expanded), else by walking the rows
+    // (a list of a million rows, put in order by a sort, lies all over
+    // memory: a walk waits for memory at each row; the array does not).
+    std::vector<CTreeBoxItem *> TopLevelRows() const;
     CTreeBoxItem *FirstShownItem() const { return Shown().empty() ? nullptr : Shown().front(); }
     CTreeBoxItem *GetItemAtRow(int index) const;
     CTreeBoxItem *GetTopRow() const { return GetItemAtRow(m_vpos); }
@@ -415,6 +420,7 @@ private:
     bool m_disabledLook = false;
     bool m_needsLayout = true;
     mutable bool m_shownDirty = true;
+    mutable bool m_shownFlat = false;   // m_shown holds every top-level row and nothing else
     int m_hiddenState = 0; // 0 none, 1 some, 2 unknown
     int m_selLock = 0;
     int m_stateBits = 0;

@@ -8,6 +8,8 @@
 #include "model/values/namenode.h"
 #include "model/schema/typenode.h"
 
+#include <typeinfo>
+
 namespace {
 
 const QString &Unnamed()
@@ -22,9 +24,15 @@ const QString &Unnamed()
 
 CNameNode *CIndRec::GetPrimaryNameNode() const
 {
-    for (CDataNode *n = FindChild(RecTypeId::Name); n; n = FindChild(RecTypeId::Name, n)) {
-        if (!n->IsEmpty())
-            return dynamic_cast<CNameNode *>(n);
+    // Asked for every person when lists are sorted by name: the fields are
+    // walked here, and a name field of the name class (all but odd ones) is
+    // taken as it is, without the full cast.
+    for (CDataNode *n = GetFirstChild(); n; n = n->GetNextSibling()) {
+        if (n->GetTypeId() != RecTypeId::Name || n->IsEmpty())
+            continue;
+        if (typeid(*n) == typeid(CNameNode))
+            return static_cast<CNameNode *>(n);
+        return dynamic_cast<CNameNode *>(n);
     }
     return nullptr;
 }

@@ -14,6 +14,7 @@
 #include "model/tree/datatree.h"
 #include "model/tree/droppedrecords.h"
 #include "model/tree/recordkind.h"
+#include "model/tree/undolog.h"
 
 using namespace GedioTest;
 
@@ -131,4 +132,47 @@ TEST_F(DroppedChainsTest, SlicesGoThroughEveryChainOfEveryDrop)
     EXPECT_FALSE(HasDroppedRecords());
     EXPECT_EQ(CIndRec::GetLiveCount(), liveBefore);
     EXPECT_EQ(GetNodePoolStats().liveNodes, nodesBefore);
+}
+
+// The records in order, as the tree keeps them for passes over every record,
+// stand for the list through every way it changes: a move, a record added,
+// deleted, the deletion undone, the list let go of whole.
+TEST_F(DroppedChainsTest, RecordsInOrder_FollowTheListThroughEveryChange)
+{
+    ASSERT_EQ(ReadBytes(DroppedChains::People(8, "Vale")).status, 0);
+    const int kind = int(RecordKind::Individual);
+    CDataNode *root = CDataNode::GetRecordRoot(kind);
+    auto walked = [root] {
+        std::vector<CDataNode *> out;
+        for (CDataNode *r = root->GetFirstChild(); r; r = r->GetNextSibling())
+            out.push_back(r);
+        return out;
+    };
+    auto expectSame = [&](const char *after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(CDataTree::RecordsInOrder(kind), walked());
+        EXPECT_EQ(CDataTree::RecordsInOrder(kind), walked()) << "asked twice";
+    };
+    expectSame("the read");
+    ASSERT_EQ(CDataTree::RecordsInOrder(kind).size(), 8u);
+    CDataNode *third = CDataTree::LookupRecord(kind, 3);
+    third->MoveTo(root, root->GetFirstChild());
+    expectSame("a record moved to the front");
+    EXPECT_EQ(CDataTree::RecordsInOrder(kind).front(), third);
+    third->MoveDown();
+    expectSame("moved down");
+    CDataNode *added = root->AddChild(nullptr, false, nullptr, true, true);
+    ASSERT_NE(added, nullptr);
+    expectSame("a record added");
+    EXPECT_EQ(CDataTree::RecordsInOrder(kind).back(), added);
+    ASSERT_TRUE(root->DeleteChild(CDataTree::LookupRecord(kind, 5)));
+    expectSame("a record deleted");
+    EXPECT_EQ(CDataTree::RecordsInOrder(kind).size(), 8u);
+    if (CUndoLog::Undo())
+        expectSame("the deletion undone");
+    DropChildrenLater(root);
+    expectSame("the list let go of whole");
+    EXPECT_TRUE(CDataTree::RecordsInOrder(kind).empty());
+    EXPECT_TRUE(CDataTree::RecordsInOrder(-1).empty());
+    EXPECT_TRUE(FreeDroppedRecords());
 }

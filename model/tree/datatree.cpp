@@ -25,6 +25,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -109,6 +111,15 @@ struct TreeState
     RecordIdMap idMaps[kRecordKindCount];
     int counts[kRecordKindCount] = {};
     quint64 listGenerations[kRecordKindCount] = {};   // one more whenever a record joins or leaves the list
+    // Each list's records in order, made when asked (RecordsInOrder) and
+    // let go of whenever a record joins or leaves the list.
+    struct OrderedRecords
+    {
+        std::vector<CDataNode *> records;
+        std::atomic<bool> valid{false};
+    };
+    OrderedRecords ordered[kRecordKindCount];
+    std::mutex orderedLock;   // held while a list is made (readers side by side)
 
     CRecordNode *changedHead = nullptr;     // chain through m_nextChanged
     QList<CDataNode *> deleted;             // owned unless held by the undo log
@@ -135,6 +146,17 @@ TreeState &TreeS()
 {
     static TreeState state;
     return state;
+}
+
+// A record joined or left the list of that kind (or the list was emptied).
+void NoteListChanged(TreeState &s, int kind)
+{
+    ++s.listGenerations[kind];
+    TreeState::OrderedRecords &o = s.ordered[kind];
+    if (o.valid.load(std::memory_order_relaxed)) {
+        o.valid.store(false, std::memory_order_relaxed);
+        o.records.clear();
+    }
 }
 
 int RootKind(const CDataNode *root)
@@ -933,12 +955,33 @@ void CDataTree::OnRootEmptied(const CDataNode *root)
     s.tails[kind] = nullptr;
     s.idMaps[kind].clear();
     s.counts[kind] = 0;
-    ++s.listGenerations[kind];
+    NoteListChanged(s, kind);
 }
 
 quint64 CDataTree::RecordListGeneration(int kind)
 {
     return kind >= 0 && kind < kRecordKindCount ? TreeS().listGenerations[kind] : 0;
+}
+
+const std::vector<CDataNode *> &CDataTree::RecordsInOrder(int kind)
+{
+    static const std::vector<CDataNode *> none;
+    if (kind < 0 || kind >= kRecordKindCount)
+        return none;
+    TreeState &s = TreeS();
+    TreeState::OrderedRecords &o = s.ordered[kind];
+    if (!o.valid.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(s.orderedLock);
+        if (!o.valid.load(std::memory_order_relaxed)) {
+            o.records.clear();
+            o.records.reserve(size_t(std::max(0, s.counts[kind])));
+            const CDataNode *root = s.roots[kind];
+            for (CDataNode *r = root ? root->GetFirstChild() : nullptr; r; r = r->GetNextSibling())
+                o.records.push_back(r);
+            o.valid.store(true, std::memory_order_release);
+        }
+    }
+    return o.records;
 }
 
 void CDataTree::RegisterRecord(CRecordNode *record)
@@ -948,7 +991,7 @@ void CDataTree::RegisterRecord(CRecordNode *record)
         return;
     TreeState &s = TreeS();
     ++s.counts[kind];
-    ++s.listGenerations[kind];
+    NoteListChanged(s, kind);
     if (record->m_recordId > 0)
         s.idMaps[kind].insert(record->m_recordId, record);
 }
@@ -960,7 +1003,7 @@ void CDataTree::UnregisterRecord(CRecordNode *record, CDataNode *oldRoot)
     if (kind < 0)
         return;
     --s.counts[kind];
-    ++s.listGenerations[kind];
+    NoteListChanged(s, kind);
     if (record->m_recordId > 0)
         s.idMaps[kind].remove(record->m_recordId, record);
 }

@@ -18,6 +18,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <vector>
 
 class CDataNode;
 class CRecordNode;
@@ -190,4 +191,12 @@ public:
     // records taken at one value is the list as it stands while the value is
     // the same.
     static quint64 RecordListGeneration(int kind);
+    // The records of the open tree's list of that kind, in list order: made
+    // by one walk over the list the first time it is asked for after a
+    // record joined or left it (a move within it counts as both, emptying it
+    // too), then read as it stands. A pass over every record of a large
+    // tree then reads one array instead of waiting for memory at each
+    // record's link to the next. Valid until the list changes; readers on
+    // several threads may ask at once while nothing changes the tree.
+    static const std::vector<CDataNode *> &RecordsInOrder(int kind);
 };

@@ -656,20 +656,29 @@ void CNameNode::GetSortParts(SortParts &out, ValueNode::CollationKeyCache &cache
     }
 }
 
-bool CNameNode::GetPackedSortKey(QByteArray &out) const
+bool CNameNode::SplitForSortKey(const QString &text, QStringView &surname, QStringView &given, QStringView &suffix)
 {
-    out.clear();
-    const NameSplit n(GetValue());
+    const NameSplit n(text);
     if (!n.HasCompleteSurname())
         return false;
-    const QStringView text(n.text);
-    QStringView suffix = text.mid(n.close + 1);
+    const QStringView view(text);
+    suffix = view.mid(n.close + 1);
     while (!suffix.isEmpty() && IsBlank(suffix.front()))
         suffix = suffix.mid(1);
     while (!suffix.isEmpty() && IsBlank(suffix.back()))
         suffix.chop(1);
-    const QStringView surname = text.mid(n.open + 1, n.close - n.open - 1);
-    const QStringView given = text.left(n.open);
+    surname = view.mid(n.open + 1, n.close - n.open - 1);
+    given = view.left(n.open);
+    return true;
+}
+
+bool CNameNode::GetPackedSortKey(QByteArray &out) const
+{
+    out.clear();
+    const QString text = GetValue();
+    QStringView surname, given, suffix;
+    if (!SplitForSortKey(text, surname, given, suffix))
+        return false;
     auto appendSize = [&out](qsizetype size) {
         for (int shift = 24; shift >= 0; shift -= 8)
             out.append(char((quint32(size) >> shift) & 0xFF));

@@ -129,6 +129,9 @@ public:
     // for a name without a complete surname, and when the collator's keys
     // are not bytes (ValueNode::AppendCollationKey).
     bool GetPackedSortKey(QByteArray &out) const;
+    // The three parts of a name's text that its packed key is made of (views
+    // into text): false for a text without a complete surname.
+    static bool SplitForSortKey(const QString &text, QStringView &surname, QStringView &given, QStringView &suffix);
     void AddSortForms(SortParts &out, ValueNode::CollationKeyCache &cache) const;
     static int CompareSortParts(const SortParts &a, const SortParts &b);
 

@@ -1662,7 +1662,20 @@ void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)
         };
         std::vector<Entry> entries;
         entries.reserve(Box()->RowCount());
-        for (CTreeBoxItem *r = Box()->HeadItem(); r; r = r->nextSibling) {
+        // The rows' records lie all over memory in a large tree: the row 32
+        // places ahead is asked for, the record of the row 16 ahead and its
+        // first field, so that the waits for memory overlap.
+        const std::vector<CTreeBoxItem *> rowList = Box()->TopLevelRows();
+        for (size_t at = 0; at < rowList.size(); ++at) {
+            if (at + 32 < rowList.size())
+                __builtin_prefetch(rowList[at + 32]);
+            if (at + 16 < rowList.size())
+                if (const CDataNode *ahead = nodeOf(rowList[at + 16]))
+                    __builtin_prefetch(ahead);
+            if (at + 8 < rowList.size())
+                if (const CDataNode *ahead = nodeOf(rowList[at + 8]))
+                    __builtin_prefetch(ahead->GetFirstChild());
+            CTreeBoxItem *r = rowList[at];
             CDataNode *n = nodeOf(r);
             Entry e{r, n, {nullptr, nullptr, nullptr}};
             for (int i = 0; i < 3 && n; ++i)
