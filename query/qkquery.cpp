@@ -818,7 +818,7 @@ bool CQkQuery::ExecuteOn(const std::vector<CDataNode *> &all)
     PrepareRelationColumns();
     if (m_cancel.load())
         return false;
-    SortResults();
+    SortResults(all);
     return !m_cancel.load();   // a sort cut short leaves the rows unsorted
 }
 
@@ -865,7 +865,7 @@ void CQkQuery::PrepareRelationColumns()
     ReleaseRelCache(root);
 }
 
-void CQkQuery::SortResults()
+void CQkQuery::SortResults(const std::vector<CDataNode *> &all)
 {
     const int n = int(m_result.size());
     std::vector<const CQkQueryCol *> keys;
@@ -874,7 +874,14 @@ void CQkQuery::SortResults()
             keys.push_back(c.get());
     if (n < 2 || keys.empty())
         return;
-    std::vector<CDataNode *> rows(m_result.cbegin(), m_result.cend());
+    // A result that holds every record is read in tree order, the order of
+    // the records' memory: in the set's order every row's key nodes lie
+    // elsewhere, a wait for memory each in a large tree. Rows that tie on
+    // every key then keep the tree's order; those of a smaller result keep
+    // the result set's.
+    std::vector<CDataNode *> rows = m_result.size() == qsizetype(all.size())
+                                        ? all
+                                        : std::vector<CDataNode *>(m_result.cbegin(), m_result.cend());
     // Every key is worked out once per row: a data reference's node (and,
     // where the nodes allow it, a key that compares as they do), an
     // expression's value. The sort then compares rows by their numbers and

@@ -165,7 +165,8 @@ private:
     // relationship column and binds the columns to it; recomputes the pools
     // when a column asks for them.
     void PrepareRelationColumns();
-    void SortResults();
+    // all: every record (or fact) the run started from, in tree order.
+    void SortResults(const std::vector<CDataNode *> &all);
     void Message(const QString &text);
 
     CQkRecordSet m_result;

@@ -138,7 +138,7 @@ int CompareRows(const CQkQuery &query, CDataNode *a, CDataNode *b)
     return 0;
 }
 
-TEST_F(QuerySortTest, RowsFollowTheNodesOrderAndTiesKeepTheResultOrder)
+TEST_F(QuerySortTest, RowsFollowTheNodesOrderAndTiesKeepTheTreeOrResultOrder)
 {
     struct Case
     {
@@ -170,10 +170,17 @@ TEST_F(QuerySortTest, RowsFollowTheNodesOrderAndTiesKeepTheResultOrder)
         ASSERT_TRUE(query->Execute());
         const std::vector<CDataNode *> &rows = query->SortedRows();
         ASSERT_EQ(rows.size(), size_t(query->ResultSet().size()));
-        // Where each row stands in the result set.
+        // Where each row stands: in tree order when the result holds every
+        // individual, else in the result set.
         QHash<const CDataNode *, int> setOrder;
-        for (CDataNode *n : query->ResultSet())
-            setOrder.insert(n, int(setOrder.size()));
+        const CDataNode *root = CDataNode::GetRecordRoot(0);
+        if (query->ResultSet().size() == CDataNode::GetRecordCount(0)) {
+            for (const CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling())
+                setOrder.insert(n, int(setOrder.size()));
+        } else {
+            for (CDataNode *n : query->ResultSet())
+                setOrder.insert(n, int(setOrder.size()));
+        }
         int ties = 0;
         for (size_t i = 1; i < rows.size(); ++i) {
             const int r = CompareRows(*query, rows[i - 1], rows[i]);
