@@ -278,3 +278,39 @@ TEST_F(TreeBoxMoveTest, ContradictoryComparison_KeepsEveryRowOnce)
     EXPECT_EQ(seen, many);
     EXPECT_EQ(box->RowCount(), 200u);
 }
+
+// A sort sets the shown order from the sorted rows when they are all shown
+// and none is open, and the rows' places follow; a hidden row or an open one
+// with children leaves the shown order to be made from the rows again. The
+// top-level rows come in order either way.
+TEST_F(TreeBoxMoveTest, Sort_ShownOrderAndTopLevelRowsFollowTheSortedRows)
+{
+    auto texts = [](const std::vector<CTreeBoxItem *> &rows) {
+        QStringList out;
+        for (const CTreeBoxItem *r : rows)
+            out << r->text;
+        return out.join(QLatin1Char(' '));
+    };
+    MakeList(CTreeBox::kStyleTree, {"d", "b", "f", "a", "e", "c"});
+    box->SortItems();
+    EXPECT_EQ(Shown(), QStringLiteral("a b c d e f"));
+    EXPECT_EQ(texts(box->TopLevelRows()), QStringLiteral("a b c d e f"));
+    for (int i = 0; i < box->ShownRowCount(); ++i)
+        EXPECT_EQ(box->GetItemAtRow(i)->displayIndex, i);
+
+    // An open row with children, then a hidden row.
+    box->InsertItem(Row("d"), 1, 0, false, QStringLiteral("d1"));
+    box->ExpandItem(Row("d"), true);
+    EXPECT_EQ(Shown(), QStringLiteral("a b c d d1 e f"));
+    EXPECT_EQ(texts(box->TopLevelRows()), QStringLiteral("a b c d e f"));
+    box->SetItemHidden(Row("b"), true);
+    box->ApplyHiddenRows();
+    EXPECT_EQ(Shown(), QStringLiteral("a c d d1 e f"));
+    EXPECT_EQ(texts(box->TopLevelRows()), QStringLiteral("a b c d e f"));
+    box->SortItems();   // closes d; b stays hidden: the shown order is made again from the rows
+    EXPECT_EQ(Shown(), QStringLiteral("a c d e f"));
+    EXPECT_EQ(texts(box->TopLevelRows()), QStringLiteral("a b c d e f"));
+    EXPECT_EQ(Order(), QStringLiteral("a b c d e f"));
+    for (int i = 0; i < box->ShownRowCount(); ++i)
+        EXPECT_EQ(box->GetItemAtRow(i)->displayIndex, i);
+}
