@@ -909,6 +909,12 @@ void CQkQuery::SortResults(const std::vector<CDataNode *> &all)
                 for (int i = 0; i < n; ++i) {
                     if ((i & 0xFF) == 0 && m_cancel.load())
                         return;
+                    // The record 16 rows ahead and the first field of the
+                    // one 8 ahead asked for: the waits for memory overlap.
+                    if (i + 16 < n)
+                        __builtin_prefetch(rows[std::size_t(i + 16)]);
+                    if (i + 8 < n)
+                        __builtin_prefetch(rows[std::size_t(i + 8)]->GetFirstChild());
                     key.nodes[std::size_t(i)] = path->Evaluate(rows[std::size_t(i)], false, 0, nullptr, false);
                 }
                 // The keys stand for CompareText with no qualifier; with one
