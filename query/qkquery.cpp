@@ -11,7 +11,6 @@
 #include "model/tree/datanode.h"
 #include "model/tree/datarefpath.h"
 #include "model/tree/datatree.h"
-#include "model/tree/recordkind.h"
 #include "core/profile.h"
 
 #include <QDir>
@@ -753,9 +752,8 @@ std::vector<CDataNode *> CQkQuery::AllRows() const
         return all;
     }
     const CDataNode *root = CDataNode::GetRecordRootByType(recordType);
-    for (int kind = 0; root && kind < kRecordKindCount; ++kind)
-        if (root == CDataNode::GetRecordRoot(kind))
-            return CDataTree::RecordsInOrder(kind);   // the tree's array, not its links one by one
+    if (const int kind = CDataTree::KindOfRoot(root); kind >= 0)
+        return CDataTree::RecordsInOrder(kind);   // the tree's array, not its links one by one
     for (CDataNode *rec = root ? root->GetFirstChild() : nullptr; rec; rec = rec->GetNextSibling())
         all.push_back(rec);
     return all;

@@ -54,6 +54,38 @@ quint64 hashBytes(const void *data, size_t n, quint64 salt)
     return h | 1;   // never 0 (an empty slot)
 }
 
+// A slot of the open-addressing tables that rank names: a hash (0: empty;
+// the hashes above are never 0) and what it stands for.
+struct HashSlot
+{
+    quint64 hash;
+    quint32 index;    // into the table's entries
+    quint32 offset;   // where the entry's characters are kept, for tables that keep them
+};
+
+size_t SlotOf(quint64 hash, size_t mask)
+{
+    return size_t(hash >> 24) & mask;
+}
+
+// Doubles the table once it is more than half full.
+void GrowWhenHalfFull(std::vector<HashSlot> &table, size_t entries)
+{
+    if (entries * 2 <= table.size())
+        return;
+    std::vector<HashSlot> grown(table.size() * 2, HashSlot{0, 0, 0});
+    const size_t mask = grown.size() - 1;
+    for (const HashSlot &s : table) {
+        if (!s.hash)
+            continue;
+        size_t to = SlotOf(s.hash, mask);
+        while (grown[to].hash)
+            to = (to + 1) & mask;
+        grown[to] = s;
+    }
+    table.swap(grown);
+}
+
 // memcmp's order of two packed keys, the shorter of two with equal bytes first.
 int comparePacked(const QByteArray &a, const QByteArray &b)
 {
@@ -304,17 +336,11 @@ void CRowSortKeys::RankNames() const
     // The distinct texts: each one's characters copied into one array after
     // their size and kind; the table holds each one's hash and place there,
     // so that a probe reads a text only when the hashes agree.
-    struct Slot
-    {
-        quint64 hash;     // 0 empty (row hashes are never 0)
-        quint32 index;    // into offsets
-        quint32 offset;   // into chars
-    };
+    using Slot = HashSlot;   // index: into offsets; offset: into chars
     std::vector<quint32> offsets;   // each distinct text's place in chars
     std::vector<char> chars;
     std::vector<quint32> which(count, 0);   // 0 no name, else 1 + index into offsets
     std::vector<Slot> table(1024, Slot{0, 0, 0});
-    auto slotOf = [](quint64 hash, size_t mask) { return size_t(hash >> 24) & mask; };
     auto resolve = [this, count](size_t j) {
         if (j < count) {
             Resolve(m_names[j]);
@@ -323,7 +349,7 @@ void CRowSortKeys::RankNames() const
         }
     };
     // False for a name known not to pack.
-    auto hash = [this, count, &ring, &table, &slotOf](size_t j) {
+    auto hash = [this, count, &ring, &table](size_t j) {
         if (j >= count)
             return true;
         RowText &row = ring[j % kRing];
@@ -339,7 +365,7 @@ void CRowSortKeys::RankNames() const
         const quint32 wide = bytes != view.size();
         row = {view.data(), quint32(bytes), wide,
                hashBytes(view.data(), size_t(bytes), 1 + wide)};
-        __builtin_prefetch(&table[slotOf(row.hash, table.size() - 1)]);
+        __builtin_prefetch(&table[SlotOf(row.hash, table.size() - 1)]);
         return true;
     };
     for (size_t j = 0; j < kNameAhead; ++j)
@@ -362,15 +388,15 @@ void CRowSortKeys::RankNames() const
             return;
         if (i + kKeptAhead < count && m_names[i + kKeptAhead].node) {
             const RowText &ahead = ring[(i + kKeptAhead) % kRing];
-            const Slot &slot = table[slotOf(ahead.hash, table.size() - 1)];
+            const Slot &slot = table[SlotOf(ahead.hash, table.size() - 1)];
             if (slot.hash == ahead.hash)
                 __builtin_prefetch(chars.data() + slot.offset);
         }
         if (!m_names[i].node)
             continue;
         const RowText &row = ring[i % kRing];
-        size_t mask = table.size() - 1;
-        size_t at = slotOf(row.hash, mask);
+        const size_t mask = table.size() - 1;
+        size_t at = SlotOf(row.hash, mask);
         bool found = false;
         for (; table[at].hash; at = (at + 1) & mask) {
             if (table[at].hash != row.hash)
@@ -399,20 +425,7 @@ void CRowSortKeys::RankNames() const
         offsets.push_back(offset);
         table[at] = {row.hash, quint32(offsets.size() - 1), offset};
         which[i] = quint32(offsets.size());
-        if (offsets.size() * 2 > table.size()) {
-            // Grown to keep the table at most half full.
-            std::vector<Slot> grown(table.size() * 2, Slot{0, 0, 0});
-            mask = grown.size() - 1;
-            for (const Slot &s : table) {
-                if (!s.hash)
-                    continue;
-                size_t to = slotOf(s.hash, mask);
-                while (grown[to].hash)
-                    to = (to + 1) & mask;
-                grown[to] = s;
-            }
-            table.swap(grown);
-        }
+        GrowWhenHalfFull(table, offsets.size());
     }
     table = std::vector<Slot>();
     // A name's packed key is its surname's collation key, the surname's
@@ -425,7 +438,6 @@ void CRowSortKeys::RankNames() const
     {
         size_t offset;   // into partChars
         quint32 size;
-        quint64 hash;
     };
     struct NameParts
     {
@@ -434,31 +446,21 @@ void CRowSortKeys::RankNames() const
     };
     std::vector<char16_t> partChars;
     std::vector<Part> parts;
-    std::vector<quint32> partTable(1024, 0);   // 0 empty, else 1 + index into parts
+    std::vector<HashSlot> partTable(1024, HashSlot{0, 0, 0});   // index: into parts
     auto partOf = [&](QStringView v) {
         const quint64 h = hashBytes(v.data(), size_t(v.size()) * 2, 3);
-        size_t mask = partTable.size() - 1;
-        size_t at = slotOf(h, mask);
-        for (; partTable[at]; at = (at + 1) & mask) {
-            const Part &p = parts[partTable[at] - 1];
-            if (p.hash == h && p.size == quint32(v.size())
+        const size_t mask = partTable.size() - 1;
+        size_t at = SlotOf(h, mask);
+        for (; partTable[at].hash; at = (at + 1) & mask) {
+            const Part &p = parts[partTable[at].index];
+            if (partTable[at].hash == h && p.size == quint32(v.size())
                 && std::equal(v.begin(), v.end(), partChars.begin() + std::ptrdiff_t(p.offset)))
-                return partTable[at] - 1;
+                return partTable[at].index;
         }
-        parts.push_back({partChars.size(), quint32(v.size()), h});
+        parts.push_back({partChars.size(), quint32(v.size())});
         partChars.insert(partChars.end(), v.utf16(), v.utf16() + v.size());
-        partTable[at] = quint32(parts.size());
-        if (parts.size() * 2 > partTable.size()) {
-            std::vector<quint32> grown(partTable.size() * 2, 0);
-            mask = grown.size() - 1;
-            for (quint32 j = 0; j < quint32(parts.size()); ++j) {
-                size_t to = slotOf(parts[j].hash, mask);
-                while (grown[to])
-                    to = (to + 1) & mask;
-                grown[to] = j + 1;
-            }
-            partTable.swap(grown);
-        }
+        partTable[at] = {h, quint32(parts.size() - 1), 0};
+        GrowWhenHalfFull(partTable, parts.size());
         return quint32(parts.size() - 1);
     };
     std::vector<NameParts> names(offsets.size());

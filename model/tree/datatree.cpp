@@ -963,6 +963,11 @@ quint64 CDataTree::RecordListGeneration(int kind)
     return kind >= 0 && kind < kRecordKindCount ? TreeS().listGenerations[kind] : 0;
 }
 
+int CDataTree::KindOfRoot(const CDataNode *root)
+{
+    return RootKind(root);
+}
+
 const std::vector<CDataNode *> &CDataTree::RecordsInOrder(int kind)
 {
     static const std::vector<CDataNode *> none;

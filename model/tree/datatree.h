@@ -191,6 +191,8 @@ public:
     // records taken at one value is the list as it stands while the value is
     // the same.
     static quint64 RecordListGeneration(int kind);
+    // The kind whose list root of the open tree root is; -1 for any other node.
+    static int KindOfRoot(const CDataNode *root);
     // The records of the open tree's list of that kind, in list order: made
     // by one walk over the list the first time it is asked for after a
     // record joined or left it (a move within it counts as both, emptying it

@@ -78,9 +78,8 @@ inline void ReserveRecords(std::vector<CDataNode *> &list, std::initializer_list
 {
     std::size_t count = 0;
     for (CDataNode *root : roots)
-        for (int kind = 0; root && kind < kRecordKindCount; ++kind)
-            if (root == CDataNode::GetRecordRoot(kind))
-                count += std::size_t(std::max(0, CDataNode::GetRecordCount(kind)));
+        if (const int kind = CDataTree::KindOfRoot(root); kind >= 0)
+            count += std::size_t(std::max(0, CDataNode::GetRecordCount(kind)));
     if (count > list.capacity())
         list.reserve(count);
 }
@@ -131,13 +130,11 @@ inline void ForgetRecordLists()
 // The kept list of the records under root when it still holds; null otherwise.
 inline const std::vector<CDataNode *> *KeptRecords(const CDataNode *root)
 {
-    for (int kind = 0; root && kind < kRecordKindCount; ++kind) {
-        if (root != CDataNode::GetRecordRoot(kind))
-            continue;
-        const KeptList &kept = KeptLists()[kind];
-        return kept.kept && kept.generation == CDataTree::RecordListGeneration(kind) ? &kept.records : nullptr;
-    }
-    return nullptr;
+    const int kind = CDataTree::KindOfRoot(root);
+    if (kind < 0)
+        return nullptr;
+    const KeptList &kept = KeptLists()[kind];
+    return kept.kept && kept.generation == CDataTree::RecordListGeneration(kind) ? &kept.records : nullptr;
 }
 
 // Appends the records under root to list, in order.
