@@ -98,7 +98,7 @@ bool CQkFilter::MovePassing(CQkRecordSet &candidates, CQkRecordSet &result, cons
         if (outcome < 0)
             return false;
         if ((outcome == 1) != bool(unless)) {
-            destination.insert(record);
+            destination.InsertNew(record);
             it = source.erase(it);
         } else {
             ++it;
@@ -425,7 +425,7 @@ void CQkFilterList::Apply(CQkRecordSet &candidates, CQkRecordSet &result, const 
             }
             const bool test = exists && lists->ListContains(listName, node);
             if (test != bool(unless)) {
-                destination.insert(node);
+                destination.InsertNew(node);
                 it = source.erase(it);
             } else {
                 ++it;
@@ -528,7 +528,7 @@ void CQkFilterRels::Apply(CQkRecordSet &candidates, CQkRecordSet &result, const 
             if (cancel && cancel->load())
                 return;
             if (!inR(*it)) {
-                destination.insert(*it);
+                destination.InsertNew(*it);
                 it = source.erase(it);
             } else {
                 ++it;
@@ -543,7 +543,7 @@ void CQkFilterRels::Apply(CQkRecordSet &candidates, CQkRecordSet &result, const 
             auto *node = const_cast<CIndRec *>(it.key());
             auto found = source.find(node);
             if (found != source.end()) {
-                destination.insert(node);
+                destination.InsertNew(node);
                 source.erase(found);
             }
         }
@@ -552,7 +552,7 @@ void CQkFilterRels::Apply(CQkRecordSet &candidates, CQkRecordSet &result, const 
             if (cancel && cancel->load())
                 return;
             if (inR(*it)) {
-                destination.insert(*it);
+                destination.InsertNew(*it);
                 it = source.erase(it);
             } else {
                 ++it;

@@ -14,6 +14,7 @@
 
 #include "core/broadcasthint.h"
 #include "query/qkdataexpr.h"
+#include "query/qkrecordset.h"
 #include "query/qkvalue.h"
 
 #include <QSet>
@@ -24,8 +25,6 @@ class CDataNode;
 class CQkQuery;
 class CTypeNode;
 
-// A set of records (or facts) of a run. Hash sets sized for large trees.
-using CQkRecordSet = QSet<CDataNode *>;
 constexpr int kQkRecordSetBuckets = 19997;
 inline void PrepareRecordSet(CQkRecordSet &set) { set.reserve(kQkRecordSetBuckets); }
 

@@ -736,9 +736,9 @@ bool CQkQuery::RunWithWaitCursor(bool onlyUnset, bool invertResult, CDataNode *r
 
 // ---- running ----------------------------------------------------------------------------
 
-std::vector<CDataNode *> CQkQuery::AllRows() const
+const std::vector<CDataNode *> &CQkQuery::AllRows(std::vector<CDataNode *> &all) const
 {
-    std::vector<CDataNode *> all;
+    all.clear();
     if (!recordType)
         return all;
     if (recordType == FactType()) {
@@ -753,7 +753,8 @@ std::vector<CDataNode *> CQkQuery::AllRows() const
     }
     const CDataNode *root = CDataNode::GetRecordRootByType(recordType);
     if (const int kind = CDataTree::KindOfRoot(root); kind >= 0)
-        return CDataTree::RecordsInOrder(kind);   // the tree's array, not its links one by one
+        return CDataTree::RecordsInOrder(kind);   // the tree's array, not its links one by one;
+                                                   // the window takes input only for Cancel while it runs
     for (CDataNode *rec = root ? root->GetFirstChild() : nullptr; rec; rec = rec->GetNextSibling())
         all.push_back(rec);
     return all;
@@ -772,7 +773,8 @@ bool CQkQuery::Execute()
     m_error = false;
     try {
         ClearResult();
-        return ExecuteOn(AllRows());
+        std::vector<CDataNode *> own;
+        return ExecuteOn(AllRows(own));
     } catch (...) {
         m_error = true;
         return false;
@@ -792,8 +794,7 @@ bool CQkQuery::ExecuteOn(const std::vector<CDataNode *> &all)
     CQkRecordSet &seed = (!first || first->exclude) ? m_result : candidates;
     // Room for every row at once: the set is not rebuilt as it fills.
     seed.reserve(qMax(seed.capacity(), qsizetype(all.size())));
-    for (CDataNode *r : all)
-        seed.insert(r);
+    seed.InsertNew(all);   // the rows are each once
     if (m_cancel.load())
         return false;
     for (const auto &f : filters) {
@@ -808,7 +809,7 @@ bool CQkQuery::ExecuteOn(const std::vector<CDataNode *> &all)
         PrepareRecordSet(inverted);
         for (CDataNode *r : all)
             if (!m_result.contains(r))
-                inverted.insert(r);
+                inverted.InsertNew(r);
         m_result.swap(inverted);
         if (m_cancel.load())
             return false;

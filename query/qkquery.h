@@ -130,8 +130,9 @@ public:
     // The rows in display order: the sorted rows when there are, else the set's order.
     std::vector<CDataNode *> Rows() const;
     void ClearResult();
-    // Every record (or fact) the query starts from, in tree order.
-    std::vector<CDataNode *> AllRows() const;
+    // Every record (or fact) the query starts from, in tree order: the
+    // tree's own array of the kind's records, else own filled.
+    const std::vector<CDataNode *> &AllRows(std::vector<CDataNode *> &own) const;
     // The lines the last Load could not use ("line 7: ..."): malformed column
     // and filter lines and lines that are not keys. Loading goes on without them.
     const QStringList &SkippedLines() const { return m_skipped; }
