@@ -72,17 +72,32 @@ class GapProgress : public IMergeProgress
 {
 public:
     GapProgress() { m_since.start(); }
-    void SetStatus(const QString &) override {}
+    void SetStatus(const QString &text) override { m_status = text; }
     bool IsCancelled() override
     {
-        m_longest = std::max(m_longest, m_since.restart());
+        Note(m_since.restart());
+        m_gapStart = m_status;
         return false;
     }
-    qint64 Longest() const { return std::max(m_longest, m_since.elapsed()); }
+    qint64 Longest()
+    {
+        Note(m_since.elapsed());   // the gap ends with the matching
+        return m_longest;
+    }
+    // The status shown when the longest gap began.
+    QString LongestAt() const { return m_longestAt; }
 
 private:
+    void Note(qint64 gap)
+    {
+        if (gap > m_longest) {
+            m_longest = gap;
+            m_longestAt = m_gapStart;
+        }
+    }
     QElapsedTimer m_since;
     qint64 m_longest = 0;
+    QString m_status, m_gapStart, m_longestAt;
 };
 
 } // namespace
@@ -132,9 +147,9 @@ int main(int argc, char **argv)
     CDataNode::BroadcastAndCommit();
     const qint64 merge = t.elapsed();
     std::printf("%d against %d individuals: read %lld ms, matching %lld ms (longest gap between Cancel "
-                "questions %lld ms), %d individuals paired, review built %lld ms, merge %lld ms (%d merged, %d added)\n",
+                "questions %lld ms, from \"%s\"), %d individuals paired, review built %lld ms, merge %lld ms (%d merged, %d added)\n",
                 n, n, static_cast<long long>(read), static_cast<long long>(match),
-                static_cast<long long>(gap), matched, static_cast<long long>(review),
+                static_cast<long long>(gap), qPrintable(progress.LongestAt()), matched, static_cast<long long>(review),
                 static_cast<long long>(merge), counts.merged[MergeKinds::kIndividual],
                 counts.added[MergeKinds::kIndividual]);
     FreeDataModel();

@@ -319,14 +319,23 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
         for (CDataNode *n = currentRoot->GetFirstChild(); n; n = n->GetNextSibling())
             currents << static_cast<CRecordNode *>(n);
     // Individuals: their match data prepared once for both trees, and the
-    // current ones grouped by surname key. Two individuals whose surnames
-    // differ score below 0, so an incoming individual is scored only against
-    // those with its surname key or with no surname (in tree order).
+    // current ones' score bounds grouped by surname key. Two individuals
+    // whose surnames differ score below 0, so an incoming individual is
+    // scored only against those with its surname key or with no surname.
     QHash<const CIndRec *, CIndMatchRec> matchData;
     CMatchTextPool namePool;
-    QHash<quint32, QList<int>> bySurname;
-    QList<int> withoutSurname, everyone;
+    QList<int> everyone;
     std::vector<const CIndMatchRec *> currentData;   // individuals: by index into currents
+    // The current individuals' score bounds by surname key (those without
+    // a surname apart), each with its index into currents.
+    struct Bounded
+    {
+        CIndMatchBound bound;
+        int index;
+    };
+    QHash<quint32, std::vector<Bounded>> boundsBySurname;
+    std::vector<Bounded> boundsWithoutSurname, everyoneBounded;
+    QHash<QString, qint32> givenClass;
     struct MapScope
     {
         bool on = false;
@@ -371,13 +380,6 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
                     BuildMatchData(ind, matchData[ind], &namePool);
             }
         }
-        for (int i = 0; i < currents.size(); ++i) {
-            const CIndMatchRec &m = matchData[static_cast<const CIndRec *>(currents[i])];
-            if (m.surname.isEmpty())
-                withoutSurname << i;
-            else
-                bySurname[m.surnameKey] << i;
-        }
         SetMatchDataMap(&matchData);
         mapScope.on = true;
         // Each current individual's data, read where it lies (the map is not
@@ -385,6 +387,32 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
         currentData.resize(currents.size());
         for (int i = 0; i < currents.size(); ++i)
             currentData[std::size_t(i)] = &matchData[static_cast<const CIndRec *>(currents[i])];
+        // Each current individual's score bound, the given names in the
+        // classes that the score takes as the same.
+        auto stop = [&] {
+            if (!progress || sincePoll.elapsed() < 100)
+                return false;
+            sincePoll.restart();
+            return progress->IsCancelled();
+        };
+        if (!ClassGivenNames(matchData, givenClass, stop)) {
+            *cancelled = true;
+            return;
+        }
+        everyoneBounded.reserve(std::size_t(currents.size()));
+        for (int i = 0; i < currents.size(); ++i) {
+            if ((i & 255) == 0 && stop()) {
+                *cancelled = true;
+                return;
+            }
+            const CIndMatchRec &m = *currentData[std::size_t(i)];
+            const Bounded b{MakeMatchBound(static_cast<const CIndRec *>(currents[i]), matchData, givenClass), i};
+            everyoneBounded.push_back(b);
+            if (m.surname.isEmpty())
+                boundsWithoutSurname.push_back(b);
+            else
+                boundsBySurname[m.surnameKey].push_back(b);
+        }
     }
     everyone.reserve(currents.size());
     for (int i = 0; i < currents.size(); ++i)
@@ -438,15 +466,7 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
             merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
             return merged;
         }
-        if (kind != kIndividual)
-            return everyone;
-        auto it = matchData.constFind(static_cast<const CIndRec *>(x));
-        if (it == matchData.constEnd() || it->surname.isEmpty())
-            return everyone;
-        const QList<int> &same = bySurname[it->surnameKey];
-        merged.clear();
-        std::merge(same.begin(), same.end(), withoutSurname.begin(), withoutSurname.end(), std::back_inserter(merged));
-        return merged;
+        return everyone;   // (an individual with match data is searched by its bounds)
     };
     int total = 0;
     if (incomingRoot)
@@ -469,6 +489,13 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
         partnerless.clear();
         *cancelled = true;
     };
+    struct Ranked
+    {
+        int bound;
+        int index;
+    };
+    std::vector<Ranked> ranked;
+    const QList<int> noCandidates;
     int count = 0;
     QElapsedTimer sincePoll;
     sincePoll.start();
@@ -494,7 +521,67 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
             auto it = matchData.constFind(static_cast<const CIndRec *>(x));
             xData = it == matchData.constEnd() ? nullptr : &*it;
         }
-        for (int index : candidatesOf(x)) {
+        // The pair chosen: the highest score above 0 of a current record
+        // not held by a pair of a score as high, the first in tree order
+        // of those that tie. The scores need not be worked out in tree order
+        // to find it: an individual's candidates are scored in the order of
+        // their bounds, highest first, until the bound falls below the best
+        // score found (within a surname, most candidates are passed by
+        // unscored).
+        if (xData) {
+            const CIndMatchBound xBound = MakeMatchBound(static_cast<const CIndRec *>(x), matchData, givenClass);
+            ranked.clear();
+            // Those of its surname key and those without a surname; every one
+            // for an individual without a surname.
+            const std::vector<Bounded> *lists[2] = {&everyoneBounded, nullptr};
+            if (!xData->surname.isEmpty()) {
+                auto same = boundsBySurname.constFind(xData->surnameKey);
+                lists[0] = same == boundsBySurname.constEnd() ? nullptr : &*same;
+                lists[1] = &boundsWithoutSurname;
+            }
+            for (const std::vector<Bounded> *list : lists) {
+                for (const Bounded *y = list ? list->data() : nullptr, *end = y ? y + list->size() : nullptr; y != end;
+                     ++y) {
+                    if (progress && (++searched & 255) == 0 && sincePoll.elapsed() >= 100) {
+                        sincePoll.restart();
+                        if (progress->IsCancelled())
+                            return dropAll();
+                    }
+                    // A man and a woman score -150 and are passed by.
+                    if ((y->bound.self.male && xBound.self.female) || (y->bound.self.female && xBound.self.male))
+                        continue;
+                    const int bound = MatchScoreBound(y->bound, xBound);
+                    if (bound > 0)
+                        ranked.push_back({bound, y->index});
+                }
+            }
+            std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+                return a.bound != b.bound ? a.bound > b.bound : a.index < b.index;
+            });
+            int bestIndex = -1;
+            for (const Ranked &r : ranked) {
+                if (r.bound < best || (r.bound == best && r.index > bestIndex))
+                    break;   // no score still to come beats the best
+                if (progress && (++searched & 255) == 0 && sincePoll.elapsed() >= 100) {
+                    sincePoll.restart();
+                    if (progress->IsCancelled())
+                        return dropAll();
+                }
+                CRecordNode *y = currents[r.index];
+                const int c = ComputeMatchScoreWith(static_cast<const CIndRec *>(y), currentData[std::size_t(r.index)],
+                                                    static_cast<const CIndRec *>(x), xData, 2, true);
+                if (c <= 0 || c < best || (c == best && r.index > bestIndex))
+                    continue;
+                CMrgPair *held = byCurrent.value(y, nullptr);
+                if (held && held->score >= c)
+                    continue;
+                best = c;
+                bestIndex = r.index;
+                bestRecord = y;
+                displaced = held;
+            }
+        }
+        for (int index : xData ? noCandidates : candidatesOf(x)) {
             // One record's search may be long (every current family is a
             // candidate): Cancel is asked inside it too.
             if (progress && (++searched & 255) == 0 && sincePoll.elapsed() >= 100) {
@@ -503,18 +590,7 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
                     return dropAll();
             }
             CRecordNode *y = currents[index];
-            int c;
-            if (xData) {
-                // The score of an individual as Score gives it, with both data
-                // at hand; a man and a woman score -150 and are passed by.
-                const CIndMatchRec *yData = currentData[std::size_t(index)];
-                if ((yData->male && xData->female) || (yData->female && xData->male))
-                    continue;
-                c = ComputeMatchScoreWith(static_cast<const CIndRec *>(y), yData, static_cast<const CIndRec *>(x),
-                                          xData, 2, true);
-            } else {
-                c = Score(y, x, kind);
-            }
+            const int c = Score(y, x, kind);
             if (c <= best)
                 continue;
             CMrgPair *held = byCurrent.value(y, nullptr);

@@ -6,7 +6,9 @@
 
 #include "merge/tests/mergefiletest.h"
 
+#include "model/records/extfact.h"
 #include "model/records/indrec.h"
+#include "model/records/matchscore.h"
 #include "model/schema/schematypeids.h"
 
 #include <random>
@@ -216,7 +218,9 @@ QByteArray MatchPopulation(unsigned seed, bool incoming)
 {
     std::mt19937 rng(seed);
     static const char *const surnames[] = {"Smith", "smith", "Smithson", "Jones", "Brown", "Browne", ""};
-    static const char *const given[] = {"John", "Mary", "John Henry", "Ann", "", "William"};
+    // The two Zoes are one name written two ways (a letter with its mark, and
+    // the letter followed by the mark).
+    static const char *const given[] = {"John", "Mary", "John Henry", "Ann", "", "William", "Zo\xc3\xab", "Zoe\xcc\x88"};
     static const char *const sexes[] = {"M", "F", "U", nullptr};
     struct Person
     {
@@ -225,7 +229,7 @@ QByteArray MatchPopulation(unsigned seed, bool incoming)
     };
     std::vector<Person> world(160);
     for (Person &p : world) {
-        p = {int(rng() % 7), int(rng() % 6), int(rng() % 4), 1700 + int(rng() % 250), int(rng() % 3),
+        p = {int(rng() % 7), int(rng() % 8), int(rng() % 4), 1700 + int(rng() % 250), int(rng() % 3),
              rng() % 4 != 0, rng() % 4 != 0};
     }
     QByteArray out = "0 HEAD\n1 CHAR UTF-8\n";
@@ -244,7 +248,7 @@ QByteArray MatchPopulation(unsigned seed, bool incoming)
         if (incoming && change() % 3 == 0)
             p.birth += int(change() % 15) - 7;
         if (incoming && change() % 8 == 0)
-            p.given = int(change() % 6);
+            p.given = int(change() % 8);
         if (incoming && change() % 8 == 0)
             p.sex = 2;
         if (incoming && change() % 10 == 0)
@@ -253,7 +257,14 @@ QByteArray MatchPopulation(unsigned seed, bool incoming)
             + "/\n";
         if (sexes[p.sex])
             out += QByteArray("1 SEX ") + sexes[p.sex] + "\n";
-        out += "1 BIRT\n2 DATE " + QByteArray::number(p.birth) + "\n";
+        // A third of the births with a day and month, which move the years
+        // between two dates by one now and then.
+        static const char *const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                             "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+        const QByteArray dayMonth = i % 3 == 0 ? QByteArray::number(i % 28 + 1) + ' '
+                                                     + months[(i + (incoming ? int(change() % 12) : 0)) % 12] + ' '
+                                               : QByteArray();
+        out += "1 BIRT\n2 DATE " + dayMonth + QByteArray::number(p.birth) + "\n";
         if (p.death == 1)
             out += "1 DEAT\n2 DATE " + QByteArray::number(p.birth + 60) + "\n";
         if (p.death == 2)
@@ -337,7 +348,7 @@ QStringList PlainSearchRows(CDataNode *currentRoot, CDataNode *incomingRoot,
 
 TEST_F(MergeSessionTest, PairsAreThoseOfThePlainSearch)
 {
-    for (unsigned seed : {1u, 2u, 3u}) {
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
         SCOPED_TRACE(seed);
         FreeDataModel();
         ASSERT_TRUE(InitDataModel(nullptr));
@@ -362,6 +373,51 @@ TEST_F(MergeSessionTest, PairsAreThoseOfThePlainSearch)
         for (const QString &row : families)
             familiesPaired += !row.startsWith(u'-') && !row.endsWith(u'-');
         EXPECT_GT(familiesPaired, 5);
+    }
+}
+
+// The matching scores an individual's candidates only while their bounds
+// can beat the best score found: no score above 0 is above its bound.
+TEST_F(MergeSessionTest, NoScoreIsAboveItsBound)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        FreeDataModel();
+        ASSERT_TRUE(InitDataModel(nullptr));
+        Open(MatchPopulation(seed, false).constData());
+        CMergeSession s;
+        ReadIncoming(s, MatchPopulation(seed, true).constData());
+        QHash<const CIndRec *, CIndMatchRec> data;
+        std::vector<const CIndRec *> people[2];
+        for (int side = 0; side < 2; ++side) {
+            CDataNode *root = side == 0 ? CDataNode::GetRecordRoot(kIndividual) : s.IncomingRoot(kIndividual);
+            for (CDataNode *n = root->GetFirstChild(); n; n = n->GetNextSibling()) {
+                const auto *ind = static_cast<const CIndRec *>(n);
+                BuildMatchData(ind, data[ind], nullptr);
+                people[side].push_back(ind);
+            }
+        }
+        QHash<QString, qint32> classes;
+        ASSERT_TRUE(ClassGivenNames(data, classes));
+        auto boundOf = [&](const CIndRec *ind) { return MakeMatchBound(ind, data, classes); };
+        int positive = 0, tight = 0, passedBy = 0, pairs = 0;
+        for (const CIndRec *y : people[0]) {
+            const CIndMatchBound yBound = boundOf(y);
+            for (const CIndRec *x : people[1]) {
+                const int score = ComputeMatchScoreWith(y, &data[y], x, &data[x], 2, true);
+                const int bound = MatchScoreBound(yBound, boundOf(x));
+                if (score > 0)
+                    ASSERT_LE(score, bound) << GedcomXrefOf(y).toStdString() << " " << GedcomXrefOf(x).toStdString();
+                positive += score > 0;
+                tight += score > 0 && score == bound;
+                passedBy += bound <= 0;
+                ++pairs;
+            }
+        }
+        EXPECT_GT(positive, 50);
+        // The bound is met now and then, and passes most pairs by unscored.
+        EXPECT_GT(tight, 0);
+        EXPECT_GT(passedBy, pairs / 2);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "model/records/indrec.h"
 #include "model/values/namenode.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -69,6 +71,17 @@ bool BornAfterDeath(const CIndMatchRec &r, const CIndMatchRec &q)
     if (rOdd || qOdd)
         return false;
     return DeathBeforeBirthSafeYear(r.birth) - 5 > DeathBeforeBirthSafeYear(q.death);
+}
+
+// The dates' part of a score: each kind of date both have (birth, death,
+// baptism, burial), by the years between.
+int DatesScore(const DTDate *r, const DTDate *q)
+{
+    int score = 0;
+    for (int i = 0; i < 4; ++i)
+        if (!r[i].IsEmpty() && !q[i].IsEmpty())
+            score += r[i].PickByYearGap(&q[i], 50, 0, -50, -100);
+    return score;
 }
 
 int Clamp(int v, int lo, int hi)
@@ -154,11 +167,9 @@ int ComputeMatchScoreWith(const CIndRec *rInd, const CIndMatchRec *rGiven, const
         score = bothMissing && sameText() ? 10 : 0;
     }
 
-    const std::pair<const DTDate *, const DTDate *> dates[] = {
-        {&r.birth, &q.birth}, {&r.death, &q.death}, {&r.baptism, &q.baptism}, {&r.burial, &q.burial}};
-    for (const auto &[a, b] : dates)
-        if (!a->IsEmpty() && !b->IsEmpty())
-            score += a->PickByYearGap(b, 50, 0, -50, -100);
+    const DTDate rDates[] = {r.birth, r.death, r.baptism, r.burial};
+    const DTDate qDates[] = {q.birth, q.death, q.baptism, q.burial};
+    score += DatesScore(rDates, qDates);
 
     if (depth > 0) {
         CFamRec *rf = rInd->GetNextParentFamily(nullptr);
@@ -186,6 +197,143 @@ int ComputeMatchScoreWith(const CIndRec *rInd, const CIndMatchRec *rGiven, const
         }
     }
     return score;
+}
+
+bool ClassGivenNames(const QHash<const CIndRec *, CIndMatchRec> &data, QHash<QString, qint32> &classes,
+                     const std::function<bool()> &stop)
+{
+    classes.clear();
+    QStringList givens;
+    for (auto it = data.cbegin(); it != data.cend(); ++it)
+        if (!it->givenNames.isEmpty() && !classes.contains(it->givenNames)) {
+            classes.insert(it->givenNames, 0);
+            givens << it->givenNames;
+        }
+    // In collation order the names that compare as the same stand together.
+    struct Stopped
+    {
+    };
+    unsigned compared = 0;
+    auto ask = [&] {
+        if (stop && (++compared & 4095) == 0 && stop())
+            throw Stopped();
+    };
+    try {
+        std::sort(givens.begin(), givens.end(), [&](const QString &a, const QString &b) {
+            ask();
+            return QString::localeAwareCompare(a, b) < 0;
+        });
+        qint32 cls = -1;
+        for (qsizetype i = 0; i < givens.size(); ++i) {
+            ask();
+            if (i == 0 || QString::localeAwareCompare(givens[i - 1], givens[i]) != 0)
+                ++cls;
+            classes[givens[i]] = cls;
+        }
+    } catch (const Stopped &) {
+        classes.clear();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+CIndMatchLight MakeLight(const CIndRec *individual, const QHash<const CIndRec *, CIndMatchRec> &data,
+                         const QHash<QString, qint32> &classes)
+{
+    CIndMatchLight b;
+    auto it = individual ? data.constFind(individual) : data.constEnd();
+    if (it == data.constEnd())
+        return b;   // scores 0 against everyone
+    const CIndMatchRec &m = *it;
+    b.known = true;
+    b.dates[0] = m.birth;
+    b.dates[1] = m.death;
+    b.dates[2] = m.baptism;
+    b.dates[3] = m.burial;
+    b.givenClass = m.givenNames.isEmpty() ? -1 : classes.value(m.givenNames, -1);
+    b.nameCode = m.nameCode;
+    b.surname = !m.surname.isEmpty();
+    b.manyWords = countWords(NameText(individual)) > 2;
+    b.parents = individual->GetNextParentFamily(nullptr);
+    b.male = m.male;
+    b.female = m.female;
+    return b;
+}
+
+// At least the dates' part of a score (DatesScore), from the years: the
+// years between two dates are their years' difference, one less where the
+// later one's month and day come before the earlier one's in one calendar.
+int DatesBound(const DTDate *r, const DTDate *q)
+{
+    int bound = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (r[i].IsEmpty() || q[i].IsEmpty())
+            continue;
+        int gap = int(r[i].year) - int(q[i].year);
+        gap = gap < 0 ? -gap : gap;
+        if (gap > 0 && r[i].calendar == q[i].calendar && r[i].month && q[i].month)
+            --gap;
+        bound += gap == 0 ? 50 : gap < 10 ? 0 : gap < 20 ? -50 : -100;
+    }
+    return bound;
+}
+
+// The highest score of r against q without their spouses: names, dates, and
+// the parents' half of two capped scores at its highest.
+int LightBound(const CIndMatchLight &r, const CIndMatchLight &q)
+{
+    if (!r.known || !q.known)
+        return 0;
+    const bool surnames = r.surname && q.surname;   // the same, or the score is -100
+    const bool givens = r.givenClass >= 0 && q.givenClass >= 0;
+    const bool sameGiven = givens && r.givenClass == q.givenClass;
+    int bound = 0;
+    if (givens && !sameGiven)
+        bound = surnames ? -50 : -100;
+    else if (surnames && sameGiven)
+        bound = r.nameCode == q.nameCode && r.manyWords ? 75 : 50;   // 75 asks for the same text
+    else if (surnames || sameGiven)
+        bound = 10;
+    bound += DatesBound(r.dates, q.dates);
+    if (r.parents && q.parents)
+        bound += 75;
+    return bound;
+}
+
+} // namespace
+
+CIndMatchBound MakeMatchBound(const CIndRec *individual, const QHash<const CIndRec *, CIndMatchRec> &data,
+                              const QHash<QString, qint32> &classes)
+{
+    CIndMatchBound b;
+    b.self = MakeLight(individual, data, classes);
+    if (CFamRec *family = individual ? individual->GetNextSpouseFamily(nullptr) : nullptr) {
+        b.spouse = true;
+        CIndRec *husband = nullptr, *wife = nullptr;
+        family->GetPartners(&husband, &wife);
+        b.husband = MakeLight(husband, data, classes);
+        b.wife = MakeLight(wife, data, classes);
+    }
+    return b;
+}
+
+int MatchScoreBound(const CIndMatchBound &r, const CIndMatchBound &q)
+{
+    int bound = LightBound(r.self, q.self);
+    if (bound + 37 <= 0)
+        return bound + 37;   // at 0 or below with the spouses' part at its highest
+    // The spouses' part: half their capped score (a score of -150 or -100
+    // is capped at -25 too), the wives for a man, the husbands for a woman.
+    if ((r.self.male || r.self.female) && r.spouse && q.spouse) {
+        const bool wives = r.self.male;
+        const CIndMatchLight &a = wives ? r.wife : r.husband;
+        const CIndMatchLight &b = wives ? q.wife : q.husband;
+        if (a.known && b.known)
+            bound += Clamp(LightBound(a, b), -25, 75) / 2;
+    }
+    return bound;
 }
 
 int GetIndMatchScore(const CIndRec *r, const CIndRec *q)

@@ -10,9 +10,13 @@
 //
 // Threads: user-interface thread.
 
+#include "model/dates/dtdate.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 class CIndRec;
 struct CIndMatchRec;
@@ -26,6 +30,40 @@ int ComputeMatchScore(const CIndRec *r, const CIndRec *q, int depth, bool withSp
 // are looked up as ComputeMatchScore looks them up.
 int ComputeMatchScoreWith(const CIndRec *r, const CIndMatchRec *rData, const CIndRec *q, const CIndMatchRec *qData,
                           int depth, bool withSpouses);
+// What a bound of an individual's match score needs of it, read once and
+// kept together: of the individual, and of the partners of its first spouse
+// family (whose score is part of its own).
+struct CIndMatchLight
+{
+    DTDate dates[4];          // birth, death, baptism, burial
+    qint32 givenClass = -1;   // the same for given names that score as the same; -1 none
+    quint16 nameCode = 0;
+    bool known = false;       // the individual is there and has match data
+    bool surname = false;
+    bool manyWords = false;   // a name of more than two words
+    bool parents = false;     // a parent family
+    bool male = false;
+    bool female = false;
+};
+struct CIndMatchBound
+{
+    CIndMatchLight self;
+    CIndMatchLight husband, wife;   // of the first spouse family
+    bool spouse = false;            // a spouse family
+};
+// The given names of the data in classes, numbered from 0, of the names
+// that a score takes as the same (the locale's collation). stop (if set) is
+// asked now and then; false when it said to stop.
+bool ClassGivenNames(const QHash<const CIndRec *, CIndMatchRec> &data, QHash<QString, qint32> &classes,
+                     const std::function<bool()> &stop = {});
+// The bound data of an individual of data (the prepared map), its given
+// names classed by classes (ClassGivenNames of data).
+CIndMatchBound MakeMatchBound(const CIndRec *individual, const QHash<const CIndRec *, CIndMatchRec> &data,
+                              const QHash<QString, qint32> &classes);
+// A score above 0 of ComputeMatchScoreWith(r, .., q, .., 2, true), with
+// data the prepared map, is at most this.
+int MatchScoreBound(const CIndMatchBound &r, const CIndMatchBound &q);
+
 // ComputeMatchScore with parent depth 2 and spouses.
 int GetIndMatchScore(const CIndRec *r, const CIndRec *q);
 
