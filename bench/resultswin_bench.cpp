@@ -1,4 +1,4 @@
-// The Result Set grid with 100,000 rows, offscreen: loading a query's result
+// The Result Set grid with 100,000 rows (LINDOREL_RESULTS_BENCH_N: any), offscreen: loading a query's result
 // (every individual; a data-reference column and a function column), sorting
 // it by each of the two columns from a heading, and writing it as a CSV file.
 // The tree is generated in code as GEDCOM text and read once.
@@ -33,7 +33,13 @@
 
 namespace {
 
-constexpr int kIndividuals = 100000;
+// LINDOREL_RESULTS_BENCH_N sets another number of individuals.
+int Individuals()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("LINDOREL_RESULTS_BENCH_N", &ok);
+    return ok && n > 0 ? n : 100000;
+}
 
 class QuietSink : public CDataNodeSink
 {
@@ -49,8 +55,9 @@ QByteArray MakeGedcom()
     static const char *const kPlaces[] = {"London, England", "Leeds, Yorkshire, England", "York, England",
                                           "Bristol, England", "Norwich, Norfolk, England", "Bath, Somerset, England"};
     QByteArray g = "0 HEAD\n1 SOUR LINDOREL\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n";
-    g.reserve(kIndividuals * 100);
-    for (int i = 1; i <= kIndividuals; ++i)
+    const int individuals = Individuals();
+    g.reserve(qsizetype(individuals) * 100);
+    for (int i = 1; i <= individuals; ++i)
         g += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NAME " + kGiven[rng() % 8] + " /" + kSurnames[rng() % 8]
              + "/\n1 BIRT\n2 DATE " + QByteArray::number(1700 + int(rng() % 300)) + "\n2 PLAC "
              + kPlaces[rng() % 6] + "\n";

@@ -1425,6 +1425,11 @@ CQkExpr::SortKey CQkExpr::MakeSortKey(const CQkEvalContext &c, int bufferSize) c
     return key;
 }
 
+bool CQkExpr::SortKeysAreTexts() const
+{
+    return m_result == kQkResText && m_id != 5 && m_id != 6;
+}
+
 int CQkExpr::CompareSortKeys(const SortKey &a, const SortKey &b) const
 {
     auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };

@@ -241,6 +241,9 @@ public:
     };
     SortKey MakeSortKey(const CQkEvalContext &context, int bufferSize = 1024) const;
     int CompareSortKeys(const SortKey &a, const SortKey &b) const;
+    // CompareSortKeys compares the keys' texts alone, code unit by code
+    // unit, an empty text first (RankTexts ranks them the same).
+    bool SortKeysAreTexts() const;
 
     // Parameter prompts.
     int CountParameters() const;

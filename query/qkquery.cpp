@@ -970,15 +970,15 @@ void CQkQuery::SortResults(const std::vector<CDataNode *> &all)
     };
     std::vector<quint32> order(static_cast<std::size_t>(n));
     const Key &only = sortKeys.front();
-    const std::vector<quint32> *ranks =
-        sortKeys.size() == 1 && only.path && !only.flagFirst && only.nodeKeys.IsBuilt() ? only.nodeKeys.Ranks() : nullptr;
-    if (ranks) {
-        // One key of ranked rows: the rows put in the order of their ranks,
-        // equal ranks keeping the result set's order.
-        std::vector<quint64> numbers(static_cast<std::size_t>(n));
+    std::vector<quint64> numbers;
+    if (sortKeys.size() == 1 && only.path && !only.flagFirst && only.nodeKeys.IsBuilt()
+        && only.nodeKeys.Numbers(numbers)) {
+        // One key whose rows the keys number (ranked names, packed dates,
+        // ranked texts): the rows put in the order of their numbers, equal
+        // numbers keeping the result set's order.
         for (int i = 0; i < n; ++i) {
-            const quint32 rank = (*ranks)[std::size_t(i)];
-            numbers[std::size_t(i)] = only.descending ? ~rank : rank;
+            if (only.descending)
+                numbers[std::size_t(i)] = ~numbers[std::size_t(i)];
             order[std::size_t(i)] = quint32(i);
         }
         if (m_cancel.load())

@@ -4,8 +4,10 @@
 #include "model/records/indrec.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
+#include "model/values/atomnode.h"
 #include "model/values/datenode.h"
 
+#include <QHash>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -140,6 +142,19 @@ bool CRowSortKeys::BuildValues(const std::vector<const CDataNode *> &nodes)
             m_values[i].order = nodes[i] ? quint64(1) << kGroupShift : 0;
         }
         m_kind = Kind::Texts;
+        return true;
+    }
+    // The shared-value fields (places, occupations, addresses...) compare
+    // as every node does unless its class says otherwise: their display
+    // texts, the first 300 characters, collated.
+    if (*type == typeid(CPlaceNode) || *type == typeid(CAtomNode) || *type == typeid(CAddressNode)
+        || *type == typeid(CAtomPlaceRNode) || *type == typeid(CPlainTextNode)) {
+        m_values.resize(nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            m_values[i].node = nodes[i];
+            m_values[i].order = nodes[i] ? quint64(1) << kGroupShift : 0;
+        }
+        m_kind = Kind::Displays;
         return true;
     }
     return false;
@@ -582,7 +597,8 @@ bool CRowSortKeys::Numbers(std::vector<quint64> &out) const
         return true;
     }
     case Kind::Dates:
-    case Kind::Texts: {
+    case Kind::Texts:
+    case Kind::Displays: {
         // The group and packed date as they are; the rows of the text group
         // (whose order is the group alone) take their text's rank below it.
         out.resize(m_values.size());
@@ -594,24 +610,37 @@ bool CRowSortKeys::Numbers(std::vector<quint64> &out) const
         }
         if (texts.empty())
             return true;
-        for (const quint32 i : texts)
-            TextOf(m_values[i]);
-        std::stable_sort(texts.begin(), texts.end(), [this](quint32 a, quint32 b) {
-            const ValueNode::CollationKey *ta = m_values[a].text;
-            const ValueNode::CollationKey *tb = m_values[b].text;
-            return ta != tb && ValueNode::CompareCollationKeys(*ta, *tb) < 0;
-        });
-        // Equal texts share a rank: a rank moves on only where two
-        // neighbours compare apart.
-        quint64 rank = 0;
+        // One text's rows share its key (the cache makes one a text): the
+        // distinct keys are sorted, not the rows.
+        QHash<const ValueNode::CollationKey *, quint32> idOf;
+        std::vector<const ValueNode::CollationKey *> distinct;
+        std::vector<quint32> ids(texts.size());
         for (size_t k = 0; k < texts.size(); ++k) {
-            if (k > 0) {
-                const ValueNode::CollationKey *prev = m_values[texts[k - 1]].text;
-                const ValueNode::CollationKey *cur = m_values[texts[k]].text;
-                rank += prev != cur && ValueNode::CompareCollationKeys(*prev, *cur) != 0;
+            const ValueNode::CollationKey *key = &TextOf(m_values[texts[k]]);
+            auto it = idOf.constFind(key);
+            if (it == idOf.constEnd()) {
+                it = idOf.insert(key, quint32(distinct.size()));
+                distinct.push_back(key);
             }
-            out[texts[k]] = (quint64(1) << kGroupShift) | rank;
+            ids[k] = *it;
         }
+        std::vector<quint32> order(distinct.size());
+        for (size_t d = 0; d < order.size(); ++d)
+            order[d] = quint32(d);
+        std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+            return ValueNode::CompareCollationKeys(*distinct[a], *distinct[b]) < 0;
+        });
+        // Texts that compare as the same share a rank: a rank moves on only
+        // where two neighbours compare apart.
+        std::vector<quint64> rankOf(distinct.size());
+        quint64 rank = 0;
+        for (size_t d = 0; d < order.size(); ++d) {
+            if (d > 0)
+                rank += ValueNode::CompareCollationKeys(*distinct[order[d - 1]], *distinct[order[d]]) != 0;
+            rankOf[order[d]] = rank;
+        }
+        for (size_t k = 0; k < texts.size(); ++k)
+            out[texts[k]] = (quint64(1) << kGroupShift) | rankOf[ids[k]];
         return true;
     }
     case Kind::None:
@@ -627,7 +656,8 @@ int CRowSortKeys::Compare(size_t i, size_t j) const
     case Kind::None:
         return 0;
     case Kind::Dates:
-    case Kind::Texts: {
+    case Kind::Texts:
+    case Kind::Displays: {
         const ValueKey &a = m_values[i];
         const ValueKey &b = m_values[j];
         if (a.order != b.order)
@@ -700,6 +730,34 @@ void RadixPasses(std::vector<RadixItem<Number>> &from, quint64 differing)
 }
 
 } // namespace
+
+std::vector<quint32> RankTexts(const QString *const *texts, size_t count)
+{
+    std::vector<quint32> ranks(count, 0);
+    QHash<QStringView, quint32> distinct;   // text -> its number among the distinct ones
+    std::vector<QStringView> views;
+    for (size_t i = 0; i < count; ++i) {
+        const QString &text = *texts[i];
+        if (text.isEmpty())
+            continue;
+        auto it = distinct.constFind(QStringView(text));
+        if (it == distinct.constEnd()) {
+            it = distinct.insert(QStringView(text), quint32(views.size()));
+            views.push_back(QStringView(text));
+        }
+        ranks[i] = *it + 1;
+    }
+    std::vector<quint32> order(views.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = quint32(k);
+    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return views[a].compare(views[b]) < 0; });
+    std::vector<quint32> rankOf(views.size() + 1, 0);
+    for (size_t k = 0; k < order.size(); ++k)
+        rankOf[size_t(order[k]) + 1] = quint32(k + 1);
+    for (quint32 &r : ranks)
+        r = rankOf[r];
+    return ranks;
+}
 
 void SortPlacesByNumbers(quint32 *places, quint64 *numbers, size_t count)
 {

@@ -54,7 +54,9 @@ public:
     bool Numbers(std::vector<quint64> &out) const;
 
 private:
-    enum class Kind { None, Dates, Texts, Names, Individuals, Families };
+    // Texts: CEditNode's stored texts collated; Displays: the display texts
+    // collated (CDataNode::CompareText, that the shared-value fields keep).
+    enum class Kind { None, Dates, Texts, Displays, Names, Individuals, Families };
 
     // One row of a data-reference column: group 0 no node, 1 text (an
     // undated date's display text, or a text field's value), 2 a date.
@@ -113,3 +115,8 @@ private:
 // stable radix sort, eleven bits a pass, passes over bits that all numbers
 // share skipped. Time and memory grow with count.
 void SortPlacesByNumbers(quint32 *places, quint64 *numbers, size_t count);
+
+// Ranks of texts[0..count) in the order QString::compare gives them (code
+// unit by code unit), equal texts one rank, an empty text 0 and before every
+// other. Each distinct text is compared only with the distinct texts.
+std::vector<quint32> RankTexts(const QString *const *texts, size_t count);

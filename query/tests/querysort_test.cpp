@@ -148,6 +148,12 @@ TEST_F(QuerySortTest, RowsFollowTheNodesOrderAndTiesKeepTheTreeOrResultOrder)
     const Case cases[] = {
         {"name", {"TAG=\"Name\",\"INDI.NAME\",,ASC,160"}},
         {"name descending", {"TAG=\"Name\",\"INDI.NAME\",,DESC,160"}},
+        // One key of dates or places: the rows by the keys' numbers.
+        {"birth date descending", {"TAG=\"Born\",\"INDI.BIRT.DATE\",,DESC,80"}},
+        {"place", {"TAG=\"Place\",\"INDI.BIRT.PLAC\",,ASC,80"}},
+        {"place descending, in the copies only",
+         {"TAG=\"Place\",\"INDI.BIRT.PLAC\",,DESC,80",
+          "FILTER=GEN,ADD,IF,N,\"\",\"INDI.NAME\",,\"contains\",TEXT,\"smith\""}},
         // The Smiths, every name with its surname between slashes: the names
         // are ranked.
         {"names with surnames", {"TAG=\"Name\",\"INDI.NAME\",,ASC,160",

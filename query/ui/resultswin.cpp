@@ -1,4 +1,5 @@
 #include "query/ui/resultswin.h"
+#include "query/rowsortkeys.h"
 
 #include "core/textfile.h"
 #include "core/ui/appwaitcursor.h"
@@ -379,6 +380,27 @@ std::vector<CDataNode *> CResultsWin::SelectedRecords() const
 // ---------------------------------------------------------------------------
 // sorting
 
+namespace {
+
+// The rows in the order of their numbers (the largest first when
+// descending), equal numbers keeping the rows' order.
+void SortRowsByNumbers(std::vector<void *> &rows, std::vector<quint64> &numbers, bool descending)
+{
+    std::vector<quint32> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = quint32(i);
+        if (descending)
+            numbers[i] = ~numbers[i];
+    }
+    SortPlacesByNumbers(order.data(), numbers.data(), order.size());
+    std::vector<void *> sorted(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        sorted[i] = rows[order[i]];
+    rows.swap(sorted);
+}
+
+} // namespace
+
 void CResultsWin::SortByColumn(int column, bool descending)
 {
     const ColData *data = Column(column);
@@ -408,11 +430,34 @@ void CResultsWin::SortByColumn(int column, bool descending)
             };
             std::vector<Keyed> keyed;
             keyed.reserve(rows.size());
-            for (void *row : rows)
-                keyed.push_back({row, path->Evaluate(static_cast<CDataNode *>(row), false, 0, nullptr, false)});
+            for (size_t i = 0; i < rows.size(); ++i) {
+                // The record 16 rows ahead and the first field of the one 8
+                // ahead asked for: the waits for memory overlap.
+                if (i + 16 < rows.size())
+                    __builtin_prefetch(rows[i + 16]);
+                if (i + 8 < rows.size())
+                    __builtin_prefetch(static_cast<CDataNode *>(rows[i + 8])->GetFirstChild());
+                keyed.push_back(
+                    {rows[i], path->Evaluate(static_cast<CDataNode *>(rows[i]), false, 0, nullptr, false)});
+            }
             const CTypeNode *last = path->GetLastFieldType();
             const bool flag = last && last->IsRecordFlag();
             const int format = path->GetFormatCode();
+            if (!flag && format == 0) {
+                // Keys that compare as the nodes do, one number a row where
+                // they give one: the rows in the order of their numbers.
+                std::vector<const CDataNode *> nodes(keyed.size());
+                for (size_t i = 0; i < keyed.size(); ++i)
+                    nodes[i] = keyed[i].value;
+                CRowSortKeys keys;
+                std::vector<quint64> numbers;
+                if (keys.BuildValues(nodes) && keys.Numbers(numbers)) {
+                    SortRowsByNumbers(rows, numbers, descending);
+                    SetRows(std::move(rows));
+                    m_resorted = true;
+                    return;
+                }
+            }
             const auto compare = [&](const CDataNode *a, const CDataNode *b) {
                 if (a && b)
                     return a->CompareText(b, format);
@@ -440,6 +485,19 @@ void CResultsWin::SortByColumn(int column, bool descending)
             keys.reserve(rows.size());
             for (void *row : rows)
                 keys.push_back(expr->MakeSortKey(CQkEvalContext{static_cast<CDataNode *>(row), 0, nullptr, nullptr}));
+            if (expr->SortKeysAreTexts()) {
+                // Texts ranked (each distinct text compared with the others
+                // once), the rows in the order of their ranks.
+                std::vector<const QString *> texts(keys.size());
+                for (size_t i = 0; i < keys.size(); ++i)
+                    texts[i] = &keys[i].text;
+                const std::vector<quint32> ranks = RankTexts(texts.data(), texts.size());
+                std::vector<quint64> numbers(ranks.begin(), ranks.end());
+                SortRowsByNumbers(rows, numbers, descending);
+                SetRows(std::move(rows));
+                m_resorted = true;
+                return;
+            }
             std::vector<quint32> order(rows.size());
             for (size_t i = 0; i < order.size(); ++i)
                 order[i] = quint32(i);

@@ -116,10 +116,19 @@ TEST_F(RowSortKeysTest, ValueColumns_CompareAsTheirNodes)
         const auto nodes = SkEvaluate(people, QString::fromLatin1(path));
         CRowSortKeys keys;
         const bool built = keys.BuildValues(nodes);
-        if (QByteArray(path) == "INDI.NAME" || QByteArray(path) == "INDI.BIRT.DATE")
-            EXPECT_TRUE(built);
-        if (built)
-            SkExpectSameAsNodes(keys, nodes, SkValueReference);
+        EXPECT_TRUE(built);
+        if (!built)
+            continue;
+        SkExpectSameAsNodes(keys, nodes, SkValueReference);
+        // The rows' numbers order them as the nodes do, where the keys give numbers.
+        std::vector<quint64> numbers;
+        if (keys.Numbers(numbers)) {
+            for (size_t i = 0; i < nodes.size(); ++i)
+                for (size_t j = 0; j < nodes.size(); ++j)
+                    EXPECT_EQ(numbers[i] < numbers[j] ? -1 : numbers[i] > numbers[j] ? 1 : 0,
+                              SkValueReference(nodes[i], nodes[j]))
+                        << "rows " << i + 1 << " and " << j + 1;
+        }
     }
 }
 
@@ -246,6 +255,31 @@ TEST(SortPlacesByNumbers, AgreesWithAStableSort)
         for (size_t i = 0; i < c.count; ++i) {
             ASSERT_EQ(places[i], want[i].second) << "at " << i;
             ASSERT_EQ(numbers[i], want[i].first) << "at " << i;
+        }
+    }
+}
+
+// Text ranks compare as the texts do (code unit by code unit), an empty text
+// first and equal texts one rank: texts that differ in case only, in one
+// unit, in length, a surrogate pair, repeats.
+TEST(RankTexts, CompareAsTheTexts)
+{
+    const QStringList texts = {QStringLiteral("london"), QString(), QStringLiteral("London"), QStringLiteral("Leeds"),
+                               QStringLiteral("london"), QStringLiteral("Lond"), QStringLiteral("b\U0001F600"),
+                               QStringLiteral("b\u00e9"), QString(), QStringLiteral("Leeds"), QStringLiteral("b")};
+    std::vector<const QString *> pointers;
+    for (const QString &t : texts)
+        pointers.push_back(&t);
+    const std::vector<quint32> ranks = RankTexts(pointers.data(), pointers.size());
+    ASSERT_EQ(ranks.size(), size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(ranks[size_t(i)] == 0, texts[i].isEmpty()) << i;
+        for (qsizetype j = 0; j < texts.size(); ++j) {
+            const int want = texts[i].isEmpty() || texts[j].isEmpty()
+                                 ? int(!texts[i].isEmpty()) - int(!texts[j].isEmpty())
+                                 : Sign(texts[i].compare(texts[j]));
+            const int got = ranks[size_t(i)] < ranks[size_t(j)] ? -1 : ranks[size_t(i)] > ranks[size_t(j)] ? 1 : 0;
+            EXPECT_EQ(got, want) << qPrintable(texts[i]) << " / " << qPrintable(texts[j]);
         }
     }
 }
