@@ -234,13 +234,16 @@ bool CRowSortKeys::BuildRecords(const std::vector<const CDataNode *> &records)
     if (*type == typeid(CFamRec)) {
         // CFamRec::CompareText: the first partners, then the second ones; a
         // family with a partner before one without.
+        // The partners' names go into one list, two a family, so that they
+        // are ranked together as a list of names is.
         m_families.resize(records.size());
+        m_names.resize(2 * records.size());
         for (size_t i = 0; i < records.size(); ++i) {
             CIndRec *partners[2] = {nullptr, nullptr};
             static_cast<const CFamRec *>(records[i])->GetPartners(&partners[0], &partners[1]);
             for (int slot = 0; slot < 2; ++slot) {
                 m_families[i].partner[slot] = partners[slot] != nullptr;
-                m_families[i].name[slot].node = partners[slot] ? partners[slot]->GetPrimaryNameNode() : nullptr;
+                m_names[2 * i + size_t(slot)].individual = partners[slot];
             }
         }
         m_kind = Kind::Families;
@@ -643,8 +646,25 @@ bool CRowSortKeys::Numbers(std::vector<quint64> &out) const
             out[texts[k]] = (quint64(1) << kGroupShift) | rankOf[ids[k]];
         return true;
     }
+    case Kind::Families: {
+        // Each partner slot one half of the number: a missing partner
+        // after every present one, a present one by its name's rank.
+        if (m_rankState == 0)
+            RankNames();
+        if (m_rankState != 1)
+            return false;
+        out.resize(m_families.size());
+        for (size_t i = 0; i < m_families.size(); ++i) {
+            quint64 number = 0;
+            for (size_t slot = 0; slot < 2; ++slot) {
+                const quint64 half = m_families[i].partner[slot] ? quint64(m_ranks[2 * i + slot]) : 0x80000000u;
+                number = (number << 32) | half;
+            }
+            out[i] = number;
+        }
+        return true;
+    }
     case Kind::None:
-    case Kind::Families:
         break;
     }
     return false;
@@ -679,12 +699,19 @@ int CRowSortKeys::Compare(size_t i, size_t j) const
     case Kind::Families: {
         const FamilyKey &a = m_families[i];
         const FamilyKey &b = m_families[j];
+        if (m_rankState == 0)
+            RankNames();
         int r = 0;
-        for (int slot = 0; slot < 2; ++slot) {
-            if (a.partner[slot] != b.partner[slot])
+        for (size_t slot = 0; slot < 2; ++slot) {
+            if (a.partner[slot] != b.partner[slot]) {
                 r = a.partner[slot] ? -1 : 1;
-            else
-                r = a.partner[slot] ? CompareNames(a.name[slot], b.name[slot]) : 0;
+            } else if (a.partner[slot]) {
+                const size_t na = 2 * i + slot, nb = 2 * j + slot;
+                r = m_rankState == 1 ? (m_ranks[na] == m_ranks[nb] ? 0 : (m_ranks[na] < m_ranks[nb] ? -1 : 1))
+                                     : CompareNames(m_names[na], m_names[nb]);
+            } else {
+                r = 0;
+            }
             if (slot == 0 && r != 0)
                 return r;
         }

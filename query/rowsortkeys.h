@@ -49,8 +49,9 @@ public:
     const std::vector<quint32> *Ranks() const;
     // Every row's key as one number, where the column's keys allow it:
     // rows compare as their numbers do (dates packed, undated texts and text
-    // fields ranked by their collation keys, ranked names). False for names
-    // that do not rank and for families. Makes the text keys of every row.
+    // fields ranked by their collation keys, ranked names, families by
+    // their partners' ranks). False for names that do not rank. Makes the
+    // text keys of every row.
     bool Numbers(std::vector<quint64> &out) const;
 
 private:
@@ -80,11 +81,11 @@ private:
     };
     static constexpr qint32 kNotMade = -1;
     static constexpr qint32 kNoPacked = -2;
-    // A family: its two partners' names; partner false for an empty slot.
+    // A family: its two partners' names (m_names[2 * row + slot]); partner
+    // false for an empty slot.
     struct FamilyKey
     {
         bool partner[2] = {false, false};
-        NameKey name[2];
     };
 
     int CompareNames(const NameKey &a, const NameKey &b) const;
@@ -99,8 +100,8 @@ private:
 
     Kind m_kind = Kind::None;
     std::vector<ValueKey> m_values;
-    std::vector<NameKey> m_names;
-    // Per row of m_names: 0 no name, else 1 + the rank of its packed key.
+    std::vector<NameKey> m_names;   // of the rows, or of the families' partners
+    // Per entry of m_names: 0 no name, else 1 + the rank of its packed key.
     mutable std::vector<quint32> m_ranks;
     mutable int m_rankState = 0;   // 0 not tried, 1 ranked, 2 names compared pair by pair
     std::vector<FamilyKey> m_families;

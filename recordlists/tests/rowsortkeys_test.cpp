@@ -104,6 +104,19 @@ TEST_F(RowSortKeysTest, Families_CompareAsTheirPartners)
     CRowSortKeys keys;
     ASSERT_TRUE(keys.BuildRecords(families));
     SkExpectSameAsNodes(keys, families, [](const CDataNode *a, const CDataNode *b) { return Sign(a->CompareText(b)); });
+    // The families' numbers (their partners' names ranked together) order
+    // them the same way, where the names rank.
+    CRowSortKeys numbered;
+    ASSERT_TRUE(numbered.BuildRecords(families));
+    std::vector<quint64> numbers;
+    if (numbered.Numbers(numbers)) {
+        ASSERT_EQ(numbers.size(), families.size());
+        for (size_t i = 0; i < families.size(); ++i)
+            for (size_t j = 0; j < families.size(); ++j)
+                EXPECT_EQ(numbers[i] < numbers[j] ? -1 : numbers[i] > numbers[j] ? 1 : 0,
+                          Sign(families[i]->CompareText(families[j])))
+                    << "F" << i + 1 << " and F" << j + 1;
+    }
 }
 
 // Data-reference columns of names, dates (every form, no date, no birth) and
