@@ -293,12 +293,26 @@ std::shared_ptr<CRelGraph> CRelGraph::Patched(const CRelGraph &old, const QSet<c
         p.record = r;
         g->persons.push_back(p);
     }
-    for (int i = 0; i < g->PersonCount(); ++i)
-        if (i >= old.PersonCount() || changed.contains(g->persons[std::size_t(i)].record))
-            g->ReadPerson(i);
-    for (int i = 0; i < g->FamilyCount(); ++i)
-        if (i >= old.FamilyCount() || changed.contains(g->families[std::size_t(i)].record))
-            g->ReadFamily(i);
+    // The changed records found through the old graph's index (not by
+    // asking of every record whether it changed), read again in list order:
+    // individuals first, whose links a family's child flags read.
+    std::vector<int> persons, families;
+    for (const CRecordNode *r : changed) {
+        if (const int i = old.IndexOf(r); i >= 0)
+            persons.push_back(i);
+        else if (const int f = old.FamilyIndexOf(r); f >= 0)
+            families.push_back(f);
+    }
+    for (int i = old.PersonCount(); i < g->PersonCount(); ++i)
+        persons.push_back(i);
+    for (int i = old.FamilyCount(); i < g->FamilyCount(); ++i)
+        families.push_back(i);
+    std::sort(persons.begin(), persons.end());
+    std::sort(families.begin(), families.end());
+    for (const int i : persons)
+        g->ReadPerson(i);
+    for (const int i : families)
+        g->ReadFamily(i);
     return g;
 }
 
