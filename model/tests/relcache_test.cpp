@@ -5,7 +5,9 @@
 #include "model/relations/relcache.h"
 #include "model/relations/relcachegraph.h"
 #include "model/relations/relwording.h"
+#include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
+#include "model/tree/undolog.h"
 
 #include "familyfixture.h"
 
@@ -856,6 +858,46 @@ TEST_F(RelTreeTest, TryKeep_NewMemberExtendsNewCoupleClears)
     SetDataTreeSink(&m_sink);
     ASSERT_EQ(sink.results.size(), 3u);
     EXPECT_EQ(sink.results[2], 0);
+}
+
+// The graph finds its records by their numbers: after the individuals are
+// renumbered, and after the renumbering is undone, every record is found at
+// its place and the relationships read as before.
+TEST_F(RelTreeTest, RenumberedRecordsAreFoundAgain)
+{
+    FamilyTest::Family f = BuildFamily();
+    // A gap in the numbers, so that renumbering moves them.
+    f.harriet->SetRecordId(500);
+    CDataNode::BroadcastAndCommit();
+    auto everyoneFound = [] {
+        std::shared_ptr<const CRelGraph> g = GetRelGraph();
+        int found = 0;
+        for (int kind : {0, 1})
+            for (CDataNode *n = CDataNode::GetRecordRoot(kind)->GetFirstChild(); n; n = n->GetNextSibling()) {
+                const auto *r = static_cast<const CRecordNode *>(n);
+                const int i = kind == 0 ? g->IndexOf(r) : g->FamilyIndexOf(r);
+                EXPECT_GE(i, 0) << "record " << r->GetRecordId();
+                if (i >= 0)
+                    found += (kind == 0 ? g->Record(i) : g->families[std::size_t(i)].record) == r;
+            }
+        return found;
+    };
+    const int records = CDataNode::GetRecordCount(0) + CDataNode::GetRecordCount(1);
+    EXPECT_EQ(everyoneFound(), records);
+    EXPECT_EQ(Say(f.kate, f.harriet), "aunt");
+    {
+        CUndoStep step(48);
+        ASSERT_GT(RenumberRecords(0), 0);
+    }
+    CDataNode::BroadcastAndCommit();
+    ASSERT_NE(f.harriet->GetRecordId(), 500);
+    EXPECT_EQ(everyoneFound(), records);
+    EXPECT_EQ(Say(f.kate, f.harriet), "aunt");
+    ASSERT_TRUE(CUndoLog::Undo());
+    CDataNode::BroadcastAndCommit();
+    EXPECT_EQ(f.harriet->GetRecordId(), 500);
+    EXPECT_EQ(everyoneFound(), records);
+    EXPECT_EQ(Say(f.kate, f.harriet), "aunt");
 }
 
 } // namespace
