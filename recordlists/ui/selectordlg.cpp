@@ -420,11 +420,15 @@ int CSelectorDlg::Insert(const std::vector<CDataNode *> &records, bool select)
 {
     if (!m_selection)
         return 0;
-    const bool sorted = m_defaultOrder->isChecked() && RowCount() > 0;
+    // The rows are appended, and selected once all are there; in the
+    // default order one sort then puts them in place (the stable sort keeps
+    // the rows there before equal new ones, and those in their order, as
+    // putting each in place would). Each row put in place, and the box
+    // renumbered for each selected one, took a walk over the list a row.
     QHash<quintptr, CTreeBoxItem *> map;
     BuildMap(map);
     CTreeBoxItem *last = m_selection->Box()->GetLastTopLevelItem();
-    int added = 0;
+    std::vector<CTreeBoxItem *> rows;
     bool deselected = false;
     for (CDataNode *record : records) {
         if (!record || map.contains(quintptr(record)))
@@ -433,13 +437,20 @@ int CSelectorDlg::Insert(const std::vector<CDataNode *> &records, bool select)
             m_selection->Box()->DeselectAll(nullptr, false, false);
             deselected = true;
         }
-        CTreeBoxItem *row = m_selection->AddRecordRow(record, &last, true, select, true, sorted);
+        CTreeBoxItem *row = m_selection->AddRecordRow(record, &last, true, false, true, false);
         if (row) {
             map.insert(quintptr(record), row);
-            ++added;
+            rows.push_back(row);
         }
     }
-    Finish(added, !sorted);
+    if (select && !rows.empty()) {
+        m_selection->Box()->Refresh();
+        const bool exclusive = !m_selection->Box()->IsMultiSelect();
+        for (CTreeBoxItem *row : rows)
+            m_selection->SelectRow(row, false, true, exclusive);
+    }
+    const int added = int(rows.size());
+    Finish(added, true);
     return added;
 }
 

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -117,6 +119,45 @@ TEST_F(SelectorTest, AQueryAddsInItsOrderAndRemoves)
     EXPECT_EQ(dialog.RowCount(), 3);
     ASSERT_TRUE(dialog.ApplyQuery(query, true));
     EXPECT_EQ(dialog.RowCount(), 0);
+}
+
+// In the default order, records added to a selection that holds some
+// already go into their places by name, the rows there before equal new
+// ones and the new ones in the order they came; the new rows are the ones
+// selected.
+TEST_F(SelectorTest, AddedRecordsGoIntoTheDefaultOrderAndAreSelected)
+{
+    CSelectorDlg dialog(0);
+    ASSERT_TRUE(dialog.Prepare());
+    const int count = CDataNode::GetRecordCount(0);
+    ASSERT_GE(count, 4);
+    // Every other individual first, then the rest from the last one back.
+    std::vector<CDataNode *> first, second;
+    for (int i = 1; i <= count; ++i)
+        (i % 2 ? first : second).push_back(Record(0, i));
+    std::reverse(second.begin(), second.end());
+    dialog.AddRecords(first);
+    dialog.AddRecords(second);
+    EXPECT_TRUE(dialog.DefaultOrderButton()->isChecked());
+    // Each new one after every row that does not sort after it.
+    std::vector<CDataNode *> expected = first;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](CDataNode *a, CDataNode *b) { return a->CompareText(b) < 0; });
+    for (CDataNode *x : second) {
+        auto at = expected.begin();
+        for (auto it = expected.begin(); it != expected.end() && (*it)->CompareText(x) <= 0; ++it)
+            at = it + 1;
+        expected.insert(at, x);
+    }
+    EXPECT_EQ(dialog.Rows(), expected);
+    std::vector<CDataNode *> selected;
+    CTreeBoxItem *row = nullptr;
+    while (CDataNode *object = dialog.SelectionGrid()->GetNextSelectedObject(&row))
+        selected.push_back(object);
+    std::sort(selected.begin(), selected.end());
+    std::vector<CDataNode *> added = second;
+    std::sort(added.begin(), added.end());
+    EXPECT_EQ(selected, added);
 }
 
 TEST_F(SelectorTest, UpAndDownMakeACustomOrder)
