@@ -1025,7 +1025,7 @@ bool CSubViewRelTree::FindPerson(QWidget *owner)
     std::set<const CIndRec *> listed;
     for (const CRtNode *box : boxes)
         if (auto *person = dynamic_cast<CIndRec *>(box->GetRecord()); person && listed.insert(person).second)
-            grid->AddRecordRow(person, &last, false, false, true);
+            grid->AddRecordRow(person, &last, true, false, true);   // listed once already: no walk over the rows
     grid->Box()->Refresh();
     grid->Sort(0, false);
     if (RunRecordDialog(&picker) != QDialog::Accepted || !picker.m_pResult)
