@@ -134,29 +134,25 @@ bool CRowSortKeys::BuildValues(const std::vector<const CDataNode *> &nodes)
         m_kind = Kind::Names;
         return true;
     }
-    if (*type == typeid(CEditNode)) {
-        // CEditNode::CompareText: the stored texts collated.
+    // Rows of one group of texts, no node before any (group 0).
+    auto texts = [&](Kind kind) {
         m_values.resize(nodes.size());
         for (size_t i = 0; i < nodes.size(); ++i) {
             m_values[i].node = nodes[i];
             m_values[i].order = nodes[i] ? quint64(1) << kGroupShift : 0;
         }
-        m_kind = Kind::Texts;
+        m_kind = kind;
         return true;
-    }
+    };
+    // CEditNode::CompareText: the stored texts collated.
+    if (*type == typeid(CEditNode))
+        return texts(Kind::Texts);
     // The shared-value fields (places, occupations, addresses...) compare
     // as every node does unless its class says otherwise: their display
     // texts, the first 300 characters, collated.
     if (*type == typeid(CPlaceNode) || *type == typeid(CAtomNode) || *type == typeid(CAddressNode)
-        || *type == typeid(CAtomPlaceRNode) || *type == typeid(CPlainTextNode)) {
-        m_values.resize(nodes.size());
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            m_values[i].node = nodes[i];
-            m_values[i].order = nodes[i] ? quint64(1) << kGroupShift : 0;
-        }
-        m_kind = Kind::Displays;
-        return true;
-    }
+        || *type == typeid(CAtomPlaceRNode) || *type == typeid(CPlainTextNode))
+        return texts(Kind::Displays);
     return false;
 }
 

@@ -36,6 +36,10 @@ private:
 
 class MergeSessionTest : public MergeTest::MergeFileTest
 {
+protected:
+    // A fresh model with the seed's current population open and its incoming
+    // one read into s (MatchPopulation, below).
+    void OpenPopulations(CMergeSession &s, unsigned seed);
 };
 
 TEST_F(MergeSessionTest, PairsByScoreInKindOrder)
@@ -295,6 +299,14 @@ QByteArray MatchPopulation(unsigned seed, bool incoming)
     return out + "0 TRLR\n";
 }
 
+void MergeSessionTest::OpenPopulations(CMergeSession &s, unsigned seed)
+{
+    FreeDataModel();
+    ASSERT_TRUE(InitDataModel(nullptr));
+    Open(MatchPopulation(seed, false).constData());
+    ReadIncoming(s, MatchPopulation(seed, true).constData());
+}
+
 QString XrefOrDash(const CRecordNode *r)
 {
     return r ? GedcomXrefOf(r) : QStringLiteral("-");
@@ -350,11 +362,8 @@ TEST_F(MergeSessionTest, PairsAreThoseOfThePlainSearch)
 {
     for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
         SCOPED_TRACE(seed);
-        FreeDataModel();
-        ASSERT_TRUE(InitDataModel(nullptr));
-        Open(MatchPopulation(seed, false).constData());
         CMergeSession s;
-        ReadIncoming(s, MatchPopulation(seed, true).constData());
+        OpenPopulations(s, seed);
         ASSERT_TRUE(s.Match(true, nullptr));
         QHash<const CRecordNode *, const CRecordNode *> partners;
         const QStringList individuals = PlainSearchRows(CDataNode::GetRecordRoot(kIndividual),
@@ -382,11 +391,8 @@ TEST_F(MergeSessionTest, NoScoreIsAboveItsBound)
 {
     for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
-        FreeDataModel();
-        ASSERT_TRUE(InitDataModel(nullptr));
-        Open(MatchPopulation(seed, false).constData());
         CMergeSession s;
-        ReadIncoming(s, MatchPopulation(seed, true).constData());
+        OpenPopulations(s, seed);
         QHash<const CIndRec *, CIndMatchRec> data;
         std::vector<const CIndRec *> people[2];
         for (int side = 0; side < 2; ++side) {
