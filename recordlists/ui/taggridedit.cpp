@@ -1031,7 +1031,7 @@ void CTagGrid::RefreshListRows()
     RefreshRowTree(nullptr, 0);
     // New records of the list's kind join at the end.
     const CTypeNode *listType = m_node ? m_node->GetFieldType() : nullptr;
-    CTreeBoxItem *last = Box()->GetLastTopLevelItem();
+    CTreeBoxItem *last = nullptr;
     QHash<quintptr, CTreeBoxItem *> map;
     bool mapped = false;
     for (CRecordNode *record : GetCommittedRecords()) {
@@ -1040,7 +1040,9 @@ void CTagGrid::RefreshListRows()
         if (listType && record->GetFieldType() != listType)
             continue;
         if (!mapped) {
+            // The walks over the rows, only when a new record is to join.
             Box()->BuildDataMap(map);
+            last = Box()->GetLastTopLevelItem();
             mapped = true;
         }
         if (map.contains(reinterpret_cast<quintptr>(record)))
