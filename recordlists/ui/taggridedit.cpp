@@ -966,7 +966,16 @@ void CTagGrid::RefreshRowTree(CTreeBoxItem *parent, int depth)
     CTreeBox *box = Box();
     if (!parent) {
         // Top rows: those of deleted objects go, expanded ones are refreshed.
+        // The object of the row eight on is asked for while this one is
+        // looked at: in a long list each one is a wait for memory.
+        CTreeBoxItem *ahead = box->HeadItem();
+        for (int i = 0; ahead && i < 8; ++i)
+            ahead = ahead->nextSibling;
         for (CTreeBoxItem *r = box->HeadItem(); r;) {
+            if (ahead) {
+                __builtin_prefetch(reinterpret_cast<const void *>(ahead->data));
+                ahead = ahead->nextSibling;
+            }
             CTreeBoxItem *next = r->nextSibling;
             if (RowObjectGone(r))
                 box->DeleteItem(r);
