@@ -764,9 +764,9 @@ bool CTreeBox::HasHiddenRows() const
 {
     if (m_hiddenState == 2) {
         int state = 0;
-        for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
+        for (CTreeBoxItem *r = m_head; r && !state; r = r->nextSibling)
             if (r->hidden)
-                state = 1;
+                state = 1;   // one is enough
         const_cast<CTreeBox *>(this)->m_hiddenState = state;
     }
     return m_hiddenState == 1;
