@@ -427,12 +427,14 @@ int CSelectorDlg::Insert(const std::vector<CDataNode *> &records, bool select)
     // renumbered for each selected one, took a walk over the list a row.
     QHash<quintptr, CTreeBoxItem *> map;
     BuildMap(map);
-    CTreeBoxItem *last = m_selection->Box()->GetLastTopLevelItem();
+    CTreeBoxItem *last = nullptr;   // found when the first row is added
     std::vector<CTreeBoxItem *> rows;
     bool deselected = false;
     for (CDataNode *record : records) {
         if (!record || map.contains(quintptr(record)))
             continue;
+        if (rows.empty())
+            last = m_selection->Box()->GetLastTopLevelItem();
         if (select && !deselected) {
             m_selection->Box()->DeselectAll(nullptr, false, false);
             deselected = true;
@@ -456,7 +458,8 @@ int CSelectorDlg::Insert(const std::vector<CDataNode *> &records, bool select)
 
 void CSelectorDlg::Finish(int added, bool appended)
 {
-    m_selection->Box()->Refresh();
+    if (added > 0)
+        m_selection->Box()->Refresh();   // (nothing added: nothing changed)
     if (added > 0 && appended && m_defaultOrder->isChecked()) {
         m_selection->Sort(0, false);
         m_defaultOrder->setChecked(true);
