@@ -513,6 +513,23 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
             NoteLastWord(line.value, node);
         return node;
     }
+    // A date in the plain form nearly every date has ("12 MAR 1850", "ABT
+    // 1850", "FROM 1840 TO 1850"): read from the bytes without the grammar,
+    // with the value the grammar gives it (not lenient, not a phrase, no
+    // impossible day of another calendar).
+    if (bytes && mi.checked == 1 && !plain && static_cast<CDateNode *>(node)->ReadPlainGedcomDate(line.value8)) {
+        if (m_options.foreignFile)
+            NoteLastWord(line.value8, node);
+        CheckValue();
+        m_checkNode = node;
+        m_checkKind = 1;
+        m_checkLine = line.number;
+        m_checkLenient = false;
+        m_checkIso = false;
+        if (m_options.foreignFile && static_cast<const CDateNode *>(node)->RunsBackwards())
+            m_checkText = QString::fromLatin1(line.value8);
+        return node;
+    }
     // A line read as bytes: its value (only it) is widened for the value
     // class, in a buffer that keeps its room.
     QStringView lineValue = line.value;
@@ -541,8 +558,14 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         m_report.Note(line.number, QStringLiteral("The value of %1 is kept as text: %2")
                                        .arg(ReportTag(type), Shorten(lineValue)));
     }
-    if (m_options.foreignFile)
-        NoteLastWord(value, node);
+    if (m_options.foreignFile) {
+        // A line read as bytes (ASCII) has the same trailing word in its
+        // bytes, "@@" collapsed or not: cut only when a CONC line asks.
+        if (bytes)
+            NoteLastWord(line.value8, node);
+        else
+            NoteLastWord(value, node);
+    }
     // A date or name class's node, unless the value was kept as text (the
     // class of a checked type is never the plain text node).
     if (mi.checked && !keptAsText && node->GetFieldType() == type && !plain) {
@@ -693,6 +716,10 @@ void Reader::CheckValue()
             // lists it); the report says so.
             QString why;
             for (const DTDate *d : {&date->GetFirstDate(), date->GetSecondDate()}) {
+                // A day of 28 or less is in every Gregorian month (asked of
+                // nearly every date: the full rule makes a month name first).
+                if (date->IsDated() && d && !d->empty && d->calendar == 0 && d->month <= 12 && d->day <= 28)
+                    continue;
                 if (date->IsDated() && d && !d->empty && d->calendar == 0 && !d->IsPossibleDay(&why))
                     break;
                 why.clear();
@@ -712,7 +739,18 @@ void Reader::CheckValue()
         m_checkIso = false;
         m_checkText.clear();
     } else if (m_checkKind == 2) {
-        const QString value = static_cast<const CNameNode *>(node)->GetValue();
+        // Only a name of more than two slashes can have slashes unsplit:
+        // counted in the stored text, without a copy of it.
+        const auto *name = static_cast<const CNameNode *>(node);
+        const qsizetype slashes = name->ValueView().visit([](auto view) -> qsizetype {
+            if constexpr (std::is_same_v<decltype(view), QStringView>)
+                return std::count(view.utf16(), view.utf16() + view.size(), u'/');
+            else
+                return std::count(view.data(), view.data() + view.size(), '/');
+        });
+        if (slashes <= 2)
+            return;
+        const QString value = name->GetValue();
         if (CNameNode::HasUnsplitSlashes(value))
             m_report.Note(m_checkLine, text ? QStringLiteral("%1 %2 has more slashes than a surname needs: kept as "
                                                              "written")
