@@ -530,6 +530,19 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
             m_checkText = QString::fromLatin1(line.value8);
         return node;
     }
+    // A name already tidy ("John /Smith/"): taken from the bytes as they
+    // stand, as the name class takes it from the text.
+    if (bytes && mi.checked == 2 && !plain && static_cast<CNameNode *>(node)->ReadTidyGedcomBytes(line.value8)) {
+        if (m_options.foreignFile)
+            NoteLastWord(line.value8, node);
+        CheckValue();
+        m_checkNode = node;
+        m_checkKind = 2;
+        m_checkLine = line.number;
+        m_checkLenient = false;
+        m_checkIso = false;
+        return node;
+    }
     // A line read as bytes: its value (only it) is widened for the value
     // class, in a buffer that keeps its room.
     QStringView lineValue = line.value;
