@@ -475,6 +475,8 @@ int main(int argc, char **argv)
             std::printf("  %-14s%d\n", RecordKindTag(RecordKind(k)), result.recordCounts[k]);
     if (result.unknownRecords)
         std::printf("  %-14s%d\n", "unknown", result.unknownRecords);
+    if (opened.placesFromCoordinates)
+        std::printf("  %-14s%d  (places made from the coordinates of facts)\n", "places", opened.placesFromCoordinates);
     std::printf("load seconds    %.3f\n", loadSeconds);
     std::printf("cpu seconds     %.3f\n", loadCpuSeconds);
     std::printf("load steps ms  ");

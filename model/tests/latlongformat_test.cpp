@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -100,3 +102,39 @@ TEST_F(LatLongFormat, ShownFormsReadBackToTheStoredValue)
 }
 
 } // namespace
+
+// The plain decimal numbers of a file's coordinates are read without
+// QString::toDouble: every one must come out the very double toDouble gives
+// (a coordinate a bit off would move a map pin and the written place).
+TEST_F(LatLongFormat, PlainDecimals_ReadToTheSameDoubleAsToDouble)
+{
+    std::vector<QString> numbers = {QStringLiteral("0"), QStringLiteral("-0"), QStringLiteral("90"),
+                                    QStringLiteral("0.1"), QStringLiteral("44.4058"), QStringLiteral("-0.12"),
+                                    QStringLiteral("89.99999999999999999"), QStringLiteral("1.00000000000000005"),
+                                    QStringLiteral("79.9999999"), QStringLiteral("007.50")};
+    quint64 seed = 146;
+    const auto next = [&seed](int range) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return int((seed >> 33) % quint64(range));
+    };
+    for (int i = 0; i < 20000; ++i) {
+        QString n = next(2) ? QString() : QStringLiteral("-");
+        n += QString::number(next(90));
+        if (const int decimals = next(18)) {
+            n += u'.';
+            for (int d = 0; d < decimals; ++d)
+                n += QChar(u'0' + next(10));
+        }
+        numbers.push_back(n);
+    }
+    for (const QString &n : numbers) {
+        double lat = 0;
+        double lon = 0;
+        ASSERT_TRUE(CLatLongNode::Parse(n + u' ' + n, &lat, &lon)) << n.toStdString();
+        bool ok = false;
+        const double expected = n.toDouble(&ok);
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(std::memcmp(&lat, &expected, sizeof lat), 0) << n.toStdString();
+        ASSERT_EQ(std::memcmp(&lon, &expected, sizeof lon), 0) << n.toStdString();
+    }
+}

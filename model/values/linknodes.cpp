@@ -8,9 +8,51 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
+
+// A number of the plain decimal form ("-12.345": a sign, up to nine digits,
+// a point and up to seventeen decimals) read without the locale machinery
+// of QString::toDouble (thousands of instructions a number; the load reads
+// the coordinates of every place): both round to the nearest double, so
+// they give the same value. Any other text goes to toDouble.
+double DecimalValue(const QString &text, bool *ok)
+{
+    const qsizetype n = text.size();
+    char digits[32];
+    bool plain = n > 0 && n < qsizetype(sizeof digits);
+    qsizetype i = 0;
+    qsizetype whole = 0;
+    qsizetype decimals = -1;   // none: no point
+    if (plain && text[0] == u'-')
+        digits[i++] = '-';
+    for (; plain && i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (decimals >= 0)
+                ++decimals;
+            else
+                ++whole;
+        } else if (c == u'.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            plain = false;
+            break;
+        }
+        digits[i] = char(c);
+    }
+    if (plain && whole >= 1 && whole <= 9 && decimals != 0 && decimals <= 17) {
+        double v = 0;
+        const auto [end, error] = std::from_chars(digits, digits + n, v);
+        if (error == std::errc() && end == digits + n) {
+            *ok = true;
+            return v;
+        }
+    }
+    return text.toDouble(ok);
+}
 
 // One signed degree value with an optional hemisphere letter before or after.
 bool ParseDegreePart(QString part, QChar positive, QChar negative, double *out)
@@ -30,7 +72,7 @@ bool ParseDegreePart(QString part, QChar positive, QChar negative, double *out)
     if (sign < 0 && (part.startsWith(u'-') || part.startsWith(u'+')))
         return false;
     bool ok = false;
-    double v = part.toDouble(&ok);
+    double v = DecimalValue(part, &ok);
     if (!ok) {
         // Degrees, minutes and seconds: 53°57'43.2", 53°57.72', 53°.
         static const QRegularExpression dms(QStringLiteral(
