@@ -230,22 +230,35 @@ bool SameTag(const QString &a, QStringView b)
 // A tag of one to eight bytes packed in one word (zero-padded), so that
 // finding it among a type's tags compares words. 0 for any other tag, and for
 // one holding a zero byte (tags of different lengths would meet).
-quint64 TagKey(QByteArrayView tag)
+inline quint64 TagKey(QByteArrayView tag)
 {
+    // The bytes in the word's low bytes, the rest zero, read in at most two
+    // loads that may overlap (never beyond the tag: it may end its buffer).
     const qsizetype n = tag.size();
     if (n < 1 || n > 8)
         return 0;
-    quint64 key = 0;
-    std::memcpy(&key, tag.data(), size_t(n));
-    for (qsizetype i = 0; i < n; ++i)
-        if (tag[i] == 0)
-            return 0;
+    const auto *p = reinterpret_cast<const uchar *>(tag.data());
+    quint64 key;
+    if (n >= 4) {
+        quint32 lo;
+        quint32 hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+        key = quint64(lo) | (quint64(hi) << (8 * (n - 4)));
+    } else {
+        key = quint64(p[0]) | (quint64(p[n / 2]) << (8 * (n / 2))) | (quint64(p[n - 1]) << (8 * (n - 1)));
+    }
+    // A zero byte among the tag's own: no key (the padding bytes set first).
+    const quint64 padded = n == 8 ? key : key | (~quint64(0) << (8 * n));
+    if (((padded - 0x0101010101010101ull) & ~padded & 0x8080808080808080ull) != 0)
+        return 0;
     return key;
 }
 
 const quint64 kTagKeyConc = TagKey("CONC");
 const quint64 kTagKeyCont = TagKey("CONT");
 const quint64 kTagKeyPedi = TagKey("_PEDI");
+const quint64 kTagKeyType = TagKey("TYPE");
 
 bool IsPointerBytes(QByteArrayView value)
 {
@@ -371,15 +384,18 @@ TagEntry *Reader::Lookup(TypeCache *cache, const CTypeNode *parentType, QStringV
             e.inlineTwin = e.type->InlineTwin();
     }
     cache->entries.push_back(std::move(e));
-    return &cache->entries.back();
+    TagEntry *added = &cache->entries.back();
+    if (added->key8)
+        cache->keyed.emplace_back(added->key8, added);
+    return added;
 }
 
 TagEntry *Reader::Lookup(TypeCache *cache, const CTypeNode *parentType, QByteArrayView tag, quint64 key)
 {
     if (key) {
-        for (TagEntry &e : cache->entries)
-            if (e.key8 == key)
-                return &e;
+        for (const auto &[k, e] : cache->keyed)
+            if (k == key)
+                return e;
         return Lookup(cache, parentType, QStringView(QString::fromLatin1(tag)));
     }
     for (TagEntry &e : cache->entries)
@@ -1596,7 +1612,7 @@ bool Reader::ReadByteLine(const GedcomLine &line)
     if (parent.kind != OpenKind::Normal || !parent.cache || parent.node == m_changeField ||
         (m_changeDateNode && parent.node == m_changeDateNode) || (parent.node == m_record && m_recordText))
         return false;
-    if (level == 2 && parent.type && tag == QByteArrayView("TYPE") &&
+    if (level == 2 && parent.type && key == kTagKeyType &&
         (parent.type->TypeId() == TypeId::EVEN || parent.type->TypeId() == TypeId::FACT ||
          parent.type->TypeId() == TypeId::FamGenericAttr))
         return false;   // may name a custom fact type (TakeCustomFactType)

@@ -140,6 +140,9 @@ struct TagEntry
 struct TypeCache
 {
     std::deque<TagEntry> entries;   // stable addresses
+    // The entries with a one-word key (TagEntry::key8), in the order of
+    // entries: a line's tag is looked for in this flat list.
+    std::vector<std::pair<quint64, TagEntry *>> keyed;
     MakeInfo make;
 };
 
