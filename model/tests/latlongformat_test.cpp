@@ -127,14 +127,45 @@ TEST_F(LatLongFormat, PlainDecimals_ReadToTheSameDoubleAsToDouble)
         }
         numbers.push_back(n);
     }
+    // Bare, with a hemisphere letter before or after (either case), parted
+    // by a blank or a comma.
+    const struct {
+        const char *lat;
+        const char *lon;
+        double latSign;
+        double lonSign;
+    } shapes[] = {{"%1", "%1", 1, 1},   {"N%1", "E%1", 1, 1},  {"S%1", "W%1", -1, -1},
+                  {"%1n", "%1w", 1, -1}, {"s%1", "e%1", -1, 1}, {"%1S", ",%1E", -1, 1}};
     for (const QString &n : numbers) {
-        double lat = 0;
-        double lon = 0;
-        ASSERT_TRUE(CLatLongNode::Parse(n + u' ' + n, &lat, &lon)) << n.toStdString();
         bool ok = false;
-        const double expected = n.toDouble(&ok);
+        const double value = n.toDouble(&ok);
         ASSERT_TRUE(ok);
-        ASSERT_EQ(std::memcmp(&lat, &expected, sizeof lat), 0) << n.toStdString();
-        ASSERT_EQ(std::memcmp(&lon, &expected, sizeof lon), 0) << n.toStdString();
+        for (const auto &shape : shapes) {
+            const QString lat = QString::fromLatin1(shape.lat).arg(n);
+            const QString lon = QString::fromLatin1(shape.lon).arg(n);
+            const QString text = lat + u' ' + lon;
+            double readLat = 0;
+            double readLon = 0;
+            const bool signed_ = n.startsWith(u'-');
+            // A sign beside a hemisphere letter of the negative side is refused.
+            const bool refused = signed_ && (shape.latSign < 0 || shape.lonSign < 0);
+            ASSERT_EQ(CLatLongNode::Parse(text, &readLat, &readLon), !refused) << text.toStdString();
+            if (refused)
+                continue;
+            const double expectedLat = shape.latSign * value;
+            const double expectedLon = shape.lonSign * value;
+            ASSERT_EQ(std::memcmp(&readLat, &expectedLat, sizeof readLat), 0) << text.toStdString();
+            ASSERT_EQ(std::memcmp(&readLon, &expectedLon, sizeof readLon), 0) << text.toStdString();
+        }
     }
+    // Shapes left to the general reading give what they gave.
+    double lat = 0;
+    double lon = 0;
+    EXPECT_TRUE(CLatLongNode::Parse(QStringLiteral("+51.5 +2"), &lat, &lon));
+    EXPECT_EQ(lat, 51.5);
+    EXPECT_FALSE(CLatLongNode::Parse(QStringLiteral("S-51.5 E2"), &lat, &lon));
+    EXPECT_FALSE(CLatLongNode::Parse(QStringLiteral("N51.5 E2 W3"), &lat, &lon));
+    EXPECT_FALSE(CLatLongNode::Parse(QStringLiteral("N91 E2"), &lat, &lon));
+    EXPECT_TRUE(CLatLongNode::Parse(QStringLiteral("N5. E.5"), &lat, &lon));
+    EXPECT_EQ(lon, 0.5);
 }
