@@ -385,17 +385,21 @@ TagEntry *Reader::Lookup(TypeCache *cache, const CTypeNode *parentType, QStringV
     }
     cache->entries.push_back(std::move(e));
     TagEntry *added = &cache->entries.back();
-    if (added->key8)
-        cache->keyed.emplace_back(added->key8, added);
+    if (added->key8) {
+        cache->keys.push_back(added->key8);
+        KeyedTag &keyed = cache->keyed.emplace_back();
+        keyed.entry = added;
+        keyed.twin = added->inlineTwin != nullptr;
+        keyed.attrTag = added->attrTag;
+    }
     return added;
 }
 
 TagEntry *Reader::Lookup(TypeCache *cache, const CTypeNode *parentType, QByteArrayView tag, quint64 key)
 {
     if (key) {
-        for (const auto &[k, e] : cache->keyed)
-            if (k == key)
-                return e;
+        if (KeyedTag *keyed = FindKeyed(cache, key))
+            return keyed->entry;
         return Lookup(cache, parentType, QStringView(QString::fromLatin1(tag)));
     }
     for (TagEntry &e : cache->entries)
@@ -412,6 +416,9 @@ void Reader::KnowClass(TypeCache *cache, const CTypeNode *type)
     if (mi.known)
         return;
     mi.known = true;
+    mi.slot = type->NodeSlot();
+    mi.typeId = quint16(type->TypeId());
+    mi.position = type->Position();
     mi.fn = NodeFactory::Lookup(type->DataClassName());
     if (!mi.fn) {
         switch (type->ValueType()) {
@@ -475,7 +482,7 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         bool own = true;
         if (mi.fn && mi.linkClass) {
             node = mi.fn();
-            node->SetFieldType(type);
+            node->SetFieldTypeSlot(mi.slot, mi.typeId);
             own = mi.readerLink;
         } else {
             node = new CGedcomReaderLink(type);
@@ -505,7 +512,7 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
     } else {
         node = mi.fn();
     }
-    node->SetFieldType(type);
+    node->SetFieldTypeSlot(mi.slot, mi.typeId);
     if (noValue)
         return node;
     if (mi.directText && mi.fn && !mi.readerLink) {
@@ -788,12 +795,21 @@ void Reader::CheckValue()
     }
 }
 
-void Reader::Append(OpenNode &parent, CDataNode *node, qint64 line)
+void Reader::Append(OpenNode &parent, CDataNode *node, qint64 line, int rank)
 {
     CDataNode *last = parent.lastChild;
+    if (rank < 0)
+        rank = node->GetSortRank();
+    // The last field's rank (CDataNode::GetSortRank) without reading its
+    // type again while it has the type noted.
+    const auto lastRank = [&parent, last] {
+        if (const int own = last->GetOwnRank())
+            return own;
+        return last->GetFieldType() == parent.lastType ? parent.lastTypeRank : last->GetSortRank();
+    };
     // Fields go in file order while the file keeps the schema's order (the
     // usual case, constant time); otherwise at their place by rank.
-    if (last && last->GetParent() == parent.node && last->GetSortRank() <= node->GetSortRank())
+    if (last && last->GetParent() == parent.node && lastRank() <= rank)
         parent.node->LinkChildAfter(node, last);
     else if (!last && !parent.node->GetFirstChild())
         parent.node->LinkChildAfter(node, nullptr);
@@ -806,6 +822,11 @@ void Reader::Append(OpenNode &parent, CDataNode *node, qint64 line)
         m_record->SetFlag(kNodeTextOnOwnLine);
     if (!node->GetNextSibling()) {
         parent.lastChild = node;
+        if (!node->GetOwnRank()) {
+            // Its rank is its type's.
+            parent.lastType = node->GetFieldType();
+            parent.lastTypeRank = rank;
+        }
     } else if (!m_recordReordered && m_record && m_recordKind != kHeaderKind) {
         // A record's CHAN is the change stamp, written last wherever it
         // stands among the fields: it going before others, or a field going
@@ -1617,21 +1638,49 @@ bool Reader::ReadByteLine(const GedcomLine &line)
          parent.type->TypeId() == TypeId::FamGenericAttr))
         return false;   // may name a custom fact type (TakeCustomFactType)
     const bool pointer = IsPointerBytes(line.value8);
-    TagEntry *entry = Lookup(parent.cache, parent.type, tag, key);
-    CTypeNode *type = entry->type;
-    if (!type || entry->customMade || type->IsCustomTag())
-        return false;
-    int form = 0;
-    if (!pointer && entry->inlineTwin) {
-        type = entry->inlineTwin;
-        form = 1;
+    // A tag met before on a byte line of this form: what the line needs is
+    // noted beside its key (no look at the entry or its type).
+    KeyedTag *keyed = key ? FindKeyed(parent.cache, key) : nullptr;
+    int form = keyed && !pointer && keyed->twin ? 1 : 0;
+    CTypeNode *type;
+    TypeCache *typeCache;
+    bool attrTag;
+    int mark;
+    if (keyed && keyed->form[form].fit) {
+        const ByteForm &known = keyed->form[form];
+        type = known.type;
+        typeCache = known.cache;
+        attrTag = keyed->attrTag;
+        mark = known.mark;
+    } else {
+        TagEntry *entry = Lookup(parent.cache, parent.type, tag, key);
+        type = entry->type;
+        if (!type || entry->customMade || type->IsCustomTag())
+            return false;
+        form = 0;
+        if (!pointer && entry->inlineTwin) {
+            type = entry->inlineTwin;
+            form = 1;
+        }
+        if (type->TypeId() == TypeId::OBJEInline || type->TypeId() == TypeId::BLOB ||
+            (m_options.foreignFile && type->TypeId() == TypeId::PEDI))
+            return false;
+        TypeCache *&entryCache = entry->childCache[form];
+        if (!entryCache)
+            entryCache = CacheFor(type);
+        typeCache = entryCache;
+        attrTag = entry->attrTag;
+        mark = type->TypeId() == TypeId::CHAN ? 1 : type->TypeId() == TypeId::MAP ? 2 : 0;
+        // Such an entry stays fit: its type and form do not change (only an
+        // entry without a type, or of a custom tag, is ever given another).
+        if (key && (keyed = FindKeyed(parent.cache, key)) != nullptr && keyed->entry == entry) {
+            ByteForm &noted = keyed->form[form];
+            noted.type = type;
+            noted.cache = typeCache;
+            noted.mark = quint8(mark);
+            noted.fit = true;
+        }
     }
-    if (type->TypeId() == TypeId::OBJEInline || type->TypeId() == TypeId::BLOB ||
-        (m_options.foreignFile && type->TypeId() == TypeId::PEDI))
-        return false;
-    TypeCache *&typeCache = entry->childCache[form];
-    if (!typeCache)
-        typeCache = CacheFor(type);
 
     ++m_linesSinceProgress;
     m_cutKept = false;
@@ -1644,13 +1693,14 @@ bool Reader::ReadByteLine(const GedcomLine &line)
         m_skipBelow = level;
         return true;
     }
-    if (entry->attrTag)
+    if (attrTag)
         node->SetFlag(kNodeAttrTag);
     OpenNode &at = m_stack.back();
-    Append(at, node, line.number);
-    if (type->TypeId() == TypeId::CHAN && at.node == m_record && !m_changeField)
+    const int own = node->GetOwnRank();
+    Append(at, node, line.number, own ? own : typeCache->make.position);
+    if (mark == 1 && at.node == m_record && !m_changeField)
         m_changeField = node;
-    else if (type->TypeId() == TypeId::MAP)
+    else if (mark == 2)
         m_result.placeMaps = true;
     OpenNode open;
     open.node = node;

@@ -122,6 +122,11 @@ struct MakeInfo
     // found once instead of per pointer line.
     int linkKind = -1;
     bool linkKindKnown = false;
+    // The type's slot, id and sort rank (CTypeNode::NodeSlot, TypeId,
+    // Position), so that making and placing a node reads no type.
+    quint32 slot = 0;
+    quint16 typeId = 0;
+    int position = 0;
 };
 
 struct TagEntry
@@ -137,12 +142,33 @@ struct TagEntry
     bool attrTag = false;   // "_ATTR" read as the individual's general attribute (FACT)
 };
 
+// What a line read as bytes needs of a tag entry in one form (0: as its
+// type, 1: as the inline twin), noted once the entry was found fit for it.
+struct ByteForm
+{
+    CTypeNode *type = nullptr;
+    TypeCache *cache = nullptr;
+    bool fit = false;     // a byte line of this form is read (ReadByteLine)
+    quint8 mark = 0;      // 1 the record's change stamp (CHAN), 2 coordinates (MAP)
+};
+
+// An entry with a one-word key (TagEntry::key8).
+struct KeyedTag
+{
+    TagEntry *entry = nullptr;
+    bool twin = false;      // the entry has an inline twin
+    bool attrTag = false;   // TagEntry::attrTag
+    ByteForm form[2];
+};
+
 struct TypeCache
 {
     std::deque<TagEntry> entries;   // stable addresses
-    // The entries with a one-word key (TagEntry::key8), in the order of
-    // entries: a line's tag is looked for in this flat list.
-    std::vector<std::pair<quint64, TagEntry *>> keyed;
+    // The entries with a one-word key, in the order of entries: a line's
+    // tag is looked for in the flat list of keys, and what a byte line needs
+    // of its entry is at the same place in keyed.
+    std::vector<quint64> keys;
+    std::vector<KeyedTag> keyed;
     MakeInfo make;
 };
 
@@ -157,6 +183,10 @@ struct OpenNode
     const CTypeNode *type = nullptr;
     TypeCache *cache = nullptr;
     CDataNode *lastChild = nullptr;
+    // The sort rank of lastChild's type while lastChild has that type (its
+    // type's position, Append).
+    const CTypeNode *lastType = nullptr;
+    int lastTypeRank = 0;
     OpenKind kind = OpenKind::Normal;
 };
 
@@ -374,7 +404,17 @@ private:
     TagEntry *Lookup(TypeCache *cache, const CTypeNode *parentType, QByteArrayView tag, quint64 key);
     void KnowClass(TypeCache *cache, const CTypeNode *type);
     CDataNode *MakeNode(const CTypeNode *type, TypeCache *cache, const GedcomLine &line, bool pointer);
-    void Append(OpenNode &parent, CDataNode *node, qint64 line);
+    // rank: the node's sort rank when the caller knows it (else -1).
+    void Append(OpenNode &parent, CDataNode *node, qint64 line, int rank = -1);
+    // The keyed entry of key in cache, null when none is listed yet.
+    static KeyedTag *FindKeyed(TypeCache *cache, quint64 key)
+    {
+        const quint64 *keys = cache->keys.data();
+        for (size_t i = 0, n = cache->keys.size(); i < n; ++i)
+            if (keys[i] == key)
+                return &cache->keyed[i];
+        return nullptr;
+    }
     void AssignIds();
     void ResolveLinks();
     void ResolveLink(const PendingLink &link, qint64 lineBase, size_t step);
