@@ -1032,8 +1032,14 @@ void Reader::FinishRecord()
                 m_record->SetFlag(kNodeStampWithoutTime);
         }
         if (m_changeField && !m_changeField->GetFirstChild() && m_record->HasChangeTime()) {
-            // The change time stands for the CHAN block.
-            m_changeField->Unlink();
+            // The change time stands for the CHAN block. Its field goes with
+            // the sibling before it noted when it was placed, while that
+            // still stands before it (no walk over the record's fields).
+            CDataNode *prev = m_changeFieldPrev;
+            if (prev && prev->GetParent() == m_record && prev->GetNextSibling() == m_changeField)
+                CDataTree::UnlinkAfter(m_changeField, prev);
+            else
+                m_changeField->Unlink();
             delete m_changeField;
         }
         if (m_recordKind == kHeaderKind && !m_headerDone)
@@ -1047,6 +1053,7 @@ void Reader::FinishRecord()
     m_recordKind = -1;
     m_recordText = nullptr;
     m_changeField = nullptr;
+    m_changeFieldPrev = nullptr;
     m_changeDateNode = nullptr;
     m_changeDate = QDate();
     m_changeTime = QTime();
@@ -1516,12 +1523,13 @@ void Reader::OpenField(const GedcomLine &line, int level)
             nodeCache = CacheFor(custom);
         }
     }
+    CDataNode *before = parent.lastChild;
     Append(parent, node, line.number);
     if (m_options.foreignFile && type->TypeId() == TypeId::PEDI && parent.type &&
         parent.type->TypeId() == TypeId::FAMC)
         NotePedigreeWord(line, node);
     if (type->TypeId() == TypeId::CHAN && parent.node == m_record && !m_changeField)
-        m_changeField = node;
+        NoteChangeField(node, before);
     else if (type->TypeId() == TypeId::MAP)
         m_result.placeMaps = true;
     OpenNode open;
@@ -1697,9 +1705,10 @@ bool Reader::ReadByteLine(const GedcomLine &line)
         node->SetFlag(kNodeAttrTag);
     OpenNode &at = m_stack.back();
     const int own = node->GetOwnRank();
+    CDataNode *before = at.lastChild;
     Append(at, node, line.number, own ? own : typeCache->make.position);
     if (mark == 1 && at.node == m_record && !m_changeField)
-        m_changeField = node;
+        NoteChangeField(node, before);
     else if (mark == 2)
         m_result.placeMaps = true;
     OpenNode open;

@@ -490,6 +490,14 @@ private:
     int m_recordKind = -1;
     CDataNode *m_recordText = nullptr;   // a note record's text field
     CDataNode *m_changeField = nullptr;  // its CHAN field
+    CDataNode *m_changeFieldPrev = nullptr;   // the field before it when it was placed (null: none known)
+    // The record's CHAN field, placed after `before` (the record's last
+    // field until then) when it was put right after it.
+    void NoteChangeField(CDataNode *node, CDataNode *before)
+    {
+        m_changeField = node;
+        m_changeFieldPrev = before && before->GetNextSibling() == node ? before : nullptr;
+    }
     CDataNode *m_changeDateNode = nullptr;   // the CHAN's DATE made a field (lines below it)
     QDate m_changeDate;
     QTime m_changeTime;
