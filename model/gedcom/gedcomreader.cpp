@@ -849,7 +849,7 @@ void Reader::Append(OpenNode &parent, CDataNode *node, qint64 line, int rank)
         // hold hundreds of thousands of these).
         m_report.Note(line, m_report.KeepsText()
                                 ? QStringLiteral("%1: %2 is put before %3, in the order this program keeps the fields")
-                                      .arg(m_recordName, ReportTag(moved), ReportTag(after))
+                                      .arg(RecordName(), ReportTag(moved), ReportTag(after))
                                 : QString());
     }
 }
@@ -1115,7 +1115,9 @@ void Reader::HandleRecordLine(const GedcomLine &line)
     }
     const CTypeNode *type = root->GetFieldType();
     CDataNode *made = NodeFactory::CreateForType(type);
-    auto *record = dynamic_cast<CRecordNode *>(made);
+    // A node made new is a record exactly when its class is a CRecordNode
+    // (whose constructors alone set the flag): no dynamic_cast per record.
+    auto *record = made && made->IsRecord() ? static_cast<CRecordNode *>(made) : nullptr;
     if (!record) {
         delete made;
         record = new CRecordNode(type);
@@ -1137,10 +1139,15 @@ void Reader::HandleRecordLine(const GedcomLine &line)
     m_recordKind = kind;
     m_recordLineValue = !line.value.isEmpty();
     m_recordReordered = false;
+    // The record's name for the report: a part reader has the record's id
+    // and tag in its texts already (made into a name only for a message).
     m_recordName.resize(0);
-    if (!line.xref.isEmpty())
-        m_recordName.append(u'@').append(line.xref).append(QLatin1String("@ "));
-    m_recordName.append(tag);
+    m_recordNameInPart = m_part && tag.size() < 0xffff;   // the part keeps the whole tag
+    if (!m_recordNameInPart) {
+        if (!line.xref.isEmpty())
+            m_recordName.append(u'@').append(line.xref).append(QLatin1String("@ "));
+        m_recordName.append(tag);
+    }
 
     if (!line.value.isEmpty()) {
         if (!record->SetFromGedcomValue(line.value.toString())) {

@@ -506,6 +506,21 @@ private:
     bool m_recordLineValue = false;   // the current record's line has a value (a note's text)
     bool m_recordReordered = false;   // a field of the current record was put out of the file's order
     QString m_recordName;             // the current record's xref and tag ("@I1@ INDI"), for the report
+    bool m_recordNameInPart = false;  // ... kept in the part's record texts instead (m_partRecords' last)
+    // The current record's name: m_recordName, or in a part reader made from
+    // the part's record texts.
+    QString RecordName() const
+    {
+        if (!m_recordNameInPart || m_partRecords.size() == 0)
+            return m_recordName;
+        const PartRecord &pr = m_partRecords[m_partRecords.size() - 1];
+        const QStringView xref(pr.xref, pr.xrefLength);
+        const QStringView tag(pr.xref + pr.xrefLength, pr.tagLength);
+        QString name;
+        if (!xref.isEmpty())
+            name.append(u'@').append(xref).append(QLatin1String("@ "));
+        return name.append(tag);
+    }
     bool m_inUnknown = false;
     QString m_unknownText;
     int m_skipBelow = -1;
