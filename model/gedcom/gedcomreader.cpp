@@ -230,7 +230,7 @@ bool SameTag(const QString &a, QStringView b)
 // A tag of one to eight bytes packed in one word (zero-padded), so that
 // finding it among a type's tags compares words. 0 for any other tag, and for
 // one holding a zero byte (tags of different lengths would meet).
-inline quint64 TagKey(QByteArrayView tag)
+Q_ALWAYS_INLINE quint64 TagKey(QByteArrayView tag)
 {
     // The bytes in the word's low bytes, the rest zero, read in at most two
     // loads that may overlap (never beyond the tag: it may end its buffer).
@@ -666,12 +666,6 @@ void Reader::TakeLastWordBytes()
     m_lastWord.truncate(0);
     if (s < text.size())
         m_lastWord.append(QLatin1StringView(text.sliced(s)));
-}
-
-void Reader::CommitValues()
-{
-    CLoadBuffer::Commit();
-    CheckValue();
 }
 
 void Reader::NotePedigreeWord(const GedcomLine &line, const CDataNode *node)

@@ -203,22 +203,38 @@ public:
     OpenNode &operator[](size_t i) { return m_items[i]; }
     const OpenNode &operator[](size_t i) const { return m_items[i]; }
     void clear() { m_size = 0; }
-    void resize(size_t n)
+    // Cutting back (every line) and pushing into the room kept (nearly
+    // every line) are inlined; growing is not.
+    Q_ALWAYS_INLINE void resize(size_t n)
     {
-        while (m_size < n)
-            push_back(OpenNode());
-        m_size = n;
+        if (n <= m_size) {
+            m_size = n;
+            return;
+        }
+        GrowTo(n);
     }
-    void push_back(const OpenNode &open)
+    Q_ALWAYS_INLINE void push_back(const OpenNode &open)
     {
-        if (m_size < m_items.size())
+        if (m_size < m_items.size()) {
             m_items[m_size] = open;
-        else
-            m_items.push_back(open);
-        ++m_size;
+            ++m_size;
+            return;
+        }
+        PushNew(open);
     }
 
 private:
+    Q_DECL_COLD_FUNCTION void GrowTo(size_t n)
+    {
+        while (m_size < n)
+            push_back(OpenNode());
+    }
+    Q_DECL_COLD_FUNCTION void PushNew(const OpenNode &open)
+    {
+        m_items.push_back(open);
+        ++m_size;
+    }
+
     std::vector<OpenNode> m_items;
     size_t m_size = 0;
 };
@@ -446,7 +462,12 @@ private:
     QString Shorten(QStringView text) const;
     // Commits the gathered continuation lines, then reports what the last
     // checked value (a date, a name) kept in a form of its own.
-    void CommitValues();
+    void CommitValues()
+    {
+        CLoadBuffer::Commit();
+        if (m_checkNode)
+            CheckValue();
+    }
     void CheckValue();
     // Another program's pedigree word that GEDCOM's PEDI does not have: the
     // report says how it is written.
