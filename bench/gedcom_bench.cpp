@@ -2,8 +2,8 @@
 // OpenGedcomFile, the call behind the program's open (one read, the header's
 // version deciding how the rest is read, the uncategorised-data preference as
 // the program has it; the program's questions answered "go on"), and prints
-// the status, version class, records per kind, the load time and the peak
-// memory; with -o writes the tree back through WriteGedcomFile, with
+// the status, version class, records per kind (and the places made from the
+// coordinates of facts), the load time and the peak memory; with -o writes the tree back through WriteGedcomFile, with
 // --export-utf8 exports it as UTF-8.
 //
 // Usage: gedcom_bench FILE [-o OUT [--same-as REF]] [--export-utf8 OUT]
@@ -475,6 +475,8 @@ int main(int argc, char **argv)
             std::printf("  %-14s%d\n", RecordKindTag(RecordKind(k)), result.recordCounts[k]);
     if (result.unknownRecords)
         std::printf("  %-14s%d\n", "unknown", result.unknownRecords);
+    if (opened.placesFromCoordinates)
+        std::printf("  %-14s%d  (places made from the coordinates of facts)\n", "places", opened.placesFromCoordinates);
     std::printf("load seconds    %.3f\n", loadSeconds);
     std::printf("cpu seconds     %.3f\n", loadCpuSeconds);
     std::printf("load steps ms  ");

@@ -230,22 +230,35 @@ bool SameTag(const QString &a, QStringView b)
 // A tag of one to eight bytes packed in one word (zero-padded), so that
 // finding it among a type's tags compares words. 0 for any other tag, and for
 // one holding a zero byte (tags of different lengths would meet).
-quint64 TagKey(QByteArrayView tag)
+Q_ALWAYS_INLINE quint64 TagKey(QByteArrayView tag)
 {
+    // The bytes in the word's low bytes, the rest zero, read in at most two
+    // loads that may overlap (never beyond the tag: it may end its buffer).
     const qsizetype n = tag.size();
     if (n < 1 || n > 8)
         return 0;
-    quint64 key = 0;
-    std::memcpy(&key, tag.data(), size_t(n));
-    for (qsizetype i = 0; i < n; ++i)
-        if (tag[i] == 0)
-            return 0;
+    const auto *p = reinterpret_cast<const uchar *>(tag.data());
+    quint64 key;
+    if (n >= 4) {
+        quint32 lo;
+        quint32 hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+        key = quint64(lo) | (quint64(hi) << (8 * (n - 4)));
+    } else {
+        key = quint64(p[0]) | (quint64(p[n / 2]) << (8 * (n / 2))) | (quint64(p[n - 1]) << (8 * (n - 1)));
+    }
+    // A zero byte among the tag's own: no key (the padding bytes set first).
+    const quint64 padded = n == 8 ? key : key | (~quint64(0) << (8 * n));
+    if (((padded - 0x0101010101010101ull) & ~padded & 0x8080808080808080ull) != 0)
+        return 0;
     return key;
 }
 
 const quint64 kTagKeyConc = TagKey("CONC");
 const quint64 kTagKeyCont = TagKey("CONT");
 const quint64 kTagKeyPedi = TagKey("_PEDI");
+const quint64 kTagKeyType = TagKey("TYPE");
 
 bool IsPointerBytes(QByteArrayView value)
 {
@@ -371,15 +384,22 @@ TagEntry *Reader::Lookup(TypeCache *cache, const CTypeNode *parentType, QStringV
             e.inlineTwin = e.type->InlineTwin();
     }
     cache->entries.push_back(std::move(e));
-    return &cache->entries.back();
+    TagEntry *added = &cache->entries.back();
+    if (added->key8) {
+        cache->keys.push_back(added->key8);
+        KeyedTag &keyed = cache->keyed.emplace_back();
+        keyed.entry = added;
+        keyed.twin = added->inlineTwin != nullptr;
+        keyed.attrTag = added->attrTag;
+    }
+    return added;
 }
 
 TagEntry *Reader::Lookup(TypeCache *cache, const CTypeNode *parentType, QByteArrayView tag, quint64 key)
 {
     if (key) {
-        for (TagEntry &e : cache->entries)
-            if (e.key8 == key)
-                return &e;
+        if (KeyedTag *keyed = FindKeyed(cache, key))
+            return keyed->entry;
         return Lookup(cache, parentType, QStringView(QString::fromLatin1(tag)));
     }
     for (TagEntry &e : cache->entries)
@@ -396,6 +416,9 @@ void Reader::KnowClass(TypeCache *cache, const CTypeNode *type)
     if (mi.known)
         return;
     mi.known = true;
+    mi.slot = type->NodeSlot();
+    mi.typeId = quint16(type->TypeId());
+    mi.position = type->Position();
     mi.fn = NodeFactory::Lookup(type->DataClassName());
     if (!mi.fn) {
         switch (type->ValueType()) {
@@ -459,7 +482,7 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         bool own = true;
         if (mi.fn && mi.linkClass) {
             node = mi.fn();
-            node->SetFieldType(type);
+            node->SetFieldTypeSlot(mi.slot, mi.typeId);
             own = mi.readerLink;
         } else {
             node = new CGedcomReaderLink(type);
@@ -489,7 +512,7 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
     } else {
         node = mi.fn();
     }
-    node->SetFieldType(type);
+    node->SetFieldTypeSlot(mi.slot, mi.typeId);
     if (noValue)
         return node;
     if (mi.directText && mi.fn && !mi.readerLink) {
@@ -511,6 +534,36 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
             static_cast<CEditNode *>(node)->AssignGedcomView(line.value);
         if (m_options.foreignFile)
             NoteLastWord(line.value, node);
+        return node;
+    }
+    // A date in the plain form nearly every date has ("12 MAR 1850", "ABT
+    // 1850", "FROM 1840 TO 1850"): read from the bytes without the grammar,
+    // with the value the grammar gives it (not lenient, not a phrase, no
+    // impossible day of another calendar).
+    if (bytes && mi.checked == 1 && !plain && static_cast<CDateNode *>(node)->ReadPlainGedcomDate(line.value8)) {
+        if (m_options.foreignFile)
+            NoteLastWord(line.value8, node);
+        CheckValue();
+        m_checkNode = node;
+        m_checkKind = 1;
+        m_checkLine = line.number;
+        m_checkLenient = false;
+        m_checkIso = false;
+        if (m_options.foreignFile && static_cast<const CDateNode *>(node)->RunsBackwards())
+            m_checkText = QString::fromLatin1(line.value8);
+        return node;
+    }
+    // A name already tidy ("John /Smith/"): taken from the bytes as they
+    // stand, as the name class takes it from the text.
+    if (bytes && mi.checked == 2 && !plain && static_cast<CNameNode *>(node)->ReadTidyGedcomBytes(line.value8)) {
+        if (m_options.foreignFile)
+            NoteLastWord(line.value8, node);
+        CheckValue();
+        m_checkNode = node;
+        m_checkKind = 2;
+        m_checkLine = line.number;
+        m_checkLenient = false;
+        m_checkIso = false;
         return node;
     }
     // A line read as bytes: its value (only it) is widened for the value
@@ -541,8 +594,14 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
         m_report.Note(line.number, QStringLiteral("The value of %1 is kept as text: %2")
                                        .arg(ReportTag(type), Shorten(lineValue)));
     }
-    if (m_options.foreignFile)
-        NoteLastWord(value, node);
+    if (m_options.foreignFile) {
+        // A line read as bytes (ASCII) has the same trailing word in its
+        // bytes, "@@" collapsed or not: cut only when a CONC line asks.
+        if (bytes)
+            NoteLastWord(line.value8, node);
+        else
+            NoteLastWord(value, node);
+    }
     // A date or name class's node, unless the value was kept as text (the
     // class of a checked type is never the plain text node).
     if (mi.checked && !keptAsText && node->GetFieldType() == type && !plain) {
@@ -607,12 +666,6 @@ void Reader::TakeLastWordBytes()
     m_lastWord.truncate(0);
     if (s < text.size())
         m_lastWord.append(QLatin1StringView(text.sliced(s)));
-}
-
-void Reader::CommitValues()
-{
-    CLoadBuffer::Commit();
-    CheckValue();
 }
 
 void Reader::NotePedigreeWord(const GedcomLine &line, const CDataNode *node)
@@ -693,6 +746,10 @@ void Reader::CheckValue()
             // lists it); the report says so.
             QString why;
             for (const DTDate *d : {&date->GetFirstDate(), date->GetSecondDate()}) {
+                // A day of 28 or less is in every Gregorian month (asked of
+                // nearly every date: the full rule makes a month name first).
+                if (date->IsDated() && d && !d->empty && d->calendar == 0 && d->month <= 12 && d->day <= 28)
+                    continue;
                 if (date->IsDated() && d && !d->empty && d->calendar == 0 && !d->IsPossibleDay(&why))
                     break;
                 why.clear();
@@ -712,7 +769,18 @@ void Reader::CheckValue()
         m_checkIso = false;
         m_checkText.clear();
     } else if (m_checkKind == 2) {
-        const QString value = static_cast<const CNameNode *>(node)->GetValue();
+        // Only a name of more than two slashes can have slashes unsplit:
+        // counted in the stored text, without a copy of it.
+        const auto *name = static_cast<const CNameNode *>(node);
+        const qsizetype slashes = name->ValueView().visit([](auto view) -> qsizetype {
+            if constexpr (std::is_same_v<decltype(view), QStringView>)
+                return std::count(view.utf16(), view.utf16() + view.size(), u'/');
+            else
+                return std::count(view.data(), view.data() + view.size(), '/');
+        });
+        if (slashes <= 2)
+            return;
+        const QString value = name->GetValue();
         if (CNameNode::HasUnsplitSlashes(value))
             m_report.Note(m_checkLine, text ? QStringLiteral("%1 %2 has more slashes than a surname needs: kept as "
                                                              "written")
@@ -721,12 +789,21 @@ void Reader::CheckValue()
     }
 }
 
-void Reader::Append(OpenNode &parent, CDataNode *node, qint64 line)
+void Reader::Append(OpenNode &parent, CDataNode *node, qint64 line, int rank)
 {
     CDataNode *last = parent.lastChild;
+    if (rank < 0)
+        rank = node->GetSortRank();
+    // The last field's rank (CDataNode::GetSortRank) without reading its
+    // type again while it has the type noted.
+    const auto lastRank = [&parent, last] {
+        if (const int own = last->GetOwnRank())
+            return own;
+        return last->GetFieldType() == parent.lastType ? parent.lastTypeRank : last->GetSortRank();
+    };
     // Fields go in file order while the file keeps the schema's order (the
     // usual case, constant time); otherwise at their place by rank.
-    if (last && last->GetParent() == parent.node && last->GetSortRank() <= node->GetSortRank())
+    if (last && last->GetParent() == parent.node && lastRank() <= rank)
         parent.node->LinkChildAfter(node, last);
     else if (!last && !parent.node->GetFirstChild())
         parent.node->LinkChildAfter(node, nullptr);
@@ -739,6 +816,11 @@ void Reader::Append(OpenNode &parent, CDataNode *node, qint64 line)
         m_record->SetFlag(kNodeTextOnOwnLine);
     if (!node->GetNextSibling()) {
         parent.lastChild = node;
+        if (!node->GetOwnRank()) {
+            // Its rank is its type's.
+            parent.lastType = node->GetFieldType();
+            parent.lastTypeRank = rank;
+        }
     } else if (!m_recordReordered && m_record && m_recordKind != kHeaderKind) {
         // A record's CHAN is the change stamp, written last wherever it
         // stands among the fields: it going before others, or a field going
@@ -761,7 +843,7 @@ void Reader::Append(OpenNode &parent, CDataNode *node, qint64 line)
         // hold hundreds of thousands of these).
         m_report.Note(line, m_report.KeepsText()
                                 ? QStringLiteral("%1: %2 is put before %3, in the order this program keeps the fields")
-                                      .arg(m_recordName, ReportTag(moved), ReportTag(after))
+                                      .arg(RecordName(), ReportTag(moved), ReportTag(after))
                                 : QString());
     }
 }
@@ -944,8 +1026,14 @@ void Reader::FinishRecord()
                 m_record->SetFlag(kNodeStampWithoutTime);
         }
         if (m_changeField && !m_changeField->GetFirstChild() && m_record->HasChangeTime()) {
-            // The change time stands for the CHAN block.
-            m_changeField->Unlink();
+            // The change time stands for the CHAN block. Its field goes with
+            // the sibling before it noted when it was placed, while that
+            // still stands before it (no walk over the record's fields).
+            CDataNode *prev = m_changeFieldPrev;
+            if (prev && prev->GetParent() == m_record && prev->GetNextSibling() == m_changeField)
+                CDataTree::UnlinkAfter(m_changeField, prev);
+            else
+                m_changeField->Unlink();
             delete m_changeField;
         }
         if (m_recordKind == kHeaderKind && !m_headerDone)
@@ -959,6 +1047,7 @@ void Reader::FinishRecord()
     m_recordKind = -1;
     m_recordText = nullptr;
     m_changeField = nullptr;
+    m_changeFieldPrev = nullptr;
     m_changeDateNode = nullptr;
     m_changeDate = QDate();
     m_changeTime = QTime();
@@ -1020,7 +1109,9 @@ void Reader::HandleRecordLine(const GedcomLine &line)
     }
     const CTypeNode *type = root->GetFieldType();
     CDataNode *made = NodeFactory::CreateForType(type);
-    auto *record = dynamic_cast<CRecordNode *>(made);
+    // A node made new is a record exactly when its class is a CRecordNode
+    // (whose constructors alone set the flag): no dynamic_cast per record.
+    auto *record = made && made->IsRecord() ? static_cast<CRecordNode *>(made) : nullptr;
     if (!record) {
         delete made;
         record = new CRecordNode(type);
@@ -1042,10 +1133,15 @@ void Reader::HandleRecordLine(const GedcomLine &line)
     m_recordKind = kind;
     m_recordLineValue = !line.value.isEmpty();
     m_recordReordered = false;
+    // The record's name for the report: a part reader has the record's id
+    // and tag in its texts already (made into a name only for a message).
     m_recordName.resize(0);
-    if (!line.xref.isEmpty())
-        m_recordName.append(u'@').append(line.xref).append(QLatin1String("@ "));
-    m_recordName.append(tag);
+    m_recordNameInPart = m_part && tag.size() < 0xffff;   // the part keeps the whole tag
+    if (!m_recordNameInPart) {
+        if (!line.xref.isEmpty())
+            m_recordName.append(u'@').append(line.xref).append(QLatin1String("@ "));
+        m_recordName.append(tag);
+    }
 
     if (!line.value.isEmpty()) {
         if (!record->SetFromGedcomValue(line.value.toString())) {
@@ -1428,12 +1524,13 @@ void Reader::OpenField(const GedcomLine &line, int level)
             nodeCache = CacheFor(custom);
         }
     }
+    CDataNode *before = parent.lastChild;
     Append(parent, node, line.number);
     if (m_options.foreignFile && type->TypeId() == TypeId::PEDI && parent.type &&
         parent.type->TypeId() == TypeId::FAMC)
         NotePedigreeWord(line, node);
     if (type->TypeId() == TypeId::CHAN && parent.node == m_record && !m_changeField)
-        m_changeField = node;
+        NoteChangeField(node, before);
     else if (type->TypeId() == TypeId::MAP)
         m_result.placeMaps = true;
     OpenNode open;
@@ -1545,26 +1642,54 @@ bool Reader::ReadByteLine(const GedcomLine &line)
     if (parent.kind != OpenKind::Normal || !parent.cache || parent.node == m_changeField ||
         (m_changeDateNode && parent.node == m_changeDateNode) || (parent.node == m_record && m_recordText))
         return false;
-    if (level == 2 && parent.type && tag == QByteArrayView("TYPE") &&
+    if (level == 2 && parent.type && key == kTagKeyType &&
         (parent.type->TypeId() == TypeId::EVEN || parent.type->TypeId() == TypeId::FACT ||
          parent.type->TypeId() == TypeId::FamGenericAttr))
         return false;   // may name a custom fact type (TakeCustomFactType)
     const bool pointer = IsPointerBytes(line.value8);
-    TagEntry *entry = Lookup(parent.cache, parent.type, tag, key);
-    CTypeNode *type = entry->type;
-    if (!type || entry->customMade || type->IsCustomTag())
-        return false;
-    int form = 0;
-    if (!pointer && entry->inlineTwin) {
-        type = entry->inlineTwin;
-        form = 1;
+    // A tag met before on a byte line of this form: what the line needs is
+    // noted beside its key (no look at the entry or its type).
+    KeyedTag *keyed = key ? FindKeyed(parent.cache, key) : nullptr;
+    int form = keyed && !pointer && keyed->twin ? 1 : 0;
+    CTypeNode *type;
+    TypeCache *typeCache;
+    bool attrTag;
+    int mark;
+    if (keyed && keyed->form[form].fit) {
+        const ByteForm &known = keyed->form[form];
+        type = known.type;
+        typeCache = known.cache;
+        attrTag = keyed->attrTag;
+        mark = known.mark;
+    } else {
+        TagEntry *entry = Lookup(parent.cache, parent.type, tag, key);
+        type = entry->type;
+        if (!type || entry->customMade || type->IsCustomTag())
+            return false;
+        form = 0;
+        if (!pointer && entry->inlineTwin) {
+            type = entry->inlineTwin;
+            form = 1;
+        }
+        if (type->TypeId() == TypeId::OBJEInline || type->TypeId() == TypeId::BLOB ||
+            (m_options.foreignFile && type->TypeId() == TypeId::PEDI))
+            return false;
+        TypeCache *&entryCache = entry->childCache[form];
+        if (!entryCache)
+            entryCache = CacheFor(type);
+        typeCache = entryCache;
+        attrTag = entry->attrTag;
+        mark = type->TypeId() == TypeId::CHAN ? 1 : type->TypeId() == TypeId::MAP ? 2 : 0;
+        // Such an entry stays fit: its type and form do not change (only an
+        // entry without a type, or of a custom tag, is ever given another).
+        if (key && (keyed = FindKeyed(parent.cache, key)) != nullptr && keyed->entry == entry) {
+            ByteForm &noted = keyed->form[form];
+            noted.type = type;
+            noted.cache = typeCache;
+            noted.mark = quint8(mark);
+            noted.fit = true;
+        }
     }
-    if (type->TypeId() == TypeId::OBJEInline || type->TypeId() == TypeId::BLOB ||
-        (m_options.foreignFile && type->TypeId() == TypeId::PEDI))
-        return false;
-    TypeCache *&typeCache = entry->childCache[form];
-    if (!typeCache)
-        typeCache = CacheFor(type);
 
     ++m_linesSinceProgress;
     m_cutKept = false;
@@ -1577,13 +1702,15 @@ bool Reader::ReadByteLine(const GedcomLine &line)
         m_skipBelow = level;
         return true;
     }
-    if (entry->attrTag)
+    if (attrTag)
         node->SetFlag(kNodeAttrTag);
     OpenNode &at = m_stack.back();
-    Append(at, node, line.number);
-    if (type->TypeId() == TypeId::CHAN && at.node == m_record && !m_changeField)
-        m_changeField = node;
-    else if (type->TypeId() == TypeId::MAP)
+    const int own = node->GetOwnRank();
+    CDataNode *before = at.lastChild;
+    Append(at, node, line.number, own ? own : typeCache->make.position);
+    if (mark == 1 && at.node == m_record && !m_changeField)
+        NoteChangeField(node, before);
+    else if (mark == 2)
         m_result.placeMaps = true;
     OpenNode open;
     open.node = node;

@@ -122,6 +122,11 @@ struct MakeInfo
     // found once instead of per pointer line.
     int linkKind = -1;
     bool linkKindKnown = false;
+    // The type's slot, id and sort rank (CTypeNode::NodeSlot, TypeId,
+    // Position), so that making and placing a node reads no type.
+    quint32 slot = 0;
+    quint16 typeId = 0;
+    int position = 0;
 };
 
 struct TagEntry
@@ -137,9 +142,33 @@ struct TagEntry
     bool attrTag = false;   // "_ATTR" read as the individual's general attribute (FACT)
 };
 
+// What a line read as bytes needs of a tag entry in one form (0: as its
+// type, 1: as the inline twin), noted once the entry was found fit for it.
+struct ByteForm
+{
+    CTypeNode *type = nullptr;
+    TypeCache *cache = nullptr;
+    bool fit = false;     // a byte line of this form is read (ReadByteLine)
+    quint8 mark = 0;      // 1 the record's change stamp (CHAN), 2 coordinates (MAP)
+};
+
+// An entry with a one-word key (TagEntry::key8).
+struct KeyedTag
+{
+    TagEntry *entry = nullptr;
+    bool twin = false;      // the entry has an inline twin
+    bool attrTag = false;   // TagEntry::attrTag
+    ByteForm form[2];
+};
+
 struct TypeCache
 {
     std::deque<TagEntry> entries;   // stable addresses
+    // The entries with a one-word key, in the order of entries: a line's
+    // tag is looked for in the flat list of keys, and what a byte line needs
+    // of its entry is at the same place in keyed.
+    std::vector<quint64> keys;
+    std::vector<KeyedTag> keyed;
     MakeInfo make;
 };
 
@@ -154,6 +183,10 @@ struct OpenNode
     const CTypeNode *type = nullptr;
     TypeCache *cache = nullptr;
     CDataNode *lastChild = nullptr;
+    // The sort rank of lastChild's type while lastChild has that type (its
+    // type's position, Append).
+    const CTypeNode *lastType = nullptr;
+    int lastTypeRank = 0;
     OpenKind kind = OpenKind::Normal;
 };
 
@@ -170,22 +203,38 @@ public:
     OpenNode &operator[](size_t i) { return m_items[i]; }
     const OpenNode &operator[](size_t i) const { return m_items[i]; }
     void clear() { m_size = 0; }
-    void resize(size_t n)
+    // Cutting back (every line) and pushing into the room kept (nearly
+    // every line) are inlined; growing is not.
+    Q_ALWAYS_INLINE void resize(size_t n)
     {
-        while (m_size < n)
-            push_back(OpenNode());
-        m_size = n;
+        if (n <= m_size) {
+            m_size = n;
+            return;
+        }
+        GrowTo(n);
     }
-    void push_back(const OpenNode &open)
+    Q_ALWAYS_INLINE void push_back(const OpenNode &open)
     {
-        if (m_size < m_items.size())
+        if (m_size < m_items.size()) {
             m_items[m_size] = open;
-        else
-            m_items.push_back(open);
-        ++m_size;
+            ++m_size;
+            return;
+        }
+        PushNew(open);
     }
 
 private:
+    Q_DECL_COLD_FUNCTION void GrowTo(size_t n)
+    {
+        while (m_size < n)
+            push_back(OpenNode());
+    }
+    Q_DECL_COLD_FUNCTION void PushNew(const OpenNode &open)
+    {
+        m_items.push_back(open);
+        ++m_size;
+    }
+
     std::vector<OpenNode> m_items;
     size_t m_size = 0;
 };
@@ -371,7 +420,17 @@ private:
     TagEntry *Lookup(TypeCache *cache, const CTypeNode *parentType, QByteArrayView tag, quint64 key);
     void KnowClass(TypeCache *cache, const CTypeNode *type);
     CDataNode *MakeNode(const CTypeNode *type, TypeCache *cache, const GedcomLine &line, bool pointer);
-    void Append(OpenNode &parent, CDataNode *node, qint64 line);
+    // rank: the node's sort rank when the caller knows it (else -1).
+    void Append(OpenNode &parent, CDataNode *node, qint64 line, int rank = -1);
+    // The keyed entry of key in cache, null when none is listed yet.
+    static KeyedTag *FindKeyed(TypeCache *cache, quint64 key)
+    {
+        const quint64 *keys = cache->keys.data();
+        for (size_t i = 0, n = cache->keys.size(); i < n; ++i)
+            if (keys[i] == key)
+                return &cache->keyed[i];
+        return nullptr;
+    }
     void AssignIds();
     void ResolveLinks();
     void ResolveLink(const PendingLink &link, qint64 lineBase, size_t step);
@@ -403,7 +462,12 @@ private:
     QString Shorten(QStringView text) const;
     // Commits the gathered continuation lines, then reports what the last
     // checked value (a date, a name) kept in a form of its own.
-    void CommitValues();
+    void CommitValues()
+    {
+        CLoadBuffer::Commit();
+        if (m_checkNode)
+            CheckValue();
+    }
     void CheckValue();
     // Another program's pedigree word that GEDCOM's PEDI does not have: the
     // report says how it is written.
@@ -447,6 +511,14 @@ private:
     int m_recordKind = -1;
     CDataNode *m_recordText = nullptr;   // a note record's text field
     CDataNode *m_changeField = nullptr;  // its CHAN field
+    CDataNode *m_changeFieldPrev = nullptr;   // the field before it when it was placed (null: none known)
+    // The record's CHAN field, placed after `before` (the record's last
+    // field until then) when it was put right after it.
+    void NoteChangeField(CDataNode *node, CDataNode *before)
+    {
+        m_changeField = node;
+        m_changeFieldPrev = before && before->GetNextSibling() == node ? before : nullptr;
+    }
     CDataNode *m_changeDateNode = nullptr;   // the CHAN's DATE made a field (lines below it)
     QDate m_changeDate;
     QTime m_changeTime;
@@ -455,6 +527,21 @@ private:
     bool m_recordLineValue = false;   // the current record's line has a value (a note's text)
     bool m_recordReordered = false;   // a field of the current record was put out of the file's order
     QString m_recordName;             // the current record's xref and tag ("@I1@ INDI"), for the report
+    bool m_recordNameInPart = false;  // ... kept in the part's record texts instead (m_partRecords' last)
+    // The current record's name: m_recordName, or in a part reader made from
+    // the part's record texts.
+    QString RecordName() const
+    {
+        if (!m_recordNameInPart || m_partRecords.size() == 0)
+            return m_recordName;
+        const PartRecord &pr = m_partRecords[m_partRecords.size() - 1];
+        const QStringView xref(pr.xref, pr.xrefLength);
+        const QStringView tag(pr.xref + pr.xrefLength, pr.tagLength);
+        QString name;
+        if (!xref.isEmpty())
+            name.append(u'@').append(xref).append(QLatin1String("@ "));
+        return name.append(tag);
+    }
     bool m_inUnknown = false;
     QString m_unknownText;
     int m_skipBelow = -1;

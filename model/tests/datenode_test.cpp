@@ -504,3 +504,69 @@ TEST_F(DateNodeTest, LongPhrase_WrittenOnContinuationLinesReadsBackWhole)
     ASSERT_NE(back->GetPhrase(), nullptr);
     EXPECT_EQ(*back->GetPhrase(), phrase);
 }
+
+// The file reader's plain-date path must give exactly the value the grammar
+// gives (it is taken for nearly every DATE line of a file), and leave every
+// other text to the grammar.
+TEST(DateNodePlainRead, PlainForms_ReadAsTheGrammarReadsThem)
+{
+    static const char *const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    QStringList simple;
+    for (const int year : {1, 12, 99, 999, 1582, 1752, 2024, 9999}) {
+        simple << QString::number(year);
+        for (const char *month : kMonths) {
+            simple << QStringLiteral("%1 %2").arg(QLatin1String(month)).arg(year);
+            for (const int day : {1, 9, 10, 28, 29, 30, 31})
+                simple << QStringLiteral("%1 %2 %3").arg(day).arg(QLatin1String(month)).arg(year);
+        }
+    }
+    const char *const forms[] = {"%1", "ABT %1", "CAL %1", "EST %1", "BEF %1", "AFT %1",
+                                 "TO %1", "FROM %1", "FROM %1 TO %2", "BET %1 AND %2"};
+    const auto fields = [](const DTDate *d) {
+        return d ? std::vector<int>{int(d->empty), int(d->bc), int(d->dual), int(d->calendar), d->day, d->month, d->year}
+                 : std::vector<int>{};
+    };
+    int checked = 0;
+    for (const char *form : forms) {
+        for (qsizetype i = 0; i < simple.size(); ++i) {
+            const QString pattern = QString::fromLatin1(form);
+            const QString text = pattern.contains(QLatin1String("%2"))
+                                     ? pattern.arg(simple[i], simple[(i * 7 + 3) % simple.size()])
+                                     : pattern.arg(simple[i]);
+            CDateNode grammar;
+            grammar.SetFromGedcomView(text);
+            ASSERT_FALSE(CDateValue::LastGedcomReadWasLenient()) << text.toStdString();
+            CDateNode plain;
+            const QByteArray bytes = text.toLatin1();
+            ASSERT_TRUE(plain.ReadPlainGedcomDate(bytes)) << text.toStdString();
+            ASSERT_EQ(plain.GetKind(), grammar.GetKind()) << text.toStdString();
+            ASSERT_EQ(plain.GetQualifier(), grammar.GetQualifier()) << text.toStdString();
+            ASSERT_EQ(fields(&plain.GetFirstDate()), fields(&grammar.GetFirstDate())) << text.toStdString();
+            ASSERT_EQ(fields(plain.GetSecondDate()), fields(grammar.GetSecondDate())) << text.toStdString();
+            ASSERT_EQ(plain.ToGedcom(), grammar.ToGedcom()) << text.toStdString();
+            ASSERT_TRUE(plain.IsEqual(grammar)) << text.toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, int(std::size(forms)) * int(simple.size()));
+}
+
+TEST(DateNodePlainRead, OtherTexts_LeftToTheGrammar)
+{
+    const char *const texts[] = {
+        "", "0 JAN 1850", "05 JAN 1850", "32 JAN 1850", "123 JAN 1850", "1 Jan 1850", "1 jan 1850",
+        "1 JAN", "JAN", "1850 ", " 1850", "1  JAN 1850", "1 JAN  1850", "12345", "01850", "0",
+        "1 JAN 01850", "1 JAN 0", "JANUARY 1850", "1 JANX 1850", "1850/51", "1 JAN 1850/51",
+        "1 JAN 1850 B.C.", "1850 BC", "@#DJULIAN@ 1 JAN 1850", "@#DHEBREW@ 1 TSH 5600", "INT 1850 (text)",
+        "(phrase)", "ABT", "ABT ", "ABT  1850", "abt 1850", "ABOUT 1850", "BET 1850", "BET 1850 TO 1860",
+        "BET 1850 AND", "FROM 1850 AND 1860", "FROM 1850 TO", "FROM 1850 TO  1860", "ABT 1850 TO 1860",
+        "1850 TO 1860", "FROM FROM 1850", "TO TO 1850", "BEF ABT 1850", "1850-1860", "20.05.2000",
+        "5/3/1900", "2000-05-20", "1850?", "1 JAN 1850 ", "1 JAN 1850\t", "Q2 1900",
+    };
+    for (const char *text : texts) {
+        CDateNode plain;
+        EXPECT_FALSE(plain.ReadPlainGedcomDate(QByteArrayView(text))) << text;
+        EXPECT_TRUE(plain.IsEmpty()) << text;
+    }
+}

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -100,3 +102,70 @@ TEST_F(LatLongFormat, ShownFormsReadBackToTheStoredValue)
 }
 
 } // namespace
+
+// The plain decimal numbers of a file's coordinates are read without
+// QString::toDouble: every one must come out the very double toDouble gives
+// (a coordinate a bit off would move a map pin and the written place).
+TEST_F(LatLongFormat, PlainDecimals_ReadToTheSameDoubleAsToDouble)
+{
+    std::vector<QString> numbers = {QStringLiteral("0"), QStringLiteral("-0"), QStringLiteral("90"),
+                                    QStringLiteral("0.1"), QStringLiteral("44.4058"), QStringLiteral("-0.12"),
+                                    QStringLiteral("89.99999999999999999"), QStringLiteral("1.00000000000000005"),
+                                    QStringLiteral("79.9999999"), QStringLiteral("007.50")};
+    quint64 seed = 146;
+    const auto next = [&seed](int range) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return int((seed >> 33) % quint64(range));
+    };
+    for (int i = 0; i < 20000; ++i) {
+        QString n = next(2) ? QString() : QStringLiteral("-");
+        n += QString::number(next(90));
+        if (const int decimals = next(18)) {
+            n += u'.';
+            for (int d = 0; d < decimals; ++d)
+                n += QChar(u'0' + next(10));
+        }
+        numbers.push_back(n);
+    }
+    // Bare, with a hemisphere letter before or after (either case), parted
+    // by a blank or a comma.
+    const struct {
+        const char *lat;
+        const char *lon;
+        double latSign;
+        double lonSign;
+    } shapes[] = {{"%1", "%1", 1, 1},   {"N%1", "E%1", 1, 1},  {"S%1", "W%1", -1, -1},
+                  {"%1n", "%1w", 1, -1}, {"s%1", "e%1", -1, 1}, {"%1S", ",%1E", -1, 1}};
+    for (const QString &n : numbers) {
+        bool ok = false;
+        const double value = n.toDouble(&ok);
+        ASSERT_TRUE(ok);
+        for (const auto &shape : shapes) {
+            const QString lat = QString::fromLatin1(shape.lat).arg(n);
+            const QString lon = QString::fromLatin1(shape.lon).arg(n);
+            const QString text = lat + u' ' + lon;
+            double readLat = 0;
+            double readLon = 0;
+            const bool signed_ = n.startsWith(u'-');
+            // A sign beside a hemisphere letter of the negative side is refused.
+            const bool refused = signed_ && (shape.latSign < 0 || shape.lonSign < 0);
+            ASSERT_EQ(CLatLongNode::Parse(text, &readLat, &readLon), !refused) << text.toStdString();
+            if (refused)
+                continue;
+            const double expectedLat = shape.latSign * value;
+            const double expectedLon = shape.lonSign * value;
+            ASSERT_EQ(std::memcmp(&readLat, &expectedLat, sizeof readLat), 0) << text.toStdString();
+            ASSERT_EQ(std::memcmp(&readLon, &expectedLon, sizeof readLon), 0) << text.toStdString();
+        }
+    }
+    // Shapes left to the general reading give what they gave.
+    double lat = 0;
+    double lon = 0;
+    EXPECT_TRUE(CLatLongNode::Parse(QStringLiteral("+51.5 +2"), &lat, &lon));
+    EXPECT_EQ(lat, 51.5);
+    EXPECT_FALSE(CLatLongNode::Parse(QStringLiteral("S-51.5 E2"), &lat, &lon));
+    EXPECT_FALSE(CLatLongNode::Parse(QStringLiteral("N51.5 E2 W3"), &lat, &lon));
+    EXPECT_FALSE(CLatLongNode::Parse(QStringLiteral("N91 E2"), &lat, &lon));
+    EXPECT_TRUE(CLatLongNode::Parse(QStringLiteral("N5. E.5"), &lat, &lon));
+    EXPECT_EQ(lon, 0.5);
+}

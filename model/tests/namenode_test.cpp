@@ -89,6 +89,41 @@ TEST_F(NameNodeTest, Normaliser_RulesTable)
     EXPECT_FALSE(UtIsNameUntidy(QString()));
 }
 
+// The file reader takes a tidy name straight from its bytes: exactly the
+// names the tidiness test passes, each to the value the text path gives, and
+// a continuation line after it joins as after the text path.
+TEST_F(NameNodeTest, TidyBytes_OnlyTidyNamesAsTheTextPathReadsThem)
+{
+    std::vector<QByteArray> names;
+    for (const NormaliseCase &c : kNormaliseCases) {
+        names.push_back(c.input);
+        names.push_back(c.typed);
+        names.push_back(c.read);
+    }
+    for (const char *extra : {"/Smith/", "Ann /O@@Hara/", "John /Smith/ ", " John /Smith/", "John  /Smith/",
+                              "John /Smith/Jr", "John/ Smith/", "John /Smith /", "//", "/", "John /Sm/ith/"})
+        names.push_back(extra);
+    for (const QByteArray &bytes : names) {
+        SCOPED_TRACE(bytes.toStdString());
+        const QString text = QString::fromLatin1(bytes);
+        // Each read then its continuation line, as the reader gives them.
+        auto viaText = Make<CNameNode>(kName);
+        viaText->SetFromGedcomValue(text);
+        const QString read = viaText->GetValue();
+        viaText->AppendContinuation(QStringLiteral("son"), 1);
+        auto viaBytes = Make<CNameNode>(kName);
+        const bool taken = viaBytes->ReadTidyGedcomBytes(bytes);
+        EXPECT_EQ(taken, !UtIsNameUntidy(text));
+        if (!taken) {
+            EXPECT_TRUE(viaBytes->GetValue().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(viaBytes->GetValue(), read);
+        viaBytes->AppendContinuation(QStringLiteral("son"), 1);
+        EXPECT_EQ(viaBytes->GetValue(), viaText->GetValue());
+    }
+}
+
 // Catches typed and read names taking the wrong normaliser mode, and a
 // setter that skips the undo record for an unchanged name.
 TEST_F(NameNodeTest, SetTextAndFileValue_UseTheirModes)

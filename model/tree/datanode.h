@@ -603,6 +603,13 @@ public:
     // Unlinks this node from its parent; it stays alive (caller owns it).
     void Unlink();
     void SetFieldType(const CTypeNode *type);
+    // The same by the type's slot and id (CTypeNode::NodeSlot, TypeId), for
+    // a reader that makes many nodes of one type and asks the type once.
+    void SetFieldTypeSlot(quint32 slot, quint16 typeId)
+    {
+        m_typeSlot = slot;
+        m_typeId = typeId;
+    }
     // Frees every child.
     void DeleteAllChildren();
 

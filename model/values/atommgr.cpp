@@ -120,11 +120,25 @@ private:
 
     static size_t HashOf(int list, QAnyStringView text)
     {
-        // FNV-1a over the bytes as kept, then the list and the form mixed in.
-        uint64_t h = 1469598103934665603ull;
+        // The bytes as kept, eight at a time (the last word zero-padded),
+        // each word mixed by a multiply; then the list and the form. Only
+        // the table's probing depends on it, not what is counted.
+        uint64_t h = 1469598103934665603ull ^ uint64_t(text.size_bytes());
         const auto *bytes = static_cast<const unsigned char *>(text.data());
-        for (qsizetype i = 0, n = text.size_bytes(); i < n; ++i)
-            h = (h ^ bytes[i]) * 1099511628211ull;
+        const qsizetype n = text.size_bytes();
+        qsizetype i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, bytes + i, 8);
+            h = (h ^ w) * 0x9fb21c651e98df25ull;
+            h ^= h >> 32;
+        }
+        if (i < n) {
+            uint64_t w = 0;
+            std::memcpy(&w, bytes + i, size_t(n - i));
+            h = (h ^ w) * 0x9fb21c651e98df25ull;
+            h ^= h >> 32;
+        }
         h ^= uint64_t(list + 1) * 0x100000001b3ull + (IsLatin1(text) ? 0x9e3779b97f4a7c15ull : 0);
         h *= 0xff51afd7ed558ccdull;
         return size_t(h ^ (h >> 29));
@@ -146,14 +160,40 @@ private:
     std::vector<uint32_t> m_slots;   // 1 + the place in m_texts; 0 free
 };
 
+// The list of each field type met by one walk (-1: none), in a small table
+// by the type's address: the walk asks it of every node, and the type's own
+// fields (its value kind, its list) are read once per type, not per node.
+class TypeLists
+{
+public:
+    TypeLists() { std::fill(std::begin(m_types), std::end(m_types), nullptr); }
+    int ListOf(const CTypeNode *type)
+    {
+        const size_t i = (reinterpret_cast<quintptr>(type) >> 4) % kSize;
+        if (m_types[i] != type) {
+            m_types[i] = type;
+            int list = IsAtomValueType(type) ? ListIndexOfType(type) : -1;
+            if (list >= CAtomMgr::ListCount)
+                list = -1;
+            m_lists[i] = list;
+        }
+        return m_lists[i];
+    }
+
+private:
+    static constexpr size_t kSize = 251;
+    const CTypeNode *m_types[kSize];
+    int m_lists[kSize] = {};
+};
+
 // Counts the node's own text when it is a shared-value field of a list.
-void CountAtom(const CDataNode *node, TextCounter *counter)
+void CountAtom(const CDataNode *node, TextCounter *counter, TypeLists *lists)
 {
     const CTypeNode *type = node->GetFieldType();
-    if (!IsAtomValueType(type) || !node->IsAtomNode())
+    if (!type)
         return;
-    const int list = ListIndexOfType(type);
-    if (list < 0 || list >= CAtomMgr::ListCount)
+    const int list = lists->ListOf(type);
+    if (list < 0 || !node->IsAtomNode())
         return;
     const QAnyStringView value = static_cast<const CAtomNode *>(node)->ValueView();
     if (!value.isEmpty())
@@ -163,12 +203,12 @@ void CountAtom(const CDataNode *node, TextCounter *counter)
 // Counts the texts of the shared-value fields below a node (the node
 // included) and below its later siblings, in the order of a walk that takes a
 // node before its fields.
-void CountAtomsBelow(const CDataNode *node, TextCounter *counter)
+void CountAtomsBelow(const CDataNode *node, TextCounter *counter, TypeLists *lists)
 {
     for (const CDataNode *n = node; n; n = n->GetNextSibling()) {
-        CountAtom(n, counter);
+        CountAtom(n, counter, lists);
         if (const CDataNode *child = n->GetFirstChild())
-            CountAtomsBelow(child, counter);
+            CountAtomsBelow(child, counter, lists);
     }
 }
 
@@ -274,13 +314,14 @@ void FillAtomLists(const std::atomic<bool> *stop)
     std::vector<TextCounter> counters(static_cast<size_t>(runs));
     RecordChunks::ForEachRun(records.size(), runs, [&](int run, size_t begin, size_t end) {
         TextCounter &counter = counters[size_t(run)];
+        TypeLists lists;
         for (size_t i = begin; i < end; ++i) {
             if (stop && (i - begin) % 1024 == 0 && stop->load(std::memory_order_relaxed))
                 return;
             const CDataNode *record = records[i];
-            CountAtom(record, &counter);
+            CountAtom(record, &counter, &lists);
             if (const CDataNode *child = record->GetFirstChild())
-                CountAtomsBelow(child, &counter);
+                CountAtomsBelow(child, &counter, &lists);
         }
     });
     if (stop && stop->load())

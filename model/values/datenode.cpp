@@ -2,6 +2,7 @@
 #include "model/records/recordlanguage.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/json.h"
 #include "model/stream/gedcomstream.h"
@@ -147,6 +148,145 @@ bool CDateNode::SetFromGedcomView(QStringView value)
     t_readValue.resize(value.size());
     std::copy(value.begin(), value.end(), t_readValue.begin());
     return CDateValue::SetFromGedcomValue(value);
+}
+
+namespace {
+
+// One date of the plain form (see ReadPlainGedcomDate) from p: "D MON YYYY",
+// "MON YYYY" or "YYYY"; p is left after it. False when the text there is not
+// of that form (it is then read by the grammar).
+bool ReadPlainDate(const char *&p, const char *end, DTDate *out)
+{
+    // Up to three words of digits or capitals, each ending at a blank or the end.
+    auto number = [&](const char *&q, int maxDigits, int *value) {
+        if (q == end || *q < '1' || *q > '9')
+            return false;
+        int v = 0;
+        int digits = 0;
+        while (q != end && *q >= '0' && *q <= '9') {
+            if (++digits > maxDigits)
+                return false;
+            v = v * 10 + (*q - '0');
+            ++q;
+        }
+        *value = v;
+        return true;
+    };
+    auto endsWord = [&](const char *q) { return q == end || *q == ' '; };
+    static const char kMonths[] = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
+    auto month = [&](const char *q) {
+        if (end - q < 3 || !endsWord(q + 3))
+            return 0;
+        for (int m = 0; m < 12; ++m)
+            if (q[0] == kMonths[3 * m] && q[1] == kMonths[3 * m + 1] && q[2] == kMonths[3 * m + 2])
+                return m + 1;
+        return 0;
+    };
+    int day = 0;
+    int mon = 0;
+    int year = 0;
+    const char *q = p;
+    if (q != end && *q >= '0' && *q <= '9') {
+        int first = 0;
+        if (!number(q, 4, &first) || !endsWord(q))
+            return false;
+        // "D MON YYYY" when a month follows, else a year alone.
+        if (q != end && end - q > 1 && (mon = month(q + 1)) != 0) {
+            if (first > 31)
+                return false;
+            day = first;
+            q += 4;
+        } else {
+            year = first;
+        }
+    } else if ((mon = month(q)) != 0) {
+        q += 3;
+    } else {
+        return false;
+    }
+    if (mon) {
+        if (q == end || *q != ' ')
+            return false;
+        ++q;
+        if (!number(q, 4, &year) || !endsWord(q))
+            return false;
+    }
+    *out = DTDate::make(day, mon, year);
+    p = q;
+    return true;
+}
+
+} // namespace
+
+bool CDateNode::ReadPlainGedcomDate(QByteArrayView value)
+{
+    const char *p = value.data();
+    const char *const end = p + value.size();
+    auto word = [&](const char *w, qsizetype n) {
+        if (end - p <= n || std::memcmp(p, w, size_t(n)) != 0 || p[n] != ' ')
+            return false;
+        p += n + 1;
+        return true;
+    };
+    int kind = KindSimple;
+    int qual = QualNone;
+    int joinKind = 0;   // the second date's word: 1 TO, 2 AND
+    if (p != end && *p >= 'A' && *p <= 'Z') {
+        if (word("ABT", 3)) {
+            kind = KindApprox;
+            qual = QualAbt;
+        } else if (word("CAL", 3)) {
+            kind = KindApprox;
+            qual = QualCal;
+        } else if (word("EST", 3)) {
+            kind = KindApprox;
+            qual = QualEst;
+        } else if (word("BEF", 3)) {
+            kind = KindRange;
+            qual = QualBef;
+        } else if (word("AFT", 3)) {
+            kind = KindRange;
+            qual = QualAft;
+        } else if (word("BET", 3)) {
+            kind = KindRange;
+            qual = QualBetAnd;
+            joinKind = 2;
+        } else if (word("FROM", 4)) {
+            kind = KindPeriod;
+            qual = QualFrom;
+            joinKind = 1;
+        } else if (word("TO", 2)) {
+            kind = KindPeriod;
+            qual = QualTo;
+        }
+    }
+    DTDate first;
+    DTDate second;
+    if (!ReadPlainDate(p, end, &first))
+        return false;
+    if (joinKind) {
+        if (p == end) {
+            // "FROM a" stands alone; "BET a" needs its "AND b".
+            if (joinKind == 2)
+                return false;
+        } else {
+            ++p;   // the blank after the first date
+            if (!(joinKind == 1 ? word("TO", 2) : word("AND", 3)) || !ReadPlainDate(p, end, &second))
+                return false;
+            if (joinKind == 1)
+                qual = QualFromTo;
+        }
+    }
+    if (p != end)
+        return false;
+    SetDates(&first, second.empty ? nullptr : &second, kind, qual);
+    // As SetFromGedcomView keeps it, for continuation lines.
+    t_readNode = this;
+    t_readValue.resize(value.size());
+    char16_t *w = reinterpret_cast<char16_t *>(t_readValue.data());
+    for (qsizetype i = 0; i < value.size(); ++i)
+        w[i] = char16_t(uchar(value[i]));
+    return true;
 }
 
 bool CDateNode::AppendContinuation(const QString &value, int kind)

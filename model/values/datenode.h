@@ -46,6 +46,15 @@ public:
     int GetFieldText(QString &out, int size, int format = 0) const override;
     bool SetFromGedcomValue(const QString &value) override;
     bool SetFromGedcomView(QStringView value) override;
+    // A DATE line's value as the file reader has it (its ASCII bytes), read
+    // without the grammar when it is in the plain form nearly every date of a
+    // file has: "[D ]MON YYYY" or "YYYY" (day 1-31 and a year of 1-9999
+    // without leading zeros, months in GEDCOM's capitals), alone, after ABT,
+    // CAL, EST, BEF, AFT, FROM or TO, or as "FROM a TO b" and "BET a AND b",
+    // words one blank apart. Leaves the value as SetFromGedcomView leaves it
+    // (not lenient, no impossible day: Gregorian); false, with nothing done,
+    // for any other text.
+    bool ReadPlainGedcomDate(QByteArrayView value);
     // A CONC (1) or CONT (2) line continuing a long phrase written to a file.
     bool AppendContinuation(const QString &value, int kind) override;
     // Forgets the raw value of the date line this thread read last (kept for

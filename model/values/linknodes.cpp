@@ -8,9 +8,102 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
+
+// A number of the plain decimal form ("-12.345": a sign, up to nine digits,
+// a point and up to seventeen decimals) read without the locale machinery
+// of QString::toDouble (thousands of instructions a number; the load reads
+// the coordinates of every place): both round to the nearest double, so
+// they give the same value. Any other text goes to toDouble.
+double DecimalValue(const QString &text, bool *ok)
+{
+    const qsizetype n = text.size();
+    char digits[32];
+    bool plain = n > 0 && n < qsizetype(sizeof digits);
+    qsizetype i = 0;
+    qsizetype whole = 0;
+    qsizetype decimals = -1;   // none: no point
+    if (plain && text[0] == u'-')
+        digits[i++] = '-';
+    for (; plain && i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (decimals >= 0)
+                ++decimals;
+            else
+                ++whole;
+        } else if (c == u'.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            plain = false;
+            break;
+        }
+        digits[i] = char(c);
+    }
+    if (plain && whole >= 1 && whole <= 9 && decimals != 0 && decimals <= 17) {
+        double v = 0;
+        const auto [end, error] = std::from_chars(digits, digits + n, v);
+        if (error == std::errc() && end == digits + n) {
+            *ok = true;
+            return v;
+        }
+    }
+    return text.toDouble(ok);
+}
+
+// The common shape of one part of a plain coordinate text, read without a
+// string made: an optional hemisphere letter (either case) before or after a
+// plain decimal (DecimalValue's form). 1: read (*out set), 0: no coordinate
+// (ParseDegreePart would refuse it too), -1: another shape (ParseDegreePart
+// decides).
+int ReadPlainDegreePart(QStringView part, char16_t positive, char16_t negative, double *out)
+{
+    const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+    double sign = 1;
+    if (!part.isEmpty() && (upper(part.front().unicode()) == positive || upper(part.back().unicode()) == positive)) {
+        part = upper(part.front().unicode()) == positive ? part.sliced(1) : part.chopped(1);
+    } else if (!part.isEmpty() &&
+               (upper(part.front().unicode()) == negative || upper(part.back().unicode()) == negative)) {
+        part = upper(part.front().unicode()) == negative ? part.sliced(1) : part.chopped(1);
+        sign = -1;
+    }
+    char digits[32];
+    const qsizetype n = part.size();
+    if (n == 0 || n >= qsizetype(sizeof digits))
+        return -1;
+    qsizetype i = 0;
+    if (part[0] == u'-' || part[0] == u'+') {
+        // A hemisphere letter and a sign together ("S-12") mean nothing sure.
+        if (sign < 0)
+            return 0;
+        if (part[0] == u'+')
+            return -1;
+        digits[i++] = '-';
+    }
+    qsizetype whole = 0;
+    qsizetype decimals = -1;
+    for (; i < n; ++i) {
+        const char16_t c = part[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            (decimals >= 0 ? decimals : whole) += 1;
+        else if (c == u'.' && decimals < 0)
+            decimals = 0;
+        else
+            return -1;
+        digits[i] = char(c);
+    }
+    if (whole < 1 || whole > 9 || decimals == 0 || decimals > 17)
+        return -1;
+    double v = 0;
+    const auto [end, error] = std::from_chars(digits, digits + n, v);
+    if (error != std::errc() || end != digits + n)
+        return -1;
+    *out = sign * v;
+    return 1;
+}
 
 // One signed degree value with an optional hemisphere letter before or after.
 bool ParseDegreePart(QString part, QChar positive, QChar negative, double *out)
@@ -30,7 +123,7 @@ bool ParseDegreePart(QString part, QChar positive, QChar negative, double *out)
     if (sign < 0 && (part.startsWith(u'-') || part.startsWith(u'+')))
         return false;
     bool ok = false;
-    double v = part.toDouble(&ok);
+    double v = DecimalValue(part, &ok);
     if (!ok) {
         // Degrees, minutes and seconds: 53°57'43.2", 53°57.72', 53°.
         static const QRegularExpression dms(QStringLiteral(
@@ -138,7 +231,37 @@ bool CLatLongNode::Parse(const QString &text, double *latitude, double *longitud
     // "43.2\" N," keeps its letter too (before a comma or at the end).
     static const QRegularExpression letterAfterAngle(
         QStringLiteral("([\u00B0'\u2032\"\u2033])\\s+([NSEWnsew])(?=\\s*(?:,|$))"));
-    QString t = text.trimmed();
+    const QStringView trimmed = QStringView(text).trimmed();
+    if (IsPlainCoordinateText(trimmed)) {
+        // The common case (a file's coordinates, read at a load by the
+        // hundred thousand): two parts of the common shape, read in place.
+        QStringView pieces[2];
+        int count = 0;
+        for (const QStringView part : trimmed.tokenize(u' ', Qt::SkipEmptyParts))
+            for (const QStringView piece : part.tokenize(u',', Qt::SkipEmptyParts)) {
+                if (count < 2)
+                    pieces[count] = piece;
+                ++count;
+            }
+        if (count != 2)
+            return false;
+        double lat = 0;
+        double lon = 0;
+        const int latRead = ReadPlainDegreePart(pieces[0], u'N', u'S', &lat);
+        const int lonRead = latRead == 1 ? ReadPlainDegreePart(pieces[1], u'E', u'W', &lon) : -1;
+        if (latRead == 0 || lonRead == 0)
+            return false;
+        if (latRead == 1 && lonRead == 1) {
+            if (!(std::fabs(lat) <= 90) || !(std::fabs(lon) <= 180))
+                return false;
+            if (latitude)
+                *latitude = lat;
+            if (longitude)
+                *longitude = lon;
+            return true;
+        }
+    }
+    QString t = trimmed.toString();
     QStringList parts;
     if (IsPlainCoordinateText(t)) {
         // Nothing for the rewrites below to change, and the parts are the

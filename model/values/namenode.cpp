@@ -317,6 +317,44 @@ bool CNameNode::SetFromGedcomValue(const QString &value)
     return CEditNode::SetFromGedcomValue(TidyReadName(value));
 }
 
+bool CNameNode::ReadTidyGedcomBytes(QByteArrayView value)
+{
+    // UtIsNameUntidy's rules, on the bytes: a name it calls tidy is kept
+    // as read by TidyReadName.
+    const qsizetype n = value.size();
+    if (n == 0)
+        return false;
+    const char *c = value.data();
+    const auto blankOrTab = [](char ch) { return ch == ' ' || ch == '\t'; };
+    if (blankOrTab(c[0]) || c[n - 1] == ' ')
+        return false;
+    qsizetype s1 = -1;
+    qsizetype s2 = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char ch = c[i];
+        if (ch == '\t' || (ch == ' ' && i + 1 < n && c[i + 1] == ' '))
+            return false;
+        if (ch == '/') {
+            if (s1 < 0)
+                s1 = i;
+            else if (s2 < 0)
+                s2 = i;
+            else
+                return false;   // a third slash
+        }
+    }
+    if (s2 < 0 || (s1 > 0 && c[s1 - 1] != ' ') || (s1 + 1 < n && blankOrTab(c[s1 + 1])) || blankOrTab(c[s2 - 1]) ||
+        (s2 + 1 < n && !blankOrTab(c[s2 + 1])))
+        return false;
+    t_readName.node = this;
+    t_readName.text.resize(n);
+    char16_t *w = reinterpret_cast<char16_t *>(t_readName.text.data());
+    for (qsizetype i = 0; i < n; ++i)
+        w[i] = char16_t(uchar(c[i]));
+    AssignGedcomBytes(value);
+    return true;
+}
+
 bool CNameNode::AppendContinuation(const QString &value, int kind)
 {
     // Only the name whose line was just read (the node as it holds it).

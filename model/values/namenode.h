@@ -78,6 +78,12 @@ public:
     // Names read from a file are tidied as file names (no surname guessed);
     // a name with more than two slashes is kept exactly as read.
     bool SetFromGedcomValue(const QString &value) override;
+    // A NAME line's value as the file reader has it (its ASCII bytes), taken
+    // as it stands when it is already tidy ("John /Smith/": one blank between
+    // words, the surname between two slashes set off by blanks), as
+    // SetFromGedcomValue takes such a name; false, with nothing done, for any
+    // other text (it goes through SetFromGedcomValue).
+    bool ReadTidyGedcomBytes(QByteArrayView value);
     // A name too long for one line continues on CONC lines: the whole name,
     // as the file spells it, is tidied once more with each line (the first
     // line alone is no name to tidy: "Anne" would become "Anne //").
