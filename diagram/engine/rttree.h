@@ -137,7 +137,7 @@ enum RtVisitOp : int {
     kVisitFindWaiting = 14,
     // kVisitDupStart and kVisitDupCount in one walk, for a host whose marks
     // are empty when the walk begins (the start then clears no mark).
-    kVisitDupStartCount = 15
+    kVisitDupStartCount = 16
 };
 // Set flag bits.
 enum RtSetFlag : quint16 {

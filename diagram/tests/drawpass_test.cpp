@@ -2,6 +2,7 @@
 // waiting zoom key (never while printing), and a sliced pass drawing the
 // same picture as a whole one.
 
+#include "diagram/tests/personbox_fixture.h"
 #include "testing/diagramfixture.h"
 
 #include <QImage>
@@ -262,4 +263,43 @@ TEST_F(DiagramFixture, DrawPass_ClippedDrawingMatchesAFreshOne)
     check("thick lines");
     ASSERT_TRUE(g->Relayout());
     check("laid out again");
+}
+
+// Two trees far apart, the current box in the first: every tree's drawing
+// ends with the focus frame, so the tree out of sight draws it too (here
+// the only one to draw it), and draws the same through a window over the
+// first tree whether it sees its layout afresh or knows it lies out of
+// sight.
+TEST_F(PersonBoxFixture, DrawPass_TreeOutOfSightDrawsTheFocusFrameAsBefore)
+{
+    Load(Population(3, 8, 11));
+    auto near = BuildPerson(kKindAllRelatives, 20, 1, 1);
+    auto far = BuildPerson(kKindAllRelatives, 40, 1, 1);
+    for (CRtTreeGroup *g : {near.get(), far.get()})
+        g->personBoxes = m_boxes.get();
+    far->MoveLaidOut(0, -100 * 300);
+    const std::vector<const CRtNode *> boxes = near->VisibleBoxes();
+    ASSERT_FALSE(boxes.empty());
+    const CRtNode *current = boxes.front();
+    far->focusBox = current;
+    const QRect box = RtPainterRect(*current);
+    const QSize window(box.width() + 80, box.height() + 80);
+    const QPoint corner = box.topLeft() - QPoint(40, 40);
+    const auto picture = [&] {
+        QImage image(window, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(-corner.x(), -corner.y());
+        const QRect clip = QRect(corner, window).adjusted(-4, -4, 4, 4);
+        EXPECT_TRUE(near->Draw(p, clip));
+        EXPECT_TRUE(far->Draw(p, clip));
+        return image;
+    };
+    far->layoutSerial = RtNextLayoutSerial();
+    const QImage fresh = picture();
+    EXPECT_TRUE(picture() == fresh);
+    // Without the focus frame of the far tree the picture is another.
+    far->focusBox = nullptr;
+    EXPECT_FALSE(picture() == fresh);
 }
