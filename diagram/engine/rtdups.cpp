@@ -663,7 +663,14 @@ void CRtDupMap::DrawLinks(QPainter &painter, const QRect *clip) const
 
 void CRtDupList::Draw(QPainter &painter, const CTreeOpts &o, const QRect *clip) const
 {
-    const std::vector<CRtNode *> linked = LinkedBoxes();
+    // The boxes themselves unless one of them prevents linking (a registry
+    // of the Everyone diagram of 100,000 people draws some 100,000 groups at
+    // every paint, each list copied for nothing).
+    std::vector<CRtNode *> filtered;
+    const bool anyPrevents = std::any_of(boxes.begin(), boxes.end(), [](const CRtNode *b) { return PreventsLinking(b); });
+    if (anyPrevents)
+        filtered = LinkedBoxes();
+    const std::vector<CRtNode *> &linked = anyPrevents ? filtered : boxes;
     if (linked.size() < 2)
         return;
     const bool individual = IsIndividual();
