@@ -266,6 +266,11 @@ private:
 
 CRtDrawPass CRtTreeGroup::BeginDrawPass() const
 {
+    return BeginDrawPass(nullptr);
+}
+
+CRtDrawPass CRtTreeGroup::BeginDrawPass(std::vector<CRtLine> *collected) const
+{
     CRtDrawPass pass;
     if (!mainTree || !mainTree->HasShownBox())
         return pass;
@@ -300,7 +305,7 @@ CRtDrawPass CRtTreeGroup::BeginDrawPass() const
     }
     // Lines go with the unit of the box they start at (a line whose box is
     // in no unit goes with the first).
-    pass.lines = CollectLines();
+    pass.lines = collected ? std::move(*collected) : CollectLines();
     const std::vector<CRtLine> &lines = pass.lines;
     RtUnitTable units(unitOf.size());
     for (const auto &[box, unit] : unitOf)
@@ -391,13 +396,102 @@ void CRtTreeGroup::DrawOverview(QPainter &p, const QRect &clip) const
     p.restore();
 }
 
+QRect CRtTreeGroup::InkBounds(const std::vector<CRtLine> &lines) const
+{
+    const CTreeOpts &o = Options();
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    auto add = [&](QPoint layout) {
+        const QPoint d = orientation.ToDrawing(layout);
+        left = std::min(left, d.x());
+        right = std::max(right, d.x());
+        top = std::min(top, -d.y());
+        bottom = std::max(bottom, -d.y());
+    };
+    // The boxes a pass draws: the shown boxes of the rows.
+    bool anyBox = false;
+    for (const CRtTree *t : treeList)
+        for (int gen = t->rows.HighestGeneration(); gen >= t->rows.LowestGeneration(); --gen) {
+            const CRtGenRows::Row *row = t->rows.RowFor(gen);
+            if (!row)
+                continue;
+            for (const CRtNode *n : row->boxes) {
+                if (!n->visible)
+                    continue;
+                anyBox = true;
+                const RtRect e = n->GetExtentRect();
+                add(QPoint(e.left, e.top));
+                add(QPoint(e.right, e.bottom));
+                add(QPoint(n->rect.left, n->rect.top));
+                add(QPoint(n->rect.right, n->rect.bottom));
+                // Its button, whether buttons are shown now or not.
+                QPoint c;
+                int r = 0;
+                if (RtExpansionButton(*n, o, &c, &r)) {
+                    add(c - QPoint(r, r));
+                    add(c + QPoint(r, r));
+                }
+            }
+        }
+    // A pass without a box draws nothing at all (not even the focus frame).
+    if (!anyBox)
+        return QRect();
+    for (const CRtLine &l : lines)
+        for (const std::vector<QPoint> *points : {&l.points, &l.lower, &l.mark})
+            for (const QPoint &pt : *points)
+                add(pt);
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+int CRtTreeGroup::InkMargin() const
+{
+    const CTreeOpts &o = Options();
+    const int dpi = o.logicalDpi > 0 ? o.logicalDpi : 300;
+    // Pens are given in quarter points.
+    int widest = std::max({o.lineThickness, o.dottedLineThickness, 0});
+    if (routes)
+        for (const CRtRoute &route : *routes)
+            widest = std::max(widest, route.width);
+    const int pens = RtMulDiv(widest, dpi, 288);
+    // Four inches more: shadows, the focus frame and selection marks (a few
+    // device pixels at the smallest scale that draws boxes) and the box
+    // drawing's own allowances.
+    return 4 * dpi + pens + std::abs(o.Dim(kDimHalfZagWidth)) + std::abs(o.Dim(kDimHalfZagHeight))
+           + 4 * std::abs(o.Dim(kDimButtonRadius)) + std::abs(o.Dim(kDimUnalignGapAbove))
+           + std::abs(o.Dim(kDimAlignGapBelow));
+}
+
 bool CRtTreeGroup::Draw(QPainter &p, const QRect &clip)
 {
     if (IsOverviewScale(p.worldTransform())) {
         DrawOverview(p, clip);
         return true;
     }
-    CRtDrawPass pass = BeginDrawPass();
+    // A group whose every line, box and button lies well outside the clip
+    // draws nothing there: known, while its layout stays, from where its
+    // lines and boxes were the last time, so that the other trees of a
+    // diagram of many (hundreds, mostly out of sight) are not listed and
+    // drawn at every paint.
+    std::vector<CRtLine> lines;
+    bool haveLines = false;
+    if (!clip.isEmpty()) {
+        if (m_inkSerial == 0 || m_inkSerial != layoutSerial) {
+            if (mainTree && mainTree->HasShownBox()) {
+                lines = CollectLines();
+                haveLines = true;
+            }
+            m_inkBounds = haveLines ? InkBounds(lines) : QRect();
+            m_inkSerial = layoutSerial;
+        }
+        const int margin = InkMargin();
+        if (m_inkBounds.isNull() || !m_inkBounds.adjusted(-margin, -margin, margin, margin).intersects(clip)) {
+            // The focus frame, which every group's pass ends with (the
+            // current box may be in another group).
+            if (!m_inkBounds.isNull() && personBoxes && focusBox && focusBox->visible)
+                personBoxes->DrawFocusFrame(*focusBox, p);
+            return true;
+        }
+    }
+    CRtDrawPass pass = BeginDrawPass(haveLines ? &lines : nullptr);
     for (;;) {
         const int r = DrawPass(pass, p, clip);
         if (r != 0)

@@ -430,9 +430,9 @@ CRtDupList &CRtDupMap::GroupFor(CIndRec *person, CFamRec *family)
     CRtDupList *g = group.get();
     m_groups.push_back(std::move(group));
     if (person)
-        m_individuals[person] = g;
+        m_individuals.Set(person, g);
     else
-        m_families[family] = g;
+        m_families.Set(family, g);
     return *g;
 }
 
@@ -461,9 +461,9 @@ void CRtDupMap::Drop(size_t index)
 {
     CRtDupList *g = m_groups[index].get();
     if (g->person)
-        m_individuals.erase(g->person);
+        m_individuals.Erase(g->person);
     else
-        m_families.erase(g->family);
+        m_families.Erase(g->family);
     m_groups[index].reset();
 }
 
@@ -558,22 +558,20 @@ bool CRtDupMap::ColourCountsChanged() const
 
 void CRtDupMap::RemoveAll()
 {
-    m_individuals.clear();
-    m_families.clear();
+    m_individuals.Clear();
+    m_families.Clear();
     m_groups.clear();
     m_lastIndColour = m_lastFamColour = -1;
 }
 
 CRtDupList *CRtDupMap::FindIndividual(const CIndRec *person) const
 {
-    auto it = m_individuals.find(person);
-    return it == m_individuals.end() ? nullptr : it->second;
+    return m_individuals.Find(person);
 }
 
 CRtDupList *CRtDupMap::FindFamily(const CFamRec *family) const
 {
-    auto it = m_families.find(family);
-    return it == m_families.end() ? nullptr : it->second;
+    return m_families.Find(family);
 }
 
 bool CRtDupMap::IsLinkedFamily(const CFamRec *family) const
@@ -665,7 +663,14 @@ void CRtDupMap::DrawLinks(QPainter &painter, const QRect *clip) const
 
 void CRtDupList::Draw(QPainter &painter, const CTreeOpts &o, const QRect *clip) const
 {
-    const std::vector<CRtNode *> linked = LinkedBoxes();
+    // The boxes themselves unless one of them prevents linking (a registry
+    // of the Everyone diagram of 100,000 people draws some 100,000 groups at
+    // every paint, each list copied for nothing).
+    std::vector<CRtNode *> filtered;
+    const bool anyPrevents = std::any_of(boxes.begin(), boxes.end(), [](const CRtNode *b) { return PreventsLinking(b); });
+    if (anyPrevents)
+        filtered = LinkedBoxes();
+    const std::vector<CRtNode *> &linked = anyPrevents ? filtered : boxes;
     if (linked.size() < 2)
         return;
     const bool individual = IsIndividual();

@@ -134,7 +134,10 @@ enum RtVisitOp : int {
     kVisitSelectMarked = 1, kVisitSelectAll = 2, kVisitInvert = 3, kVisitFixSize = 4, kVisitDupStart = 5,
     kVisitDupCount = 6, kVisitDupRegisterClose = 7, kVisitDupRegister = 8, kVisitRemoveRoute = 9,
     kVisitSelectRoute = 10, kVisitCountRoute = 11, kVisitRouteForward = 12, kVisitOffRoute = 13,
-    kVisitFindWaiting = 14
+    kVisitFindWaiting = 14,
+    // kVisitDupStart and kVisitDupCount in one walk, for a host whose marks
+    // are empty when the walk begins (the start then clears no mark).
+    kVisitDupStartCount = 16
 };
 // Set flag bits.
 enum RtSetFlag : quint16 {
@@ -1082,9 +1085,21 @@ public:
     bool showHiddenBoxes = false;   // the window's "show hidden boxes" switch
 
 private:
+    // Where the lines, the boxes of the rows and their buttons lie (painter
+    // frame); null when a pass would draw no box. Of the layout of
+    // m_inkSerial (0: none known).
+    QRect InkBounds(const std::vector<CRtLine> &lines) const;
+    // A pass over the given lines (null: collected).
+    CRtDrawPass BeginDrawPass(std::vector<CRtLine> *lines) const;
+    // How far what Draw puts round them may reach past those bounds: pens,
+    // shadows, zigzags, buttons, frames.
+    int InkMargin() const;
+
     const CTreeOpts *m_options;   // not owned
     CRtDiagramHost *m_host;       // not owned, may be null
     std::vector<CRtBand> m_bands;   // chain order
+    unsigned m_inkSerial = 0;
+    QRect m_inkBounds;
     friend class CRtLayout;
 };
 

@@ -172,6 +172,9 @@ bool CRtNode::Visit(CRtVisitHost &host, int op, int arg)
         host.ClearMarks(f, kMarkOnce | kMarkMore | kMarkExpanded);
         return true;
     }
+    case kVisitDupStartCount:
+        ChangeFlags(kBoxDuplicate | kBoxDupRegistered, false);
+        [[fallthrough]];
     case kVisitDupCount: {
         if (!visible)
             return true;

@@ -2,6 +2,7 @@
 // waiting zoom key (never while printing), and a sliced pass drawing the
 // same picture as a whole one.
 
+#include "diagram/tests/personbox_fixture.h"
 #include "testing/diagramfixture.h"
 
 #include <QImage>
@@ -182,4 +183,123 @@ TEST_F(DiagramFixture, DrawPass_ButtonsStayVisibleUnderThickLines)
         m_options.colours[4].transparent = c.transparent;
         EXPECT_EQ(middle(), c.expected & 0xffffff);
     }
+}
+
+// A group drawn through a window's clip (as the Diagram Window paints: the
+// window mapped into the painter frame, a little larger) gives the picture
+// it gives when seen through that window afresh (its layout new to it),
+// wherever the window stands: over the group, across its edges, just beside
+// it and far from it; after the buttons are switched on and the lines
+// thickened without a new layout, and after a new layout. (A group learns
+// where it draws from its last pass, and draws nothing through a window
+// well clear of that.)
+TEST_F(DiagramFixture, DrawPass_ClippedDrawingMatchesAFreshOne)
+{
+    Load(Population(3, 8, 11));
+    auto g = BuildPerson(kKindAllRelatives, 20, 1, 1);
+    const RtRect r = g->GetRect();   // drawing frame, y up
+    const QRect extent(r.left, -r.top, r.Width(), r.Height());   // painter frame
+    const QSize window(240, 160);
+    const int inch = 300;
+    // Where its lines and boxes reach (painter frame).
+    QRect ink = extent;
+    {
+        const CRtDrawPass pass = g->BeginDrawPass();
+        for (const CRtLine &l : pass.lines)
+            for (const QPoint &pt : l.points) {
+                const QPoint d = g->orientation.ToDrawing(pt);
+                ink |= QRect(d.x(), -d.y(), 1, 1);
+            }
+    }
+    // Where the window's top left corner stands, in the painter frame: its
+    // edge two units clear of the lines and boxes on every side, then
+    // further out.
+    const QPoint corners[] = {
+        QPoint(ink.right() + 6, ink.center().y() - window.height() / 2),
+        QPoint(ink.left() - window.width() - 6, ink.center().y() - window.height() / 2),
+        QPoint(ink.center().x() - window.width() / 2, ink.top() - window.height() - 6),
+        QPoint(ink.center().x() - window.width() / 2, ink.bottom() + 6),
+        extent.center(),
+        extent.topLeft() - QPoint(window.width() / 2, window.height() / 2),
+        extent.bottomRight() - QPoint(window.width() / 2, window.height() / 2),
+        QPoint(extent.right() + 10, extent.center().y()),
+        QPoint(extent.left() - window.width() - 10, extent.top()),
+        QPoint(extent.center().x(), extent.bottom() + inch),
+        QPoint(extent.center().x(), extent.top() - window.height() - 3 * inch),
+        QPoint(extent.right() + 5 * inch, extent.bottom() + 5 * inch),
+        QPoint(extent.left() - 100 * inch, extent.top()),
+    };
+    const auto picture = [&](QPoint corner, bool clipped) {
+        QImage image(window, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(-corner.x(), -corner.y());
+        const QRect clip = clipped ? QRect(corner, window).adjusted(-4, -4, 4, 4) : QRect();
+        EXPECT_TRUE(g->Draw(p, clip));
+        return image;
+    };
+    const auto check = [&](const char *when) {
+        SCOPED_TRACE(when);
+        for (int round = 0; round < 2; ++round)
+            for (size_t i = 0; i < std::size(corners); ++i) {
+                const unsigned serial = g->layoutSerial;
+                g->layoutSerial = RtNextLayoutSerial();
+                const QImage fresh = picture(corners[i], true);
+                g->layoutSerial = serial;
+                EXPECT_TRUE(picture(corners[i], true) == fresh) << "window " << i << ", round " << round;
+            }
+    };
+    check("built");
+    // The group shows through the first window, whole and clipped alike.
+    QImage blank(window, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::white);
+    const QPoint middle = extent.center() - QPoint(window.width() / 2, window.height() / 2);
+    EXPECT_FALSE(picture(middle, true) == blank);
+    EXPECT_TRUE(picture(middle, true) == picture(middle, false));
+    m_options.showExpansionButtons = 1;
+    check("buttons switched on");
+    m_options.lineThickness = 200;
+    check("thick lines");
+    ASSERT_TRUE(g->Relayout());
+    check("laid out again");
+}
+
+// Two trees far apart, the current box in the first: every tree's drawing
+// ends with the focus frame, so the tree out of sight draws it too (here
+// the only one to draw it), and draws the same through a window over the
+// first tree whether it sees its layout afresh or knows it lies out of
+// sight.
+TEST_F(PersonBoxFixture, DrawPass_TreeOutOfSightDrawsTheFocusFrameAsBefore)
+{
+    Load(Population(3, 8, 11));
+    auto near = BuildPerson(kKindAllRelatives, 20, 1, 1);
+    auto far = BuildPerson(kKindAllRelatives, 40, 1, 1);
+    for (CRtTreeGroup *g : {near.get(), far.get()})
+        g->personBoxes = m_boxes.get();
+    far->MoveLaidOut(0, -100 * 300);
+    const std::vector<const CRtNode *> boxes = near->VisibleBoxes();
+    ASSERT_FALSE(boxes.empty());
+    const CRtNode *current = boxes.front();
+    far->focusBox = current;
+    const QRect box = RtPainterRect(*current);
+    const QSize window(box.width() + 80, box.height() + 80);
+    const QPoint corner = box.topLeft() - QPoint(40, 40);
+    const auto picture = [&] {
+        QImage image(window, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(-corner.x(), -corner.y());
+        const QRect clip = QRect(corner, window).adjusted(-4, -4, 4, 4);
+        EXPECT_TRUE(near->Draw(p, clip));
+        EXPECT_TRUE(far->Draw(p, clip));
+        return image;
+    };
+    far->layoutSerial = RtNextLayoutSerial();
+    const QImage fresh = picture();
+    EXPECT_TRUE(picture() == fresh);
+    // Without the focus frame of the far tree the picture is another.
+    far->focusBox = nullptr;
+    EXPECT_FALSE(picture() == fresh);
 }

@@ -17,6 +17,9 @@
 #include <QPainterPath>
 #include <QPicture>
 
+#include <map>
+#include <memory>
+
 using namespace DiagramTest;
 
 namespace {
@@ -527,4 +530,48 @@ TEST_F(DiagramFixture, Dups_ClippedLinkPaintsWhatTheWholeLinkShows)
         EXPECT_LE(picture.boundingRect().width(), 2400);
         EXPECT_LE(picture.boundingRect().height(), 2400);
     }
+}
+
+// The registry's index of groups by record: the answers of a plain map
+// through a long run of settings and removals among addresses that crowd
+// into the same slots (removals in the middle of runs, at their ends and
+// across the end of the array), growing from empty, and after clearing.
+TEST(DupIndex, AnswersAsAMapThroughSettingsAndRemovals)
+{
+    // Fake record addresses, 16 apart like allocated objects; nothing is
+    // read through them.
+    std::vector<std::unique_ptr<CRtDupList>> groups;
+    for (int i = 0; i < 8; ++i)
+        groups.push_back(std::make_unique<CRtDupList>());
+    const auto record = [](int i) { return reinterpret_cast<const CIndRec *>(quintptr(0x10000) + quintptr(i) * 16); };
+    CRtDupIndex<CIndRec> index;
+    std::map<const CIndRec *, CRtDupList *> expected;
+    EXPECT_EQ(index.Find(record(1)), nullptr);
+    index.Erase(record(1));
+    quint32 state = 12345;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 8) % 3000);
+    };
+    for (int step = 0; step < 40000; ++step) {
+        const int n = next();
+        const CIndRec *r = record(n % 700);
+        if (n % 3 == 0) {
+            index.Erase(r);
+            expected.erase(r);
+        } else {
+            CRtDupList *g = groups[size_t(n % 8)].get();
+            index.Set(r, g);
+            expected[r] = g;
+        }
+        if (step % 500 == 0 || step > 39000)
+            for (int i = 0; i < 700; ++i) {
+                const auto it = expected.find(record(i));
+                ASSERT_EQ(index.Find(record(i)), it == expected.end() ? nullptr : it->second) << step << " " << i;
+            }
+    }
+    index.Clear();
+    EXPECT_EQ(index.Find(expected.begin()->first), nullptr);
+    index.Set(record(3), groups[0].get());
+    EXPECT_EQ(index.Find(record(3)), groups[0].get());
 }

@@ -109,8 +109,9 @@ private:
     void ComputeDerivedDimensions();
     void LinkLayerFront(std::unique_ptr<CRtLayer> layer);
     void DeleteAllLayers();
-    // `laidOut`: every group is laid out where it stands (see RelayoutTrees).
-    bool FinishBuild(bool selectRoot, bool coupleRoot, bool laidOut = false);
+    // `laidOut`: every group is laid out where it stands (see RelayoutTrees);
+    // `duplicatesRegistered`: the duplicate registry is up to date.
+    bool FinishBuild(bool selectRoot, bool coupleRoot, bool laidOut = false, bool duplicatesRegistered = false);
     // Selects the main tree's root box alone, or the root couple's two boxes.
     void SelectRootBoxes(bool coupleRoot);
     void BuildFailed();
@@ -146,5 +147,7 @@ private:
     CUtProgressSink *m_buildProgress = nullptr;   // not owned
     bool m_buildCancelled = false;
     bool m_rebuilding = false;
+    // BuildLinkedTrees registered the duplicates of the trees it built.
+    bool m_duplicatesRegistered = false;
     bool m_picturesLoadingTold = false;
 };

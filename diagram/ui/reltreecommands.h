@@ -85,7 +85,29 @@ public:
     // Every re-layout runs it; the links are drawn over the boxes while
     // "Dups Show Links" is on too (reltreedups.cpp).
     CRtDupMap &DupMap();
-    void RefreshDuplicates(bool closeBranches);
+    // The registrations a duplicate pass made, tree group by tree group in
+    // the order it walked them (what ReplayDuplicates needs).
+    struct DuplicateWalk
+    {
+        struct Entry
+        {
+            CRtNode *box;
+            int kind;
+            CIndRec *person;   // one of the two
+            CFamRec *family;
+        };
+        std::vector<std::pair<const CRtTreeGroup *, std::vector<Entry>>> groups;
+    };
+    // `walk`, when given, takes the registrations of the pass.
+    void RefreshDuplicates(bool closeBranches, DuplicateWalk *walk = nullptr);
+    // The registry again from a walk of RefreshDuplicates(false) made over the
+    // same boxes, the tree groups taken in the order they stand now: as a
+    // pass in that order registers them, without walking the boxes again.
+    // Which boxes a pass registers does not depend on the order of the
+    // groups (the counts run over every group first, and a family box's
+    // anchor is in the tree of the box that registers it); the order only
+    // gives the order of each record's boxes.
+    void ReplayDuplicates(const DuplicateWalk &walk);
     void DrawDuplicateLinks(QPainter &painter, const QRect &clip);
     DiagramStatistics CountStatistics() const;
     QString StatisticsText() const;

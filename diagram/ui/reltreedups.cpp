@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <unordered_map>
 #include <unordered_set>
 
 CRtDupMap &CRelTreeBoxCommands::DupMap()
@@ -29,34 +30,80 @@ CRtDupMap &CRelTreeBoxCommands::DupMap()
     return *m_dupMap;
 }
 
-void CRelTreeBoxCommands::RefreshDuplicates(bool closeBranches)
+void CRelTreeBoxCommands::RefreshDuplicates(bool closeBranches, DuplicateWalk *walk)
 {
     CRtDupMap &map = DupMap();
     map.ClearBoxes(true);
+    if (walk)
+        walk->groups.clear();
     if (!m_view.m_opts.dupsCheckFor)
         return;
-    // The walk's side: the registry; selection is not touched.
+    // The walk's side: the registry (and the walk's record); selection is
+    // not touched.
     struct Host : CRtVisitHost
     {
         CRtDupMap &map;
+        std::vector<DuplicateWalk::Entry> *entries = nullptr;
         explicit Host(CRtDupMap &m) : map(m) {}
         void SelectBox(CRtNode *) override {}
         void DeselectBox(CRtNode *) override {}
-        void AddIndividualBox(CRtNode *box, int kind, CIndRec *person) override { map.AddIndividualBox(box, kind, person); }
-        void AddFamilyBox(CRtNode *box, int kind, CFamRec *family) override { map.AddFamilyBox(box, kind, family); }
+        void AddIndividualBox(CRtNode *box, int kind, CIndRec *person) override
+        {
+            map.AddIndividualBox(box, kind, person);
+            if (entries)
+                entries->push_back(DuplicateWalk::Entry{box, kind, person, nullptr});
+        }
+        void AddFamilyBox(CRtNode *box, int kind, CFamRec *family) override
+        {
+            map.AddFamilyBox(box, kind, family);
+            if (entries)
+                entries->push_back(DuplicateWalk::Entry{box, kind, nullptr, family});
+        }
     } host(map);
     std::vector<CRtTreeGroup *> groups;
     for (const auto &l : m_view.m_layers)
         if (l->Kind() == kLayerTreeGroup)
             groups.push_back(static_cast<CRtTreeGroup *>(l.get()));
     // Counting runs over every tree first, so a record shown once in each
-    // of two trees counts as shown twice.
+    // of two trees counts as shown twice. The host is new (no marks): the
+    // boxes' marks are cleared in the counting walk.
     for (CRtTreeGroup *g : groups)
-        g->VisitBoxes(host, kVisitDupStart);
-    for (CRtTreeGroup *g : groups)
-        g->VisitBoxes(host, kVisitDupCount);
-    for (CRtTreeGroup *g : groups)
+        g->VisitBoxes(host, kVisitDupStartCount);
+    if (walk)
+        walk->groups.reserve(groups.size());
+    for (CRtTreeGroup *g : groups) {
+        if (walk) {
+            walk->groups.emplace_back(g, std::vector<DuplicateWalk::Entry>());
+            host.entries = &walk->groups.back().second;
+        }
         g->VisitBoxes(host, closeBranches ? kVisitDupRegisterClose : kVisitDupRegister);
+    }
+    map.FinishRegistration();
+}
+
+void CRelTreeBoxCommands::ReplayDuplicates(const DuplicateWalk &walk)
+{
+    CRtDupMap &map = DupMap();
+    map.ClearBoxes(true);
+    if (!m_view.m_opts.dupsCheckFor)
+        return;
+    std::unordered_map<const CRtTreeGroup *, const std::vector<DuplicateWalk::Entry> *> entries;
+    entries.reserve(walk.groups.size());
+    for (const auto &[group, list] : walk.groups)
+        entries.emplace(group, &list);
+    for (const auto &l : m_view.m_layers) {
+        if (l->Kind() != kLayerTreeGroup)
+            continue;
+        const auto it = entries.find(static_cast<const CRtTreeGroup *>(l.get()));
+        if (it == entries.end())
+            continue;
+        for (const DuplicateWalk::Entry &e : *it->second) {
+            if (e.person)
+                map.AddIndividualBox(e.box, e.kind, e.person);
+            else
+                map.AddFamilyBox(e.box, e.kind, e.family);
+        }
+    }
     map.FinishRegistration();
 }
 

@@ -387,10 +387,11 @@ void CRelTreeBuilder::RecalcRelColumns()
     }
 }
 
-void CRelTreeView::RelayoutTrees(bool layOut)
+void CRelTreeView::RelayoutTrees(bool layOut, bool refreshDuplicates)
 {
     RelTreeMeasurerScope scope(m_boxes.get());
-    m_boxCommands->RefreshDuplicates(false);
+    if (refreshDuplicates)
+        m_boxCommands->RefreshDuplicates(false);
     struct Columns
     {
         CRelTreeView *view;
@@ -662,12 +663,14 @@ bool CRelTreeView::BuildMultiTreeDiagram(int type, CIndRec *person, CFamRec *fam
     } catch (const CUtCancelled &) {
         built = false;
     }
+    // The linked trees' duplicates are registered in their final order.
+    const bool registered = std::exchange(m_builder->m_duplicatesRegistered, false);
     if (cancelled())
         return false;
     if (!built)
         return false;
     try {
-        built = m_builder->FinishBuild(false, m_builtFromCouple, true);
+        built = m_builder->FinishBuild(false, m_builtFromCouple, true, registered);
     } catch (const CUtCancelled &) {
         built = false;
     }
@@ -692,6 +695,7 @@ bool CRelTreeBuilder::BuildLinkedTrees(int type, CIndRec *person, CFamRec *famil
     m_view.m_builtFromCouple = !person && family;
 
     CRtMultiTreePlan plan;
+    CRelTreeBoxCommands::DuplicateWalk walk;
     bool planned = false;
     try {
         planned = plan.Plan(type, person, family);
@@ -753,13 +757,13 @@ bool CRelTreeBuilder::BuildLinkedTrees(int type, CIndRec *person, CFamRec *famil
         if (type == CRtMultiTreePlan::kEveryone)
             plan.PlaceRoots(gapX, gapY);
         // The duplicates registered in planning order, which deals the
-        // colours of their links; FinishBuild registers them again (in the
-        // order of the layers, the root's tree first) with the rest of the
-        // pass over the placed trees. (A registration of 342,000 boxes takes
-        // about 0.7 s.)
+        // colours of their links; then registered again in the order of the
+        // layers, the root's tree first (below). The second registration
+        // replays the first one's walk in that order: a walk over 342,000
+        // boxes takes about 0.5 s.
         {
             RelTreeMeasurerScope measuring(m_view.m_boxes.get());
-            m_view.BoxCommands().RefreshDuplicates(false);
+            m_view.BoxCommands().RefreshDuplicates(false, &walk);
         }
     } catch (...) {
         plan.Free();
@@ -771,8 +775,11 @@ bool CRelTreeBuilder::BuildLinkedTrees(int type, CIndRec *person, CFamRec *famil
     plan.Free();
     if (UtProgressCancelled())
         return false;
-    // The root's tree in front, the others after it in planning order.
+    // The root's tree in front, the others after it in planning order; the
+    // duplicates in this order, as FinishBuild's pass would register them.
     std::reverse(m_view.m_layers.begin(), m_view.m_layers.end());
+    m_view.BoxCommands().ReplayDuplicates(walk);
+    m_duplicatesRegistered = true;
     return true;
 }
 
@@ -943,9 +950,9 @@ bool CRelTreeBuilder::BuildDnaDiagram(int line, CIndRec *person, CIndRec *partne
     return true;
 }
 
-bool CRelTreeBuilder::FinishBuild(bool selectRoot, bool coupleRoot, bool laidOut)
+bool CRelTreeBuilder::FinishBuild(bool selectRoot, bool coupleRoot, bool laidOut, bool duplicatesRegistered)
 {
-    m_view.RelayoutTrees(!laidOut);
+    m_view.RelayoutTrees(!laidOut, !duplicatesRegistered);
     emit m_view.titleChanged();
     if (selectRoot)
         SelectRootBoxes(coupleRoot);

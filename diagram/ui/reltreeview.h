@@ -217,7 +217,8 @@ public:
     // columns and the page-boundary pass. `layOut` false: the groups are
     // known to be laid out where they stand (just built, or moved laid out)
     // and are laid out again only for the page-boundary pass.
-    void RelayoutTrees(bool layOut = true);
+    // `refreshDuplicates` false: the registry is known to be up to date.
+    void RelayoutTrees(bool layOut = true, bool refreshDuplicates = true);
     // Pictures of shown boxes asked for and not arrived yet.
     bool PicturesLoading() const;
     // The label of the diagram's own language ("ENG → DEU"): what the

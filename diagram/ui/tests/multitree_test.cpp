@@ -8,6 +8,7 @@
 #include "diagram/ui/reltreegeometry.h"
 #include "diagram/ui/reltreecommands.h"
 #include "diagram/ui/tests/viewfixture.h"
+#include "diagram/engine/rtdups.h"
 
 #include "core/ui/messageservice.h"
 #include "model/records/famrec.h"
@@ -515,4 +516,119 @@ TEST_F(MultiTreeViewTest, DnaLines_HideThoseWhoCannotShare)
     ASSERT_TRUE(m_view->BuildDiagramFromRoot(Ind(1), nullptr, true, kKindDescendants));
     EXPECT_EQ(m_view->DnaLine(), 0);
     EXPECT_NE(m_view->MainTree()->FindBox(Ind(4)), nullptr);
+}
+
+namespace {
+
+// Two groups of people apart, each with a pedigree collapse (cousins 6 and
+// 8 marry; their family and child show under both of them), and a wife
+// whose parents stand in a linked tree: duplicates in several trees.
+Ged TwoCousinMarriages()
+{
+    Ged g;
+    for (int group = 0; group < 2; ++group) {
+        const int base = int(g.people.size()) - 1;
+        for (int sex : {0, 1, 0, 1, 1, 0, 0, 1, 0, 0, 1})
+            g.AddPerson(sex);
+        const auto p = [base](int i) { return base + i; };
+        const int top = g.AddFamily(p(1), p(2));
+        g.AddChild(top, p(3));
+        g.AddChild(top, p(4));
+        g.AddChild(g.AddFamily(p(3), p(5)), p(6));
+        g.AddChild(g.AddFamily(p(7), p(4)), p(8));
+        g.AddChild(g.AddFamily(p(6), p(8)), p(9));
+        // 9's wife 11 is the child of 10 alone.
+        const int wifeParents = g.AddFamily(p(10), 0);
+        g.AddChild(wifeParents, p(11));
+        g.AddFamily(p(9), p(11));
+    }
+    return g;
+}
+
+// What one duplicate group of the registry holds.
+struct DupGroupState
+{
+    const void *record;
+    int colour;
+    bool valid, closed;
+    std::vector<const CRtNode *> boxes;
+    bool operator==(const DupGroupState &) const = default;
+};
+
+std::vector<DupGroupState> DupState(const CRtDupMap &map)
+{
+    std::vector<DupGroupState> out;
+    for (const auto &g : map.Groups()) {
+        const void *record = g->person ? static_cast<const void *>(g->person) : g->family;
+        out.push_back({record, g->colour, g->valid, g->closed, {g->boxes.begin(), g->boxes.end()}});
+    }
+    return out;
+}
+
+// A registering pass over the groups in the given order, as the window's
+// duplicate pass makes it.
+void RegisterInOrder(CRtDupMap &map, const std::vector<CRtTreeGroup *> &groups)
+{
+    struct Host : CRtVisitHost
+    {
+        CRtDupMap &map;
+        explicit Host(CRtDupMap &m) : map(m) {}
+        void SelectBox(CRtNode *) override {}
+        void DeselectBox(CRtNode *) override {}
+        void AddIndividualBox(CRtNode *box, int kind, CIndRec *person) override { map.AddIndividualBox(box, kind, person); }
+        void AddFamilyBox(CRtNode *box, int kind, CFamRec *family) override { map.AddFamilyBox(box, kind, family); }
+    } host(map);
+    map.ClearBoxes(true);
+    for (int op : {kVisitDupStart, kVisitDupCount, kVisitDupRegister})
+        for (CRtTreeGroup *g : groups)
+            g->VisitBoxes(host, op);
+    map.FinishRegistration();
+}
+
+} // namespace
+
+// The duplicates of linked trees: the colours are dealt in planning order
+// (the trees after the root's first, as they were linked in), each
+// record's boxes registered in the order of the layers (the root's tree
+// first), as two registering passes in those orders leave them; another
+// pass changes nothing. Built again, the diagram keeps its colours.
+TEST_F(MultiTreeViewTest, LinkedTrees_DuplicatesColouredInPlanningOrder)
+{
+    for (int type : {1, 4}) {
+        SCOPED_TRACE(type);
+        Load(TwoCousinMarriages());
+        CRelTreeView::DefaultOptions().dupsCheckFor = true;
+        CRelTreeView::DefaultOptions().dupIndCols = 3;
+        CRelTreeView::DefaultOptions().dupFamCols = 3;
+        ASSERT_TRUE(m_view->BuildMultiTreeDiagram(type, Ind(1), nullptr));
+        std::vector<CRtTreeGroup *> layers;
+        for (const CRtTreeGroup *g : Groups())
+            layers.push_back(const_cast<CRtTreeGroup *>(g));
+        ASSERT_GE(layers.size(), type == 1 ? 3u : 2u);
+        const auto built = DupState(m_view->BoxCommands().DupMap());
+        ASSERT_GE(built.size(), type == 1 ? 4u : 2u);
+        size_t open = 0;
+        for (const DupGroupState &g : built)
+            open += !g.closed;
+        EXPECT_GE(open, type == 1 ? 4u : 2u);
+
+        CTreeOpts options = m_view->Options();
+        CRtDupMap expected;
+        expected.SetOwner(&options);
+        RegisterInOrder(expected, std::vector<CRtTreeGroup *>(layers.rbegin(), layers.rend()));
+        RegisterInOrder(expected, layers);
+        EXPECT_TRUE(built == DupState(expected));
+
+        m_view->BoxCommands().RefreshDuplicates(false);
+        EXPECT_TRUE(built == DupState(m_view->BoxCommands().DupMap()));
+
+        std::map<const void *, int> colours;
+        for (const DupGroupState &g : built)
+            colours[g.record] = g.colour;
+        m_view->RebuildDiagram();
+        for (const DupGroupState &g : DupState(m_view->BoxCommands().DupMap()))
+            EXPECT_EQ(g.colour, colours[g.record]);
+        m_view->ClearDiagram();
+        m_view->BoxCommands().DupMap().RemoveAll();
+    }
 }
