@@ -536,19 +536,24 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
             NoteLastWord(line.value, node);
         return node;
     }
+    // A value read from the bytes (a plain date, a tidy name, below) is
+    // checked as its text would be.
+    const auto checkReadBytes = [&](int checkKind) {
+        if (m_options.foreignFile)
+            NoteLastWord(line.value8, node);
+        CheckValue();
+        m_checkNode = node;
+        m_checkKind = checkKind;
+        m_checkLine = line.number;
+        m_checkLenient = false;
+        m_checkIso = false;
+    };
     // A date in the plain form nearly every date has ("12 MAR 1850", "ABT
     // 1850", "FROM 1840 TO 1850"): read from the bytes without the grammar,
     // with the value the grammar gives it (not lenient, not a phrase, no
     // impossible day of another calendar).
     if (bytes && mi.checked == 1 && !plain && static_cast<CDateNode *>(node)->ReadPlainGedcomDate(line.value8)) {
-        if (m_options.foreignFile)
-            NoteLastWord(line.value8, node);
-        CheckValue();
-        m_checkNode = node;
-        m_checkKind = 1;
-        m_checkLine = line.number;
-        m_checkLenient = false;
-        m_checkIso = false;
+        checkReadBytes(1);
         if (m_options.foreignFile && static_cast<const CDateNode *>(node)->RunsBackwards())
             m_checkText = QString::fromLatin1(line.value8);
         return node;
@@ -556,14 +561,7 @@ CDataNode *Reader::MakeNode(const CTypeNode *type, TypeCache *cache, const Gedco
     // A name already tidy ("John /Smith/"): taken from the bytes as they
     // stand, as the name class takes it from the text.
     if (bytes && mi.checked == 2 && !plain && static_cast<CNameNode *>(node)->ReadTidyGedcomBytes(line.value8)) {
-        if (m_options.foreignFile)
-            NoteLastWord(line.value8, node);
-        CheckValue();
-        m_checkNode = node;
-        m_checkKind = 2;
-        m_checkLine = line.number;
-        m_checkLenient = false;
-        m_checkIso = false;
+        checkReadBytes(2);
         return node;
     }
     // A line read as bytes: its value (only it) is widened for the value

@@ -231,34 +231,26 @@ bool CDateNode::ReadPlainGedcomDate(QByteArrayView value)
     int kind = KindSimple;
     int qual = QualNone;
     int joinKind = 0;   // the second date's word: 1 TO, 2 AND
+    struct Word
+    {
+        const char *text;
+        qsizetype size;
+        int kind, qual, join;
+    };
+    static const Word kWords[] = {
+        {"ABT", 3, KindApprox, QualAbt, 0},    {"CAL", 3, KindApprox, QualCal, 0},
+        {"EST", 3, KindApprox, QualEst, 0},    {"BEF", 3, KindRange, QualBef, 0},
+        {"AFT", 3, KindRange, QualAft, 0},     {"BET", 3, KindRange, QualBetAnd, 2},
+        {"FROM", 4, KindPeriod, QualFrom, 1},  {"TO", 2, KindPeriod, QualTo, 0},
+    };
     if (p != end && *p >= 'A' && *p <= 'Z') {
-        if (word("ABT", 3)) {
-            kind = KindApprox;
-            qual = QualAbt;
-        } else if (word("CAL", 3)) {
-            kind = KindApprox;
-            qual = QualCal;
-        } else if (word("EST", 3)) {
-            kind = KindApprox;
-            qual = QualEst;
-        } else if (word("BEF", 3)) {
-            kind = KindRange;
-            qual = QualBef;
-        } else if (word("AFT", 3)) {
-            kind = KindRange;
-            qual = QualAft;
-        } else if (word("BET", 3)) {
-            kind = KindRange;
-            qual = QualBetAnd;
-            joinKind = 2;
-        } else if (word("FROM", 4)) {
-            kind = KindPeriod;
-            qual = QualFrom;
-            joinKind = 1;
-        } else if (word("TO", 2)) {
-            kind = KindPeriod;
-            qual = QualTo;
-        }
+        for (const Word &w : kWords)
+            if (word(w.text, w.size)) {
+                kind = w.kind;
+                qual = w.qual;
+                joinKind = w.join;
+                break;
+            }
     }
     DTDate first;
     DTDate second;
