@@ -430,16 +430,8 @@ void CResultsWin::SortByColumn(int column, bool descending)
             };
             std::vector<Keyed> keyed;
             keyed.reserve(rows.size());
-            for (size_t i = 0; i < rows.size(); ++i) {
-                // The record 16 rows ahead and the first field of the one 8
-                // ahead asked for: the waits for memory overlap.
-                if (i + 16 < rows.size())
-                    __builtin_prefetch(rows[i + 16]);
-                if (i + 8 < rows.size())
-                    __builtin_prefetch(static_cast<CDataNode *>(rows[i + 8])->GetFirstChild());
-                keyed.push_back(
-                    {rows[i], path->Evaluate(static_cast<CDataNode *>(rows[i]), false, 0, nullptr, false)});
-            }
+            for (void *row : rows)
+                keyed.push_back({row, path->Evaluate(static_cast<CDataNode *>(row), false, 0, nullptr, false)});
             const CTypeNode *last = path->GetLastFieldType();
             const bool flag = last && last->IsRecordFlag();
             const int format = path->GetFormatCode();
