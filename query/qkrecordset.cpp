@@ -3,16 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-std::size_t HashOf(const CDataNode *record, std::size_t mask)
-{
-    const auto bits = quint64(reinterpret_cast<quintptr>(record));
-    return std::size_t((bits * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-}
-
-} // namespace
-
 void CQkRecordSet::reserve(qsizetype n)
 {
     if (n > 0)
@@ -23,48 +13,26 @@ void CQkRecordSet::clear()
 {
     m_items.clear();
     m_size = 0;
-    m_slots.clear();
-    m_slotMask = 0;
-    m_indexed = 0;
+    m_index.Clear();
+    m_indexed = false;
 }
 
 void CQkRecordSet::swap(CQkRecordSet &other) noexcept
 {
     m_items.swap(other.m_items);
     std::swap(m_size, other.m_size);
-    m_slots.swap(other.m_slots);
-    std::swap(m_slotMask, other.m_slotMask);
+    std::swap(m_index, other.m_index);
     std::swap(m_indexed, other.m_indexed);
-}
-
-std::size_t CQkRecordSet::SlotOf(const CDataNode *record) const
-{
-    std::size_t slot = HashOf(record, m_slotMask);
-    while (const quint32 place = m_slots[slot]) {
-        if (m_items[place - 1] == record)
-            return slot;
-        slot = (slot + 1) & m_slotMask;
-    }
-    return slot;
-}
-
-void CQkRecordSet::IndexPlace(std::size_t at)
-{
-    m_slots[SlotOf(m_items[at])] = quint32(at + 1);
-    ++m_indexed;
 }
 
 void CQkRecordSet::MakeIndex()
 {
-    std::size_t tableSize = 16;
-    while (tableSize < 2 * (std::size_t(m_size) + 8))
-        tableSize *= 2;
-    m_slots.assign(tableSize, 0);
-    m_slotMask = tableSize - 1;
-    m_indexed = 0;
+    m_index.Clear();
+    m_index.Reserve(std::size_t(m_size));
     for (std::size_t at = 0; at < m_items.size(); ++at)
         if (m_items[at])
-            IndexPlace(at);
+            m_index.Set(m_items[at], quint32(at + 1));
+    m_indexed = true;
 }
 
 void CQkRecordSet::DropEmptyPlaces()
@@ -79,13 +47,13 @@ void CQkRecordSet::DropEmptyPlaces()
         if (r)
             m_items[to++] = r;
     m_items.resize(to);
-    if (!m_slots.empty())
+    if (m_indexed)
         MakeIndex();
 }
 
 void CQkRecordSet::InsertNew(const std::vector<CDataNode *> &records)
 {
-    if (isEmpty() && m_slots.empty()) {
+    if (isEmpty() && !m_indexed) {
         m_items.assign(records.begin(), records.end());
         m_items.erase(std::remove(m_items.begin(), m_items.end(), nullptr), m_items.end());
         m_size = qsizetype(m_items.size());
@@ -103,12 +71,8 @@ void CQkRecordSet::InsertNewSlowly(CDataNode *record)
     DropEmptyPlaces();
     m_items.push_back(record);
     ++m_size;
-    if (!m_slots.empty()) {
-        if (2 * (m_indexed + 1) > m_slots.size())
-            MakeIndex();   // the new place is indexed with the rest
-        else
-            IndexPlace(m_items.size() - 1);
-    }
+    if (m_indexed)
+        m_index.Set(record, quint32(m_items.size()));
 }
 
 bool CQkRecordSet::insert(CDataNode *record)
@@ -128,9 +92,9 @@ CQkRecordSet::const_iterator CQkRecordSet::find(const CDataNode *record)
 {
     if (!record || m_size == 0)
         return end();
-    if (m_slots.empty())
+    if (!m_indexed)
         MakeIndex();
-    const quint32 place = m_slots[SlotOf(record)];
+    const quint32 place = m_index.Find(record);
     return place ? const_iterator(this, place - 1) : end();
 }
 
@@ -138,8 +102,8 @@ CQkRecordSet::const_iterator CQkRecordSet::erase(const_iterator it)
 {
     if (it.m_set != this || it.m_at >= m_items.size() || !m_items[it.m_at])
         return end();
-    // The index keeps the emptied place: a look-up passes it by, as it
-    // passes any other record.
+    if (m_indexed)
+        m_index.Erase(m_items[it.m_at]);
     m_items[it.m_at] = nullptr;
     --m_size;
     return const_iterator(this, NextFrom(it.m_at + 1));

@@ -14,6 +14,8 @@
 //
 // Not for two threads at once: a look-up may make the index.
 
+#include "core/pointermap.h"
+
 #include <QtGlobal>
 
 #include <cstddef>
@@ -76,7 +78,7 @@ public:
     // shares no record with this one, one of a list without repeats).
     void InsertNew(CDataNode *record)
     {
-        if (record && m_slots.empty() && m_items.size() == std::size_t(m_size)) {
+        if (record && !m_indexed && m_items.size() == std::size_t(m_size)) {
             m_items.push_back(record);   // no index to keep, no emptied place to drop
             ++m_size;
         } else {
@@ -99,16 +101,11 @@ private:
         return at;
     }
     void MakeIndex();
-    void IndexPlace(std::size_t at);
-    // The index slot holding the record's place, or the empty slot where
-    // it would go.
-    std::size_t SlotOf(const CDataNode *record) const;
     void DropEmptyPlaces();
     void InsertNewSlowly(CDataNode *record);
 
     std::vector<CDataNode *> m_items;   // null where a record left
     qsizetype m_size = 0;
-    std::vector<quint32> m_slots;       // place + 1; 0 for none; empty until a look-up
-    std::size_t m_slotMask = 0;
-    std::size_t m_indexed = 0;          // slots in use (those of records that left too)
+    CPointerMap<CDataNode, quint32> m_index;   // place + 1, once a look-up asked for it
+    bool m_indexed = false;
 };

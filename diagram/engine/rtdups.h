@@ -12,6 +12,8 @@
 // frame and are turned by the group's orientation for drawing. A painter
 // draws y down (a point (x, y) at (x, -y)), as the tree groups draw.
 
+#include "core/pointermap.h"
+
 #include <QPoint>
 #include <QRect>
 
@@ -73,93 +75,10 @@ public:
                    const QPen &pen, const QBrush &brush, const QRect *clip) const;
 };
 
-// The groups of a registry by record address: one open array, probed in
-// line, a removal moving the later entries of its run back (no tombstones).
-// A registration of the Everyone diagram of 100,000 people looks up over
-// 300,000 records twice; a node map allocated a node for each.
-template<typename Record> class CRtDupIndex
-{
-public:
-    CRtDupList *Find(const Record *record) const
-    {
-        if (m_used == 0)
-            return nullptr;
-        for (size_t i = Home(record);; i = (i + 1) & m_mask) {
-            if (m_slots[i].record == record)
-                return m_slots[i].group;
-            if (!m_slots[i].record)
-                return nullptr;
-        }
-    }
-    void Set(const Record *record, CRtDupList *group)
-    {
-        if (2 * (m_used + 1) > m_slots.size())
-            Grow();
-        size_t i = Home(record);
-        while (m_slots[i].record && m_slots[i].record != record)
-            i = (i + 1) & m_mask;
-        if (!m_slots[i].record)
-            ++m_used;
-        m_slots[i] = Slot{record, group};
-    }
-    void Erase(const Record *record)
-    {
-        if (m_used == 0)
-            return;
-        size_t hole = Home(record);
-        while (m_slots[hole].record != record) {
-            if (!m_slots[hole].record)
-                return;
-            hole = (hole + 1) & m_mask;
-        }
-        // Later entries of the run whose home lies at or before the hole
-        // move into it.
-        for (size_t j = (hole + 1) & m_mask; m_slots[j].record; j = (j + 1) & m_mask) {
-            const size_t home = Home(m_slots[j].record);
-            if (((j - home) & m_mask) >= ((j - hole) & m_mask)) {
-                m_slots[hole] = m_slots[j];
-                hole = j;
-            }
-        }
-        m_slots[hole] = Slot{};
-        --m_used;
-    }
-    void Clear()
-    {
-        m_slots.clear();
-        m_mask = 0;
-        m_used = 0;
-    }
-
-private:
-    struct Slot
-    {
-        const Record *record = nullptr;
-        CRtDupList *group = nullptr;
-    };
-    size_t Home(const Record *record) const
-    {
-        return size_t((quint64(quintptr(record)) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & m_mask;
-    }
-    void Grow()
-    {
-        std::vector<Slot> old(std::max<size_t>(64, 2 * m_slots.size()));
-        old.swap(m_slots);
-        m_mask = m_slots.size() - 1;
-        for (const Slot &s : old) {
-            if (!s.record)
-                continue;
-            size_t i = Home(s.record);
-            while (m_slots[i].record)
-                i = (i + 1) & m_mask;
-            m_slots[i] = s;
-        }
-    }
-
-    std::vector<Slot> m_slots;
-    size_t m_mask = 0;
-    size_t m_used = 0;
-};
+// The groups of a registry by record address (one open array: a
+// registration of the Everyone diagram of 100,000 people looks up over
+// 300,000 records twice; a node map allocated a node for each).
+template<typename Record> using CRtDupIndex = CPointerMap<Record, CRtDupList *>;
 
 // The registry.
 class CRtDupMap
