@@ -528,6 +528,14 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
         // their bounds, highest first, until the bound falls below the best
         // score found (within a surname, most candidates are passed by
         // unscored).
+        // One record's search may be long (every current family may be a
+        // candidate): Cancel is asked inside it too.
+        auto cancelledInSearch = [&] {
+            if (!progress || (++searched & 255) != 0 || sincePoll.elapsed() < 100)
+                return false;
+            sincePoll.restart();
+            return progress->IsCancelled();
+        };
         if (xData) {
             const CIndMatchBound xBound = MakeMatchBound(static_cast<const CIndRec *>(x), matchData, givenClass);
             ranked.clear();
@@ -542,11 +550,8 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
             for (const std::vector<Bounded> *list : lists) {
                 for (const Bounded *y = list ? list->data() : nullptr, *end = y ? y + list->size() : nullptr; y != end;
                      ++y) {
-                    if (progress && (++searched & 255) == 0 && sincePoll.elapsed() >= 100) {
-                        sincePoll.restart();
-                        if (progress->IsCancelled())
-                            return dropAll();
-                    }
+                    if (cancelledInSearch())
+                        return dropAll();
                     // A man and a woman score -150 and are passed by.
                     if ((y->bound.self.male && xBound.self.female) || (y->bound.self.female && xBound.self.male))
                         continue;
@@ -562,11 +567,8 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
             for (const Ranked &r : ranked) {
                 if (r.bound < best || (r.bound == best && r.index > bestIndex))
                     break;   // no score still to come beats the best
-                if (progress && (++searched & 255) == 0 && sincePoll.elapsed() >= 100) {
-                    sincePoll.restart();
-                    if (progress->IsCancelled())
-                        return dropAll();
-                }
+                if (cancelledInSearch())
+                    return dropAll();
                 CRecordNode *y = currents[r.index];
                 const int c = ComputeMatchScoreWith(static_cast<const CIndRec *>(y), currentData[std::size_t(r.index)],
                                                     static_cast<const CIndRec *>(x), xData, 2, true);
@@ -582,13 +584,8 @@ void CMergeSession::MatchKind(int kind, IMergeProgress *progress, bool *cancelle
             }
         }
         for (int index : xData ? noCandidates : candidatesOf(x)) {
-            // One record's search may be long (every current family is a
-            // candidate): Cancel is asked inside it too.
-            if (progress && (++searched & 255) == 0 && sincePoll.elapsed() >= 100) {
-                sincePoll.restart();
-                if (progress->IsCancelled())
-                    return dropAll();
-            }
+            if (cancelledInSearch())
+                return dropAll();
             CRecordNode *y = currents[index];
             const int c = Score(y, x, kind);
             if (c <= best)

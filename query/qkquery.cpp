@@ -976,14 +976,9 @@ void CQkQuery::SortResults(const std::vector<CDataNode *> &all)
         // One key whose rows the keys number (ranked names, packed dates,
         // ranked texts): the rows put in the order of their numbers, equal
         // numbers keeping the result set's order.
-        for (int i = 0; i < n; ++i) {
-            if (only.descending)
-                numbers[std::size_t(i)] = ~numbers[std::size_t(i)];
-            order[std::size_t(i)] = quint32(i);
-        }
         if (m_cancel.load())
             return;
-        SortPlacesByNumbers(order.data(), numbers.data(), order.size());
+        order = PlacesByNumbers(numbers, only.descending);
     } else {
         for (int i = 0; i < n; ++i)
             order[std::size_t(i)] = quint32(i);

@@ -782,6 +782,18 @@ std::vector<quint32> RankTexts(const QString *const *texts, size_t count)
     return ranks;
 }
 
+std::vector<quint32> PlacesByNumbers(std::vector<quint64> &numbers, bool descending)
+{
+    std::vector<quint32> places(numbers.size());
+    for (size_t i = 0; i < places.size(); ++i) {
+        places[i] = quint32(i);
+        if (descending)
+            numbers[i] = ~numbers[i];
+    }
+    SortPlacesByNumbers(places.data(), numbers.data(), places.size());
+    return places;
+}
+
 void SortPlacesByNumbers(quint32 *places, quint64 *numbers, size_t count)
 {
     if (count < 2)

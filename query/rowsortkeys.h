@@ -116,6 +116,10 @@ private:
 // stable radix sort, eleven bits a pass, passes over bits that all numbers
 // share skipped. Time and memory grow with count.
 void SortPlacesByNumbers(quint32 *places, quint64 *numbers, size_t count);
+// The places 0..numbers.size() in the order of their numbers, the largest
+// first when descending, equal numbers keeping their places' order (numbers
+// are used up).
+std::vector<quint32> PlacesByNumbers(std::vector<quint64> &numbers, bool descending);
 
 // Ranks of texts[0..count) in the order QString::compare gives them (code
 // unit by code unit), equal texts one rank, an empty text 0 and before every

@@ -386,13 +386,7 @@ namespace {
 // descending), equal numbers keeping the rows' order.
 void SortRowsByNumbers(std::vector<void *> &rows, std::vector<quint64> &numbers, bool descending)
 {
-    std::vector<quint32> order(rows.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        order[i] = quint32(i);
-        if (descending)
-            numbers[i] = ~numbers[i];
-    }
-    SortPlacesByNumbers(order.data(), numbers.data(), order.size());
+    const std::vector<quint32> order = PlacesByNumbers(numbers, descending);
     std::vector<void *> sorted(rows.size());
     for (size_t i = 0; i < order.size(); ++i)
         sorted[i] = rows[order[i]];
