@@ -56,6 +56,84 @@ void AssignSlots(CRelGraph::Family &f, const std::vector<std::pair<qint32, bool>
 
 } // namespace
 
+std::shared_ptr<const CRelGraph::RecordIds> CRelGraph::IndexRecords(const std::vector<const CRecordNode *> &records)
+{
+    auto ids = std::make_shared<RecordIds>();
+    // Ids far above the count (a file numbered with gaps) stay out of the
+    // array: it never takes more than a few times the records' own room.
+    const std::size_t limit = records.size() * 4 + 1024;
+    // Records are placed in the order given, nulls included.
+    std::size_t highest = 0;
+    for (const CRecordNode *r : records)
+        if (const int id = r ? r->GetRecordId() : 0; id > 0 && std::size_t(id) < limit)
+            highest = std::max(highest, std::size_t(id));
+    ids->byId.assign(records.empty() ? 0 : highest + 1, -1);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!records[i])
+            continue;   // graphs built in code
+        const int id = records[i]->GetRecordId();
+        if (id > 0 && std::size_t(id) <= highest && ids->byId[std::size_t(id)] < 0)
+            ids->byId[std::size_t(id)] = qint32(i);
+        else
+            ids->others.insert(records[i], qint32(i));
+    }
+    return ids;
+}
+
+void CRelGraph::IndexAll()
+{
+    std::vector<const CRecordNode *> records;
+    records.reserve(std::max(persons.size(), families.size()));
+    for (const Person &p : persons)
+        records.push_back(p.record);
+    m_personIds = IndexRecords(records);
+    records.clear();
+    for (const Family &f : families)
+        records.push_back(f.record);
+    m_familyIds = IndexRecords(records);
+    m_idChangeCount = CRecordNode::IdChangeCount();
+}
+
+int CRelGraph::Find(const RecordIds *ids, bool family, const CRecordNode *record) const
+{
+    if (!record)
+        return -1;
+    if (ids) {
+        const int id = record->GetRecordId();
+        if (id > 0 && std::size_t(id) < ids->byId.size()) {
+            const qint32 i = ids->byId[std::size_t(id)];
+            if (i >= 0 && (family ? families[std::size_t(i)].record : persons[std::size_t(i)].record) == record)
+                return i;
+        }
+        if (!ids->others.isEmpty())
+            if (auto it = ids->others.constFind(record); it != ids->others.cend())
+                return *it;
+    }
+    if (!m_added.isEmpty())
+        if (auto it = m_added.constFind(record); it != m_added.cend())
+            return *it;
+    // Not under its id, nor elsewhere: not in the graph, unless ids changed
+    // since they were read.
+    if (CRecordNode::IdChangeCount() == m_idChangeCount)
+        return -1;
+    return AllByPointer(family).value(record, -1);
+}
+
+const QHash<const CRecordNode *, qint32> &CRelGraph::AllByPointer(bool family) const
+{
+    std::call_once(m_byPointer.made, [this] {
+        m_byPointer.persons.reserve(qsizetype(persons.size()));
+        for (std::size_t i = 0; i < persons.size(); ++i)
+            if (persons[i].record)
+                m_byPointer.persons.insert(persons[i].record, qint32(i));
+        m_byPointer.families.reserve(qsizetype(families.size()));
+        for (std::size_t i = 0; i < families.size(); ++i)
+            if (families[i].record)
+                m_byPointer.families.insert(families[i].record, qint32(i));
+    });
+    return family ? m_byPointer.families : m_byPointer.persons;
+}
+
 int CRelGraph::SpouseInFamily(int person, int family) const
 {
     if (family < 0 || family >= FamilyCount())
@@ -231,8 +309,6 @@ std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
     const int famCount = qMax(0, CDataNode::GetRecordCount(kRecordFamilies));
     g->persons.reserve(std::size_t(indCount));
     g->families.reserve(std::size_t(famCount));
-    g->personIndex.reserve(indCount);
-    g->familyIndex.reserve(famCount);
     g->parentLinks.reserve(std::size_t(indCount));
     g->spouseFamilies.reserve(std::size_t(indCount));
     g->partners.reserve(std::size_t(famCount) * 2);
@@ -242,7 +318,6 @@ std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
             if (r->IsRecord() && !r->IsDeleted()) {
                 Family f;
                 f.record = static_cast<CRecordNode *>(r);
-                g->familyIndex.insert(f.record, qint32(g->families.size()));
                 g->families.push_back(f);
             }
     if (indRoot)
@@ -250,9 +325,9 @@ std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
             if (r->IsRecord() && !r->IsDeleted()) {
                 Person p;
                 p.record = static_cast<CRecordNode *>(r);
-                g->personIndex.insert(p.record, qint32(g->persons.size()));
                 g->persons.push_back(p);
             }
+    g->IndexAll();
     for (int i = 0; i < g->PersonCount(); ++i)
         g->ReadPerson(i);
     for (int i = 0; i < g->FamilyCount(); ++i)
@@ -282,13 +357,13 @@ std::shared_ptr<CRelGraph> CRelGraph::Patched(const CRelGraph &old, const QSet<c
     std::sort(newFamilies.begin(), newFamilies.end(), byId);
     auto g = std::make_shared<CRelGraph>(old);
     for (const CRecordNode *r : newFamilies) {
-        g->addedIndex.insert(r, qint32(g->families.size()));
+        g->m_added.insert(r, qint32(g->families.size()));
         Family f;
         f.record = r;
         g->families.push_back(f);
     }
     for (const CRecordNode *r : newPersons) {
-        g->addedIndex.insert(r, qint32(g->persons.size()));
+        g->m_added.insert(r, qint32(g->persons.size()));
         Person p;
         p.record = r;
         g->persons.push_back(p);
@@ -370,8 +445,6 @@ std::shared_ptr<CRelGraph> CRelGraph::Builder::Finish()
     auto g = std::make_shared<CRelGraph>();
     g->persons.resize(m_p.size());
     g->families.resize(m_f.size());
-    g->personIndex.reserve(qsizetype(m_p.size()));
-    g->familyIndex.reserve(qsizetype(m_f.size()));
     for (std::size_t i = 0; i < m_p.size(); ++i) {
         Person &p = g->persons[i];
         p.record = m_p[i].rec;
@@ -382,16 +455,12 @@ std::shared_ptr<CRelGraph> CRelGraph::Builder::Finish()
         p.famsBegin = qint32(g->spouseFamilies.size());
         g->spouseFamilies.insert(g->spouseFamilies.end(), m_p[i].fams.begin(), m_p[i].fams.end());
         p.famsEnd = qint32(g->spouseFamilies.size());
-        if (p.record)
-            g->personIndex.insert(p.record, qint32(i));
     }
     for (std::size_t i = 0; i < m_f.size(); ++i) {
         Family &f = g->families[i];
         const F &src = m_f[i];
         f.record = src.rec;
         f.status = src.status;
-        if (f.record)
-            g->familyIndex.insert(f.record, qint32(i));
         f.partnerBegin = qint32(g->partners.size());
         for (const auto &pl : src.partners)
             g->partners.push_back(pl.first);
@@ -410,5 +479,6 @@ std::shared_ptr<CRelGraph> CRelGraph::Builder::Finish()
         }
         f.childEnd = qint32(g->children.size());
     }
+    g->IndexAll();
     return g;
 }

@@ -18,6 +18,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CRecordNode;
@@ -60,16 +61,10 @@ public:
 
     int PersonCount() const { return int(persons.size()); }
     int FamilyCount() const { return int(families.size()); }
-    int IndexOf(const CRecordNode *individual) const
-    {
-        const int i = personIndex.value(individual, -1);
-        return i >= 0 || addedIndex.isEmpty() ? i : addedIndex.value(individual, -1);
-    }
-    int FamilyIndexOf(const CRecordNode *family) const
-    {
-        const int i = familyIndex.value(family, -1);
-        return i >= 0 || addedIndex.isEmpty() ? i : addedIndex.value(family, -1);
-    }
+    // The place of an individual (family) record in the graph; -1 when it is
+    // not there.
+    int IndexOf(const CRecordNode *individual) const { return Find(m_personIds.get(), false, individual); }
+    int FamilyIndexOf(const CRecordNode *family) const { return Find(m_familyIds.get(), true, family); }
     const CRecordNode *Record(int person) const
     {
         return person >= 0 && person < PersonCount() ? persons[std::size_t(person)].record : nullptr;
@@ -131,6 +126,34 @@ private:
     void ReadPerson(int person);
     void ReadFamily(int family);
 
+    // Records found by their ids: byId[id] is the place of the record that had
+    // that id when the graph was read, checked against the record itself, so
+    // the look-up of a link touches two small arrays in the order of the file
+    // rather than a hash of every record. Records without an id that fits (none,
+    // far above the count, taken twice) are in others. Shared by the graphs
+    // patched from this one.
+    struct RecordIds
+    {
+        std::vector<qint32> byId;
+        QHash<const CRecordNode *, qint32> others;
+    };
+    // Reads the ids of the graph's records into m_personIds and m_familyIds.
+    void IndexAll();
+    static std::shared_ptr<const RecordIds> IndexRecords(const std::vector<const CRecordNode *> &records);
+    int Find(const RecordIds *ids, bool family, const CRecordNode *record) const;
+    // Every record by its pointer, made on the first look-up that the ids
+    // cannot answer because ids changed since they were read (records
+    // renumbered while the relationships were not brought up to date).
+    struct ByPointer
+    {
+        ByPointer() = default;
+        ByPointer(const ByPointer &) {}   // a copy makes its own
+        ByPointer &operator=(const ByPointer &) { return *this; }
+        std::once_flag made;
+        QHash<const CRecordNode *, qint32> persons, families;
+    };
+    const QHash<const CRecordNode *, qint32> &AllByPointer(bool family) const;
+
 public:
     std::vector<Person> persons;
     std::vector<Family> families;
@@ -138,9 +161,11 @@ public:
     std::vector<qint32> spouseFamilies;
     std::vector<qint32> partners;
     std::vector<ChildLink> children;
-    QHash<const CRecordNode *, qint32> personIndex;
-    QHash<const CRecordNode *, qint32> familyIndex;
-    // Records added by Patched (individuals and families): the two maps above
-    // stay shared with the older graph instead of being copied.
-    QHash<const CRecordNode *, qint32> addedIndex;
+
+private:
+    std::shared_ptr<const RecordIds> m_personIds, m_familyIds;
+    quint64 m_idChangeCount = 0;   // CRecordNode::IdChangeCount() when the ids were read
+    // Records added by Patched (individuals and families).
+    QHash<const CRecordNode *, qint32> m_added;
+    mutable ByPointer m_byPointer;
 };

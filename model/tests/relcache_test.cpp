@@ -900,4 +900,51 @@ TEST_F(RelTreeTest, RenumberedRecordsAreFoundAgain)
     EXPECT_EQ(Say(f.kate, f.harriet), "aunt");
 }
 
+// A graph kept while the ids change under it (relationships not brought up
+// to date) still finds each of its records at its place, and no other record:
+// ids far above the count, records renumbered, a newcomer taking an id that a
+// record of the graph had.
+TEST_F(RelTreeTest, KeptGraphFindsItsRecordsWhateverTheirIds)
+{
+    FamilyTest::Family f = BuildFamily();
+    f.harriet->SetRecordId(1000000);   // far above the count: not in the id array
+    CDataNode::BroadcastAndCommit();
+    const std::shared_ptr<const CRelGraph> g = CRelGraph::FromRecordTree();
+    std::vector<std::pair<const CRecordNode *, int>> places;
+    for (int kind : {0, 1})
+        for (CDataNode *n = CDataNode::GetRecordRoot(kind)->GetFirstChild(); n; n = n->GetNextSibling()) {
+            const auto *r = static_cast<const CRecordNode *>(n);
+            places.emplace_back(r, kind == 0 ? g->IndexOf(r) : g->FamilyIndexOf(r));
+        }
+    auto placesNow = [&] {
+        std::vector<std::pair<const CRecordNode *, int>> now;
+        for (const auto &[r, i] : places)
+            now.emplace_back(r, r->GetRecordKind() == 0 ? g->IndexOf(r) : g->FamilyIndexOf(r));
+        return now;
+    };
+    for (const auto &[r, i] : places) {
+        ASSERT_GE(i, 0) << "record " << r->GetRecordId();
+        EXPECT_EQ(r->GetRecordKind() == 0 ? g->Record(i) : g->families[std::size_t(i)].record, r);
+        EXPECT_EQ(r->GetRecordKind() == 0 ? g->FamilyIndexOf(r) : g->IndexOf(r), -1);   // not of the other kind
+    }
+    EXPECT_EQ(g->IndexOf(nullptr), -1);
+
+    const int kateId = f.kate->GetRecordId();
+    {
+        CUndoStep step(48);
+        ASSERT_GT(RenumberRecords(0), 0);
+        ASSERT_GT(RenumberRecords(1), 0);
+    }
+    ASSERT_NE(f.harriet->GetRecordId(), 1000000);
+    EXPECT_EQ(placesNow(), places);
+
+    // A newcomer under an id that one of the graph's records had.
+    f.kate->SetRecordId(kateId + 900);
+    CIndRec *lucy = Person(QStringLiteral("Lucy /Hale/"), kSexFemale, QStringLiteral("1882"));
+    lucy->SetRecordId(kateId);
+    EXPECT_EQ(g->IndexOf(lucy), -1);
+    EXPECT_EQ(placesNow(), places);
+    EXPECT_GE(CRelGraph::FromRecordTree()->IndexOf(lucy), 0);
+}
+
 } // namespace

@@ -28,6 +28,7 @@ bool CComplexNode::IsEmpty() const
 
 namespace {
 std::atomic<quint64> g_recordsFreed{0};
+std::atomic<quint64> g_idChanges{0};
 }
 
 CRecordNode::~CRecordNode()
@@ -45,6 +46,11 @@ quint64 CRecordNode::FreedCount()
     return g_recordsFreed.load(std::memory_order_relaxed);
 }
 
+quint64 CRecordNode::IdChangeCount()
+{
+    return g_idChanges.load(std::memory_order_acquire);
+}
+
 int CRecordNode::GetRecordKind() const
 {
     const CTypeNode *type = GetFieldType();
@@ -57,6 +63,8 @@ void CRecordNode::SetRecordId(int id)
         return;
     const int old = m_recordId;
     m_recordId = id;
+    if (old > 0)
+        g_idChanges.fetch_add(1, std::memory_order_release);
     // A file reader may give records ids on several threads at once: the
     // kind's highest id is raised atomically. The id map is the tree's, kept
     // only for records under their list root (user-interface thread).

@@ -43,6 +43,10 @@ public:
     // count it saw, so it never touches a record that a commit, the undo log or
     // a cleared tree has freed since, whoever freed it.
     static quint64 FreedCount();
+    // How many times a record's id above 0 has been changed in this process.
+    // An index of records by id that was made at some count still finds every
+    // record by its id while the count is the same.
+    static quint64 IdChangeCount();
 
     // Record kind 0-11 through the record type; -1 without one.
     int GetRecordKind() const;
