@@ -306,6 +306,22 @@ std::vector<CTreeBoxItem *> CTreeBox::TopLevelRows() const
     return rows;
 }
 
+std::vector<CTreeBoxItem *> CTreeBox::ShownTopLevelRows() const
+{
+    const std::vector<CTreeBoxItem *> &shown = Shown();
+    if (m_shownFlat)
+        return shown;
+    std::vector<CTreeBoxItem *> rows;
+    rows.reserve(shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (i + 8 < shown.size())
+            __builtin_prefetch(shown[i + 8]);
+        if (!shown[i]->parent)
+            rows.push_back(shown[i]);
+    }
+    return rows;
+}
+
 CTreeBoxItem *CTreeBox::GetItemAtRow(int index) const
 {
     if (m_mode == 0)

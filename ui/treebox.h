@@ -222,6 +222,9 @@ public:
     // (a list of a million rows, put in order by a sort, lies all over
     // memory: a walk waits for memory at each row; the array does not).
     std::vector<CTreeBoxItem *> TopLevelRows() const;
+    // The shown top-level rows in display order (hidden ones left out), taken
+    // from the display-order array in the same way.
+    std::vector<CTreeBoxItem *> ShownTopLevelRows() const;
     CTreeBoxItem *FirstShownItem() const { return Shown().empty() ? nullptr : Shown().front(); }
     CTreeBoxItem *GetItemAtRow(int index) const;
     CTreeBoxItem *GetTopRow() const { return GetItemAtRow(m_vpos); }

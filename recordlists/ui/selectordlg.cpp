@@ -1,5 +1,7 @@
 #include "recordlists/ui/selectordlg.h"
 
+#include "model/tree/recordidset.h"
+
 #include "core/startup.h"
 #include "core/ui/appwaitcursor.h"
 #include "core/ui/messageservice.h"
@@ -409,11 +411,17 @@ void CSelectorDlg::CollectFrom(CDataNode *object, std::vector<CDataNode *> &out)
 
 void CSelectorDlg::BuildMap(QHash<quintptr, CTreeBoxItem *> &map) const
 {
-    const int rows = int(m_selection->Box()->RowCount());
-    map.reserve(rows <= 400 ? 409 : rows <= 5000 ? 5113 : std::max(19997, rows * 2));
-    CTreeBoxItem *row = nullptr;
-    while (CDataNode *object = m_selection->NextRowObject(&row))
-        map.insert(quintptr(object), row);
+    const std::vector<CTreeBoxItem *> rows = m_selection->Box()->ShownTopLevelRows();
+    const int count = int(rows.size());
+    map.reserve(count <= 400 ? 409 : count <= 5000 ? 5113 : std::max(19997, count * 2));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + 8 < rows.size())
+            __builtin_prefetch(rows[i + 8]);
+        CDataNode *object = m_selection->RowObject(rows[i]);
+        if (!object)
+            break;
+        map.insert(quintptr(object), rows[i]);
+    }
 }
 
 int CSelectorDlg::Insert(const std::vector<CDataNode *> &records, bool select)
@@ -425,13 +433,24 @@ int CSelectorDlg::Insert(const std::vector<CDataNode *> &records, bool select)
     // the rows there before equal new ones, and those in their order, as
     // putting each in place would). Each row put in place, and the box
     // renumbered for each selected one, took a walk over the list a row.
-    QHash<quintptr, CTreeBoxItem *> map;
-    BuildMap(map);
+    // The records listed already are looked for by their ids (not in a hash
+    // of every row: at a million rows its making and asking took most of
+    // the time).
+    const std::vector<CDataNode *> listed = m_selection->ShownRowObjects();
+    CRecordIdSet inList(listed.size() + records.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (i + 8 < listed.size())
+            __builtin_prefetch(listed[i + 8]);
+        inList.Insert(listed[i]);
+    }
     CTreeBoxItem *last = nullptr;   // found when the first row is added
     std::vector<CTreeBoxItem *> rows;
     bool deselected = false;
-    for (CDataNode *record : records) {
-        if (!record || map.contains(quintptr(record)))
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i + 8 < records.size() && records[i + 8])
+            __builtin_prefetch(records[i + 8]);
+        CDataNode *record = records[i];
+        if (!record || !inList.Insert(record))
             continue;
         if (rows.empty())
             last = m_selection->Box()->GetLastTopLevelItem();
@@ -440,10 +459,8 @@ int CSelectorDlg::Insert(const std::vector<CDataNode *> &records, bool select)
             deselected = true;
         }
         CTreeBoxItem *row = m_selection->AddRecordRow(record, &last, true, false, true, false);
-        if (row) {
-            map.insert(quintptr(record), row);
+        if (row)
             rows.push_back(row);
-        }
     }
     if (select && !rows.empty()) {
         m_selection->Box()->Refresh();
@@ -512,11 +529,14 @@ int CSelectorDlg::AddAll()
     if (!source)
         return 0;
     CAppWaitCursor wait;
+    const std::vector<CDataNode *> objects = source->ShownRowObjects();
     std::vector<CDataNode *> wanted;
-    wanted.reserve(std::size_t(source->Box()->RowCount()));
-    CTreeBoxItem *row = nullptr;
-    while (CDataNode *object = source->NextRowObject(&row))
-        CollectFrom(object, wanted);
+    wanted.reserve(objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i + 8 < objects.size())
+            __builtin_prefetch(objects[i + 8]);
+        CollectFrom(objects[i], wanted);
+    }
     return Insert(wanted, false);
 }
 
@@ -635,13 +655,7 @@ void CSelectorDlg::SetDefaultOrder()
 
 std::vector<CDataNode *> CSelectorDlg::Rows() const
 {
-    std::vector<CDataNode *> out;
-    if (!m_selection)
-        return out;
-    CTreeBoxItem *row = nullptr;
-    while (CDataNode *object = m_selection->NextRowObject(&row))
-        out.push_back(object);
-    return out;
+    return m_selection ? m_selection->ShownRowObjects() : std::vector<CDataNode *>();
 }
 
 int CSelectorDlg::RowCount() const

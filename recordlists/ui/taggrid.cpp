@@ -450,6 +450,24 @@ CDataNode *CTagGrid::NextRowObject(CTreeBoxItem **row) const
     return r ? nodeOf(r) : nullptr;
 }
 
+std::vector<CDataNode *> CTagGrid::ShownRowObjects() const
+{
+    const std::vector<CTreeBoxItem *> rows = Box()->ShownTopLevelRows();
+    std::vector<CDataNode *> objects;
+    objects.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // The rows lie in memory in the order they were made, not shown: the
+        // rows ahead are asked for while this one is read.
+        if (i + 8 < rows.size())
+            __builtin_prefetch(rows[i + 8]);
+        CDataNode *object = nodeOf(rows[i]);
+        if (!object)
+            break;
+        objects.push_back(object);
+    }
+    return objects;
+}
+
 CDataNode *CTagGrid::GetCaretRecord(bool *selected, const char *className) const
 {
     CTreeBoxItem *caret = Box()->Caret();

@@ -202,6 +202,10 @@ public:
     CTreeBoxItem *FindRecordRow(const CDataNode *object) const;
     // Visible top rows in order: start with null.
     CDataNode *NextRowObject(CTreeBoxItem **row) const;
+    // The objects of the shown top-level rows in order, as NextRowObject
+    // gives them (up to the first row without one), read through the box's
+    // display-order array: cheaper than the walk over a long sorted list.
+    std::vector<CDataNode *> ShownRowObjects() const;
     // The caret row's object (its linked record when the link part is
     // selected) when its class is className (any class for null).
     CDataNode *GetCaretRecord(bool *selected = nullptr, const char *className = nullptr) const;

@@ -295,6 +295,7 @@ TEST_F(TreeBoxMoveTest, Sort_ShownOrderAndTopLevelRowsFollowTheSortedRows)
     box->SortItems();
     EXPECT_EQ(Shown(), QStringLiteral("a b c d e f"));
     EXPECT_EQ(texts(box->TopLevelRows()), QStringLiteral("a b c d e f"));
+    EXPECT_EQ(texts(box->ShownTopLevelRows()), QStringLiteral("a b c d e f"));
     for (int i = 0; i < box->ShownRowCount(); ++i)
         EXPECT_EQ(box->GetItemAtRow(i)->displayIndex, i);
 
@@ -303,10 +304,12 @@ TEST_F(TreeBoxMoveTest, Sort_ShownOrderAndTopLevelRowsFollowTheSortedRows)
     box->ExpandItem(Row("d"), true);
     EXPECT_EQ(Shown(), QStringLiteral("a b c d d1 e f"));
     EXPECT_EQ(texts(box->TopLevelRows()), QStringLiteral("a b c d e f"));
+    EXPECT_EQ(texts(box->ShownTopLevelRows()), QStringLiteral("a b c d e f"));   // not the open row's child
     box->SetItemHidden(Row("b"), true);
     box->ApplyHiddenRows();
     EXPECT_EQ(Shown(), QStringLiteral("a c d d1 e f"));
     EXPECT_EQ(texts(box->TopLevelRows()), QStringLiteral("a b c d e f"));
+    EXPECT_EQ(texts(box->ShownTopLevelRows()), QStringLiteral("a c d e f"));   // nor the hidden row
     box->SortItems();   // closes d; b stays hidden: the shown order is made again from the rows
     EXPECT_EQ(Shown(), QStringLiteral("a c d e f"));
     EXPECT_EQ(texts(box->TopLevelRows()), QStringLiteral("a b c d e f"));

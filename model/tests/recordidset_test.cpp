@@ -1,0 +1,52 @@
+#include "model/tree/recordidset.h"
+
+#include "model/tree/recordnode.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Against a set of pointers: records under ids in the array, records that
+// share an id, ids far above the count, records without an id and fields.
+TEST(RecordIdSet, AnswersAsASetOfTheRecordsPutIn)
+{
+    std::vector<std::unique_ptr<CDataNode>> nodes;
+    auto record = [&nodes](int id) {
+        auto r = std::make_unique<CRecordNode>();
+        r->SetRecordId(id);
+        nodes.push_back(std::move(r));
+        return nodes.back().get();
+    };
+    CDataNode *a = record(1), *b = record(2), *twin = record(2), *far = record(1 << 30), *none = record(0);
+    CDataNode *negative = record(-3);
+    nodes.push_back(std::make_unique<CComplexNode>());
+    CDataNode *field = nodes.back().get();
+    CDataNode *outside = record(3);
+
+    CRecordIdSet set(4);
+    for (CDataNode *n : {a, b, twin, far, none, negative, field})
+        EXPECT_TRUE(set.Insert(n));
+    for (CDataNode *n : {a, b, twin, far, none, negative, field}) {
+        EXPECT_TRUE(set.Contains(n));
+        EXPECT_FALSE(set.Insert(n));   // there already
+    }
+    EXPECT_FALSE(set.Contains(outside));
+    EXPECT_FALSE(set.Contains(nullptr));
+    EXPECT_FALSE(set.Insert(nullptr));
+
+    // The array grows as higher ids come.
+    CRecordIdSet grown(1);
+    std::vector<CDataNode *> many;
+    for (int id = 900; id >= 1; id -= 7)
+        many.push_back(record(id));
+    for (CDataNode *n : many)
+        EXPECT_TRUE(grown.Insert(n));
+    for (CDataNode *n : many)
+        EXPECT_TRUE(grown.Contains(n));
+    EXPECT_FALSE(grown.Contains(a));
+}
+
+} // namespace

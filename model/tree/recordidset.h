@@ -1,0 +1,35 @@
+#pragma once
+
+// CRecordIdSet: a set of records found by their record ids. An array from id
+// to record holds the records whose ids fit it (up to a few times the
+// expected count); a hash holds the rest (fields, records without an id, a
+// second record under an id already taken). A record is in the set only when
+// that record was put in, whatever its id. Asking it of a million records
+// touches an array of a few megabytes instead of a hash of every record.
+//
+// The ids must not change while the set is in use (a set made and used in
+// one step). User-interface thread, as the records.
+
+#include <QSet>
+
+#include <cstddef>
+#include <vector>
+
+class CDataNode;
+
+class CRecordIdSet
+{
+public:
+    explicit CRecordIdSet(std::size_t expected);
+    // Puts the record in; false when it was there already (or null).
+    bool Insert(const CDataNode *record);
+    bool Contains(const CDataNode *record) const;
+
+private:
+    // The array's slot of the record's id; -1 when it has none that fits.
+    long long SlotOf(const CDataNode *record) const;
+
+    std::vector<const CDataNode *> m_byId;
+    QSet<const CDataNode *> m_others;
+    std::size_t m_limit;
+};
