@@ -269,8 +269,14 @@ void CTreeBox::Renumber() const
     m_shown.clear();
     m_shown.reserve(m_count);
     bool flat = true;
-    // Iterative pre-order walk over expanded rows.
-    for (CTreeBoxItem *top = m_head; top; top = top->nextSibling) {
+    // Iterative pre-order walk over expanded rows, the top-level rows taken
+    // from their array (asking for the rows ahead: after a sort they lie all
+    // over memory).
+    const std::vector<CTreeBoxItem *> &tops = TopRows();
+    for (std::size_t t = 0; t < tops.size(); ++t) {
+        if (t + 8 < tops.size())
+            __builtin_prefetch(tops[t + 8]);
+        CTreeBoxItem *top = tops[t];
         if (top->hidden) {
             flat = false;
             continue;
@@ -297,13 +303,19 @@ void CTreeBox::Renumber() const
 
 std::vector<CTreeBoxItem *> CTreeBox::TopLevelRows() const
 {
-    Shown();
-    if (m_shownFlat)
-        return m_shown;
-    std::vector<CTreeBoxItem *> rows;
-    for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
-        rows.push_back(r);
-    return rows;
+    return TopRows();
+}
+
+const std::vector<CTreeBoxItem *> &CTreeBox::TopRows() const
+{
+    if (m_topDirty) {
+        m_top.clear();
+        m_top.reserve(m_count);
+        for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
+            m_top.push_back(r);
+        m_topDirty = false;
+    }
+    return m_top;
 }
 
 std::vector<CTreeBoxItem *> CTreeBox::ShownTopLevelRows() const
@@ -434,6 +446,13 @@ CTreeBoxItem *CTreeBox::InsertItemAfter(CTreeBoxItem *parent, CTreeBoxItem *afte
     }
     if (!parent && !row->nextSibling)
         m_lastTop = row;
+    if (!parent && !m_topDirty) {
+        // Appended rows join the array; a row put between others has it made again.
+        if (!row->nextSibling && (after ? !m_top.empty() && m_top.back() == after : m_top.empty()))
+            m_top.push_back(row);
+        else
+            m_topDirty = true;
+    }
     if (parent && parent->expandState == 0)
         parent->expandState = 2;
     if (!m_caret && IsItemShown(row))
@@ -488,6 +507,8 @@ void CTreeBox::Unlink(CTreeBoxItem *row)
         m_head = row->nextSibling;
     row->nextSibling = nullptr;
     m_lastTop = nullptr;
+    if (!row->parent)
+        m_topDirty = true;
 }
 
 void CTreeBox::FreeRow(CTreeBoxItem *row)
@@ -562,9 +583,9 @@ void CTreeBox::DeleteAllItems(bool resetHorizontal)
     m_captureHeld = false;
     if (m_caret && m_caret->selected && Sink() && m_mode != 0)
         Sink()->OnSelChanging(this);
+    TopRows();
     std::vector<CTreeBoxItem *> tops;
-    for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
-        tops.push_back(r);
+    tops.swap(m_top);
     // Children before parents; the caret bookkeeping is pointless here.
     std::function<void(CTreeBoxItem *)> kill = [&](CTreeBoxItem *r) {
         for (CTreeBoxItem *c = r->firstChild; c;) {
@@ -629,6 +650,8 @@ bool CTreeBox::MoveItem(CTreeBoxItem *row, CTreeBoxItem *newParent, CTreeBoxItem
         row->nextSibling = m_head;
         m_head = row;
     }
+    if (!newParent)
+        m_topDirty = true;
     const int diff = (newParent ? newParent->level + 1 : 0) - row->level;
     if (diff) {
         std::function<void(CTreeBoxItem *)> shift = [&](CTreeBoxItem *r) {
@@ -780,9 +803,11 @@ bool CTreeBox::HasHiddenRows() const
 {
     if (m_hiddenState == 2) {
         int state = 0;
-        for (CTreeBoxItem *r = m_head; r && !state; r = r->nextSibling)
-            if (r->hidden)
+        for (CTreeBoxItem *r : TopRows())
+            if (r->hidden) {
                 state = 1;   // one is enough
+                break;
+            }
         const_cast<CTreeBox *>(this)->m_hiddenState = state;
     }
     return m_hiddenState == 1;
@@ -810,11 +835,11 @@ CTreeBoxItem *CTreeBox::GetTopLevelItemAt(int n) const
 
 CTreeBoxItem *CTreeBox::GetLastTopLevelItem() const
 {
-    CTreeBoxItem *last = nullptr;
-    for (CTreeBoxItem *r = m_head; r; r = r->nextSibling)
-        if (!r->hidden)
-            last = r;
-    return last;
+    const std::vector<CTreeBoxItem *> &tops = TopRows();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+        if (!(*it)->hidden)
+            return *it;
+    return nullptr;
 }
 
 CTreeBoxItem *CTreeBox::GetNextAfterSubtree(CTreeBoxItem *row) const
@@ -1081,6 +1106,8 @@ bool CTreeBox::ColumnTextGreater(CTreeBoxItem *a, CTreeBoxItem *b, int column) c
 void CTreeBox::ApplySortedTopLevel(std::vector<CTreeBoxItem *> &rows)
 {
     m_head = rows.empty() ? nullptr : rows.front();
+    m_top = rows;
+    m_topDirty = false;
     // The display order is made here too when it is the rows' own (none
     // hidden or expanded): a walk over the new links later would wait for
     // memory at each row, this loop over the array does not.

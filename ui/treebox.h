@@ -222,6 +222,11 @@ public:
     // (a list of a million rows, put in order by a sort, lies all over
     // memory: a walk waits for memory at each row; the array does not).
     std::vector<CTreeBoxItem *> TopLevelRows() const;
+    // Every top-level row in order, hidden ones too: an array the box keeps
+    // beside the links (made again by a walk after the top-level rows were
+    // added, moved or deleted other than at the end). Valid until the rows
+    // change.
+    const std::vector<CTreeBoxItem *> &TopRows() const;
     // The shown top-level rows in display order (hidden ones left out), taken
     // from the display-order array in the same way.
     std::vector<CTreeBoxItem *> ShownTopLevelRows() const;
@@ -411,6 +416,8 @@ private:
     CColumnHeader *m_header = nullptr;     // not owned
     CTreeBoxItem *m_head = nullptr;        // owned forest
     mutable std::vector<CTreeBoxItem *> m_shown; // display order cache, not owning
+    mutable std::vector<CTreeBoxItem *> m_top;   // every top-level row in order (TopRows), not owning
+    mutable bool m_topDirty = false;             // m_top is to be made again from the links
     CTreeBoxItem *m_lastTop = nullptr;     // cache of the last top-level row, or null
     CTreeBoxItem *m_caret = nullptr;       // not owned (a row of this box)
     CTreeBoxItem *m_anchor = nullptr;

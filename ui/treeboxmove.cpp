@@ -190,6 +190,8 @@ void CTreeBox::MoveSelectedBlock(bool down)
     m_head = order.front();
     for (size_t i = 0; i < order.size(); ++i)
         order[i]->nextSibling = i + 1 < order.size() ? order[i + 1] : nullptr;
+    m_top = order;
+    m_topDirty = false;
     m_lastTop = order.back();
     m_caret = m_anchor = down ? chain.back() : chain.front();
     MarkShown();

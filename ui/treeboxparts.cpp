@@ -337,6 +337,8 @@ void CTreeBox::MoveRowBlock(int from, int count, int to)
     m_head = out.front();
     for (size_t i = 0; i < out.size(); ++i)
         out[i]->nextSibling = i + 1 < out.size() ? out[i + 1] : nullptr;
+    m_top = out;
+    m_topDirty = false;
     m_lastTop = out.back();
     MarkShown();
     UpdateScrollBars();

@@ -433,9 +433,13 @@ void CTagGrid::CopyRowsFrom(CTagGrid *other)
 
 CTreeBoxItem *CTagGrid::FindRecordRow(const CDataNode *object) const
 {
-    for (CTreeBoxItem *r = Box()->HeadItem(); r; r = r->nextSibling)
-        if (!r->hidden && nodeOf(r) == object)
-            return r;
+    const std::vector<CTreeBoxItem *> &rows = Box()->TopRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + 16 < rows.size())
+            __builtin_prefetch(rows[i + 16]);
+        if (!rows[i]->hidden && nodeOf(rows[i]) == object)
+            return rows[i];
+    }
     return nullptr;
 }
 

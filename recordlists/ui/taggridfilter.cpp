@@ -151,7 +151,15 @@ bool CTagGrid::GetFilterValues(unsigned templateId, FilterValues &values) const
 bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(CDataNode *)> &passes)
 {
     bool changed = false;
-    for (CTreeBoxItem *r = Box()->HeadItem(); r; r = r->nextSibling) {
+    // Through the box's array of rows, asking for the rows and their records
+    // ahead: a sorted list's rows lie all over memory.
+    const std::vector<CTreeBoxItem *> &rows = Box()->TopRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + 16 < rows.size())
+            __builtin_prefetch(rows[i + 16]);
+        if (values.active && i + 8 < rows.size())
+            __builtin_prefetch(FilterRowNode(rows[i + 8]));
+        CTreeBoxItem *r = rows[i];
         if (values.narrowing && r->hidden)
             continue;
         const bool hide = values.active && !passes(FilterRowNode(r));

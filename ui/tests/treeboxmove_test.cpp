@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <random>
 #include <thread>
 
 namespace {
@@ -316,4 +317,62 @@ TEST_F(TreeBoxMoveTest, Sort_ShownOrderAndTopLevelRowsFollowTheSortedRows)
     EXPECT_EQ(Order(), QStringLiteral("a b c d e f"));
     for (int i = 0; i < box->ShownRowCount(); ++i)
         EXPECT_EQ(box->GetItemAtRow(i)->displayIndex, i);
+}
+
+// The array of top-level rows that walks and filters read stays the rows'
+// own order through every kind of change: rows added at the end, at the
+// head and between others, deleted, moved in and out of a parent, moved as
+// a block, moved up and down, sorted, hidden, all deleted.
+TEST_F(TreeBoxMoveTest, TopRowsFollowEveryChangeOfTheRows)
+{
+    auto walk = [this] {
+        std::vector<CTreeBoxItem *> rows;
+        for (CTreeBoxItem *r = box->HeadItem(); r; r = r->nextSibling)
+            rows.push_back(r);
+        return rows;
+    };
+    MakeList(CTreeBox::kStyleTree | CTreeBox::kStyleMultiSelect | CTreeBox::kStyleTopLevelOnly, kSix);
+    std::mt19937 rng(11);
+    int made = 0;
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        const std::vector<CTreeBoxItem *> rows = walk();
+        CTreeBoxItem *some = rows.empty() ? nullptr : rows[rng() % rows.size()];
+        const QString text = QString::number(made++);
+        switch (rng() % 9) {
+        case 0: box->InsertItem(nullptr, 1, 0, false, text); break;                  // at the end
+        case 1: box->InsertItemAfter(nullptr, nullptr, 0, false, text); break;       // at the head
+        case 2: if (some) box->InsertItemAfter(nullptr, some, 0, false, text); break;
+        case 3: if (some) box->DeleteItem(some); break;
+        case 4:
+            if (rows.size() > 2) {
+                box->MoveItem(rows[0], rows[1], nullptr);   // into a parent
+                box->MoveItem(rows[0], nullptr, some == rows[0] ? nullptr : some);   // and out again
+            }
+            break;
+        case 5: if (rows.size() > 3) box->MoveRowBlock(1, 2, int(rows.size()) - 1); break;
+        case 6:
+            if (some) {   // a block of two rows with a gap
+                box->SelectItem(some, true, true);
+                box->SetItemSelected(rows[rng() % rows.size()], true, false);
+                rng() % 2 ? box->MoveSelectionUp() : box->MoveSelectionDown();
+            }
+            break;
+        case 7: box->SortItems(); break;
+        case 8:
+            if (some) {
+                box->SetItemHidden(some, !some->hidden);
+                box->ApplyHiddenRows();
+            }
+            break;
+        }
+        ASSERT_EQ(box->TopRows(), walk());
+        if (step == 200) {
+            box->DeleteAllItems(true);
+            ASSERT_TRUE(box->TopRows().empty());
+            for (const QString &t : kSix)
+                box->InsertItem(nullptr, 1, 0, false, t);
+            ASSERT_EQ(box->TopRows(), walk());
+        }
+    }
 }
