@@ -586,21 +586,38 @@ void CTreeBox::DeleteAllItems(bool resetHorizontal)
     TopRows();
     std::vector<CTreeBoxItem *> tops;
     tops.swap(m_top);
-    // Children before parents; the caret bookkeeping is pointless here.
-    std::function<void(CTreeBoxItem *)> kill = [&](CTreeBoxItem *r) {
-        for (CTreeBoxItem *c = r->firstChild; c;) {
-            CTreeBoxItem *n = c->nextSibling;
-            kill(c);
-            c = n;
-        }
-        if (Sink())
-            Sink()->OnItemDeleting(this, r);
-        if ((m_style & kStyleFreeData) && r->data)
-            std::free(reinterpret_cast<void *>(r->data));
-        delete r;
+    // Every row, children before their parents (as the sink hears of them),
+    // then freed in the order they lie in memory: in the order shown, a
+    // sorted list's rows lie all over it, and freeing them so waited for
+    // memory at each row.
+    std::vector<CTreeBoxItem *> rows;
+    rows.reserve(m_count);
+    std::function<void(CTreeBoxItem *)> gather = [&](CTreeBoxItem *r) {
+        for (CTreeBoxItem *c = r->firstChild; c; c = c->nextSibling)
+            gather(c);
+        rows.push_back(r);
     };
-    for (CTreeBoxItem *r : tops)
-        kill(r);
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+        if (i + 8 < tops.size())
+            __builtin_prefetch(tops[i + 8]);
+        if (tops[i]->firstChild)
+            gather(tops[i]);
+        else
+            rows.push_back(tops[i]);
+    }
+    const bool freeData = m_style & kStyleFreeData;
+    if (Sink() || freeData)
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (i + 8 < rows.size())
+                __builtin_prefetch(rows[i + 8]);
+            if (Sink())
+                Sink()->OnItemDeleting(this, rows[i]);
+            if (freeData && rows[i]->data)
+                std::free(reinterpret_cast<void *>(rows[i]->data));
+        }
+    std::sort(rows.begin(), rows.end(), std::less<CTreeBoxItem *>());
+    for (CTreeBoxItem *r : rows)
+        delete r;
     m_head = m_caret = m_anchor = m_lastTop = nullptr;
     m_count = 0;
     m_widest = 0;
