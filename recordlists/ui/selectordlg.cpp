@@ -447,8 +447,13 @@ int CSelectorDlg::Insert(const std::vector<CDataNode *> &records, bool select)
     std::vector<CTreeBoxItem *> rows;
     bool deselected = false;
     for (std::size_t i = 0; i < records.size(); ++i) {
+        // Ahead: the records, then their first fields (the row asks whether
+        // the record shows any).
+        if (i + 16 < records.size() && records[i + 16])
+            __builtin_prefetch(records[i + 16]);
         if (i + 8 < records.size() && records[i + 8])
-            __builtin_prefetch(records[i + 8]);
+            if (const CDataNode *first = records[i + 8]->GetFirstChild())
+                __builtin_prefetch(first);
         CDataNode *record = records[i];
         if (!record || !inList.Insert(record))
             continue;
