@@ -260,6 +260,20 @@ CNameNode::SortParts &CRowSortKeys::PartsOf(const NameKey &k) const
 
 const ValueNode::CollationKey &CRowSortKeys::TextOf(const ValueKey &k) const
 {
+    if (!k.text && m_kind == Kind::Displays) {
+        // Every class of this kind shows its stored text as it is
+        // (CPlainTextNode::GetDisplayText): the text is made, and its key
+        // looked for, once for each stored text.
+        const QAnyStringView stored = static_cast<const CPlainTextNode *>(k.node)->ValueView();
+        auto it = m_byStored.find(stored);
+        if (it == m_byStored.end()) {
+            QString text = stored.toString();
+            if (text.size() > 300)
+                text.truncate(300);
+            it = m_byStored.emplace(stored, &m_cache.KeyOf(text)).first;
+        }
+        k.text = it->second;
+    }
     if (!k.text) {
         QString text;
         if (m_kind == Kind::Texts) {

@@ -20,10 +20,12 @@
 #include "model/values/namenode.h"
 #include "model/values/valuenode.h"
 
+#include <QAnyStringView>
 #include <QtGlobal>
 
 #include <cstddef>
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 class CDataNode;
@@ -109,6 +111,10 @@ private:
     mutable std::deque<CNameNode::SortParts> m_parts;
     mutable std::deque<QByteArray> m_packed;
     mutable ValueNode::CollationKeyCache m_cache;
+    // Displays: the key of each stored text (the fields' own characters, the
+    // nodes live as long as the keys), so that rows sharing a place find its
+    // key without a copy of the text.
+    mutable std::unordered_map<QAnyStringView, const ValueNode::CollationKey *, StoredTextHash, SameStoredText> m_byStored;
 };
 
 // Puts places[0..count) in the order of their numbers[0..count) (the two

@@ -298,32 +298,6 @@ struct FactCoordinates
     double longitude;
 };
 
-// Texts as stored (Latin-1 or UTF-16): equal when stored alike with the same
-// bytes (the same text stored otherwise only misses the look-up).
-bool IsLatin1(QAnyStringView text)
-{
-    return text.visit([](auto view) { return std::is_same_v<decltype(view), QLatin1StringView>; });
-}
-struct StoredTextHash
-{
-    size_t operator()(QAnyStringView text) const
-    {
-        uint64_t h = 1469598103934665603ull;
-        const auto *bytes = static_cast<const unsigned char *>(text.data());
-        for (qsizetype i = 0, n = text.size_bytes(); i < n; ++i)
-            h = (h ^ bytes[i]) * 1099511628211ull;
-        return size_t(h ^ (h >> 29) ^ (IsLatin1(text) ? 0x9e3779b97f4a7c15ull : 0));
-    }
-};
-struct SameStoredText
-{
-    bool operator()(QAnyStringView a, QAnyStringView b) const
-    {
-        return IsLatin1(a) == IsLatin1(b) && a.size_bytes() == b.size_bytes()
-            && std::memcmp(a.data(), b.data(), size_t(a.size_bytes())) == 0;
-    }
-};
-
 } // namespace
 
 namespace {

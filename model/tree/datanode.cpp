@@ -1868,6 +1868,28 @@ bool CPlainTextNode::SetText(const QString &text)
     return true;
 }
 
+namespace {
+bool StoredAsLatin1(QAnyStringView text)
+{
+    return text.visit([](auto view) { return std::is_same_v<decltype(view), QLatin1StringView>; });
+}
+} // namespace
+
+size_t StoredTextHash::operator()(QAnyStringView text) const
+{
+    quint64 h = 1469598103934665603ull;
+    const auto *bytes = static_cast<const unsigned char *>(text.data());
+    for (qsizetype i = 0, n = text.size_bytes(); i < n; ++i)
+        h = (h ^ bytes[i]) * 1099511628211ull;
+    return size_t(h ^ (h >> 29) ^ (StoredAsLatin1(text) ? 0x9e3779b97f4a7c15ull : 0));
+}
+
+bool SameStoredText::operator()(QAnyStringView a, QAnyStringView b) const
+{
+    return StoredAsLatin1(a) == StoredAsLatin1(b) && a.size_bytes() == b.size_bytes()
+        && std::memcmp(a.data(), b.data(), size_t(a.size_bytes())) == 0;
+}
+
 int CPlainTextNode::GetDisplayText(QString &out, int mode) const
 {
     out = m_text.ToString();

@@ -129,6 +129,20 @@ private:
     void *m_data = nullptr;
 };
 
+// Texts as stored (CCompactText::View, Latin-1 or UTF-16) as keys of a hash:
+// equal when stored alike with the same bytes (the same text stored
+// otherwise only misses the look-up, as a text is stored Latin-1 whenever it
+// can be). Sets of the texts of many fields use them to find a text met
+// before without a string made.
+struct StoredTextHash
+{
+    size_t operator()(QAnyStringView text) const;
+};
+struct SameStoredText
+{
+    bool operator()(QAnyStringView a, QAnyStringView b) const;
+};
+
 // The text of one field while its continuation lines are read: the field's
 // AppendContinuation adds each line to this buffer (amortised constant time)
 // and the text goes into the field once, when the buffer is committed. Without

@@ -12,9 +12,12 @@
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
+#include "model/values/atomnode.h"
 #include "model/values/valuenode.h"
 
 #include <QCollator>
+
+#include <memory>
 
 namespace {
 
@@ -143,6 +146,36 @@ TEST_F(RowSortKeysTest, ValueColumns_CompareAsTheirNodes)
                         << "rows " << i + 1 << " and " << j + 1;
         }
     }
+}
+
+// Place texts keyed by their stored characters: equal texts in many rows,
+// case apart, letters outside Latin-1, texts alike in their first 300
+// characters, an empty one; each row's number orders it as the nodes do.
+TEST_F(RowSortKeysTest, PlaceTexts_NumbersOrderAsTheNodes)
+{
+    const QString longStart(300, QLatin1Char('m'));
+    const QStringList texts = {QStringLiteral("London"), QStringLiteral("london"), QStringLiteral("Łódź"),
+                               QStringLiteral("Lodz"), QString(), QStringLiteral("London"),
+                               longStart + QStringLiteral("a"), longStart + QStringLiteral("b"),
+                               QStringLiteral("Łódź"), QStringLiteral("Zürich"), QStringLiteral("Zurich")};
+    std::vector<std::unique_ptr<CPlaceNode>> owned;
+    std::vector<const CDataNode *> nodes;
+    for (const QString &t : texts) {
+        owned.push_back(std::make_unique<CPlaceNode>());
+        owned.back()->AssignValue(t);
+        nodes.push_back(owned.back().get());
+    }
+    nodes.push_back(nullptr);
+    CRowSortKeys keys;
+    ASSERT_TRUE(keys.BuildValues(nodes));
+    SkExpectSameAsNodes(keys, nodes, SkValueReference);
+    std::vector<quint64> numbers;
+    ASSERT_TRUE(keys.Numbers(numbers));
+    for (size_t i = 0; i < nodes.size(); ++i)
+        for (size_t j = 0; j < nodes.size(); ++j)
+            EXPECT_EQ(numbers[i] < numbers[j] ? -1 : numbers[i] > numbers[j] ? 1 : 0,
+                      SkValueReference(nodes[i], nodes[j]))
+                << "rows " << i + 1 << " and " << j + 1;
 }
 
 // A Hebrew date among Gregorian ones is compared through its approximate
