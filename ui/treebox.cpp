@@ -785,7 +785,7 @@ void CTreeBox::SetItemHidden(CTreeBoxItem *row, bool hidden)
     m_hiddenState = 2;
 }
 
-void CTreeBox::ApplyHiddenRows()
+void CTreeBox::ApplyHiddenRows(int anyHidden)
 {
     auto topOf = [](CTreeBoxItem *r) {
         while (r && r->parent)
@@ -808,7 +808,7 @@ void CTreeBox::ApplyHiddenRows()
         m_anchor = m_caret;
     else if (m_anchor && topOf(m_anchor)->hidden)
         m_anchor = nextShown(topOf(m_anchor));
-    m_hiddenState = 2;
+    m_hiddenState = anyHidden == 0 || anyHidden == 1 ? anyHidden : 2;
     HasHiddenRows();
     MarkShown();
     m_vpos = 0;

@@ -210,7 +210,10 @@ public:
     // before index to (0 first, -1 last).
     void MoveRowBlock(int from, int count, int to);
     void SetItemHidden(CTreeBoxItem *row, bool hidden);
-    void ApplyHiddenRows();
+    // After SetItemHidden: the caret and anchor leave hidden rows and the
+    // box shows the rows anew. anyHidden, when the caller knows it (0 none,
+    // 1 some), spares the look for a hidden row.
+    void ApplyHiddenRows(int anyHidden = -1);
     bool HasHiddenRows() const;
     void Refresh();
 

@@ -371,12 +371,12 @@ void CRecListsWnd::ShowRecord(CDataNode *object)
     }
     SelectKindTab(kind);
     CTagGrid *grid = m_grids[size_t(kind)];
-    CTreeBoxItem *row = grid->FindRecordRow(record);
-    if (!row && grid->FilterBar()) {
+    // One look over the rows, hidden ones too: a record the filter hides
+    // is shown by clearing the filter.
+    CTreeBoxItem *row = grid->FindRecordRowEvenHidden(record);
+    if (row && row->hidden && grid->FilterBar())
         grid->ClearFilterBar();
-        row = grid->FindRecordRow(record);
-    }
-    if (!row)
+    if (!row || row->hidden)
         return;
     grid->SelectRow(row, false, true, true);
     grid->Box()->EnsureVisible(row, 3, true);

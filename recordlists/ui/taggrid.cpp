@@ -443,6 +443,18 @@ CTreeBoxItem *CTagGrid::FindRecordRow(const CDataNode *object) const
     return nullptr;
 }
 
+CTreeBoxItem *CTagGrid::FindRecordRowEvenHidden(const CDataNode *object) const
+{
+    const std::vector<CTreeBoxItem *> &rows = Box()->TopRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + 16 < rows.size())
+            __builtin_prefetch(rows[i + 16]);
+        if (nodeOf(rows[i]) == object)
+            return rows[i];
+    }
+    return nullptr;
+}
+
 CDataNode *CTagGrid::NextRowObject(CTreeBoxItem **row) const
 {
     if (!row)

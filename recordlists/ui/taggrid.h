@@ -200,6 +200,8 @@ public:
     CDataNode *GetSelectedObject(bool *several = nullptr, bool singleOnly = false) const;
     CDataNode *GetNextSelectedObject(CTreeBoxItem **row) const;
     CTreeBoxItem *FindRecordRow(const CDataNode *object) const;
+    // The same, hidden rows too (the first row of the object).
+    CTreeBoxItem *FindRecordRowEvenHidden(const CDataNode *object) const;
     // Visible top rows in order: start with null.
     CDataNode *NextRowObject(CTreeBoxItem **row) const;
     // The objects of the shown top-level rows in order, as NextRowObject
@@ -269,6 +271,8 @@ public:
     };
     // False when there is nothing to do.
     bool GetFilterValues(unsigned templateId, FilterValues &values) const;
+    // Whether the last FilterRows left any row hidden (0, 1; -1 unknown).
+    int m_filterLeftHidden = -1;
     // Compares each text with the bar's previous one; true when every field
     // narrows the filter (the set of rows that pass can only shrink).
     bool IsNarrowingFilter(unsigned templateId, const QString texts[4], bool unchanged[4]) const;

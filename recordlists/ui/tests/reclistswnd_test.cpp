@@ -216,11 +216,21 @@ TEST_F(RecordsWindowTest, FilterBarNarrowsTheList)
     EXPECT_EQ(grid->Box()->ShownRowCount(), 3);
     QTest::keyClicks(grid->FilterBar()->Field(1), QStringLiteral("Al"));
     EXPECT_EQ(ShownIds(grid), (QList<int>{4}));
+    EXPECT_TRUE(grid->Box()->HasHiddenRows());
 
     // Going to a record the filter hides clears the filter.
     Pane()->ShowRecord(FindRecordById(0, 5));
     EXPECT_EQ(grid->Box()->ShownRowCount(), 5);
     EXPECT_EQ(RowId(grid->Box()->Caret()), 5);
+    EXPECT_FALSE(grid->Box()->HasHiddenRows());
+    // A record shown already is selected without the filter cleared.
+    QTest::keyClicks(surname, QStringLiteral("Smi"));
+    ASSERT_EQ(grid->Box()->ShownRowCount(), 3);
+    const int shownId = ShownIds(grid).at(1);
+    Pane()->ShowRecord(FindRecordById(0, shownId));
+    EXPECT_EQ(grid->Box()->ShownRowCount(), 3);
+    EXPECT_EQ(RowId(grid->Box()->Caret()), shownId);
+    EXPECT_TRUE(grid->Box()->HasHiddenRows());
 }
 
 TEST_F(RecordsWindowTest, SelectionDrivesTheOwnerAndDoubleClickOpens)
