@@ -45,6 +45,19 @@ CDataNode *nodeOf(const CTreeBoxItem *row)
     return row ? reinterpret_cast<CDataNode *>(row->data) : nullptr;
 }
 
+// The first top-level row of the object (hidden ones too when asked),
+// through the box's array of rows, asking for the rows ahead.
+CTreeBoxItem *findTopRow(const std::vector<CTreeBoxItem *> &rows, const CDataNode *object, bool evenHidden)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + 16 < rows.size())
+            __builtin_prefetch(rows[i + 16]);
+        if ((evenHidden || !rows[i]->hidden) && nodeOf(rows[i]) == object)
+            return rows[i];
+    }
+    return nullptr;
+}
+
 // Column 0 headings and empty texts by record kind.
 struct KindTexts
 {
@@ -433,26 +446,12 @@ void CTagGrid::CopyRowsFrom(CTagGrid *other)
 
 CTreeBoxItem *CTagGrid::FindRecordRow(const CDataNode *object) const
 {
-    const std::vector<CTreeBoxItem *> &rows = Box()->TopRows();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i + 16 < rows.size())
-            __builtin_prefetch(rows[i + 16]);
-        if (!rows[i]->hidden && nodeOf(rows[i]) == object)
-            return rows[i];
-    }
-    return nullptr;
+    return findTopRow(Box()->TopRows(), object, false);
 }
 
 CTreeBoxItem *CTagGrid::FindRecordRowEvenHidden(const CDataNode *object) const
 {
-    const std::vector<CTreeBoxItem *> &rows = Box()->TopRows();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i + 16 < rows.size())
-            __builtin_prefetch(rows[i + 16]);
-        if (nodeOf(rows[i]) == object)
-            return rows[i];
-    }
-    return nullptr;
+    return findTopRow(Box()->TopRows(), object, true);
 }
 
 CDataNode *CTagGrid::NextRowObject(CTreeBoxItem **row) const
