@@ -245,7 +245,16 @@ bool CRowSortKeys::BuildRecords(const std::vector<const CDataNode *> &records)
         m_kind = Kind::Families;
         return true;
     }
-    return false;
+    // Every other record class (notes, sources, places, repositories ...)
+    // compares as every node does: by its display text. A note list of
+    // 50,000 made every note's text twice in each of its comparisons.
+    m_values.resize(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        m_values[i].node = records[i];
+        m_values[i].order = quint64(1) << kGroupShift;
+    }
+    m_kind = Kind::RecordTexts;
+    return true;
 }
 
 CNameNode::SortParts &CRowSortKeys::PartsOf(const NameKey &k) const
@@ -611,7 +620,8 @@ bool CRowSortKeys::Numbers(std::vector<quint64> &out) const
     }
     case Kind::Dates:
     case Kind::Texts:
-    case Kind::Displays: {
+    case Kind::Displays:
+    case Kind::RecordTexts: {
         // The group and packed date as they are; the rows of the text group
         // (whose order is the group alone) take their text's rank below it.
         out.resize(m_values.size());
@@ -687,7 +697,8 @@ int CRowSortKeys::Compare(size_t i, size_t j) const
         return 0;
     case Kind::Dates:
     case Kind::Texts:
-    case Kind::Displays: {
+    case Kind::Displays:
+    case Kind::RecordTexts: {
         const ValueKey &a = m_values[i];
         const ValueKey &b = m_values[j];
         if (a.order != b.order)

@@ -59,7 +59,10 @@ public:
 private:
     // Texts: CEditNode's stored texts collated; Displays: the display texts
     // collated (CDataNode::CompareText, that the shared-value fields keep).
-    enum class Kind { None, Dates, Texts, Displays, Names, Individuals, Families };
+    // RecordTexts: records of the classes that compare as every node does
+    // (CDataNode::CompareText: their display texts' first 300 characters
+    // collated), the text made once per row rather than per comparison.
+    enum class Kind { None, Dates, Texts, Displays, RecordTexts, Names, Individuals, Families };
 
     // One row of a data-reference column: group 0 no node, 1 text (an
     // undated date's display text, or a text field's value), 2 a date.

@@ -148,6 +148,35 @@ TEST_F(RowSortKeysTest, ValueColumns_CompareAsTheirNodes)
     }
 }
 
+// The records of every other kind compare by their display texts: the keys
+// (each row's text made once) order them as the records do, and so do their
+// numbers. A record class of its own CompareText would fail here.
+TEST_F(RowSortKeysTest, OtherRecordKinds_CompareAsTheRecords)
+{
+    int kindsSeen = 0;
+    for (int kind = int(RecordKind::Note); kind <= int(RecordKind::SourceTemplate); ++kind) {
+        SCOPED_TRACE(kind);
+        std::vector<const CDataNode *> records;
+        for (CDataNode *r = CDataNode::GetRecordRoot(kind) ? CDataNode::GetRecordRoot(kind)->GetFirstChild() : nullptr;
+             r; r = r->GetNextSibling())
+            records.push_back(r);
+        if (records.size() < 2)
+            continue;
+        ++kindsSeen;
+        CRowSortKeys keys;
+        ASSERT_TRUE(keys.BuildRecords(records));
+        auto byRecord = [](const CDataNode *a, const CDataNode *b) { return Sign(a->CompareText(b)); };
+        SkExpectSameAsNodes(keys, records, byRecord);
+        std::vector<quint64> numbers;
+        ASSERT_TRUE(keys.Numbers(numbers));
+        for (size_t i = 0; i < records.size(); ++i)
+            for (size_t j = 0; j < records.size(); ++j)
+                EXPECT_EQ(numbers[i] < numbers[j] ? -1 : numbers[i] > numbers[j] ? 1 : 0, byRecord(records[i], records[j]))
+                    << "records " << i + 1 << " and " << j + 1;
+    }
+    EXPECT_GE(kindsSeen, 2);
+}
+
 // Place texts keyed by their stored characters: equal texts in many rows,
 // case apart, letters outside Latin-1, texts alike in their first 300
 // characters, an empty one; each row's number orders it as the nodes do.

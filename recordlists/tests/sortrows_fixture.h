@@ -44,6 +44,16 @@ inline QByteArray SortRowsGedcom()
         "0 @F5@ FAM\n1 HUSB @I11@\n1 WIFE @I20@\n"
         "0 @F6@ FAM\n1 HUSB @I6@\n1 WIFE @I9@\n"
         "0 @F7@ FAM\n"
+        "0 @N1@ NOTE Zebra notes\n"
+        "0 @N2@ NOTE apple tree\n1 CONT second line\n"
+        "0 @N3@ NOTE Apple tree\n"
+        "0 @N4@ NOTE \xc3\x89mile's letter\n"
+        "0 @N5@ NOTE 1850 census\n"
+        "0 @S1@ SOUR\n1 TITL Parish register\n"
+        "0 @S2@ SOUR\n1 TITL census 1851\n"
+        "0 @S3@ SOUR\n1 TITL Parish Register\n"
+        "0 @R1@ REPO\n1 NAME Record Office\n"
+        "0 @R2@ REPO\n1 NAME archive\n"
         "0 TRLR\n");
 }
 
