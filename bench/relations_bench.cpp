@@ -238,8 +238,13 @@ void BM_GraphPatchedAfterCommit(benchmark::State &state)
     QSet<const CRecordNode *> changed;
     for (int i = 0; i < 5; ++i)
         changed.insert(t.individuals[std::size_t(i) * 997]);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CRelGraph::Patched(*base, changed));
+    bool patched = false;
+    for (auto _ : state) {
+        std::shared_ptr<CRelGraph> g = CRelGraph::Patched(*base, changed);
+        patched = g != nullptr;   // null: the tree is to be read again
+        benchmark::DoNotOptimize(g);
+    }
+    state.counters["patched"] = patched ? 1 : 0;
 }
 BENCHMARK(BM_GraphPatchedAfterCommit)->Unit(benchmark::kMillisecond);
 
