@@ -424,7 +424,7 @@ void CSelectorDlg::BuildMap(QHash<quintptr, CTreeBoxItem *> &map) const
     }
 }
 
-int CSelectorDlg::Insert(const std::vector<CDataNode *> &records, bool select)
+int CSelectorDlg::Insert(const std::vector<CDataNode *> &records, bool select, bool ofKindOnly)
 {
     if (!m_selection)
         return 0;
@@ -455,7 +455,7 @@ int CSelectorDlg::Insert(const std::vector<CDataNode *> &records, bool select)
             if (const CDataNode *first = records[i + 8]->GetFirstChild())
                 __builtin_prefetch(first);
         CDataNode *record = records[i];
-        if (!record || !inList.Insert(record))
+        if (!record || (ofKindOnly && !SdIsOfKind(record, m_kind)) || !inList.Insert(record))
             continue;
         if (rows.empty())
             last = m_selection->Box()->GetLastTopLevelItem();
@@ -535,6 +535,10 @@ int CSelectorDlg::AddAll()
         return 0;
     CAppWaitCursor wait;
     const std::vector<CDataNode *> objects = source->ShownRowObjects();
+    // Individuals stand for their spouse families on a family selector;
+    // otherwise the rows' records go in as they are, those of the kind.
+    if (m_kind != 1)
+        return Insert(objects, false, true);
     std::vector<CDataNode *> wanted;
     wanted.reserve(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -605,14 +609,16 @@ bool CSelectorDlg::ApplyQuery(CQkQuery &query, bool remove)
     if (remove) {
         RemoveRecords(rows);
     } else {
-        std::vector<CDataNode *> wanted;
-        wanted.reserve(rows.size());
-        for (CDataNode *record : rows)
-            CollectFrom(record, wanted);
-        const bool wasDefault = m_defaultOrder->isChecked();
         m_customOrder->setChecked(true);   // appended in the query's order
-        Insert(wanted, false);
-        Q_UNUSED(wasDefault);
+        if (m_kind != 1) {
+            Insert(rows, false, true);
+        } else {
+            std::vector<CDataNode *> wanted;
+            wanted.reserve(rows.size());
+            for (CDataNode *record : rows)
+                CollectFrom(record, wanted);
+            Insert(wanted, false);
+        }
     }
     return true;
 }

@@ -237,7 +237,10 @@ private:
     CTagGrid *SourceGrid() const;
     // The records a source object gives: itself, or an individual's spouse families.
     void CollectFrom(CDataNode *object, std::vector<CDataNode *> &out) const;
-    int Insert(const std::vector<CDataNode *> &records, bool select);
+    // With ofKindOnly, records of other kinds than the selector's are passed
+    // over (asked as each record is read for its id: one wait for memory a
+    // record instead of two).
+    int Insert(const std::vector<CDataNode *> &records, bool select, bool ofKindOnly = false);
     void BuildMap(QHash<quintptr, CTreeBoxItem *> &map) const;
     void Finish(int added, bool appended);
     void Refuse(const QString &text);
