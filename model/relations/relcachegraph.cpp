@@ -1,6 +1,7 @@
 #include "model/relations/relcachegraph.h"
 
 #include "model/tree/datanode.h"
+#include "model/tree/datatree.h"
 #include "model/records/linking.h"
 #include "model/values/enumnode.h"
 #include "model/tree/recordnode.h"
@@ -56,22 +57,23 @@ void AssignSlots(CRelGraph::Family &f, const std::vector<std::pair<qint32, bool>
 
 } // namespace
 
-std::shared_ptr<const CRelGraph::RecordIds> CRelGraph::IndexRecords(const std::vector<const CRecordNode *> &records)
+std::shared_ptr<const CRelGraph::RecordIds> CRelGraph::IndexRecords(const std::vector<const CRecordNode *> &records,
+                                                                     const std::vector<int> &recordIds)
 {
     auto ids = std::make_shared<RecordIds>();
     // Ids far above the count (a file numbered with gaps) stay out of the
     // array: it never takes more than a few times the records' own room.
+    // Records are placed in the order given, nulls (id 0) included.
     const std::size_t limit = records.size() * 4 + 1024;
-    // Records are placed in the order given, nulls included.
     std::size_t highest = 0;
-    for (const CRecordNode *r : records)
-        if (const int id = r ? r->GetRecordId() : 0; id > 0 && std::size_t(id) < limit)
+    for (const int id : recordIds)
+        if (id > 0 && std::size_t(id) < limit)
             highest = std::max(highest, std::size_t(id));
     ids->byId.assign(records.empty() ? 0 : highest + 1, -1);
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (!records[i])
             continue;   // graphs built in code
-        const int id = records[i]->GetRecordId();
+        const int id = recordIds[i];
         if (id > 0 && std::size_t(id) <= highest && ids->byId[std::size_t(id)] < 0)
             ids->byId[std::size_t(id)] = qint32(i);
         else
@@ -80,17 +82,25 @@ std::shared_ptr<const CRelGraph::RecordIds> CRelGraph::IndexRecords(const std::v
     return ids;
 }
 
-void CRelGraph::IndexAll()
+void CRelGraph::IndexAll(const std::vector<int> *personIds, const std::vector<int> *familyIds)
 {
     std::vector<const CRecordNode *> records;
+    std::vector<int> ids;
     records.reserve(std::max(persons.size(), families.size()));
     for (const Person &p : persons)
         records.push_back(p.record);
-    m_personIds = IndexRecords(records);
+    if (!personIds)
+        for (const CRecordNode *r : records)
+            ids.push_back(r ? r->GetRecordId() : 0);
+    m_personIds = IndexRecords(records, personIds ? *personIds : ids);
     records.clear();
+    ids.clear();
     for (const Family &f : families)
         records.push_back(f.record);
-    m_familyIds = IndexRecords(records);
+    if (!familyIds)
+        for (const CRecordNode *r : records)
+            ids.push_back(r ? r->GetRecordId() : 0);
+    m_familyIds = IndexRecords(records, familyIds ? *familyIds : ids);
     m_idChangeCount = CRecordNode::IdChangeCount();
 }
 
@@ -313,25 +323,53 @@ std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
     g->spouseFamilies.reserve(std::size_t(indCount));
     g->partners.reserve(std::size_t(famCount) * 2);
     g->children.reserve(std::size_t(indCount));
-    if (famRoot)
-        for (CDataNode *r = famRoot->GetFirstChild(); r; r = r->GetNextSibling())
+    // The records from the lists' arrays, the ones ahead asked for (a walk
+    // over the lists' links waits for memory at each record); their ids
+    // are read on the way.
+    std::vector<int> familyIds, personIds;
+    familyIds.reserve(std::size_t(famCount));
+    personIds.reserve(std::size_t(indCount));
+    auto take = [](CDataNode *root, int kind, std::vector<int> &ids, auto &&add) {
+        if (!root)
+            return;
+        const std::vector<CDataNode *> &records = CDataTree::RecordsInOrder(kind);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (i + 8 < records.size())
+                __builtin_prefetch(records[i + 8]);
+            CDataNode *r = records[i];
             if (r->IsRecord() && !r->IsDeleted()) {
-                Family f;
-                f.record = static_cast<CRecordNode *>(r);
-                g->families.push_back(f);
+                add(static_cast<CRecordNode *>(r));
+                ids.push_back(static_cast<CRecordNode *>(r)->GetRecordId());
             }
-    if (indRoot)
-        for (CDataNode *r = indRoot->GetFirstChild(); r; r = r->GetNextSibling())
-            if (r->IsRecord() && !r->IsDeleted()) {
-                Person p;
-                p.record = static_cast<CRecordNode *>(r);
-                g->persons.push_back(p);
-            }
-    g->IndexAll();
-    for (int i = 0; i < g->PersonCount(); ++i)
-        g->ReadPerson(i);
-    for (int i = 0; i < g->FamilyCount(); ++i)
-        g->ReadFamily(i);
+        }
+    };
+    take(famRoot, kRecordFamilies, familyIds, [&](CRecordNode *r) {
+        Family f;
+        f.record = r;
+        g->families.push_back(f);
+    });
+    take(indRoot, kRecordIndividuals, personIds, [&](CRecordNode *r) {
+        Person p;
+        p.record = r;
+        g->persons.push_back(p);
+    });
+    g->IndexAll(&personIds, &familyIds);
+    // Each record's fields are read in turn: the records some places ahead,
+    // then their first fields, are asked for meanwhile.
+    auto readAll = [](int count, auto recordOf, auto &&read) {
+        for (int i = 0; i < count; ++i) {
+            if (i + 16 < count)
+                __builtin_prefetch(recordOf(i + 16));
+            if (i + 8 < count)
+                if (const CDataNode *first = recordOf(i + 8)->GetFirstChild())
+                    __builtin_prefetch(first);
+            read(i);
+        }
+    };
+    readAll(g->PersonCount(), [&](int i) { return g->persons[std::size_t(i)].record; },
+            [&](int i) { g->ReadPerson(i); });
+    readAll(g->FamilyCount(), [&](int i) { return g->families[std::size_t(i)].record; },
+            [&](int i) { g->ReadFamily(i); });
     return g;
 }
 

@@ -138,8 +138,10 @@ private:
         QHash<const CRecordNode *, qint32> others;
     };
     // Reads the ids of the graph's records into m_personIds and m_familyIds.
-    void IndexAll();
-    static std::shared_ptr<const RecordIds> IndexRecords(const std::vector<const CRecordNode *> &records);
+    // personIds, familyIds: the records' ids when read already (else read here).
+    void IndexAll(const std::vector<int> *personIds = nullptr, const std::vector<int> *familyIds = nullptr);
+    static std::shared_ptr<const RecordIds> IndexRecords(const std::vector<const CRecordNode *> &records,
+                                                         const std::vector<int> &recordIds);
     int Find(const RecordIds *ids, bool family, const CRecordNode *record) const;
     // Every record by its pointer, made on the first look-up that the ids
     // cannot answer because ids changed since they were read (records
