@@ -84,23 +84,19 @@ std::shared_ptr<const CRelGraph::RecordIds> CRelGraph::IndexRecords(const std::v
 
 void CRelGraph::IndexAll(const std::vector<int> *personIds, const std::vector<int> *familyIds)
 {
-    std::vector<const CRecordNode *> records;
-    std::vector<int> ids;
-    records.reserve(std::max(persons.size(), families.size()));
-    for (const Person &p : persons)
-        records.push_back(p.record);
-    if (!personIds)
-        for (const CRecordNode *r : records)
-            ids.push_back(r ? r->GetRecordId() : 0);
-    m_personIds = IndexRecords(records, personIds ? *personIds : ids);
-    records.clear();
-    ids.clear();
-    for (const Family &f : families)
-        records.push_back(f.record);
-    if (!familyIds)
-        for (const CRecordNode *r : records)
-            ids.push_back(r ? r->GetRecordId() : 0);
-    m_familyIds = IndexRecords(records, familyIds ? *familyIds : ids);
+    auto index = [](const auto &entries, const std::vector<int> *known) {
+        std::vector<const CRecordNode *> records;
+        records.reserve(entries.size());
+        for (const auto &e : entries)
+            records.push_back(e.record);
+        std::vector<int> ids;
+        if (!known)
+            for (const CRecordNode *r : records)
+                ids.push_back(r ? r->GetRecordId() : 0);
+        return IndexRecords(records, known ? *known : ids);
+    };
+    m_personIds = index(persons, personIds);
+    m_familyIds = index(families, familyIds);
     m_idChangeCount = CRecordNode::IdChangeCount();
 }
 
