@@ -301,11 +301,6 @@ void CTreeBox::Renumber() const
     m_shownDirty = false;
 }
 
-std::vector<CTreeBoxItem *> CTreeBox::TopLevelRows() const
-{
-    return TopRows();
-}
-
 const std::vector<CTreeBoxItem *> &CTreeBox::TopRows() const
 {
     if (m_topDirty) {
@@ -517,6 +512,8 @@ void CTreeBox::FreeRow(CTreeBoxItem *row)
         Sink()->OnItemDeleting(this, row);
     if ((m_style & kStyleFreeData) && row->data)
         std::free(reinterpret_cast<void *>(row->data));
+    if (!row->parent && row->hidden)
+        --m_hiddenCount;
     if (row == m_caret || row == m_anchor) {
         CTreeBoxItem *next = row->parent ? row->nextSibling : NextShownTopLevel(row);
         if (!next) {
@@ -620,6 +617,7 @@ void CTreeBox::DeleteAllItems(bool resetHorizontal)
         delete r;
     m_head = m_caret = m_anchor = m_lastTop = nullptr;
     m_count = 0;
+    m_hiddenCount = 0;
     m_widest = 0;
     m_vpos = 0;
     m_severalSelected = false;
@@ -655,6 +653,8 @@ bool CTreeBox::MoveItem(CTreeBoxItem *row, CTreeBoxItem *newParent, CTreeBoxItem
         return true;
     m_anchor = m_caret;
     CTreeBoxItem *oldParent = row->parent;
+    if (row->hidden && !oldParent != !newParent)   // a hidden row leaves or joins the top level
+        newParent ? --m_hiddenCount : ++m_hiddenCount;
     Unlink(row);
     row->parent = newParent;
     if (after) {
@@ -769,6 +769,8 @@ void CTreeBox::ShowItem(CTreeBoxItem *row)
         r->parent->expandState = 1;
         r = r->parent;
     }
+    if (r->hidden)
+        --m_hiddenCount;
     r->hidden = 0;
     MarkShown();
     UpdateScrollBars();
@@ -779,13 +781,14 @@ void CTreeBox::SetItemHidden(CTreeBoxItem *row, bool hidden)
 {
     if (!row || row->parent)
         return;
+    if (bool(row->hidden) != hidden)
+        hidden ? ++m_hiddenCount : --m_hiddenCount;
     row->hidden = hidden ? 1 : 0;
     if (hidden)
         row->selected = 0;
-    m_hiddenState = 2;
 }
 
-void CTreeBox::ApplyHiddenRows(int anyHidden)
+void CTreeBox::ApplyHiddenRows()
 {
     auto topOf = [](CTreeBoxItem *r) {
         while (r && r->parent)
@@ -808,26 +811,10 @@ void CTreeBox::ApplyHiddenRows(int anyHidden)
         m_anchor = m_caret;
     else if (m_anchor && topOf(m_anchor)->hidden)
         m_anchor = nextShown(topOf(m_anchor));
-    m_hiddenState = anyHidden == 0 || anyHidden == 1 ? anyHidden : 2;
-    HasHiddenRows();
     MarkShown();
     m_vpos = 0;
     UpdateScrollBars();
     viewport()->update();
-}
-
-bool CTreeBox::HasHiddenRows() const
-{
-    if (m_hiddenState == 2) {
-        int state = 0;
-        for (CTreeBoxItem *r : TopRows())
-            if (r->hidden) {
-                state = 1;   // one is enough
-                break;
-            }
-        const_cast<CTreeBox *>(this)->m_hiddenState = state;
-    }
-    return m_hiddenState == 1;
 }
 
 void CTreeBox::Refresh()

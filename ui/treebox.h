@@ -211,24 +211,22 @@ public:
     void MoveRowBlock(int from, int count, int to);
     void SetItemHidden(CTreeBoxItem *row, bool hidden);
     // After SetItemHidden: the caret and anchor leave hidden rows and the
-    // box shows the rows anew. anyHidden, when the caller knows it (0 none,
-    // 1 some), spares the look for a hidden row.
-    void ApplyHiddenRows(int anyHidden = -1);
-    bool HasHiddenRows() const;
+    // box shows the rows anew.
+    void ApplyHiddenRows();
+    // Whether a top-level row is hidden (the box counts them as they are
+    // hidden, shown, moved and deleted).
+    bool HasHiddenRows() const { return m_hiddenCount > 0; }
     void Refresh();
 
     unsigned RowCount() const { return m_count; }
     int ShownRowCount() const { return int(Shown().size()); }
     CTreeBoxItem *HeadItem() const { return m_head; }
-    // The top-level rows in order: the display-order array when it holds
-    // just them (no row hidden, none expanded), else by walking the rows
-    // (a list of a million rows, put in order by a sort, lies all over
-    // memory: a walk waits for memory at each row; the array does not).
-    std::vector<CTreeBoxItem *> TopLevelRows() const;
     // Every top-level row in order, hidden ones too: an array the box keeps
     // beside the links (made again by a walk after the top-level rows were
-    // added, moved or deleted other than at the end). Valid until the rows
-    // change.
+    // added, moved or deleted other than at the end). A list of a million
+    // rows, put in order by a sort, lies all over memory: a walk over the
+    // links waits for memory at each row; the array does not. Valid until
+    // the rows change.
     const std::vector<CTreeBoxItem *> &TopRows() const;
     // The shown top-level rows in display order (hidden ones left out), taken
     // from the display-order array in the same way.
@@ -434,7 +432,7 @@ private:
     bool m_needsLayout = true;
     mutable bool m_shownDirty = true;
     mutable bool m_shownFlat = false;   // m_shown holds every top-level row and nothing else
-    int m_hiddenState = 0; // 0 none, 1 some, 2 unknown
+    unsigned m_hiddenCount = 0; // hidden top-level rows
     int m_selLock = 0;
     int m_stateBits = 0;
     int m_vpos = 0;

@@ -1698,7 +1698,7 @@ void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)
         // The rows' records lie all over memory in a large tree: the row 32
         // places ahead is asked for, the record of the row 16 ahead and its
         // first field, so that the waits for memory overlap.
-        const std::vector<CTreeBoxItem *> rowList = Box()->TopLevelRows();
+        const std::vector<CTreeBoxItem *> rowList = Box()->TopRows();
         for (size_t at = 0; at < rowList.size(); ++at) {
             if (at + 32 < rowList.size())
                 __builtin_prefetch(rowList[at + 32]);

@@ -271,8 +271,6 @@ public:
     };
     // False when there is nothing to do.
     bool GetFilterValues(unsigned templateId, FilterValues &values) const;
-    // Whether the last FilterRows left any row hidden (0, 1; -1 unknown).
-    int m_filterLeftHidden = -1;
     // Compares each text with the bar's previous one; true when every field
     // narrows the filter (the set of rows that pass can only shrink).
     bool IsNarrowingFilter(unsigned templateId, const QString texts[4], bool unchanged[4]) const;

@@ -151,7 +151,6 @@ bool CTagGrid::GetFilterValues(unsigned templateId, FilterValues &values) const
 bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(CDataNode *)> &passes)
 {
     bool changed = false;
-    bool anyHidden = false;
     // Through the box's array of rows, asking for the rows and their records
     // ahead: a sorted list's rows lie all over memory.
     const std::vector<CTreeBoxItem *> &rows = Box()->TopRows();
@@ -161,18 +160,14 @@ bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(C
         if (values.active && i + 8 < rows.size())
             __builtin_prefetch(FilterRowNode(rows[i + 8]));
         CTreeBoxItem *r = rows[i];
-        if (values.narrowing && r->hidden) {
-            anyHidden = true;
+        if (values.narrowing && r->hidden)
             continue;
-        }
         const bool hide = values.active && !passes(FilterRowNode(r));
-        anyHidden = anyHidden || hide;
         if (bool(r->hidden) != hide) {
             Box()->SetItemHidden(r, hide);
             changed = true;
         }
     }
-    m_filterLeftHidden = anyHidden ? 1 : 0;
     return changed;
 }
 
@@ -311,7 +306,6 @@ bool CTagGrid::FilterSourceTemplates(unsigned templateId)
 void CTagGrid::OnFilterChanged(unsigned templateId, unsigned)
 {
     bool changed = false;
-    m_filterLeftHidden = -1;
     switch (templateId) {
     case 345:
     case 777: changed = FilterIndividuals(templateId); break;
@@ -332,7 +326,7 @@ void CTagGrid::OnFilterChanged(unsigned templateId, unsigned)
     default: return;
     }
     if (changed || (Sink() && Sink()->ForceRedrawAfterFilter())) {
-        Box()->ApplyHiddenRows(m_filterLeftHidden);
+        Box()->ApplyHiddenRows();
         CTreeBoxItem *caret = Box()->Caret();
         if (caret && !caret->selected)
             Box()->SelectItem(caret, true, true);

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <thread>
@@ -295,7 +296,7 @@ TEST_F(TreeBoxMoveTest, Sort_ShownOrderAndTopLevelRowsFollowTheSortedRows)
     MakeList(CTreeBox::kStyleTree, {"d", "b", "f", "a", "e", "c"});
     box->SortItems();
     EXPECT_EQ(Shown(), QStringLiteral("a b c d e f"));
-    EXPECT_EQ(texts(box->TopLevelRows()), QStringLiteral("a b c d e f"));
+    EXPECT_EQ(texts(box->TopRows()), QStringLiteral("a b c d e f"));
     EXPECT_EQ(texts(box->ShownTopLevelRows()), QStringLiteral("a b c d e f"));
     for (int i = 0; i < box->ShownRowCount(); ++i)
         EXPECT_EQ(box->GetItemAtRow(i)->displayIndex, i);
@@ -304,25 +305,26 @@ TEST_F(TreeBoxMoveTest, Sort_ShownOrderAndTopLevelRowsFollowTheSortedRows)
     box->InsertItem(Row("d"), 1, 0, false, QStringLiteral("d1"));
     box->ExpandItem(Row("d"), true);
     EXPECT_EQ(Shown(), QStringLiteral("a b c d d1 e f"));
-    EXPECT_EQ(texts(box->TopLevelRows()), QStringLiteral("a b c d e f"));
+    EXPECT_EQ(texts(box->TopRows()), QStringLiteral("a b c d e f"));
     EXPECT_EQ(texts(box->ShownTopLevelRows()), QStringLiteral("a b c d e f"));   // not the open row's child
     box->SetItemHidden(Row("b"), true);
     box->ApplyHiddenRows();
     EXPECT_EQ(Shown(), QStringLiteral("a c d d1 e f"));
-    EXPECT_EQ(texts(box->TopLevelRows()), QStringLiteral("a b c d e f"));
+    EXPECT_EQ(texts(box->TopRows()), QStringLiteral("a b c d e f"));
     EXPECT_EQ(texts(box->ShownTopLevelRows()), QStringLiteral("a c d e f"));   // nor the hidden row
     box->SortItems();   // closes d; b stays hidden: the shown order is made again from the rows
     EXPECT_EQ(Shown(), QStringLiteral("a c d e f"));
-    EXPECT_EQ(texts(box->TopLevelRows()), QStringLiteral("a b c d e f"));
+    EXPECT_EQ(texts(box->TopRows()), QStringLiteral("a b c d e f"));
     EXPECT_EQ(Order(), QStringLiteral("a b c d e f"));
     for (int i = 0; i < box->ShownRowCount(); ++i)
         EXPECT_EQ(box->GetItemAtRow(i)->displayIndex, i);
 }
 
 // The array of top-level rows that walks and filters read stays the rows'
-// own order through every kind of change: rows added at the end, at the
-// head and between others, deleted, moved in and out of a parent, moved as
-// a block, moved up and down, sorted, hidden, all deleted.
+// own order, and the count of hidden ones right, through every kind of
+// change: rows added at the end, at the head and between others, deleted,
+// moved in and out of a parent, moved as a block, moved up and down,
+// sorted, hidden, all deleted.
 TEST_F(TreeBoxMoveTest, TopRowsFollowEveryChangeOfTheRows)
 {
     auto walk = [this] {
@@ -330,6 +332,10 @@ TEST_F(TreeBoxMoveTest, TopRowsFollowEveryChangeOfTheRows)
         for (CTreeBoxItem *r = box->HeadItem(); r; r = r->nextSibling)
             rows.push_back(r);
         return rows;
+    };
+    auto anyHidden = [&walk] {
+        const std::vector<CTreeBoxItem *> tops = walk();
+        return std::any_of(tops.begin(), tops.end(), [](CTreeBoxItem *r) { return r->hidden; });
     };
     MakeList(CTreeBox::kStyleTree | CTreeBox::kStyleMultiSelect | CTreeBox::kStyleTopLevelOnly, kSix);
     std::mt19937 rng(11);
@@ -347,6 +353,7 @@ TEST_F(TreeBoxMoveTest, TopRowsFollowEveryChangeOfTheRows)
         case 4:
             if (rows.size() > 2) {
                 box->MoveItem(rows[0], rows[1], nullptr);   // into a parent
+                ASSERT_EQ(box->HasHiddenRows(), anyHidden());
                 box->MoveItem(rows[0], nullptr, some == rows[0] ? nullptr : some);   // and out again
             }
             break;
@@ -367,6 +374,7 @@ TEST_F(TreeBoxMoveTest, TopRowsFollowEveryChangeOfTheRows)
             break;
         }
         ASSERT_EQ(box->TopRows(), walk());
+        ASSERT_EQ(box->HasHiddenRows(), anyHidden());
         if (step == 200) {
             box->DeleteAllItems(true);
             ASSERT_TRUE(box->TopRows().empty());
