@@ -65,6 +65,17 @@ void SkExpectSameAsNodes(const CRowSortKeys &keys, const std::vector<const CData
     }
 }
 
+// The rows' numbers order them as the reference orders their nodes.
+void SkExpectNumbersAsNodes(const std::vector<quint64> &numbers, const std::vector<const CDataNode *> &nodes,
+                            int (*reference)(const CDataNode *, const CDataNode *))
+{
+    ASSERT_EQ(numbers.size(), nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        for (size_t j = 0; j < nodes.size(); ++j)
+            EXPECT_EQ(numbers[i] < numbers[j] ? -1 : numbers[i] > numbers[j] ? 1 : 0, reference(nodes[i], nodes[j]))
+                << "rows " << i + 1 << " and " << j + 1;
+}
+
 class RowSortKeysTest : public ::testing::Test
 {
 protected:
@@ -112,14 +123,9 @@ TEST_F(RowSortKeysTest, Families_CompareAsTheirPartners)
     CRowSortKeys numbered;
     ASSERT_TRUE(numbered.BuildRecords(families));
     std::vector<quint64> numbers;
-    if (numbered.Numbers(numbers)) {
-        ASSERT_EQ(numbers.size(), families.size());
-        for (size_t i = 0; i < families.size(); ++i)
-            for (size_t j = 0; j < families.size(); ++j)
-                EXPECT_EQ(numbers[i] < numbers[j] ? -1 : numbers[i] > numbers[j] ? 1 : 0,
-                          Sign(families[i]->CompareText(families[j])))
-                    << "F" << i + 1 << " and F" << j + 1;
-    }
+    if (numbered.Numbers(numbers))
+        SkExpectNumbersAsNodes(numbers, families,
+                               [](const CDataNode *a, const CDataNode *b) { return Sign(a->CompareText(b)); });
 }
 
 // Data-reference columns of names, dates (every form, no date, no birth) and
@@ -138,13 +144,8 @@ TEST_F(RowSortKeysTest, ValueColumns_CompareAsTheirNodes)
         SkExpectSameAsNodes(keys, nodes, SkValueReference);
         // The rows' numbers order them as the nodes do, where the keys give numbers.
         std::vector<quint64> numbers;
-        if (keys.Numbers(numbers)) {
-            for (size_t i = 0; i < nodes.size(); ++i)
-                for (size_t j = 0; j < nodes.size(); ++j)
-                    EXPECT_EQ(numbers[i] < numbers[j] ? -1 : numbers[i] > numbers[j] ? 1 : 0,
-                              SkValueReference(nodes[i], nodes[j]))
-                        << "rows " << i + 1 << " and " << j + 1;
-        }
+        if (keys.Numbers(numbers))
+            SkExpectNumbersAsNodes(numbers, nodes, SkValueReference);
     }
 }
 
@@ -169,10 +170,7 @@ TEST_F(RowSortKeysTest, OtherRecordKinds_CompareAsTheRecords)
         SkExpectSameAsNodes(keys, records, byRecord);
         std::vector<quint64> numbers;
         ASSERT_TRUE(keys.Numbers(numbers));
-        for (size_t i = 0; i < records.size(); ++i)
-            for (size_t j = 0; j < records.size(); ++j)
-                EXPECT_EQ(numbers[i] < numbers[j] ? -1 : numbers[i] > numbers[j] ? 1 : 0, byRecord(records[i], records[j]))
-                    << "records " << i + 1 << " and " << j + 1;
+        SkExpectNumbersAsNodes(numbers, records, byRecord);
     }
     EXPECT_GE(kindsSeen, 2);
 }
@@ -200,11 +198,7 @@ TEST_F(RowSortKeysTest, PlaceTexts_NumbersOrderAsTheNodes)
     SkExpectSameAsNodes(keys, nodes, SkValueReference);
     std::vector<quint64> numbers;
     ASSERT_TRUE(keys.Numbers(numbers));
-    for (size_t i = 0; i < nodes.size(); ++i)
-        for (size_t j = 0; j < nodes.size(); ++j)
-            EXPECT_EQ(numbers[i] < numbers[j] ? -1 : numbers[i] > numbers[j] ? 1 : 0,
-                      SkValueReference(nodes[i], nodes[j]))
-                << "rows " << i + 1 << " and " << j + 1;
+    SkExpectNumbersAsNodes(numbers, nodes, SkValueReference);
 }
 
 // A Hebrew date among Gregorian ones is compared through its approximate
