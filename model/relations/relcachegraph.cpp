@@ -5,9 +5,11 @@
 #include "model/records/linking.h"
 #include "model/values/enumnode.h"
 #include "model/tree/recordnode.h"
+#include "model/tree/recordchunks.h"
 #include "model/schema/schematypeids.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -43,11 +45,11 @@ int ReadSex(const CDataNode *record)
 
 // Partner slots: the first two partner links; a WIFE link before a HUSB link
 // swaps, a lone WIFE partner sits in the wife slot.
-void AssignSlots(CRelGraph::Family &f, const std::vector<std::pair<qint32, bool>> &links)
+void AssignSlots(CRelGraph::Family &f, const std::pair<qint32, bool> *links, std::size_t count)
 {
-    if (links.size() == 1) {
+    if (count == 1) {
         (links[0].second ? f.husband : f.wife) = links[0].first;
-    } else if (links.size() >= 2) {
+    } else if (count >= 2) {
         f.husband = links[0].first;
         f.wife = links[1].first;
         if (!links[0].second && links[1].second)
@@ -197,11 +199,11 @@ void CRelGraph::PedigreeBirthFlags(int value1, int value2, bool *fatherBirth, bo
     }
 }
 
-void CRelGraph::ReadPerson(int person)
+void CRelGraph::ReadPerson(int person, std::vector<ParentLink> &parentLinks, std::vector<qint32> &spouseFamilies)
 {
     Person &p = persons[std::size_t(person)];
     p.famcBegin = qint32(parentLinks.size());
-    std::vector<qint32> fams;
+    p.famsBegin = qint32(spouseFamilies.size());
     std::vector<ParentLink> adoptions;   // families an ADOP fact names, with its flags
     bool sexRead = false;
     p.sex = kUnknown;
@@ -227,7 +229,7 @@ void CRelGraph::ReadPerson(int person)
         if (f < 0)
             continue;
         if (t == TypeId::FAMS) {
-            fams.push_back(f);
+            spouseFamilies.push_back(f);
             continue;
         }
         int values[2] = {-1, -1};
@@ -251,18 +253,18 @@ void CRelGraph::ReadPerson(int person)
             }
         }
     }
-    p.famsBegin = qint32(spouseFamilies.size());
-    spouseFamilies.insert(spouseFamilies.end(), fams.begin(), fams.end());
     p.famsEnd = qint32(spouseFamilies.size());
 }
 
-void CRelGraph::ReadFamily(int family)
+void CRelGraph::ReadFamily(int family, std::vector<qint32> &partners, std::vector<ChildLink> &children)
 {
     Family &f = families[std::size_t(family)];
     f.childBegin = qint32(children.size());
+    f.partnerBegin = qint32(partners.size());
     f.status = -1;
     f.husband = f.wife = -1;
-    std::vector<std::pair<qint32, bool>> partnerLinks;
+    std::pair<qint32, bool> firstPartners[2];   // the first two partner links, for the slots
+    std::size_t partnerLinks = 0;
     for (CDataNode *c = f.record->GetFirstChild(); c; c = c->GetNextSibling()) {
         const int t = c->GetTypeId();
         if (t == TypeId::FamStatus) {
@@ -293,79 +295,148 @@ void CRelGraph::ReadFamily(int family)
             }
             children.push_back(cl);
         } else {
-            partnerLinks.push_back({p, t == TypeId::HUSB});
+            if (partnerLinks < 2)
+                firstPartners[partnerLinks] = {p, t == TypeId::HUSB};
+            ++partnerLinks;
+            partners.push_back(p);
         }
     }
     f.childEnd = qint32(children.size());
-    f.partnerBegin = qint32(partners.size());
-    for (const auto &pl : partnerLinks)
-        partners.push_back(pl.first);
     f.partnerEnd = qint32(partners.size());
-    AssignSlots(f, partnerLinks);
+    AssignSlots(f, firstPartners, std::min<std::size_t>(partnerLinks, 2));
 }
 
 std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
 {
-    // Filled straight into the flat arrays: individuals and families are
-    // visited in list order, so each one's links are appended in one run.
+    // Individuals and families are read in list order. A large tree is read
+    // in runs on the kept threads (the reads wait for memory far more than
+    // they compute, and the waits of several threads overlap): each run
+    // appends its records' links to arrays of its own, which are then joined
+    // in run order, so the graph is the one a single walk makes.
     auto g = std::make_shared<CRelGraph>();
-    CDataNode *indRoot = CDataNode::GetRecordRoot(kRecordIndividuals);
-    CDataNode *famRoot = CDataNode::GetRecordRoot(kRecordFamilies);
-    const int indCount = qMax(0, CDataNode::GetRecordCount(kRecordIndividuals));
-    const int famCount = qMax(0, CDataNode::GetRecordCount(kRecordFamilies));
-    g->persons.reserve(std::size_t(indCount));
-    g->families.reserve(std::size_t(famCount));
-    g->parentLinks.reserve(std::size_t(indCount));
-    g->spouseFamilies.reserve(std::size_t(indCount));
-    g->partners.reserve(std::size_t(famCount) * 2);
-    g->children.reserve(std::size_t(indCount));
-    // The records from the lists' arrays, the ones ahead asked for (a walk
-    // over the lists' links waits for memory at each record); their ids
-    // are read on the way.
     std::vector<int> familyIds, personIds;
-    familyIds.reserve(std::size_t(famCount));
-    personIds.reserve(std::size_t(indCount));
-    auto take = [](CDataNode *root, int kind, std::vector<int> &ids, auto &&add) {
-        if (!root)
+    // The records from the lists' arrays, the ones ahead asked for (a walk
+    // over the lists' links waits for memory at each record); their ids are
+    // read on the way. Deleted entries (none in a tree just read) are left
+    // out afterwards.
+    auto take = [](int kind, auto &entries, std::vector<int> &ids) {
+        if (!CDataNode::GetRecordRoot(kind))
             return;
         const std::vector<CDataNode *> &records = CDataTree::RecordsInOrder(kind);
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            if (i + 8 < records.size())
-                __builtin_prefetch(records[i + 8]);
-            CDataNode *r = records[i];
-            if (r->IsRecord() && !r->IsDeleted()) {
-                add(static_cast<CRecordNode *>(r));
-                ids.push_back(static_cast<CRecordNode *>(r)->GetRecordId());
+        entries.resize(records.size());
+        ids.resize(records.size());
+        std::atomic<bool> gaps{false};
+        RecordChunks::ForEachRun(records.size(), RecordChunks::RunsFor(records.size()),
+                                 [&](int, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i + 8 < end)
+                    __builtin_prefetch(records[i + 8]);
+                CDataNode *r = records[i];
+                if (r->IsRecord() && !r->IsDeleted()) {
+                    entries[i].record = static_cast<CRecordNode *>(r);
+                    ids[i] = static_cast<CRecordNode *>(r)->GetRecordId();
+                } else {
+                    gaps = true;
+                }
             }
-        }
+        });
+        if (!gaps)
+            return;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].record) {
+                entries[kept] = entries[i];
+                ids[kept++] = ids[i];
+            }
+        entries.resize(kept);
+        ids.resize(kept);
     };
-    take(famRoot, kRecordFamilies, familyIds, [&](CRecordNode *r) {
-        Family f;
-        f.record = r;
-        g->families.push_back(f);
-    });
-    take(indRoot, kRecordIndividuals, personIds, [&](CRecordNode *r) {
-        Person p;
-        p.record = r;
-        g->persons.push_back(p);
-    });
+    take(kRecordFamilies, g->families, familyIds);
+    take(kRecordIndividuals, g->persons, personIds);
     g->IndexAll(&personIds, &familyIds);
-    // Each record's fields are read in turn: the records some places ahead,
-    // then their first fields, are asked for meanwhile.
-    auto readAll = [](int count, auto recordOf, auto &&read) {
-        for (int i = 0; i < count; ++i) {
-            if (i + 16 < count)
-                __builtin_prefetch(recordOf(i + 16));
-            if (i + 8 < count)
-                if (const CDataNode *first = recordOf(i + 8)->GetFirstChild())
-                    __builtin_prefetch(first);
-            read(i);
+
+    // Reads records [0, count) in runs: read(i, run's arrays) for each, the
+    // records some places ahead and their first fields asked for meanwhile;
+    // then the runs' arrays are joined into the graph's and each record's
+    // ranges moved by where its run's part begins (shift(i, offsets)).
+    auto readAll = [](int count, auto recordOf, auto &&read, std::vector<qint32> &first, auto &second, auto &&shift) {
+        using FirstT = qint32;
+        using SecondT = typename std::decay_t<decltype(second)>::value_type;
+        struct Part
+        {
+            std::size_t begin = 0, end = 0;
+            std::vector<FirstT> a;
+            std::vector<SecondT> b;
+            std::size_t atA = 0, atB = 0;
+        };
+        const int runs = RecordChunks::RunsFor(std::size_t(count));
+        std::vector<Part> parts(std::size_t(std::max(1, runs)));
+        RecordChunks::ForEachRun(std::size_t(count), runs, [&](int run, std::size_t begin, std::size_t end) {
+            Part &part = parts[std::size_t(run)];
+            part.begin = begin;
+            part.end = end;
+            part.a.reserve(end - begin);
+            part.b.reserve(end - begin);
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i + 16 < end)
+                    __builtin_prefetch(recordOf(i + 16));
+                if (i + 8 < end)
+                    if (const CDataNode *child = recordOf(i + 8)->GetFirstChild())
+                        __builtin_prefetch(child);
+                read(int(i), part.a, part.b);
+            }
+        });
+        if (parts.size() == 1) {
+            first = std::move(parts[0].a);
+            second = std::move(parts[0].b);
+            return;
         }
+        std::size_t totalA = 0, totalB = 0;
+        for (Part &part : parts) {
+            part.atA = totalA;
+            part.atB = totalB;
+            totalA += part.a.size();
+            totalB += part.b.size();
+        }
+        first.resize(totalA);
+        second.resize(totalB);
+        RecordChunks::ForEachRun(parts.size(), int(parts.size()), [&](int run, std::size_t, std::size_t) {
+            const Part &part = parts[std::size_t(run)];
+            std::copy(part.a.begin(), part.a.end(), first.begin() + std::ptrdiff_t(part.atA));
+            std::copy(part.b.begin(), part.b.end(), second.begin() + std::ptrdiff_t(part.atB));
+            if (part.atA || part.atB)
+                for (std::size_t i = part.begin; i < part.end; ++i)
+                    shift(i, qint32(part.atA), qint32(part.atB));
+        });
     };
-    readAll(g->PersonCount(), [&](int i) { return g->persons[std::size_t(i)].record; },
-            [&](int i) { g->ReadPerson(i); });
-    readAll(g->FamilyCount(), [&](int i) { return g->families[std::size_t(i)].record; },
-            [&](int i) { g->ReadFamily(i); });
+    // Individuals first: a family's child flags read its children's links.
+    // (The two arrays of a run: spouse families, parent links.)
+    readAll(
+        g->PersonCount(), [&](std::size_t i) { return g->persons[i].record; },
+        [&](int i, std::vector<qint32> &fams, std::vector<ParentLink> &famc) { g->ReadPerson(i, famc, fams); },
+        g->spouseFamilies, g->parentLinks,
+        [&](std::size_t i, qint32 fams, qint32 famc) {
+            Person &p = g->persons[i];
+            p.famsBegin += fams;
+            p.famsEnd += fams;
+            p.famcBegin += famc;
+            p.famcEnd += famc;
+        });
+    // A family writes only the birth flags of its own children's links to it,
+    // so runs of families touch no entry of another run's.
+    readAll(
+        g->FamilyCount(), [&](std::size_t i) { return g->families[i].record; },
+        [&](int i, std::vector<qint32> &partners, std::vector<ChildLink> &children) {
+            g->ReadFamily(i, partners, children);
+        },
+        g->partners, g->children,
+        [&](std::size_t i, qint32 partners, qint32 children) {
+            Family &f = g->families[i];
+            f.partnerBegin += partners;
+            f.partnerEnd += partners;
+            f.childBegin += children;
+            f.childEnd += children;
+        });
     return g;
 }
 
@@ -419,9 +490,9 @@ std::shared_ptr<CRelGraph> CRelGraph::Patched(const CRelGraph &old, const QSet<c
     std::sort(persons.begin(), persons.end());
     std::sort(families.begin(), families.end());
     for (const int i : persons)
-        g->ReadPerson(i);
+        g->ReadPerson(i, g->parentLinks, g->spouseFamilies);
     for (const int i : families)
-        g->ReadFamily(i);
+        g->ReadFamily(i, g->partners, g->children);
     return g;
 }
 
@@ -499,7 +570,7 @@ std::shared_ptr<CRelGraph> CRelGraph::Builder::Finish()
         for (const auto &pl : src.partners)
             g->partners.push_back(pl.first);
         f.partnerEnd = qint32(g->partners.size());
-        AssignSlots(f, src.partners);
+        AssignSlots(f, src.partners.data(), src.partners.size());
         f.childBegin = qint32(g->children.size());
         for (qint32 c : src.children) {
             ChildLink cl{c, true, true};

@@ -122,9 +122,11 @@ public:
 
 private:
     // Reads the individual's (family's) links from the tree, appending them to
-    // the flat arrays; a family's child flags need its children read first.
-    void ReadPerson(int person);
-    void ReadFamily(int family);
+    // the arrays given (the graph's own, or a run's part of them) and setting
+    // its ranges into them; a family's child flags need its children read
+    // first, and it writes the flags of their links to it.
+    void ReadPerson(int person, std::vector<ParentLink> &parentLinks, std::vector<qint32> &spouseFamilies);
+    void ReadFamily(int family, std::vector<qint32> &partners, std::vector<ChildLink> &children);
 
     // Records found by their ids: byId[id] is the place of the record that had
     // that id when the graph was read, checked against the record itself, so

@@ -5,6 +5,7 @@
 #include "model/relations/relcache.h"
 #include "model/relations/relcachegraph.h"
 #include "model/relations/relwording.h"
+#include "model/tree/recordchunks.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
@@ -945,6 +946,64 @@ TEST_F(RelTreeTest, KeptGraphFindsItsRecordsWhateverTheirIds)
     EXPECT_EQ(g->IndexOf(lucy), -1);
     EXPECT_EQ(placesNow(), places);
     EXPECT_GE(CRelGraph::FromRecordTree()->IndexOf(lucy), 0);
+}
+
+// A large tree is read in runs on several threads: the graph read in runs of
+// two records is the graph of one walk, entry for entry (each record's ranges
+// moved to where its run's links were joined in, the birth flags a family
+// writes into its children's links kept).
+TEST_F(RelTreeTest, GraphReadInRunsIsTheGraphOfOneWalk)
+{
+    FamilyTest::Family f = BuildFamily();
+    for (int i = 0; i < 7; ++i)   // more children, so the runs differ in size
+        Child(f.fCousins, Person(QStringLiteral("Child%1 /Hale/").arg(i), i % 2 ? kSexFemale : kSexMale,
+                                 QStringLiteral("1880")));
+    CDataNode::BroadcastAndCommit();
+    auto dump = [](const CRelGraph &g) {
+        std::vector<std::string> out;
+        for (const CRelGraph::Person &p : g.persons) {
+            std::string line = "P" + std::to_string(p.record ? p.record->GetRecordId() : 0) + " s" + std::to_string(p.sex);
+            for (qint32 i = p.famcBegin; i < p.famcEnd; ++i) {
+                const CRelGraph::ParentLink &l = g.parentLinks[std::size_t(i)];
+                line += " c" + std::to_string(l.family) + (l.fatherBirth ? "F" : "f") + (l.motherBirth ? "M" : "m");
+            }
+            for (qint32 i = p.famsBegin; i < p.famsEnd; ++i)
+                line += " s" + std::to_string(g.spouseFamilies[std::size_t(i)]);
+            out.push_back(line);
+        }
+        for (const CRelGraph::Family &fam : g.families) {
+            std::string line = "F" + std::to_string(fam.record ? fam.record->GetRecordId() : 0) + " h"
+                               + std::to_string(fam.husband) + " w" + std::to_string(fam.wife) + " st"
+                               + std::to_string(fam.status);
+            for (qint32 i = fam.partnerBegin; i < fam.partnerEnd; ++i)
+                line += " p" + std::to_string(g.partners[std::size_t(i)]);
+            for (qint32 i = fam.childBegin; i < fam.childEnd; ++i) {
+                const CRelGraph::ChildLink &c = g.children[std::size_t(i)];
+                line += " k" + std::to_string(c.child) + (c.fatherBirth ? "F" : "f") + (c.motherBirth ? "M" : "m");
+            }
+            out.push_back(line);
+        }
+        return out;
+    };
+    const RecordChunks::Tuning saved = RecordChunks::Settings();
+    RecordChunks::Settings().maxRuns = 1;
+    const std::shared_ptr<CRelGraph> oneWalk = CRelGraph::FromRecordTree();
+    RecordChunks::Settings() = {1, 2, 16};
+    const std::shared_ptr<CRelGraph> inRuns = CRelGraph::FromRecordTree();
+    RecordChunks::Settings() = saved;
+    ASSERT_GT(oneWalk->PersonCount(), 16);
+    EXPECT_EQ(dump(*inRuns), dump(*oneWalk));
+    // Every record found at its place in the graph read in runs.
+    for (int i = 0; i < inRuns->PersonCount(); ++i)
+        EXPECT_EQ(inRuns->IndexOf(inRuns->Record(i)), i);
+    for (int i = 0; i < inRuns->FamilyCount(); ++i)
+        EXPECT_EQ(inRuns->FamilyIndexOf(inRuns->families[std::size_t(i)].record), i);
+    // Some link of the fixture is not a birth link on one side (the adoption,
+    // the step-father), so the flags are compared, not only the defaults.
+    bool someNotBirth = false;
+    for (const CRelGraph::ParentLink &l : inRuns->parentLinks)
+        someNotBirth = someNotBirth || !l.fatherBirth || !l.motherBirth;
+    EXPECT_TRUE(someNotBirth);
 }
 
 } // namespace

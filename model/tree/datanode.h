@@ -475,6 +475,10 @@ public:
     virtual bool LoadEditor(CDataCtl *control, bool toNode, bool commit);
     virtual bool IsChanged() const { return HasFlag(kNodeChanged); }
     virtual bool IsEmpty() const { return false; }
+    // Asks the processor for the stored value's first bytes, to be read soon
+    // (a pass over many records overlaps its waits for memory); the base
+    // holds no value.
+    virtual void PrefetchValue() const {}
     // The display text (GetDisplayText with mode 0) into out; returns out.
     virtual QString &GetText(QString &out) const;
     // Writes the display text; the base writes nothing. Returns its length.
@@ -671,6 +675,7 @@ public:
     bool SetText(const QString &text);
 
     bool IsEmpty() const override { return m_text.IsEmpty(); }
+    void PrefetchValue() const override { m_text.Prefetch(); }
     int GetDisplayText(QString &out, int mode = 0) const override;
     bool SetFromGedcomValue(const QString &value) override;
     bool AppendContinuation(const QString &value, int kind) override;

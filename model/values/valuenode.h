@@ -214,7 +214,7 @@ public:
     // The value without a copy (see CCompactText::View).
     QAnyStringView ValueView() const { return m_value.View(); }
     // See CCompactText::Prefetch.
-    void PrefetchValue() const { m_value.Prefetch(); }
+    void PrefetchValue() const override { m_value.Prefetch(); }
     // Sets the value through the edit bracket when it differs (exact
     // comparison); no commit, no automatic citation. Always true.
     virtual bool SetText(const QString &text);

@@ -66,6 +66,28 @@ NameSearchOptions FilterNameOptions()
     return o;
 }
 
+// The rows ahead of row i asked for, each a step further along: the row 12
+// places ahead, the record 8 ahead, its first field 4 ahead and that field's
+// text 2 ahead (a record's first field is most often its name, or the text a
+// filter looks at), so that each row's waits for memory are over when it is
+// tested.
+void AskAhead(const std::vector<CTreeBoxItem *> &rows, std::size_t i)
+{
+    const std::size_t n = rows.size();
+    if (i + 12 < n)
+        __builtin_prefetch(rows[i + 12]);
+    if (i + 8 < n)
+        __builtin_prefetch(FilterRowNode(rows[i + 8]));
+    if (i + 4 < n)
+        if (const CDataNode *record = FilterRowNode(rows[i + 4]))
+            if (const CDataNode *first = record->GetFirstChild())
+                __builtin_prefetch(first);
+    if (i + 2 < n)
+        if (const CDataNode *record = FilterRowNode(rows[i + 2]))
+            if (const CDataNode *first = record->GetFirstChild())
+                first->PrefetchValue();
+}
+
 } // namespace
 
 bool CTagGrid::IsNarrowingFilter(unsigned templateId, const QString texts[4], bool unchanged[4]) const
@@ -157,8 +179,8 @@ bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(C
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i + 16 < rows.size())
             __builtin_prefetch(rows[i + 16]);
-        if (values.active && i + 8 < rows.size())
-            __builtin_prefetch(FilterRowNode(rows[i + 8]));
+        if (values.active)
+            AskAhead(rows, i);
         CTreeBoxItem *r = rows[i];
         if (values.narrowing && r->hidden)
             continue;
