@@ -1,3 +1,4 @@
+#include "model/tree/recordchunks.h"
 #include "model/tree/recordidset.h"
 
 #include "model/tree/recordnode.h"
@@ -47,6 +48,28 @@ TEST(RecordIdSet, AnswersAsASetOfTheRecordsPutIn)
     for (CDataNode *n : many)
         EXPECT_TRUE(grown.Contains(n));
     EXPECT_FALSE(grown.Contains(a));
+
+    // The slots read in runs on several threads are each record's own; a set
+    // filled with them answers as one filled record by record.
+    const RecordChunks::Tuning saved = RecordChunks::Settings();
+    RecordChunks::Settings() = {1, 2, 16};
+    std::vector<CDataNode *> mixed = many;
+    for (CDataNode *n : {a, twin, far, none, negative, field})
+        mixed.push_back(n);
+    mixed.insert(mixed.begin() + 5, nullptr);
+    CRecordIdSet bySlots(mixed.size());
+    const std::vector<long long> slotsRead = bySlots.SlotsOf(mixed);
+    RecordChunks::Settings() = saved;
+    ASSERT_EQ(slotsRead.size(), mixed.size());
+    for (std::size_t i = 0; i < mixed.size(); ++i) {
+        EXPECT_EQ(slotsRead[i], mixed[i] ? bySlots.SlotOf(mixed[i]) : -1) << i;
+        EXPECT_EQ(bySlots.Insert(mixed[i], slotsRead[i]), mixed[i] != nullptr) << i;
+    }
+    for (CDataNode *n : mixed)
+        if (n)
+            EXPECT_TRUE(bySlots.Contains(n));
+    EXPECT_FALSE(bySlots.Contains(outside));
+    EXPECT_FALSE(bySlots.Contains(b));   // its twin's id, another record
 }
 
 } // namespace

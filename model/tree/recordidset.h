@@ -8,7 +8,8 @@
 // touches an array of a few megabytes instead of a hash of every record.
 //
 // The ids must not change while the set is in use (a set made and used in
-// one step). User-interface thread, as the records.
+// one step). User-interface thread, as the records; SlotsOf reads the
+// records on the kept threads too, while the caller waits.
 
 #include <QSet>
 
@@ -22,13 +23,20 @@ class CRecordIdSet
 public:
     explicit CRecordIdSet(std::size_t expected);
     // Puts the record in; false when it was there already (or null).
-    bool Insert(const CDataNode *record);
-    bool Contains(const CDataNode *record) const;
+    bool Insert(const CDataNode *record) { return record && Insert(record, SlotOf(record)); }
+    bool Contains(const CDataNode *record) const { return record && Contains(record, SlotOf(record)); }
 
-private:
     // The array's slot of the record's id; -1 when it has none that fits.
     long long SlotOf(const CDataNode *record) const;
+    // The slots of many records (-1 for a null one), read in runs on the kept
+    // threads when there are many: a million records lie all over memory,
+    // and the waits of several threads overlap. Insert and Contains with a
+    // record's slot read no more of the record.
+    std::vector<long long> SlotsOf(const std::vector<CDataNode *> &records) const;
+    bool Insert(const CDataNode *record, long long slot);
+    bool Contains(const CDataNode *record, long long slot) const;
 
+private:
     std::vector<const CDataNode *> m_byId;
     QSet<const CDataNode *> m_others;
     std::size_t m_limit;

@@ -1,5 +1,6 @@
 #include "recordlists/ui/selectordlg.h"
 
+#include "model/tree/recordchunks.h"
 #include "model/tree/recordidset.h"
 
 #include "core/startup.h"
@@ -436,26 +437,42 @@ int CSelectorDlg::Insert(const std::vector<CDataNode *> &records, bool select, b
     // The records listed already are looked for by their ids (not in a hash
     // of every row: at a million rows its making and asking took most of
     // the time).
+    // The ids (and kinds) of both lists' records are read first, in runs on
+    // the kept threads, so that the pass below touches a record only to give
+    // it a row.
     const std::vector<CDataNode *> listed = m_selection->ShownRowObjects();
     CRecordIdSet inList(listed.size() + records.size());
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        if (i + 8 < listed.size())
-            __builtin_prefetch(listed[i + 8]);
-        inList.Insert(listed[i]);
-    }
+    const std::vector<long long> listedSlots = inList.SlotsOf(listed);
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        inList.Insert(listed[i], listedSlots[i]);
+    constexpr long long kLeftOut = -2;   // null, or not of the kind asked
+    std::vector<long long> idSlots(records.size(), kLeftOut);
+    RecordChunks::ForEachRun(records.size(), RecordChunks::RunsFor(records.size()),
+                             [&](int, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i + 8 < end && records[i + 8])
+                __builtin_prefetch(records[i + 8]);
+            const CDataNode *record = records[i];
+            if (record && (!ofKindOnly || SdIsOfKind(record, m_kind)))
+                idSlots[i] = inList.SlotOf(record);
+        }
+    });
     CTreeBoxItem *last = nullptr;   // found when the first row is added
     std::vector<CTreeBoxItem *> rows;
     bool deselected = false;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        // Ahead: the records, then their first fields (the row asks whether
-        // the record shows any).
-        if (i + 16 < records.size() && records[i + 16])
+        // Ahead: the records not listed yet, then their first fields (the
+        // row asks whether the record shows any).
+        auto unlisted = [&](std::size_t at) {
+            return at < records.size() && idSlots[at] != kLeftOut && !inList.Contains(records[at], idSlots[at]);
+        };
+        if (unlisted(i + 16))
             __builtin_prefetch(records[i + 16]);
-        if (i + 8 < records.size() && records[i + 8])
+        if (unlisted(i + 8))
             if (const CDataNode *first = records[i + 8]->GetFirstChild())
                 __builtin_prefetch(first);
         CDataNode *record = records[i];
-        if (!record || (ofKindOnly && !SdIsOfKind(record, m_kind)) || !inList.Insert(record))
+        if (idSlots[i] == kLeftOut || !inList.Insert(record, idSlots[i]))
             continue;
         if (rows.empty())
             last = m_selection->Box()->GetLastTopLevelItem();

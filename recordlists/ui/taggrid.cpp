@@ -2,6 +2,7 @@
 
 #include "query/rowsortkeys.h"
 
+#include "model/tree/recordchunks.h"
 #include "model/facts/factsentence.h"
 #include "model/records/famrec.h"
 #include "model/records/indrec.h"
@@ -28,6 +29,7 @@
 #include "ui/treegridheaddlg.h"
 #include "ui/virtualkey.h"
 
+#include <algorithm>
 #include <QScreen>
 #include <QStyle>
 #include <QApplication>
@@ -468,18 +470,19 @@ CDataNode *CTagGrid::NextRowObject(CTreeBoxItem **row) const
 std::vector<CDataNode *> CTagGrid::ShownRowObjects() const
 {
     const std::vector<CTreeBoxItem *> rows = Box()->ShownTopLevelRows();
-    std::vector<CDataNode *> objects;
-    objects.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        // The rows lie in memory in the order they were made, not shown: the
-        // rows ahead are asked for while this one is read.
-        if (i + 8 < rows.size())
-            __builtin_prefetch(rows[i + 8]);
-        CDataNode *object = nodeOf(rows[i]);
-        if (!object)
-            break;
-        objects.push_back(object);
-    }
+    // The rows lie in memory in the order they were made, not shown: they
+    // are read in runs on the kept threads, the rows ahead asked for while
+    // one is read. The list ends at the first row without an object.
+    std::vector<CDataNode *> objects(rows.size(), nullptr);
+    RecordChunks::ForEachRun(rows.size(), RecordChunks::RunsFor(rows.size()),
+                             [&](int, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i + 8 < end)
+                __builtin_prefetch(rows[i + 8]);
+            objects[i] = nodeOf(rows[i]);
+        }
+    });
+    objects.erase(std::find(objects.begin(), objects.end(), nullptr), objects.end());
     return objects;
 }
 

@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "model/tree/datanode.h"
+#include "model/tree/recordchunks.h"
 #include "query/qkquery.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
@@ -50,28 +51,39 @@ protected:
 
 TEST_F(SelectorTest, RecordsAreNeverAddedTwice)
 {
-    CSelectorDlg dialog(0);
-    ASSERT_TRUE(dialog.Prepare());
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Records"));
-    SelectSourceRows(dialog.AvailableGrid(), {Record(0, 1), Record(0, 3)});
-    EXPECT_EQ(dialog.AddSelected(false), 2);
-    EXPECT_EQ(dialog.AddSelected(false), 0);
-    EXPECT_EQ(dialog.AddAll(), 3);
-    EXPECT_EQ(dialog.AddAll(), 0);
-    EXPECT_EQ(dialog.AddRecords({Record(0, 2), Record(0, 2), Record(1, 1)}), 0);
-    const std::vector<CDataNode *> rows = dialog.Rows();
-    ASSERT_EQ(rows.size(), 5u);
-    std::set<CDataNode *> distinct(rows.begin(), rows.end());
-    EXPECT_EQ(distinct.size(), 5u);
-    // Removing and adding back.
-    dialog.RemoveAll();
-    EXPECT_EQ(dialog.RowCount(), 0);
-    EXPECT_EQ(dialog.AddRecords({Record(0, 4), Record(0, 4)}), 1);
+    // Once in one walk, once with the rows and the records' ids read in runs
+    // of two on several threads.
+    struct Restore
     {
-        CUtMessageScript messages({kIdOk});
-        dialog.SelectionGrid()->Box()->DeselectAll(nullptr, true, false);
-        EXPECT_FALSE(dialog.RemoveSelected());
-        EXPECT_EQ(messages.Texts().value(0), QStringLiteral("Nothing selected"));
+        RecordChunks::Tuning saved = RecordChunks::Settings();
+        ~Restore() { RecordChunks::Settings() = saved; }
+    } restore;
+    for (const RecordChunks::Tuning &tuning : {restore.saved, RecordChunks::Tuning{1, 2, 16}}) {
+        SCOPED_TRACE(tuning.minItems);
+        RecordChunks::Settings() = tuning;
+        CSelectorDlg dialog(0);
+        ASSERT_TRUE(dialog.Prepare());
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Records"));
+        SelectSourceRows(dialog.AvailableGrid(), {Record(0, 1), Record(0, 3)});
+        EXPECT_EQ(dialog.AddSelected(false), 2);
+        EXPECT_EQ(dialog.AddSelected(false), 0);
+        EXPECT_EQ(dialog.AddAll(), 3);
+        EXPECT_EQ(dialog.AddAll(), 0);
+        EXPECT_EQ(dialog.AddRecords({Record(0, 2), Record(0, 2), Record(1, 1)}), 0);
+        const std::vector<CDataNode *> rows = dialog.Rows();
+        ASSERT_EQ(rows.size(), 5u);
+        std::set<CDataNode *> distinct(rows.begin(), rows.end());
+        EXPECT_EQ(distinct.size(), 5u);
+        // Removing and adding back.
+        dialog.RemoveAll();
+        EXPECT_EQ(dialog.RowCount(), 0);
+        EXPECT_EQ(dialog.AddRecords({Record(0, 4), Record(0, 4)}), 1);
+        {
+            CUtMessageScript messages({kIdOk});
+            dialog.SelectionGrid()->Box()->DeselectAll(nullptr, true, false);
+            EXPECT_FALSE(dialog.RemoveSelected());
+            EXPECT_EQ(messages.Texts().value(0), QStringLiteral("Nothing selected"));
+        }
     }
 }
 
