@@ -4,6 +4,7 @@
 #include "model/records/indrec.h"
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
+#include "model/tree/recordchunks.h"
 #include "model/values/atomnode.h"
 #include "model/values/datenode.h"
 
@@ -11,6 +12,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <typeinfo>
 
@@ -114,13 +116,35 @@ quint64 packedPrefix(const QByteArray &key)
 bool CRowSortKeys::BuildValues(const std::vector<const CDataNode *> &nodes)
 {
     *this = CRowSortKeys();
+    // The nodes' classes, read in runs on the kept threads (a million nodes
+    // lie all over memory, and the waits of several threads overlap).
+    const int runs = RecordChunks::RunsForLight(nodes.size());
+    std::vector<const std::type_info *> typeOfRun(std::size_t(std::max(1, runs)), nullptr);
+    std::atomic<bool> mixed{false};
+    RecordChunks::ForEachRun(nodes.size(), runs, [&](int run, std::size_t begin, std::size_t end) {
+        const std::type_info *type = nullptr;
+        for (std::size_t i = begin; i < end && !mixed; ++i) {
+            if (i + 8 < end && nodes[i + 8])
+                __builtin_prefetch(nodes[i + 8]);
+            const CDataNode *n = nodes[i];
+            if (!n)
+                continue;
+            if (!type)
+                type = &typeid(*n);
+            else if (typeid(*n) != *type)
+                mixed = true;
+        }
+        typeOfRun[std::size_t(run)] = type;
+    });
+    if (mixed)
+        return false;
     const std::type_info *type = nullptr;
-    for (const CDataNode *n : nodes) {
-        if (!n)
+    for (const std::type_info *t : typeOfRun) {
+        if (!t)
             continue;
         if (!type)
-            type = &typeid(*n);
-        else if (typeid(*n) != *type)
+            type = t;
+        else if (*t != *type)
             return false;
     }
     if (!type)
@@ -267,22 +291,27 @@ CNameNode::SortParts &CRowSortKeys::PartsOf(const NameKey &k) const
     return m_parts[size_t(k.parts)];
 }
 
+const ValueNode::CollationKey &CRowSortKeys::KeyOfStored(QAnyStringView stored) const
+{
+    if (m_kind == Kind::Texts)
+        return m_cache.KeyOf(stored.toString());   // CEditNode::GetValue: the stored text, whole
+    // Every class of the Displays kind shows its stored text as it is
+    // (CPlainTextNode::GetDisplayText): the text is made, and its key looked
+    // for, once for each stored text; the first 300 characters count.
+    auto it = m_byStored.find(stored);
+    if (it == m_byStored.end()) {
+        QString text = stored.toString();
+        if (text.size() > 300)
+            text.truncate(300);
+        it = m_byStored.emplace(stored, &m_cache.KeyOf(text)).first;
+    }
+    return *it->second;
+}
+
 const ValueNode::CollationKey &CRowSortKeys::TextOf(const ValueKey &k) const
 {
-    if (!k.text && m_kind == Kind::Displays) {
-        // Every class of this kind shows its stored text as it is
-        // (CPlainTextNode::GetDisplayText): the text is made, and its key
-        // looked for, once for each stored text.
-        const QAnyStringView stored = static_cast<const CPlainTextNode *>(k.node)->ValueView();
-        auto it = m_byStored.find(stored);
-        if (it == m_byStored.end()) {
-            QString text = stored.toString();
-            if (text.size() > 300)
-                text.truncate(300);
-            it = m_byStored.emplace(stored, &m_cache.KeyOf(text)).first;
-        }
-        k.text = it->second;
-    }
+    if (!k.text && m_kind == Kind::Displays)
+        k.text = &KeyOfStored(static_cast<const CPlainTextNode *>(k.node)->ValueView());
     if (!k.text) {
         QString text;
         if (m_kind == Kind::Texts) {
@@ -606,6 +635,55 @@ const std::vector<quint32> *CRowSortKeys::Ranks() const
     return m_rankState == 1 ? &m_ranks : nullptr;
 }
 
+bool CRowSortKeys::NumberStoredTexts(const std::vector<quint32> &texts, std::vector<quint32> &ids,
+                                     const std::function<quint32(const ValueNode::CollationKey *)> &idOfKey) const
+{
+    // Texts and Displays rows are keyed by their stored texts alone. Each
+    // run on the kept threads numbers the stored texts of its rows (the
+    // rows' nodes and texts lie all over memory: the waits of several
+    // threads overlap); then each run's distinct texts get their keys here,
+    // once, and the rows their keys' numbers.
+    if (m_kind != Kind::Texts && m_kind != Kind::Displays)
+        return false;
+    const int runs = RecordChunks::RunsForLight(texts.size());
+    if (runs <= 1)
+        return false;
+    struct Part
+    {
+        std::unordered_map<QAnyStringView, quint32, StoredTextHash, SameStoredText> numberOf;
+        std::vector<QAnyStringView> distinct;
+        std::vector<quint32> globalOf;
+    };
+    std::vector<Part> parts(static_cast<std::size_t>(runs));
+    RecordChunks::ForEachRun(texts.size(), runs, [&](int run, std::size_t begin, std::size_t end) {
+        Part &part = parts[std::size_t(run)];
+        for (std::size_t k = begin; k < end; ++k) {
+            if (k + 8 < end)
+                if (const auto *ahead = static_cast<const CEditNode *>(m_values[texts[k + 8]].node))
+                    ahead->PrefetchValue();
+            const auto *node = static_cast<const CEditNode *>(m_values[texts[k]].node);
+            const QAnyStringView stored = node->ValueView();
+            auto it = part.numberOf.find(stored);
+            if (it == part.numberOf.end()) {
+                it = part.numberOf.emplace(stored, quint32(part.distinct.size())).first;
+                part.distinct.push_back(stored);
+            }
+            ids[k] = it->second;   // the run's own number, for now
+        }
+    });
+    for (Part &part : parts) {
+        part.globalOf.resize(part.distinct.size());
+        for (std::size_t d = 0; d < part.distinct.size(); ++d)
+            part.globalOf[d] = idOfKey(&KeyOfStored(part.distinct[d]));
+    }
+    RecordChunks::ForEachRun(texts.size(), runs, [&](int run, std::size_t begin, std::size_t end) {
+        const Part &part = parts[std::size_t(run)];
+        for (std::size_t k = begin; k < end; ++k)
+            ids[k] = part.globalOf[ids[k]];
+    });
+    return true;
+}
+
 bool CRowSortKeys::Numbers(std::vector<quint64> &out) const
 {
     out.clear();
@@ -638,15 +716,17 @@ bool CRowSortKeys::Numbers(std::vector<quint64> &out) const
         QHash<const ValueNode::CollationKey *, quint32> idOf;
         std::vector<const ValueNode::CollationKey *> distinct;
         std::vector<quint32> ids(texts.size());
-        for (size_t k = 0; k < texts.size(); ++k) {
-            const ValueNode::CollationKey *key = &TextOf(m_values[texts[k]]);
+        auto idOfKey = [&](const ValueNode::CollationKey *key) {
             auto it = idOf.constFind(key);
             if (it == idOf.constEnd()) {
                 it = idOf.insert(key, quint32(distinct.size()));
                 distinct.push_back(key);
             }
-            ids[k] = *it;
-        }
+            return *it;
+        };
+        if (!NumberStoredTexts(texts, ids, idOfKey))
+            for (size_t k = 0; k < texts.size(); ++k)
+                ids[k] = idOfKey(&TextOf(m_values[texts[k]]));
         std::vector<quint32> order(distinct.size());
         for (size_t d = 0; d < order.size(); ++d)
             order[d] = quint32(d);

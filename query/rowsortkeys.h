@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -101,6 +102,14 @@ private:
     static void Resolve(const NameKey &k);
     CNameNode::SortParts &PartsOf(const NameKey &k) const;
     const ValueNode::CollationKey &TextOf(const ValueKey &k) const;
+    // The key of a Texts or Displays row whose stored text this is (made
+    // once for each stored text).
+    const ValueNode::CollationKey &KeyOfStored(QAnyStringView stored) const;
+    // Numbers the text rows of a large Texts or Displays list by their keys
+    // (ids[k] = idOfKey of row texts[k]'s key), reading the rows in runs on
+    // the kept threads; false (nothing done) for other kinds and small lists.
+    bool NumberStoredTexts(const std::vector<quint32> &texts, std::vector<quint32> &ids,
+                           const std::function<quint32(const ValueNode::CollationKey *)> &idOfKey) const;
     bool BuildDates(const std::vector<const CDataNode *> &nodes);
 
     Kind m_kind = Kind::None;

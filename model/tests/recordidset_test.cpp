@@ -52,7 +52,7 @@ TEST(RecordIdSet, AnswersAsASetOfTheRecordsPutIn)
     // The slots read in runs on several threads are each record's own; a set
     // filled with them answers as one filled record by record.
     const RecordChunks::Tuning saved = RecordChunks::Settings();
-    RecordChunks::Settings() = {1, 2, 16};
+    RecordChunks::Settings() = {1, 2, 16, 1};
     std::vector<CDataNode *> mixed = many;
     for (CDataNode *n : {a, twin, far, none, negative, field})
         mixed.push_back(n);

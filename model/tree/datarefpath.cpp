@@ -903,6 +903,16 @@ const CTypeNode *CDataRefPath::GetTargetType() const
     return nullptr;
 }
 
+bool CDataRefPath::ReadsFieldsOnly() const
+{
+    if (m_root)
+        return false;
+    for (const CDataRefStep &step : m_steps)
+        if (step.kind == CDataRefStep::Relation || step.instance == CDataRefStep::Preferred)
+            return false;
+    return true;
+}
+
 bool CDataRefPath::HasLinkStep() const
 {
     if (m_rootFollow)

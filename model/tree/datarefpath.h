@@ -173,6 +173,10 @@ public:
     int GetFormatCode() const { return m_format; }
     void SetFormatCode(int code) { m_format = code; }
     bool HasLinkStep() const;
+    // Whether evaluating the path only reads fields and follows links (no
+    // relationship step, no preferred-instance choice, no context root), so
+    // that it may be evaluated on several threads at once.
+    bool ReadsFieldsOnly() const;
     bool IsReadOnly() const;
     bool AppliesToRecord(const CDataNode *node) const;
     bool Equals(const CDataRefPath &other) const;

@@ -41,6 +41,10 @@ struct Tuning
     std::size_t minItems = kMinParallel;   // fewer items: one run
     std::size_t itemsPerRun = kMinParallel / 2;
     int maxRuns = 16;
+    // For light work (a field or two read an item, as the lists' passes
+    // over their rows do): fewer items, one run. Waking the kept threads
+    // costs more than such a pass over a few tens of thousands of items.
+    std::size_t minLightItems = kMinParallel * 8;
 };
 
 inline Tuning &Settings()
@@ -59,6 +63,12 @@ inline int RunsFor(std::size_t count)
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     return int(std::max<std::size_t>(1, std::min<std::size_t>({std::size_t(cores), std::size_t(t.maxRuns),
                                                                  count / std::max<std::size_t>(1, t.itemsPerRun)})));
+}
+
+// RunsFor for light work: one run below Settings().minLightItems items.
+inline int RunsForLight(std::size_t count)
+{
+    return count < std::max<std::size_t>(1, Settings().minLightItems) ? 1 : RunsFor(count);
 }
 
 // A list of records the passes fill one after another (each empties it

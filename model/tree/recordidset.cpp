@@ -16,7 +16,7 @@ long long CRecordIdSet::SlotOf(const CDataNode *record) const
 std::vector<long long> CRecordIdSet::SlotsOf(const std::vector<CDataNode *> &records) const
 {
     std::vector<long long> idSlots(records.size(), -1);
-    RecordChunks::ForEachRun(records.size(), RecordChunks::RunsFor(records.size()),
+    RecordChunks::ForEachRun(records.size(), RecordChunks::RunsForLight(records.size()),
                              [&](int, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             if (i + 8 < end && records[i + 8])

@@ -9,6 +9,7 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/tree/datarefpath.h"
+#include "model/tree/recordchunks.h"
 #include "model/tree/undolog.h"
 #include "query/qkexpr.h"
 #include "query/qkquery.h"
@@ -422,10 +423,18 @@ void CResultsWin::SortByColumn(int column, bool descending)
                 void *row;
                 const CDataNode *value;
             };
-            std::vector<Keyed> keyed;
-            keyed.reserve(rows.size());
-            for (void *row : rows)
-                keyed.push_back({row, path->Evaluate(static_cast<CDataNode *>(row), false, 0, nullptr, false)});
+            // A path that only reads fields is evaluated in runs on the kept
+            // threads: the rows' records and fields lie all over memory, and
+            // the waits of several threads overlap.
+            std::vector<Keyed> keyed(rows.size());
+            RecordChunks::ForEachRun(rows.size(), path->ReadsFieldsOnly() ? RecordChunks::RunsForLight(rows.size()) : 1,
+                                     [&](int, std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i) {
+                    if (i + 8 < end)
+                        __builtin_prefetch(rows[i + 8]);
+                    keyed[i] = {rows[i], path->Evaluate(static_cast<CDataNode *>(rows[i]), false, 0, nullptr, false)};
+                }
+            });
             const CTypeNode *last = path->GetLastFieldType();
             const bool flag = last && last->IsRecordFlag();
             const int format = path->GetFormatCode();

@@ -9,6 +9,7 @@
 #include "recordlists/tests/sortrows_fixture.h"
 
 #include "model/tree/datarefpath.h"
+#include "model/tree/recordchunks.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
@@ -193,12 +194,33 @@ TEST_F(RowSortKeysTest, PlaceTexts_NumbersOrderAsTheNodes)
         nodes.push_back(owned.back().get());
     }
     nodes.push_back(nullptr);
-    CRowSortKeys keys;
-    ASSERT_TRUE(keys.BuildValues(nodes));
-    SkExpectSameAsNodes(keys, nodes, SkValueReference);
-    std::vector<quint64> numbers;
-    ASSERT_TRUE(keys.Numbers(numbers));
-    SkExpectNumbersAsNodes(numbers, nodes, SkValueReference);
+    // Once in one walk, once with the rows read in runs of two on several
+    // threads (each run numbering its own texts, joined afterwards).
+    struct Restore
+    {
+        RecordChunks::Tuning saved = RecordChunks::Settings();
+        ~Restore() { RecordChunks::Settings() = saved; }
+    } restore;
+    std::vector<quint64> oneWalk;
+    for (const RecordChunks::Tuning &tuning : {restore.saved, RecordChunks::Tuning{1, 2, 16, 1}}) {
+        SCOPED_TRACE(tuning.minItems);
+        RecordChunks::Settings() = tuning;
+        CRowSortKeys keys;
+        ASSERT_TRUE(keys.BuildValues(nodes));
+        SkExpectSameAsNodes(keys, nodes, SkValueReference);
+        std::vector<quint64> numbers;
+        ASSERT_TRUE(keys.Numbers(numbers));
+        SkExpectNumbersAsNodes(numbers, nodes, SkValueReference);
+        if (oneWalk.empty())
+            oneWalk = numbers;
+        else
+            EXPECT_EQ(numbers, oneWalk);
+        // A node of another class among them, in the last run: not keyed.
+        CEditNode other;
+        std::vector<const CDataNode *> mixed = nodes;
+        mixed.push_back(&other);
+        EXPECT_FALSE(CRowSortKeys().BuildValues(mixed));
+    }
 }
 
 // A Hebrew date among Gregorian ones is compared through its approximate

@@ -447,7 +447,7 @@ int CSelectorDlg::Insert(const std::vector<CDataNode *> &records, bool select, b
         inList.Insert(listed[i], listedSlots[i]);
     constexpr long long kLeftOut = -2;   // null, or not of the kind asked
     std::vector<long long> idSlots(records.size(), kLeftOut);
-    RecordChunks::ForEachRun(records.size(), RecordChunks::RunsFor(records.size()),
+    RecordChunks::ForEachRun(records.size(), RecordChunks::RunsForLight(records.size()),
                              [&](int, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             if (i + 8 < end && records[i + 8])

@@ -474,7 +474,7 @@ std::vector<CDataNode *> CTagGrid::ShownRowObjects() const
     // are read in runs on the kept threads, the rows ahead asked for while
     // one is read. The list ends at the first row without an object.
     std::vector<CDataNode *> objects(rows.size(), nullptr);
-    RecordChunks::ForEachRun(rows.size(), RecordChunks::RunsFor(rows.size()),
+    RecordChunks::ForEachRun(rows.size(), RecordChunks::RunsForLight(rows.size()),
                              [&](int, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             if (i + 8 < end)

@@ -58,7 +58,7 @@ TEST_F(SelectorTest, RecordsAreNeverAddedTwice)
         RecordChunks::Tuning saved = RecordChunks::Settings();
         ~Restore() { RecordChunks::Settings() = saved; }
     } restore;
-    for (const RecordChunks::Tuning &tuning : {restore.saved, RecordChunks::Tuning{1, 2, 16}}) {
+    for (const RecordChunks::Tuning &tuning : {restore.saved, RecordChunks::Tuning{1, 2, 16, 1}}) {
         SCOPED_TRACE(tuning.minItems);
         RecordChunks::Settings() = tuning;
         CSelectorDlg dialog(0);
