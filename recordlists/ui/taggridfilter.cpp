@@ -70,19 +70,22 @@ NameSearchOptions FilterNameOptions()
 // places ahead, the record 8 ahead, its first field 4 ahead and that field's
 // text 2 ahead (a record's first field is most often its name, or the text a
 // filter looks at), so that each row's waits for memory are over when it is
-// tested.
-void AskAhead(const std::vector<CTreeBoxItem *> &rows, std::size_t i)
+// tested. A pass that narrows the filter tests only the rows shown: the
+// hidden ones' records are not asked for (reading a record to ask for its
+// first field would wait for it).
+void AskAhead(const std::vector<CTreeBoxItem *> &rows, std::size_t i, bool narrowing)
 {
     const std::size_t n = rows.size();
+    auto tested = [&](std::size_t at) { return at < n && !(narrowing && rows[at]->hidden); };
     if (i + 12 < n)
         __builtin_prefetch(rows[i + 12]);
-    if (i + 8 < n)
+    if (tested(i + 8))
         __builtin_prefetch(FilterRowNode(rows[i + 8]));
-    if (i + 4 < n)
+    if (tested(i + 4))
         if (const CDataNode *record = FilterRowNode(rows[i + 4]))
             if (const CDataNode *first = record->GetFirstChild())
                 __builtin_prefetch(first);
-    if (i + 2 < n)
+    if (tested(i + 2))
         if (const CDataNode *record = FilterRowNode(rows[i + 2]))
             if (const CDataNode *first = record->GetFirstChild())
                 first->PrefetchValue();
@@ -180,7 +183,7 @@ bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(C
         if (i + 16 < rows.size())
             __builtin_prefetch(rows[i + 16]);
         if (values.active)
-            AskAhead(rows, i);
+            AskAhead(rows, i, values.narrowing);
         CTreeBoxItem *r = rows[i];
         if (values.narrowing && r->hidden)
             continue;
