@@ -26,3 +26,19 @@ void *UtTrimToHugePages(void *start, std::size_t bytes)
     return start;
 #endif
 }
+
+void UtAdviseHugePages(void *start, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (!start || bytes < 2 * kUtHugePage)
+        return;
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t from = (first + kUtHugePage - 1) & ~std::uintptr_t(kUtHugePage - 1);
+    const std::uintptr_t to = (first + bytes) & ~std::uintptr_t(kUtHugePage - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void *>(from), std::size_t(to - from), MADV_HUGEPAGE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}

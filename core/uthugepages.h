@@ -12,3 +12,9 @@ constexpr std::size_t kUtHugePage = std::size_t(2) << 20;
 // first huge-page boundary and after `bytes` from it is given back. Returns
 // the aligned start of the `bytes` kept.
 void *UtTrimToHugePages(void *start, std::size_t bytes);
+
+// Marks the huge pages that lie wholly inside [start, start + bytes) for huge
+// pages, before they are first written (an array of tens of megabytes then
+// takes a few dozen page faults instead of thousands). Blocks smaller than
+// two huge pages are left alone.
+void UtAdviseHugePages(void *start, std::size_t bytes);

@@ -1,5 +1,7 @@
 #include "model/relations/relcachegraph.h"
 
+#include "core/uthugepages.h"
+
 #include "model/tree/datanode.h"
 #include "model/tree/datatree.h"
 #include "model/records/linking.h"
@@ -57,7 +59,41 @@ void AssignSlots(CRelGraph::Family &f, const std::pair<qint32, bool> *links, std
     }
 }
 
+// A copy of a large array into memory asked for as huge pages (a graph of a
+// million people holds some 70 MB of arrays, which fresh small pages make
+// the copy wait for, page by page).
+template <typename T>
+void CopyArray(std::vector<T> &to, const std::vector<T> &from)
+{
+    to.clear();
+    to.reserve(from.size());
+    UtAdviseHugePages(to.data(), from.size() * sizeof(T));
+    to.assign(from.begin(), from.end());
+}
+
+// An array of `count` default entries, its memory asked for as huge pages.
+template <typename T>
+void SizeArray(std::vector<T> &array, std::size_t count)
+{
+    array.clear();
+    array.reserve(count);
+    UtAdviseHugePages(array.data(), count * sizeof(T));
+    array.resize(count);
+}
+
 } // namespace
+
+CRelGraph::CRelGraph(const CRelGraph &other)
+    : m_personIds(other.m_personIds), m_familyIds(other.m_familyIds), m_idChangeCount(other.m_idChangeCount),
+      m_added(other.m_added)
+{
+    CopyArray(persons, other.persons);
+    CopyArray(families, other.families);
+    CopyArray(parentLinks, other.parentLinks);
+    CopyArray(spouseFamilies, other.spouseFamilies);
+    CopyArray(partners, other.partners);
+    CopyArray(children, other.children);
+}
 
 std::shared_ptr<const CRelGraph::RecordIds> CRelGraph::IndexRecords(const std::vector<const CRecordNode *> &records,
                                                                      const std::vector<int> &recordIds)
@@ -323,8 +359,8 @@ std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
         if (!CDataNode::GetRecordRoot(kind))
             return;
         const std::vector<CDataNode *> &records = CDataTree::RecordsInOrder(kind);
-        entries.resize(records.size());
-        ids.resize(records.size());
+        SizeArray(entries, records.size());
+        SizeArray(ids, records.size());
         std::atomic<bool> gaps{false};
         RecordChunks::ForEachRun(records.size(), RecordChunks::RunsFor(records.size()),
                                  [&](int, std::size_t begin, std::size_t end) {
@@ -398,8 +434,8 @@ std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
             totalA += part.a.size();
             totalB += part.b.size();
         }
-        first.resize(totalA);
-        second.resize(totalB);
+        SizeArray(first, totalA);
+        SizeArray(second, totalB);
         RecordChunks::ForEachRun(parts.size(), int(parts.size()), [&](int run, std::size_t, std::size_t) {
             const Part &part = parts[std::size_t(run)];
             std::copy(part.a.begin(), part.a.end(), first.begin() + std::ptrdiff_t(part.atA));

@@ -28,6 +28,13 @@ class CRelGraph
 public:
     enum Sex : quint8 { kMale = 0, kFemale = 1, kUnknown = 2 };
 
+    CRelGraph() = default;
+    // A copy (Patched starts from one): the arrays, the shared id index and
+    // the added records; the copy makes its own pointer index when it needs
+    // one. Large arrays are copied into memory marked for huge pages.
+    CRelGraph(const CRelGraph &other);
+    CRelGraph &operator=(const CRelGraph &) = delete;
+
     // A parent-family link (FAMC) of an individual.
     struct ParentLink
     {
