@@ -573,7 +573,10 @@ private:
                        const std::function<bool(size_t)> &noRecord, std::vector<quint32> &order) const;
     // Walks the top-level rows (only the shown ones when values.narrowing)
     // and hides those whose record fails passes; true when a row changed.
-    bool FilterRows(const FilterValues &values, const std::function<bool(CDataNode *)> &passes);
+    // threadSafe: passes only reads the records, and may be called on several
+    // threads at once (a long list is then tested in runs on the kept threads).
+    bool FilterRows(const FilterValues &values, const std::function<bool(CDataNode *)> &passes,
+                    bool threadSafe = false);
     ColorRef TextColour(CDataNode *object, int which) const;
     // The link row's value box and followed mark (taggriddraw.cpp).
     void DrawLinkBox(QPainter *painter, CTreeBox *box, CTreeBoxItem *row, int left, int middle,

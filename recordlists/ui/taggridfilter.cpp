@@ -16,6 +16,7 @@
 #include "model/records/srtrec.h"
 #include "model/schema/schematypeids.h"
 #include "model/tree/datanode.h"
+#include "model/tree/recordchunks.h"
 #include "model/tree/recordnode.h"
 #include "model/values/textnode.h"
 #include "prefs/prefvalues.h"
@@ -173,12 +174,43 @@ bool CTagGrid::GetFilterValues(unsigned templateId, FilterValues &values) const
     return true;
 }
 
-bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(CDataNode *)> &passes)
+bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(CDataNode *)> &passes,
+                          bool threadSafe)
 {
     bool changed = false;
     // Through the box's array of rows, asking for the rows and their records
     // ahead: a sorted list's rows lie all over memory.
     const std::vector<CTreeBoxItem *> &rows = Box()->TopRows();
+    const int runs = threadSafe && values.active ? RecordChunks::RunsForLight(rows.size()) : 1;
+    if (runs > 1) {
+        // The rows tested in runs on the kept threads (their waits for memory
+        // overlap); then the rows whose state changes are hidden or shown
+        // here, in order.
+        enum : quint8 { kKeep, kHide, kShow };
+        std::vector<quint8> change(rows.size(), kKeep);
+        RecordChunks::ForEachRun(rows.size(), runs, [&](int, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i + 16 < end)
+                    __builtin_prefetch(rows[i + 16]);
+                AskAhead(rows, i, values.narrowing);
+                const CTreeBoxItem *r = rows[i];
+                if (values.narrowing && r->hidden)
+                    continue;
+                const bool hide = !passes(FilterRowNode(r));
+                if (bool(r->hidden) != hide)
+                    change[i] = hide ? kHide : kShow;
+            }
+        });
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (i + 16 < rows.size() && change[i + 16] != kKeep)
+                __builtin_prefetch(rows[i + 16], 1);
+            if (change[i] != kKeep) {
+                Box()->SetItemHidden(rows[i], change[i] == kHide);
+                changed = true;
+            }
+        }
+        return changed;
+    }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i + 16 < rows.size())
             __builtin_prefetch(rows[i + 16]);
@@ -202,10 +234,16 @@ bool CTagGrid::FilterIndividuals(unsigned templateId)
     if (!GetFilterValues(templateId, v))
         return false;
     const NameSearchOptions options = FilterNameOptions();
-    return FilterRows(v, [&](CDataNode *node) {
-        const auto *person = dynamic_cast<const CIndRec *>(node);
-        return person && MatchesNameSearch(person, v.texts[0], v.texts[1], v.fromYear, v.toYear, options);
-    });
+    // The name tests only read the records (the year tests make life-date
+    // texts, with estimates: they stay on this thread).
+    const bool namesOnly = v.fromYear <= 0 && v.toYear <= 0;
+    return FilterRows(
+        v,
+        [&](CDataNode *node) {
+            const auto *person = dynamic_cast<const CIndRec *>(node);
+            return person && MatchesNameSearch(person, v.texts[0], v.texts[1], v.fromYear, v.toYear, options);
+        },
+        namesOnly);
 }
 
 bool CTagGrid::FilterFamilies(unsigned templateId)
@@ -226,7 +264,7 @@ bool CTagGrid::FilterFamilies(unsigned templateId)
                 return true;
         }
         return false;
-    });
+    }, v.fromYear <= 0 && v.toYear <= 0);
 }
 
 CDataNode *CTagGrid::FindSourceTextNode(CDataNode *record)

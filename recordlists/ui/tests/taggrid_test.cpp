@@ -17,6 +17,7 @@
 #include "prefs/prefswndlayout.h"
 #include "prefs/prefvalues.h"
 
+#include "model/tree/recordchunks.h"
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/facts/factsentence.h"
@@ -605,22 +606,35 @@ TEST_F(TagGridTest, FilterBar_NarrowingAndWideningTexts)
                 EXPECT_EQ(unchanged[i], bool(c.unchanged & (1 << i))) << "field " << i;
     }
 
-    // Narrowing tests only the changed field on the rows still shown.
-    bar->ClearFilter();
-    QTest::keyClicks(bar->Field(0), QStringLiteral("s"));
-    EXPECT_EQ(shownIds(), QList<int>({1, 3, 4}));
-    QTest::keyClicks(bar->Field(1), QStringLiteral("w"));
-    EXPECT_EQ(shownIds(), QList<int>({3}));
-    QTest::keyClick(bar->Field(1), Qt::Key_I);
-    EXPECT_EQ(shownIds(), QList<int>({3}));
-    // Deleting back tests every row again.
-    QTest::keyClick(bar->Field(1), Qt::Key_Backspace);
-    QTest::keyClick(bar->Field(1), Qt::Key_Backspace);
-    EXPECT_EQ(shownIds(), QList<int>({1, 3, 4}));
-    QTest::keyClick(bar->Field(0), Qt::Key_Backspace);
-    EXPECT_EQ(grid->Box()->ShownRowCount(), 5);
-    CTagGrid::FilterValues values;
-    EXPECT_FALSE(grid->GetFilterValues(345, values));   // nothing typed, nothing hidden
+    // Narrowing tests only the changed field on the rows still shown. Once
+    // in one walk, once with the rows tested in runs of two on several
+    // threads (name tests only).
+    struct Restore
+    {
+        RecordChunks::Tuning saved = RecordChunks::Settings();
+        ~Restore() { RecordChunks::Settings() = saved; }
+    } restore;
+    for (const RecordChunks::Tuning &tuning : {restore.saved, RecordChunks::Tuning{1, 2, 16, 1}}) {
+        SCOPED_TRACE(tuning.minItems);
+        RecordChunks::Settings() = tuning;
+        bar->ClearFilter();
+        QTest::keyClicks(bar->Field(0), QStringLiteral("s"));
+        EXPECT_EQ(shownIds(), QList<int>({1, 3, 4}));
+        QTest::keyClicks(bar->Field(1), QStringLiteral("w"));
+        EXPECT_EQ(shownIds(), QList<int>({3}));
+        QTest::keyClick(bar->Field(1), Qt::Key_I);
+        EXPECT_EQ(shownIds(), QList<int>({3}));
+        // Deleting back tests every row again.
+        QTest::keyClick(bar->Field(1), Qt::Key_Backspace);
+        QTest::keyClick(bar->Field(1), Qt::Key_Backspace);
+        EXPECT_EQ(shownIds(), QList<int>({1, 3, 4}));
+        EXPECT_TRUE(grid->Box()->HasHiddenRows());
+        QTest::keyClick(bar->Field(0), Qt::Key_Backspace);
+        EXPECT_EQ(grid->Box()->ShownRowCount(), 5);
+        EXPECT_FALSE(grid->Box()->HasHiddenRows());
+        CTagGrid::FilterValues values;
+        EXPECT_FALSE(grid->GetFilterValues(345, values));   // nothing typed, nothing hidden
+    }
 }
 
 // Catches a narrowing step that tests its unchanged fields again, or that
