@@ -445,18 +445,19 @@ std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
                     shift(i, qint32(part.atA), qint32(part.atB));
         });
     };
+    auto move = [](qint32 &begin, qint32 &end, qint32 by) {
+        begin += by;
+        end += by;
+    };
     // Individuals first: a family's child flags read its children's links.
     // (The two arrays of a run: spouse families, parent links.)
     readAll(
         g->PersonCount(), [&](std::size_t i) { return g->persons[i].record; },
         [&](int i, std::vector<qint32> &fams, std::vector<ParentLink> &famc) { g->ReadPerson(i, famc, fams); },
-        g->spouseFamilies, g->parentLinks,
-        [&](std::size_t i, qint32 fams, qint32 famc) {
+        g->spouseFamilies, g->parentLinks, [&](std::size_t i, qint32 fams, qint32 famc) {
             Person &p = g->persons[i];
-            p.famsBegin += fams;
-            p.famsEnd += fams;
-            p.famcBegin += famc;
-            p.famcEnd += famc;
+            move(p.famsBegin, p.famsEnd, fams);
+            move(p.famcBegin, p.famcEnd, famc);
         });
     // A family writes only the birth flags of its own children's links to it,
     // so runs of families touch no entry of another run's.
@@ -465,13 +466,10 @@ std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
         [&](int i, std::vector<qint32> &partners, std::vector<ChildLink> &children) {
             g->ReadFamily(i, partners, children);
         },
-        g->partners, g->children,
-        [&](std::size_t i, qint32 partners, qint32 children) {
+        g->partners, g->children, [&](std::size_t i, qint32 partners, qint32 children) {
             Family &f = g->families[i];
-            f.partnerBegin += partners;
-            f.partnerEnd += partners;
-            f.childBegin += children;
-            f.childEnd += children;
+            move(f.partnerBegin, f.partnerEnd, partners);
+            move(f.childBegin, f.childEnd, children);
         });
     return g;
 }

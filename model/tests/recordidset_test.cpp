@@ -1,7 +1,7 @@
-#include "model/tree/recordchunks.h"
 #include "model/tree/recordidset.h"
 
 #include "model/tree/recordnode.h"
+#include "testing/scopedruns.h"
 
 #include <gtest/gtest.h>
 
@@ -51,15 +51,14 @@ TEST(RecordIdSet, AnswersAsASetOfTheRecordsPutIn)
 
     // The slots read in runs on several threads are each record's own; a set
     // filled with them answers as one filled record by record.
-    const RecordChunks::Tuning saved = RecordChunks::Settings();
-    RecordChunks::Settings() = {1, 2, 16, 1};
+    LindorelTest::ScopedRuns runs;
+    RecordChunks::Settings() = LindorelTest::ScopedRuns::kSplitSmall;
     std::vector<CDataNode *> mixed = many;
     for (CDataNode *n : {a, twin, far, none, negative, field})
         mixed.push_back(n);
     mixed.insert(mixed.begin() + 5, nullptr);
     CRecordIdSet bySlots(mixed.size());
     const std::vector<long long> slotsRead = bySlots.SlotsOf(mixed);
-    RecordChunks::Settings() = saved;
     ASSERT_EQ(slotsRead.size(), mixed.size());
     for (std::size_t i = 0; i < mixed.size(); ++i) {
         EXPECT_EQ(slotsRead[i], mixed[i] ? bySlots.SlotOf(mixed[i]) : -1) << i;

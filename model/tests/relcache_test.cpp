@@ -5,13 +5,13 @@
 #include "model/relations/relcache.h"
 #include "model/relations/relcachegraph.h"
 #include "model/relations/relwording.h"
-#include "model/tree/recordchunks.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordnode.h"
 #include "model/tree/undolog.h"
 
 #include "familyfixture.h"
 
+#include "testing/scopedruns.h"
 #include "testing/scopedsink.h"
 
 #include <gtest/gtest.h>
@@ -985,12 +985,14 @@ TEST_F(RelTreeTest, GraphReadInRunsIsTheGraphOfOneWalk)
         }
         return out;
     };
-    const RecordChunks::Tuning saved = RecordChunks::Settings();
-    RecordChunks::Settings().maxRuns = 1;
-    const std::shared_ptr<CRelGraph> oneWalk = CRelGraph::FromRecordTree();
-    RecordChunks::Settings() = {1, 2, 16};
-    const std::shared_ptr<CRelGraph> inRuns = CRelGraph::FromRecordTree();
-    RecordChunks::Settings() = saved;
+    std::shared_ptr<CRelGraph> oneWalk, inRuns;
+    {
+        LindorelTest::ScopedRuns runs;
+        RecordChunks::Settings().maxRuns = 1;
+        oneWalk = CRelGraph::FromRecordTree();
+        RecordChunks::Settings() = LindorelTest::ScopedRuns::kSplitSmall;
+        inRuns = CRelGraph::FromRecordTree();
+    }
     ASSERT_GT(oneWalk->PersonCount(), 16);
     EXPECT_EQ(dump(*inRuns), dump(*oneWalk));
     // Every record found at its place in the graph read in runs.

@@ -9,12 +9,13 @@
 #include "recordlists/tests/sortrows_fixture.h"
 
 #include "model/tree/datarefpath.h"
-#include "model/tree/recordchunks.h"
 #include "model/tree/recordids.h"
 #include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
 #include "model/values/atomnode.h"
 #include "model/values/valuenode.h"
+
+#include "testing/scopedruns.h"
 
 #include <QCollator>
 
@@ -196,13 +197,9 @@ TEST_F(RowSortKeysTest, PlaceTexts_NumbersOrderAsTheNodes)
     nodes.push_back(nullptr);
     // Once in one walk, once with the rows read in runs of two on several
     // threads (each run numbering its own texts, joined afterwards).
-    struct Restore
-    {
-        RecordChunks::Tuning saved = RecordChunks::Settings();
-        ~Restore() { RecordChunks::Settings() = saved; }
-    } restore;
+    LindorelTest::ScopedRuns runs;
     std::vector<quint64> oneWalk;
-    for (const RecordChunks::Tuning &tuning : {restore.saved, RecordChunks::Tuning{1, 2, 16, 1}}) {
+    for (const RecordChunks::Tuning &tuning : {runs.Saved(), LindorelTest::ScopedRuns::kSplitSmall}) {
         SCOPED_TRACE(tuning.minItems);
         RecordChunks::Settings() = tuning;
         CRowSortKeys keys;

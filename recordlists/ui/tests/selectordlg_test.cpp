@@ -10,10 +10,11 @@
 #include "core/startup.h"
 #include "core/ui/messageservice.h"
 #include "model/tree/datanode.h"
-#include "model/tree/recordchunks.h"
 #include "query/qkquery.h"
 #include "recordlists/ui/taggrid.h"
 #include "ui/treebox.h"
+
+#include "testing/scopedruns.h"
 
 #include <gtest/gtest.h>
 
@@ -53,12 +54,8 @@ TEST_F(SelectorTest, RecordsAreNeverAddedTwice)
 {
     // Once in one walk, once with the rows and the records' ids read in runs
     // of two on several threads.
-    struct Restore
-    {
-        RecordChunks::Tuning saved = RecordChunks::Settings();
-        ~Restore() { RecordChunks::Settings() = saved; }
-    } restore;
-    for (const RecordChunks::Tuning &tuning : {restore.saved, RecordChunks::Tuning{1, 2, 16, 1}}) {
+    LindorelTest::ScopedRuns runs;
+    for (const RecordChunks::Tuning &tuning : {runs.Saved(), LindorelTest::ScopedRuns::kSplitSmall}) {
         SCOPED_TRACE(tuning.minItems);
         RecordChunks::Settings() = tuning;
         CSelectorDlg dialog(0);

@@ -17,7 +17,6 @@
 #include "prefs/prefswndlayout.h"
 #include "prefs/prefvalues.h"
 
-#include "model/tree/recordchunks.h"
 #include "model/datamodel.h"
 #include "model/gedcom/gedcomreader.h"
 #include "model/facts/factsentence.h"
@@ -32,6 +31,7 @@
 #include "model/tree/recordnode.h"
 #include "model/values/namenode.h"
 #include "model/values/valuenode.h"
+#include "testing/scopedruns.h"
 #include "testing/gedcomtest.h"
 #include "recordlists/namedlist.h"
 #include "testing/quietsink.h"
@@ -609,12 +609,8 @@ TEST_F(TagGridTest, FilterBar_NarrowingAndWideningTexts)
     // Narrowing tests only the changed field on the rows still shown. Once
     // in one walk, once with the rows tested in runs of two on several
     // threads (name tests only).
-    struct Restore
-    {
-        RecordChunks::Tuning saved = RecordChunks::Settings();
-        ~Restore() { RecordChunks::Settings() = saved; }
-    } restore;
-    for (const RecordChunks::Tuning &tuning : {restore.saved, RecordChunks::Tuning{1, 2, 16, 1}}) {
+    LindorelTest::ScopedRuns runs;
+    for (const RecordChunks::Tuning &tuning : {runs.Saved(), LindorelTest::ScopedRuns::kSplitSmall}) {
         SCOPED_TRACE(tuning.minItems);
         RecordChunks::Settings() = tuning;
         bar->ClearFilter();
