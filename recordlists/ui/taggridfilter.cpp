@@ -211,6 +211,32 @@ bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(C
         }
         return changed;
     }
+    if (values.narrowing && values.active && RecordChunks::RunsForLight(rows.size()) > 1) {
+        // A narrowing pass tests only the rows still shown: they are found in
+        // runs on the kept threads (each row's hidden mark read, nothing
+        // else), then tested here in order. A shown row can only be hidden.
+        const int split = RecordChunks::RunsForLight(rows.size());
+        std::vector<std::vector<CTreeBoxItem *>> parts(static_cast<std::size_t>(split));
+        RecordChunks::ForEachRun(rows.size(), split, [&](int run, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i + 16 < end)
+                    __builtin_prefetch(rows[i + 16]);
+                if (!rows[i]->hidden)
+                    parts[std::size_t(run)].push_back(rows[i]);
+            }
+        });
+        std::vector<CTreeBoxItem *> shown;
+        for (const std::vector<CTreeBoxItem *> &part : parts)
+            shown.insert(shown.end(), part.begin(), part.end());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            AskAhead(shown, i, false);
+            if (!passes(FilterRowNode(shown[i]))) {
+                Box()->SetItemHidden(shown[i], true);
+                changed = true;
+            }
+        }
+        return changed;
+    }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i + 16 < rows.size())
             __builtin_prefetch(rows[i + 16]);

@@ -670,23 +670,33 @@ TEST_F(TagGridTest, FilterBar_YearsThroughKeys)
     Make(345);
     grid->SetRecord(Individuals(), true, false, false);
     CTreeGridHeadDlg *bar = grid->FilterBar();
-    QTest::keyClicks(bar->Field(3), QStringLiteral("1860"));
-    EXPECT_EQ(shownIds(), QList<int>({1, 2, 5}));
-    QTest::keyClicks(bar->Field(2), QStringLiteral("1950"));
-    EXPECT_EQ(shownIds(), QList<int>({2}));   // Mary by her estimated death
-    Prefs::tgFiltEstDates = false;
-    grid->RefreshFilter();
-    EXPECT_EQ(shownIds(), QList<int>());
-    bar->ClearFilter();
-    QTest::keyClicks(bar->Field(2), QStringLiteral("1870"));
-    EXPECT_EQ(shownIds(), QList<int>({1, 3}));   // John by his death, William by his birth
-    Prefs::tgFiltExUndated = false;
-    grid->RefreshFilter();
-    EXPECT_EQ(shownIds(), QList<int>({1, 3, 4}));   // undated Alice kept
-    QTest::keyClick(bar->Field(2), Qt::Key_Backspace);   // from 187: every dated row again
-    EXPECT_EQ(grid->Box()->ShownRowCount(), 5);
-    bar->ClearFilter();
-    EXPECT_EQ(grid->Box()->ShownRowCount(), 5);
+    // Once in one walk, once with the shown rows of each narrowing step
+    // found in runs of two on several threads.
+    LindorelTest::ScopedRuns runs;
+    const bool estimates = Prefs::tgFiltEstDates, excludeUndated = Prefs::tgFiltExUndated;
+    for (const RecordChunks::Tuning &tuning : {runs.Saved(), LindorelTest::ScopedRuns::kSplitSmall}) {
+        SCOPED_TRACE(tuning.minItems);
+        RecordChunks::Settings() = tuning;
+        Prefs::tgFiltEstDates = estimates;
+        Prefs::tgFiltExUndated = excludeUndated;
+        QTest::keyClicks(bar->Field(3), QStringLiteral("1860"));
+        EXPECT_EQ(shownIds(), QList<int>({1, 2, 5}));
+        QTest::keyClicks(bar->Field(2), QStringLiteral("1950"));
+        EXPECT_EQ(shownIds(), QList<int>({2}));   // Mary by her estimated death
+        Prefs::tgFiltEstDates = false;
+        grid->RefreshFilter();
+        EXPECT_EQ(shownIds(), QList<int>());
+        bar->ClearFilter();
+        QTest::keyClicks(bar->Field(2), QStringLiteral("1870"));
+        EXPECT_EQ(shownIds(), QList<int>({1, 3}));   // John by his death, William by his birth
+        Prefs::tgFiltExUndated = false;
+        grid->RefreshFilter();
+        EXPECT_EQ(shownIds(), QList<int>({1, 3, 4}));   // undated Alice kept
+        QTest::keyClick(bar->Field(2), Qt::Key_Backspace);   // from 187: every dated row again
+        EXPECT_EQ(grid->Box()->ShownRowCount(), 5);
+        bar->ClearFilter();
+        EXPECT_EQ(grid->Box()->ShownRowCount(), 5);
+    }
 }
 
 // A family passes when its first partner does, or else its second; one
