@@ -30,6 +30,7 @@
 #include "ui/virtualkey.h"
 
 #include <algorithm>
+#include <atomic>
 #include <QScreen>
 #include <QStyle>
 #include <QApplication>
@@ -49,14 +50,29 @@ CDataNode *nodeOf(const CTreeBoxItem *row)
 
 // The first top-level row of the object (hidden ones too when asked),
 // through the box's array of rows, asking for the rows ahead.
+// A long list is searched in runs on the kept threads (each row read once,
+// the rows lying all over memory), the first match of the earliest run kept.
 CTreeBoxItem *findTopRow(const std::vector<CTreeBoxItem *> &rows, const CDataNode *object, bool evenHidden)
 {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i + 16 < rows.size())
-            __builtin_prefetch(rows[i + 16]);
-        if ((evenHidden || !rows[i]->hidden) && nodeOf(rows[i]) == object)
+    const int runs = RecordChunks::RunsForLight(rows.size());
+    std::vector<std::size_t> firstOfRun(static_cast<std::size_t>(std::max(1, runs)), rows.size());
+    std::atomic<std::size_t> found{rows.size()};   // the earliest match seen so far, to stop later runs
+    RecordChunks::ForEachRun(rows.size(), runs, [&](int run, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end && begin < found.load(std::memory_order_relaxed); ++i) {
+            if (i + 16 < end)
+                __builtin_prefetch(rows[i + 16]);
+            if ((evenHidden || !rows[i]->hidden) && nodeOf(rows[i]) == object) {
+                firstOfRun[std::size_t(run)] = i;
+                std::size_t seen = found.load();
+                while (i < seen && !found.compare_exchange_weak(seen, i)) {
+                }
+                return;
+            }
+        }
+    });
+    for (const std::size_t i : firstOfRun)
+        if (i < rows.size())
             return rows[i];
-    }
     return nullptr;
 }
 

@@ -211,27 +211,36 @@ bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(C
         }
         return changed;
     }
-    if (values.narrowing && values.active && RecordChunks::RunsForLight(rows.size()) > 1) {
-        // A narrowing pass tests only the rows still shown: they are found in
-        // runs on the kept threads (each row's hidden mark read, nothing
-        // else), then tested here in order. A shown row can only be hidden.
+    const bool clearing = !values.active;
+    if ((clearing || values.narrowing) && RecordChunks::RunsForLight(rows.size()) > 1) {
+        // A narrowing pass tests only the rows still shown, and clearing the
+        // filter shows only the hidden ones: those rows are found in runs on
+        // the kept threads (each row's hidden mark read, nothing else), then
+        // tested or shown here, in order.
         const int split = RecordChunks::RunsForLight(rows.size());
         std::vector<std::vector<CTreeBoxItem *>> parts(static_cast<std::size_t>(split));
         RecordChunks::ForEachRun(rows.size(), split, [&](int run, std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 if (i + 16 < end)
                     __builtin_prefetch(rows[i + 16]);
-                if (!rows[i]->hidden)
+                if (bool(rows[i]->hidden) == clearing)
                     parts[std::size_t(run)].push_back(rows[i]);
             }
         });
-        std::vector<CTreeBoxItem *> shown;
+        std::vector<CTreeBoxItem *> found;
         for (const std::vector<CTreeBoxItem *> &part : parts)
-            shown.insert(shown.end(), part.begin(), part.end());
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            AskAhead(shown, i, false);
-            if (!passes(FilterRowNode(shown[i]))) {
-                Box()->SetItemHidden(shown[i], true);
+            found.insert(found.end(), part.begin(), part.end());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (clearing) {
+                if (i + 16 < found.size())
+                    __builtin_prefetch(found[i + 16], 1);
+                Box()->SetItemHidden(found[i], false);
+                changed = true;
+                continue;
+            }
+            AskAhead(found, i, false);
+            if (!passes(FilterRowNode(found[i]))) {   // a shown row can only be hidden
+                Box()->SetItemHidden(found[i], true);
                 changed = true;
             }
         }

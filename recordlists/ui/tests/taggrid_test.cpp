@@ -618,6 +618,14 @@ TEST_F(TagGridTest, FilterBar_NarrowingAndWideningTexts)
         EXPECT_EQ(shownIds(), QList<int>({1, 3, 4}));
         QTest::keyClicks(bar->Field(1), QStringLiteral("w"));
         EXPECT_EQ(shownIds(), QList<int>({3}));
+        // A hidden record's row is found only when hidden rows are asked for.
+        EXPECT_EQ(grid->FindRecordRow(Ind(1)), nullptr);
+        CTreeBoxItem *hiddenRow = grid->FindRecordRowEvenHidden(Ind(1));
+        ASSERT_NE(hiddenRow, nullptr);
+        EXPECT_TRUE(hiddenRow->hidden);
+        EXPECT_EQ(reinterpret_cast<CDataNode *>(hiddenRow->data), Ind(1));
+        ASSERT_NE(grid->FindRecordRow(Ind(3)), nullptr);
+        EXPECT_EQ(reinterpret_cast<CDataNode *>(grid->FindRecordRow(Ind(3))->data), Ind(3));
         QTest::keyClick(bar->Field(1), Qt::Key_I);
         EXPECT_EQ(shownIds(), QList<int>({3}));
         // Deleting back tests every row again.
