@@ -396,12 +396,11 @@ std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
     // then the runs' arrays are joined into the graph's and each record's
     // ranges moved by where its run's part begins (shift(i, offsets)).
     auto readAll = [](int count, auto recordOf, auto &&read, std::vector<qint32> &first, auto &second, auto &&shift) {
-        using FirstT = qint32;
         using SecondT = typename std::decay_t<decltype(second)>::value_type;
         struct Part
         {
             std::size_t begin = 0, end = 0;
-            std::vector<FirstT> a;
+            std::vector<qint32> a;
             std::vector<SecondT> b;
             std::size_t atA = 0, atB = 0;
         };

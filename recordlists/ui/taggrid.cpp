@@ -49,20 +49,19 @@ CDataNode *nodeOf(const CTreeBoxItem *row)
 }
 
 // The first top-level row of the object (hidden ones too when asked),
-// through the box's array of rows, asking for the rows ahead.
-// A long list is searched in runs on the kept threads (each row read once,
-// the rows lying all over memory), the first match of the earliest run kept.
+// through the box's array of rows, asking for the rows ahead. A long list is
+// searched in runs on the kept threads (each row read once, the rows lying
+// all over memory); each run stops at its first match, or once a match
+// before its start is known, and the earliest match is kept.
 CTreeBoxItem *findTopRow(const std::vector<CTreeBoxItem *> &rows, const CDataNode *object, bool evenHidden)
 {
-    const int runs = RecordChunks::RunsForLight(rows.size());
-    std::vector<std::size_t> firstOfRun(static_cast<std::size_t>(std::max(1, runs)), rows.size());
-    std::atomic<std::size_t> found{rows.size()};   // the earliest match seen so far, to stop later runs
-    RecordChunks::ForEachRun(rows.size(), runs, [&](int run, std::size_t begin, std::size_t end) {
+    std::atomic<std::size_t> found{rows.size()};
+    RecordChunks::ForEachRun(rows.size(), RecordChunks::RunsForLight(rows.size()),
+                             [&](int, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end && begin < found.load(std::memory_order_relaxed); ++i) {
             if (i + 16 < end)
                 __builtin_prefetch(rows[i + 16]);
             if ((evenHidden || !rows[i]->hidden) && nodeOf(rows[i]) == object) {
-                firstOfRun[std::size_t(run)] = i;
                 std::size_t seen = found.load();
                 while (i < seen && !found.compare_exchange_weak(seen, i)) {
                 }
@@ -70,10 +69,7 @@ CTreeBoxItem *findTopRow(const std::vector<CTreeBoxItem *> &rows, const CDataNod
             }
         }
     });
-    for (const std::size_t i : firstOfRun)
-        if (i < rows.size())
-            return rows[i];
-    return nullptr;
+    return found < rows.size() ? rows[found] : nullptr;
 }
 
 // Column 0 headings and empty texts by record kind.

@@ -181,8 +181,8 @@ bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(C
     // Through the box's array of rows, asking for the rows and their records
     // ahead: a sorted list's rows lie all over memory.
     const std::vector<CTreeBoxItem *> &rows = Box()->TopRows();
-    const int runs = threadSafe && values.active ? RecordChunks::RunsForLight(rows.size()) : 1;
-    if (runs > 1) {
+    const int runs = RecordChunks::RunsForLight(rows.size());
+    if (threadSafe && values.active && runs > 1) {
         // The rows tested in runs on the kept threads (their waits for memory
         // overlap); then the rows whose state changes are hidden or shown
         // here, in order.
@@ -190,8 +190,6 @@ bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(C
         std::vector<quint8> change(rows.size(), kKeep);
         RecordChunks::ForEachRun(rows.size(), runs, [&](int, std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
-                if (i + 16 < end)
-                    __builtin_prefetch(rows[i + 16]);
                 AskAhead(rows, i, values.narrowing);
                 const CTreeBoxItem *r = rows[i];
                 if (values.narrowing && r->hidden)
@@ -212,14 +210,13 @@ bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(C
         return changed;
     }
     const bool clearing = !values.active;
-    if ((clearing || values.narrowing) && RecordChunks::RunsForLight(rows.size()) > 1) {
+    if ((clearing || values.narrowing) && runs > 1) {
         // A narrowing pass tests only the rows still shown, and clearing the
         // filter shows only the hidden ones: those rows are found in runs on
         // the kept threads (each row's hidden mark read, nothing else), then
         // tested or shown here, in order.
-        const int split = RecordChunks::RunsForLight(rows.size());
-        std::vector<std::vector<CTreeBoxItem *>> parts(static_cast<std::size_t>(split));
-        RecordChunks::ForEachRun(rows.size(), split, [&](int run, std::size_t begin, std::size_t end) {
+        std::vector<std::vector<CTreeBoxItem *>> parts(static_cast<std::size_t>(runs));
+        RecordChunks::ForEachRun(rows.size(), runs, [&](int run, std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 if (i + 16 < end)
                     __builtin_prefetch(rows[i + 16]);
@@ -247,10 +244,10 @@ bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(C
         return changed;
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i + 16 < rows.size())
-            __builtin_prefetch(rows[i + 16]);
         if (values.active)
             AskAhead(rows, i, values.narrowing);
+        else if (i + 16 < rows.size())
+            __builtin_prefetch(rows[i + 16]);
         CTreeBoxItem *r = rows[i];
         if (values.narrowing && r->hidden)
             continue;
