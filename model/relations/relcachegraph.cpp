@@ -59,18 +59,6 @@ void AssignSlots(CRelGraph::Family &f, const std::pair<qint32, bool> *links, std
     }
 }
 
-// A copy of a large array into memory asked for as huge pages (a graph of a
-// million people holds some 70 MB of arrays, which fresh small pages make
-// the copy wait for, page by page).
-template <typename T>
-void CopyArray(std::vector<T> &to, const std::vector<T> &from)
-{
-    to.clear();
-    to.reserve(from.size());
-    UtAdviseHugePages(to.data(), from.size() * sizeof(T));
-    to.assign(from.begin(), from.end());
-}
-
 // An array of `count` default entries, its memory asked for as huge pages.
 template <typename T>
 void SizeArray(std::vector<T> &array, std::size_t count)
@@ -81,19 +69,14 @@ void SizeArray(std::vector<T> &array, std::size_t count)
     array.resize(count);
 }
 
-} // namespace
-
-CRelGraph::CRelGraph(const CRelGraph &other)
-    : m_personIds(other.m_personIds), m_familyIds(other.m_familyIds), m_idChangeCount(other.m_idChangeCount),
-      m_added(other.m_added)
+// A record's range into an array moved by where its part of the array begins.
+void MoveRange(qint32 &begin, qint32 &end, qint32 by)
 {
-    CopyArray(persons, other.persons);
-    CopyArray(families, other.families);
-    CopyArray(parentLinks, other.parentLinks);
-    CopyArray(spouseFamilies, other.spouseFamilies);
-    CopyArray(partners, other.partners);
-    CopyArray(children, other.children);
+    begin += by;
+    end += by;
 }
+
+} // namespace
 
 std::shared_ptr<const CRelGraph::RecordIds> CRelGraph::IndexRecords(const std::vector<const CRecordNode *> &records,
                                                                      const std::vector<int> &recordIds)
@@ -125,8 +108,8 @@ void CRelGraph::IndexAll(const std::vector<int> *personIds, const std::vector<in
     auto index = [](const auto &entries, const std::vector<int> *known) {
         std::vector<const CRecordNode *> records;
         records.reserve(entries.size());
-        for (const auto &e : entries)
-            records.push_back(e.record);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            records.push_back(entries[i].record);
         std::vector<int> ids;
         if (!known)
             for (const CRecordNode *r : records)
@@ -237,7 +220,7 @@ void CRelGraph::PedigreeBirthFlags(int value1, int value2, bool *fatherBirth, bo
 
 void CRelGraph::ReadPerson(int person, std::vector<ParentLink> &parentLinks, std::vector<qint32> &spouseFamilies)
 {
-    Person &p = persons[std::size_t(person)];
+    Person &p = persons.Write(std::size_t(person));
     p.famcBegin = qint32(parentLinks.size());
     p.famsBegin = qint32(spouseFamilies.size());
     std::vector<ParentLink> adoptions;   // families an ADOP fact names, with its flags
@@ -294,7 +277,7 @@ void CRelGraph::ReadPerson(int person, std::vector<ParentLink> &parentLinks, std
 
 void CRelGraph::ReadFamily(int family, std::vector<qint32> &partners, std::vector<ChildLink> &children)
 {
-    Family &f = families[std::size_t(family)];
+    Family &f = families.Write(std::size_t(family));
     f.childBegin = qint32(children.size());
     f.partnerBegin = qint32(partners.size());
     f.status = -1;
@@ -322,8 +305,8 @@ void CRelGraph::ReadFamily(int family, std::vector<qint32> &partners, std::vecto
                 ChildLinkBirthFlags(c, &cl.fatherBirth, &cl.motherBirth);
                 const Person &person = persons[std::size_t(p)];
                 for (qint32 i = person.famcBegin; i < person.famcEnd; ++i) {
-                    ParentLink &l = parentLinks[std::size_t(i)];
-                    if (l.family == family) {
+                    if (parentLinks[std::size_t(i)].family == family) {
+                        ParentLink &l = parentLinks.Write(std::size_t(i));
                         l.fatherBirth = cl.fatherBirth;
                         l.motherBirth = cl.motherBirth;
                     }
@@ -355,9 +338,10 @@ std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
     // over the lists' links waits for memory at each record); their ids are
     // read on the way. Deleted entries (none in a tree just read) are left
     // out afterwards.
-    auto take = [](int kind, auto &entries, std::vector<int> &ids) {
+    auto take = [](int kind, auto &into, std::vector<int> &ids) {
         if (!CDataNode::GetRecordRoot(kind))
             return;
+        std::vector<typename std::decay_t<decltype(into)>::value_type> entries;
         const std::vector<CDataNode *> &records = CDataTree::RecordsInOrder(kind);
         SizeArray(entries, records.size());
         SizeArray(ids, records.size());
@@ -376,8 +360,10 @@ std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
                 }
             }
         });
-        if (!gaps)
+        if (!gaps) {
+            into = std::move(entries);
             return;
+        }
         std::size_t kept = 0;
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (entries[i].record) {
@@ -386,6 +372,7 @@ std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
             }
         entries.resize(kept);
         ids.resize(kept);
+        into = std::move(entries);
     };
     take(kRecordFamilies, g->families, familyIds);
     take(kRecordIndividuals, g->persons, personIds);
@@ -395,8 +382,9 @@ std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
     // records some places ahead and their first fields asked for meanwhile;
     // then the runs' arrays are joined into the graph's and each record's
     // ranges moved by where its run's part begins (shift(i, offsets)).
-    auto readAll = [](int count, auto recordOf, auto &&read, std::vector<qint32> &first, auto &second, auto &&shift) {
-        using SecondT = typename std::decay_t<decltype(second)>::value_type;
+    auto readAll = [](int count, auto recordOf, auto &&read, CSharedPages<qint32> &intoFirst, auto &intoSecond,
+                      auto &&shift) {
+        using SecondT = typename std::decay_t<decltype(intoSecond)>::value_type;
         struct Part
         {
             std::size_t begin = 0, end = 0;
@@ -422,10 +410,12 @@ std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
             }
         });
         if (parts.size() == 1) {
-            first = std::move(parts[0].a);
-            second = std::move(parts[0].b);
+            intoFirst = std::move(parts[0].a);
+            intoSecond = std::move(parts[0].b);
             return;
         }
+        std::vector<qint32> first;
+        std::vector<SecondT> second;
         std::size_t totalA = 0, totalB = 0;
         for (Part &part : parts) {
             part.atA = totalA;
@@ -443,10 +433,8 @@ std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
                 for (std::size_t i = part.begin; i < part.end; ++i)
                     shift(i, qint32(part.atA), qint32(part.atB));
         });
-    };
-    auto move = [](qint32 &begin, qint32 &end, qint32 by) {
-        begin += by;
-        end += by;
+        intoFirst = std::move(first);
+        intoSecond = std::move(second);
     };
     // Individuals first: a family's child flags read its children's links.
     // (The two arrays of a run: spouse families, parent links.)
@@ -454,9 +442,9 @@ std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
         g->PersonCount(), [&](std::size_t i) { return g->persons[i].record; },
         [&](int i, std::vector<qint32> &fams, std::vector<ParentLink> &famc) { g->ReadPerson(i, famc, fams); },
         g->spouseFamilies, g->parentLinks, [&](std::size_t i, qint32 fams, qint32 famc) {
-            Person &p = g->persons[i];
-            move(p.famsBegin, p.famsEnd, fams);
-            move(p.famcBegin, p.famcEnd, famc);
+            Person &p = g->persons.Write(i);
+            MoveRange(p.famsBegin, p.famsEnd, fams);
+            MoveRange(p.famcBegin, p.famcEnd, famc);
         });
     // A family writes only the birth flags of its own children's links to it,
     // so runs of families touch no entry of another run's.
@@ -466,9 +454,9 @@ std::shared_ptr<CRelGraph> CRelGraph::FromRecordTree()
             g->ReadFamily(i, partners, children);
         },
         g->partners, g->children, [&](std::size_t i, qint32 partners, qint32 children) {
-            Family &f = g->families[i];
-            move(f.partnerBegin, f.partnerEnd, partners);
-            move(f.childBegin, f.childEnd, children);
+            Family &f = g->families.Write(i);
+            MoveRange(f.partnerBegin, f.partnerEnd, partners);
+            MoveRange(f.childBegin, f.childEnd, children);
         });
     return g;
 }
@@ -522,10 +510,31 @@ std::shared_ptr<CRelGraph> CRelGraph::Patched(const CRelGraph &old, const QSet<c
         families.push_back(i);
     std::sort(persons.begin(), persons.end());
     std::sort(families.begin(), families.end());
-    for (const int i : persons)
-        g->ReadPerson(i, g->parentLinks, g->spouseFamilies);
-    for (const int i : families)
-        g->ReadFamily(i, g->partners, g->children);
+    // Each record's links are read on their own and appended to the graph's
+    // arrays (the pages they land in copied from the old graph's first).
+    std::vector<ParentLink> famc;
+    std::vector<qint32> fams, partners;
+    std::vector<ChildLink> children;
+    for (const int i : persons) {
+        famc.clear();
+        fams.clear();
+        g->ReadPerson(i, famc, fams);
+        Person &p = g->persons.Write(std::size_t(i));
+        MoveRange(p.famcBegin, p.famcEnd, qint32(g->parentLinks.size()));
+        MoveRange(p.famsBegin, p.famsEnd, qint32(g->spouseFamilies.size()));
+        g->parentLinks.Append(famc.begin(), famc.end());
+        g->spouseFamilies.Append(fams.begin(), fams.end());
+    }
+    for (const int i : families) {
+        partners.clear();
+        children.clear();
+        g->ReadFamily(i, partners, children);
+        Family &f = g->families.Write(std::size_t(i));
+        MoveRange(f.partnerBegin, f.partnerEnd, qint32(g->partners.size()));
+        MoveRange(f.childBegin, f.childEnd, qint32(g->children.size()));
+        g->partners.Append(partners.begin(), partners.end());
+        g->children.Append(children.begin(), children.end());
+    }
     return g;
 }
 
@@ -581,30 +590,33 @@ void CRelGraph::Builder::AddPartnerLinkOnly(int family, int person, bool asHusba
 std::shared_ptr<CRelGraph> CRelGraph::Builder::Finish()
 {
     auto g = std::make_shared<CRelGraph>();
-    g->persons.resize(m_p.size());
-    g->families.resize(m_f.size());
+    std::vector<Person> persons(m_p.size());
+    std::vector<Family> families(m_f.size());
+    std::vector<ParentLink> parentLinks;
+    std::vector<qint32> spouseFamilies, partners;
+    std::vector<ChildLink> children;
     for (std::size_t i = 0; i < m_p.size(); ++i) {
-        Person &p = g->persons[i];
+        Person &p = persons[i];
         p.record = m_p[i].rec;
         p.sex = m_p[i].sex;
-        p.famcBegin = qint32(g->parentLinks.size());
-        g->parentLinks.insert(g->parentLinks.end(), m_p[i].famc.begin(), m_p[i].famc.end());
-        p.famcEnd = qint32(g->parentLinks.size());
-        p.famsBegin = qint32(g->spouseFamilies.size());
-        g->spouseFamilies.insert(g->spouseFamilies.end(), m_p[i].fams.begin(), m_p[i].fams.end());
-        p.famsEnd = qint32(g->spouseFamilies.size());
+        p.famcBegin = qint32(parentLinks.size());
+        parentLinks.insert(parentLinks.end(), m_p[i].famc.begin(), m_p[i].famc.end());
+        p.famcEnd = qint32(parentLinks.size());
+        p.famsBegin = qint32(spouseFamilies.size());
+        spouseFamilies.insert(spouseFamilies.end(), m_p[i].fams.begin(), m_p[i].fams.end());
+        p.famsEnd = qint32(spouseFamilies.size());
     }
     for (std::size_t i = 0; i < m_f.size(); ++i) {
-        Family &f = g->families[i];
+        Family &f = families[i];
         const F &src = m_f[i];
         f.record = src.rec;
         f.status = src.status;
-        f.partnerBegin = qint32(g->partners.size());
+        f.partnerBegin = qint32(partners.size());
         for (const auto &pl : src.partners)
-            g->partners.push_back(pl.first);
-        f.partnerEnd = qint32(g->partners.size());
+            partners.push_back(pl.first);
+        f.partnerEnd = qint32(partners.size());
         AssignSlots(f, src.partners.data(), src.partners.size());
-        f.childBegin = qint32(g->children.size());
+        f.childBegin = qint32(children.size());
         for (qint32 c : src.children) {
             ChildLink cl{c, true, true};
             for (const ParentLink &pl : m_p[std::size_t(c)].famc)
@@ -613,10 +625,16 @@ std::shared_ptr<CRelGraph> CRelGraph::Builder::Finish()
                     cl.motherBirth = pl.motherBirth;
                     break;
                 }
-            g->children.push_back(cl);
+            children.push_back(cl);
         }
-        f.childEnd = qint32(g->children.size());
+        f.childEnd = qint32(children.size());
     }
+    g->persons = std::move(persons);
+    g->families = std::move(families);
+    g->parentLinks = std::move(parentLinks);
+    g->spouseFamilies = std::move(spouseFamilies);
+    g->partners = std::move(partners);
+    g->children = std::move(children);
     g->IndexAll();
     return g;
 }

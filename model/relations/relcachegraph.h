@@ -9,13 +9,18 @@
 // made from the record tree (FromRecordTree) or built in code (Builder, used by
 // tests and benchmarks); it never changes afterwards and is shared by the
 // caches computed on it (std::shared_ptr), so a reader on another thread keeps
-// its graph alive while a newer one replaces it.
+// its graph alive while a newer one replaces it. The arrays are kept in
+// pages shared between a graph and the graphs patched from it
+// (CSharedPages): a patch after a commit copies the pages it changes, not the
+// arrays.
 //
 // Threads: immutable once built; any thread may read it.
 
 #include <QHash>
 #include <QSet>
 #include <QtGlobal>
+
+#include "core/sharedpages.h"
 
 #include <memory>
 #include <mutex>
@@ -29,10 +34,10 @@ public:
     enum Sex : quint8 { kMale = 0, kFemale = 1, kUnknown = 2 };
 
     CRelGraph() = default;
-    // A copy (Patched starts from one): the arrays, the shared id index and
-    // the added records; the copy makes its own pointer index when it needs
-    // one. Large arrays are copied into memory marked for huge pages.
-    CRelGraph(const CRelGraph &other);
+    // A copy (Patched starts from one): the arrays' pages, shared until
+    // written, the shared id index and the added records; the copy makes its
+    // own pointer index when it needs one.
+    CRelGraph(const CRelGraph &other) = default;
     CRelGraph &operator=(const CRelGraph &) = delete;
 
     // A parent-family link (FAMC) of an individual.
@@ -129,9 +134,9 @@ public:
 
 private:
     // Reads the individual's (family's) links from the tree, appending them to
-    // the arrays given (the graph's own, or a run's part of them) and setting
-    // its ranges into them; a family's child flags need its children read
-    // first, and it writes the flags of their links to it.
+    // the arrays given (a run's part of the graph's, or one record's) and
+    // setting its ranges into them; a family's child flags need its children
+    // read first, and it writes the flags of their links to it.
     void ReadPerson(int person, std::vector<ParentLink> &parentLinks, std::vector<qint32> &spouseFamilies);
     void ReadFamily(int family, std::vector<qint32> &partners, std::vector<ChildLink> &children);
 
@@ -166,12 +171,12 @@ private:
     const QHash<const CRecordNode *, qint32> &AllByPointer(bool family) const;
 
 public:
-    std::vector<Person> persons;
-    std::vector<Family> families;
-    std::vector<ParentLink> parentLinks;
-    std::vector<qint32> spouseFamilies;
-    std::vector<qint32> partners;
-    std::vector<ChildLink> children;
+    CSharedPages<Person> persons;
+    CSharedPages<Family> families;
+    CSharedPages<ParentLink> parentLinks;
+    CSharedPages<qint32> spouseFamilies;
+    CSharedPages<qint32> partners;
+    CSharedPages<ChildLink> children;
 
 private:
     std::shared_ptr<const RecordIds> m_personIds, m_familyIds;

@@ -805,6 +805,38 @@ TEST_F(RelTreeTest, TryKeep_NewMemberExtendsNewCoupleClears)
     ASSERT_NE(c, nullptr);
     KeepSink sink;
     SetDataTreeSink(&sink);
+    auto parents = [](const CRelGraph &g, int p) {
+        std::vector<std::tuple<const CRecordNode *, bool, bool>> out;
+        const CRelGraph::Person &pp = g.persons[std::size_t(p)];
+        for (qint32 i = pp.famcBegin; i < pp.famcEnd; ++i) {
+            const CRelGraph::ParentLink &l = g.parentLinks[std::size_t(i)];
+            out.emplace_back(g.families[std::size_t(l.family)].record, l.fatherBirth, l.motherBirth);
+        }
+        return out;
+    };
+    auto kids = [](const CRelGraph &g, int f) {
+        std::vector<const CRecordNode *> out;
+        const CRelGraph::Family &ff = g.families[std::size_t(f)];
+        for (qint32 i = ff.childBegin; i < ff.childEnd; ++i)
+            out.push_back(g.Record(g.children[std::size_t(i)].child));
+        out.push_back(g.Record(ff.husband));
+        out.push_back(g.Record(ff.wife));
+        return out;
+    };
+    auto links = [&](const CRelGraph &g) {
+        std::vector<std::vector<std::tuple<const CRecordNode *, bool, bool>>> ps;
+        std::vector<std::vector<const CRecordNode *>> fs;
+        for (int i = 0; i < g.PersonCount(); ++i)
+            ps.push_back(parents(g, i));
+        for (int i = 0; i < g.FamilyCount(); ++i)
+            fs.push_back(kids(g, i));
+        return std::make_pair(ps, fs);
+    };
+    // The graph before the commit shares its arrays with the patched one and
+    // must not change under it.
+    std::shared_ptr<const CRelGraph> before = GetRelGraph();
+    ASSERT_TRUE(before);
+    const auto beforeLinks = links(*before);
     CIndRec *lucy = Person(QStringLiteral("Lucy /Hale/"), kSexFemale, QStringLiteral("1882"));
     Child(f.fCousins, lucy);
     CDataNode::BroadcastAndCommit();
@@ -812,31 +844,15 @@ TEST_F(RelTreeTest, TryKeep_NewMemberExtendsNewCoupleClears)
     EXPECT_FALSE(c->IsStale());
     EXPECT_EQ(c->Describe(lucy), QStringLiteral("niece"));
     EXPECT_TRUE(c->FindPath(lucy, 0));
+    EXPECT_EQ(links(*before), beforeLinks);
 
     // The patched picture equals one read afresh from the tree.
     {
         std::shared_ptr<const CRelGraph> kept = GetRelGraph();
+        ASSERT_NE(kept, before);
         std::shared_ptr<CRelGraph> fresh = CRelGraph::FromRecordTree();
         ASSERT_EQ(kept->PersonCount(), fresh->PersonCount());
         ASSERT_EQ(kept->FamilyCount(), fresh->FamilyCount());
-        auto parents = [](const CRelGraph &g, int p) {
-            std::vector<std::tuple<const CRecordNode *, bool, bool>> out;
-            const CRelGraph::Person &pp = g.persons[std::size_t(p)];
-            for (qint32 i = pp.famcBegin; i < pp.famcEnd; ++i) {
-                const CRelGraph::ParentLink &l = g.parentLinks[std::size_t(i)];
-                out.emplace_back(g.families[std::size_t(l.family)].record, l.fatherBirth, l.motherBirth);
-            }
-            return out;
-        };
-        auto kids = [](const CRelGraph &g, int f) {
-            std::vector<const CRecordNode *> out;
-            const CRelGraph::Family &ff = g.families[std::size_t(f)];
-            for (qint32 i = ff.childBegin; i < ff.childEnd; ++i)
-                out.push_back(g.Record(g.children[std::size_t(i)].child));
-            out.push_back(g.Record(ff.husband));
-            out.push_back(g.Record(ff.wife));
-            return out;
-        };
         for (int i = 0; i < fresh->PersonCount(); ++i)
             EXPECT_EQ(parents(*kept, i), parents(*fresh, i)) << i;
         for (int i = 0; i < fresh->FamilyCount(); ++i)
