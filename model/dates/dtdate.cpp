@@ -1,6 +1,7 @@
 #include "model/dates/dtdate.h"
 
 #include <QDate>
+#include <QDateTime>
 
 #include <cmath>
 
@@ -672,13 +673,33 @@ DTDate DTDate::Midpoint(const DTDate &other) const
     return r;
 }
 
+namespace {
+
+// Today's date, read again from the clock at most once a second on each
+// thread: the local time's conversion takes a lock of the C library's, which
+// threads testing many dates at once (the record grid's year filter) would
+// queue on.
+QDate Today()
+{
+    thread_local qint64 until = 0;   // ms since the epoch
+    thread_local QDate today;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now >= until || now < until - 1000) {   // also when the clock was set back
+        today = QDate::currentDate();
+        until = now + 1000;
+    }
+    return today;
+}
+
+} // namespace
+
 int DTDate::IsPast() const
 {
     if (empty || year == 0)
         return 2;
     if (bc)
         return 1;
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     if (year != today.year())
         return int(year) < today.year() ? 1 : 0;
     if (!month)

@@ -215,7 +215,8 @@ public:
     CDateNode *GetBurialDate() const;
     CDateNode *GetCremationDate() const;
     // Life dates such as "1850-1920"; size is the caller's buffer (below 45:
-    // empty text).
+    // empty text). Without a language it only reads the tree (also for the
+    // estimates), so several threads may ask at once.
     QString GetLifeDatesText(bool emptyDash = false, bool estimate = false, int size = 512,
                              const CQkLanguage *language = nullptr) const;
     void GetAgeText(QString &out, const CDataNode *fact, int mode, bool recordedOnly, bool bracketed,

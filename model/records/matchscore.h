@@ -87,6 +87,8 @@ struct NameSearchOptions
     bool requireDates = false;
 };
 // Surname and given-name prefixes (empty: any) with an optional year window
-// (0: none).
+// (0: none). Only reads the tree (the names, the spouses' names, the life
+// dates with their estimates): several threads may ask at once while nothing
+// edits the tree or the life-date settings.
 bool MatchesNameSearch(const CIndRec *individual, const QString &surnamePrefix, const QString &givenPrefix,
                        int fromYear, int toYear, const NameSearchOptions &options);

@@ -266,16 +266,15 @@ bool CTagGrid::FilterIndividuals(unsigned templateId)
     if (!GetFilterValues(templateId, v))
         return false;
     const NameSearchOptions options = FilterNameOptions();
-    // The name tests only read the records (the year tests make life-date
-    // texts, with estimates: they stay on this thread).
-    const bool namesOnly = v.fromYear <= 0 && v.toYear <= 0;
+    // The tests only read the records: the names, and for years the life
+    // dates with their estimates (the relatives' facts read, nothing kept).
     return FilterRows(
         v,
         [&](CDataNode *node) {
             const auto *person = dynamic_cast<const CIndRec *>(node);
             return person && MatchesNameSearch(person, v.texts[0], v.texts[1], v.fromYear, v.toYear, options);
         },
-        namesOnly);
+        true);
 }
 
 bool CTagGrid::FilterFamilies(unsigned templateId)
@@ -296,7 +295,7 @@ bool CTagGrid::FilterFamilies(unsigned templateId)
                 return true;
         }
         return false;
-    }, v.fromYear <= 0 && v.toYear <= 0);
+    }, true);
 }
 
 CDataNode *CTagGrid::FindSourceTextNode(CDataNode *record)
