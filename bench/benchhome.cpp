@@ -1,5 +1,7 @@
 #include "benchhome.h"
 
+#include "core/uthugepages.h"
+
 #include <ftw.h>
 #include <unistd.h>
 
@@ -58,8 +60,9 @@ PrivateHome &Home()
 }
 
 // Made before main (and before any other static object of the benchmark
-// could read the environment on first use).
-[[maybe_unused]] const PrivateHome &g_made = Home();
+// could read the environment on first use); the heap set as the program's
+// main sets it.
+[[maybe_unused]] const PrivateHome &g_made = (UtTuneHeap(), Home());
 
 } // namespace
 

@@ -5,6 +5,8 @@
 // the XDG folders at a fresh private folder under the temporary folder before
 // main starts, and removes it when the process ends. A benchmark thus never
 // writes the user's real data folder (load reports, preferences, caches).
+// It also sets the heap as the program's main does (UtTuneHeap), so that the
+// figures are the program's.
 
 namespace BenchHome {
 

@@ -5,6 +5,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 void *UtTrimToHugePages(void *start, std::size_t bytes)
 {
@@ -40,5 +43,13 @@ void UtAdviseHugePages(void *start, std::size_t bytes)
 #else
     (void)start;
     (void)bytes;
+#endif
+}
+
+void UtTuneHeap()
+{
+#if defined(__GLIBC__)
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
 }

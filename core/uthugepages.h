@@ -18,3 +18,13 @@ void *UtTrimToHugePages(void *start, std::size_t bytes);
 // takes a few dozen page faults instead of thousands). Blocks smaller than
 // two huge pages are left alone.
 void UtAdviseHugePages(void *start, std::size_t bytes);
+
+// Sets the C library's heap for a program that works on large trees: blocks
+// up to 32 MB come from the heap rather than from mappings of their own, and
+// freed memory up to 256 MB stays with the process. The passes over a large
+// tree (sorts, filters, the relationship graph) take arrays of megabytes
+// again and again; fresh mappings make each of them wait while the system
+// clears its pages (half of a million-row sort). Called once, first thing in
+// main (the program's and each benchmark's); does nothing elsewhere than
+// with the GNU C library.
+void UtTuneHeap();

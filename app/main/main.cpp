@@ -5,12 +5,14 @@
 #include "app/startupprobe.h"
 #include "app/crashrecovery.h"
 #include "core/ui/uticoncache.h"
+#include "core/uthugepages.h"
 #include "websearch/ui/browserhost.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    UtTuneHeap();
     // The embedded browser's shared OpenGL context is made when the browser
     // module loads (websearch/ui/browsermodule.cpp), not here: asking for it
     // before the application exists would load the OpenGL driver at every start.
