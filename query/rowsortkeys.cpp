@@ -186,42 +186,70 @@ bool CRowSortKeys::BuildDates(const std::vector<const CDataNode *> &nodes)
     // different value types, and converts dates of other calendars than the
     // Julian and Gregorian ones to compare them with the rest: such columns
     // are left to the nodes.
+    // Read in runs on the kept threads, each run's keys made on the way;
+    // the runs' findings are then put together in order.
+    struct Run
+    {
+        int valueType = -1;
+        int firstCalendar = -1;
+        bool mixedTypes = false;
+        bool mixed = false;
+        bool converted = false;
+    };
+    const int runs = RecordChunks::RunsForLight(nodes.size());
+    std::vector<Run> found(std::size_t(std::max(1, runs)));
+    m_values.resize(nodes.size());
+    RecordChunks::ForEachRun(nodes.size(), runs, [&](int run, std::size_t begin, std::size_t end) {
+        Run &r = found[std::size_t(run)];
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i + 8 < end && nodes[i + 8])
+                __builtin_prefetch(nodes[i + 8]);
+            ValueKey &k = m_values[i];
+            k.node = nodes[i];
+            if (!k.node)
+                continue;
+            if (const CTypeNode *t = k.node->GetFieldType()) {
+                if (r.valueType < 0)
+                    r.valueType = t->ValueType();
+                else if (t->ValueType() != r.valueType)
+                    r.mixedTypes = true;
+            }
+            const auto *d = static_cast<const CDateNode *>(k.node);
+            if (d->IsDated()) {
+                const int calendar = int(d->GetFirstDate().calendar);
+                if (r.firstCalendar < 0)
+                    r.firstCalendar = calendar;
+                r.mixed = r.mixed || calendar != r.firstCalendar;
+                r.converted = r.converted || calendar > 1;
+            }
+            // Undated values (phrases, empty dates) before the dates, by their
+            // display texts as CDataNode::CompareText collates them.
+            k.order = d->IsDated() ? (quint64(2) << kGroupShift) | packSortDate(d->GetFirstDate())
+                                   : quint64(1) << kGroupShift;
+        }
+    });
+    auto refuse = [this] {
+        m_values.clear();
+        return false;
+    };
     int valueType = -1;
     int firstCalendar = -1;
     bool mixed = false;
     bool converted = false;
-    for (const CDataNode *n : nodes) {
-        if (!n)
-            continue;
-        if (const CTypeNode *t = n->GetFieldType()) {
-            if (valueType < 0)
-                valueType = t->ValueType();
-            else if (t->ValueType() != valueType)
-                return false;
-        }
-        const auto *d = static_cast<const CDateNode *>(n);
-        if (d->IsDated()) {
-            const int calendar = int(d->GetFirstDate().calendar);
+    for (const Run &r : found) {
+        if (r.mixedTypes || (r.valueType >= 0 && valueType >= 0 && r.valueType != valueType))
+            return refuse();
+        if (valueType < 0)
+            valueType = r.valueType;
+        if (r.firstCalendar >= 0) {
             if (firstCalendar < 0)
-                firstCalendar = calendar;
-            mixed = mixed || calendar != firstCalendar;
-            converted = converted || calendar > 1;
+                firstCalendar = r.firstCalendar;
+            mixed = mixed || r.mixed || r.firstCalendar != firstCalendar;
+            converted = converted || r.converted;
         }
     }
     if (mixed && converted)
-        return false;
-    m_values.resize(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        ValueKey &k = m_values[i];
-        k.node = nodes[i];
-        if (!k.node)
-            continue;
-        const auto *d = static_cast<const CDateNode *>(k.node);
-        // Undated values (phrases, empty dates) before the dates, by their
-        // display texts as CDataNode::CompareText collates them.
-        k.order = d->IsDated() ? (quint64(2) << kGroupShift) | packSortDate(d->GetFirstDate())
-                               : quint64(1) << kGroupShift;
-    }
+        return refuse();
     m_kind = Kind::Dates;
     return true;
 }

@@ -13,6 +13,7 @@
 #include "model/tree/recordkind.h"
 #include "model/tree/recordnode.h"
 #include "model/values/atomnode.h"
+#include "model/values/datenode.h"
 #include "model/values/valuenode.h"
 
 #include "testing/scopedruns.h"
@@ -135,8 +136,12 @@ TEST_F(RowSortKeysTest, Families_CompareAsTheirPartners)
 TEST_F(RowSortKeysTest, ValueColumns_CompareAsTheirNodes)
 {
     const auto people = SkRecords(RecordKind::Individual, 22);
+    // Once in one walk, once in runs of two (the dates are keyed in runs).
+    LindorelTest::ScopedRuns runs;
+    for (const RecordChunks::Tuning &tuning : {runs.Saved(), LindorelTest::ScopedRuns::kSplitSmall})
     for (const char *path : {"INDI.NAME", "INDI.BIRT.DATE", "INDI.OCCU", "INDI.BIRT.PLAC"}) {
-        SCOPED_TRACE(path);
+        SCOPED_TRACE(testing::Message() << path << ", runs from " << tuning.minItems);
+        RecordChunks::Settings() = tuning;
         const auto nodes = SkEvaluate(people, QString::fromLatin1(path));
         CRowSortKeys keys;
         const bool built = keys.BuildValues(nodes);
@@ -226,8 +231,29 @@ TEST_F(RowSortKeysTest, MixedCalendarsNeedingConversion_AreRefused)
 {
     const auto nodes = SkEvaluate(SkRecords(RecordKind::Individual, 22), QStringLiteral("INDI.DEAT.DATE"));
     CRowSortKeys keys;
-    EXPECT_FALSE(keys.BuildValues(nodes));
-    EXPECT_FALSE(keys.IsBuilt());
+    {
+        // In runs of two too: the calendars then differ between runs.
+        LindorelTest::ScopedRuns runs;
+        for (const RecordChunks::Tuning &tuning : {runs.Saved(), LindorelTest::ScopedRuns::kSplitSmall}) {
+            SCOPED_TRACE(tuning.minItems);
+            RecordChunks::Settings() = tuning;
+            EXPECT_FALSE(keys.BuildValues(nodes));
+            EXPECT_FALSE(keys.IsBuilt());
+        }
+        // The Hebrew date and a Gregorian one each in a run of its own:
+        // neither run is mixed, the two together are.
+        const CDataNode *hebrew = nullptr;
+        const CDataNode *gregorian = nullptr;
+        for (const CDataNode *n : nodes) {
+            const auto *d = dynamic_cast<const CDateNode *>(n);
+            if (d && d->IsDated())
+                (d->GetFirstDate().calendar > 1 ? hebrew : gregorian) = n;
+        }
+        ASSERT_TRUE(hebrew && gregorian);
+        RecordChunks::Settings() = LindorelTest::ScopedRuns::kSplitSmall;
+        EXPECT_FALSE(keys.BuildValues({gregorian, nullptr, hebrew, nullptr}));
+        EXPECT_TRUE(keys.BuildValues({gregorian, nullptr, gregorian, nullptr}));
+    }
     // Records of two kinds are not keyed either.
     std::vector<const CDataNode *> mixed{FindRecordById(int(RecordKind::Individual), 1),
                                          FindRecordById(int(RecordKind::Family), 1)};

@@ -1708,29 +1708,37 @@ void CTagGrid::Sort(int column, bool reverse, int request, bool doSort)
             CDataNode *node;
             CDataNode *keys[3];
         };
-        std::vector<Entry> entries;
-        entries.reserve(Box()->RowCount());
         // The rows' records lie all over memory in a large tree: the row 32
         // places ahead is asked for, the record of the row 16 ahead and its
-        // first field, so that the waits for memory overlap.
+        // first field, so that the waits for memory overlap. Where every
+        // key's path only reads fields, a long list is read in runs on the
+        // kept threads (their waits overlap too).
         const std::vector<CTreeBoxItem *> rowList = Box()->TopRows();
-        for (size_t at = 0; at < rowList.size(); ++at) {
-            if (at + 32 < rowList.size())
-                __builtin_prefetch(rowList[at + 32]);
-            if (at + 16 < rowList.size())
-                if (const CDataNode *ahead = nodeOf(rowList[at + 16]))
-                    __builtin_prefetch(ahead);
-            if (at + 8 < rowList.size())
-                if (const CDataNode *ahead = nodeOf(rowList[at + 8]))
-                    __builtin_prefetch(ahead->GetFirstChild());
-            CTreeBoxItem *r = rowList[at];
-            CDataNode *n = nodeOf(r);
-            Entry e{r, n, {nullptr, nullptr, nullptr}};
-            for (int i = 0; i < 3 && n; ++i)
-                if (m_resolved[i].expr && m_resolved[i].expr->Path())
-                    e.keys[i] = m_resolved[i].expr->Path()->Evaluate(n);
-            entries.push_back(e);
-        }
+        std::vector<Entry> entries(rowList.size());
+        bool fieldsOnly = true;
+        for (int i = 0; i < 3; ++i)
+            if (m_resolved[i].expr && m_resolved[i].expr->Path())
+                fieldsOnly = fieldsOnly && m_resolved[i].expr->Path()->ReadsFieldsOnly();
+        RecordChunks::ForEachRun(rowList.size(), fieldsOnly ? RecordChunks::RunsForLight(rowList.size()) : 1,
+                                 [&](int, std::size_t begin, std::size_t end) {
+            for (size_t at = begin; at < end; ++at) {
+                if (at + 32 < end)
+                    __builtin_prefetch(rowList[at + 32]);
+                if (at + 16 < end)
+                    if (const CDataNode *ahead = nodeOf(rowList[at + 16]))
+                        __builtin_prefetch(ahead);
+                if (at + 8 < end)
+                    if (const CDataNode *ahead = nodeOf(rowList[at + 8]))
+                        __builtin_prefetch(ahead->GetFirstChild());
+                CTreeBoxItem *r = rowList[at];
+                CDataNode *n = nodeOf(r);
+                Entry e{r, n, {nullptr, nullptr, nullptr}};
+                for (int i = 0; i < 3 && n; ++i)
+                    if (m_resolved[i].expr && m_resolved[i].expr->Path())
+                        e.keys[i] = m_resolved[i].expr->Path()->Evaluate(n);
+                entries[at] = e;
+            }
+        });
         std::array<CRowSortKeys, 3> rowKeys;
         std::vector<const CDataNode *> keyNodes(entries.size());
         for (int i = 0; i < 3 && m_resolved[i].kind != kKeyNone; ++i) {

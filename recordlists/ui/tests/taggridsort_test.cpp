@@ -17,6 +17,8 @@
 #include "testing/gedcomtest.h"
 #include "testing/quietsink.h"
 
+#include "testing/scopedruns.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,37 +107,43 @@ std::vector<CDataNode *> SgReferenceSort(std::vector<CDataNode *> order, const s
 
 TEST_F(SortedGridTest, Individuals_SortedAsTheNodesCompare)
 {
-    grid->SetRecord(GetDataTreeSchema()->ListRoot(0), true, false, false);
-    grid->ResetColumns();   // whatever column set earlier tests left
-    addColumn("Birth Date", "%INDI.BIRT.DATE%");
-    addColumn("Death Date", "%INDI.DEAT.DATE%");
-    ASSERT_EQ(grid->Header()->GetColumnCount(), 3);
-    ASSERT_EQ(grid->Box()->ShownRowCount(), 22);
-    const SgKey name{QString(), false};
-    const SgKey birth{QStringLiteral("INDI.BIRT.DATE"), false};
-    const SgKey death{QStringLiteral("INDI.DEAT.DATE"), false};
-    auto reversed = [](SgKey k) {
-        k.reverse = !k.reverse;
-        return k;
-    };
+    // Once in one walk, once with the rows' keys read in runs of two.
+    LindorelTest::ScopedRuns runs;
+    for (const RecordChunks::Tuning &tuning : {runs.Saved(), LindorelTest::ScopedRuns::kSplitSmall}) {
+        SCOPED_TRACE(tuning.minItems);
+        RecordChunks::Settings() = tuning;
+        grid->SetRecord(GetDataTreeSchema()->ListRoot(0), true, false, false);
+        grid->ResetColumns();   // whatever column set earlier tests left
+        addColumn("Birth Date", "%INDI.BIRT.DATE%");
+        addColumn("Death Date", "%INDI.DEAT.DATE%");
+        ASSERT_EQ(grid->Header()->GetColumnCount(), 3);
+        ASSERT_EQ(grid->Box()->ShownRowCount(), 22);
+        const SgKey name{QString(), false};
+        const SgKey birth{QStringLiteral("INDI.BIRT.DATE"), false};
+        const SgKey death{QStringLiteral("INDI.DEAT.DATE"), false};
+        auto reversed = [](SgKey k) {
+            k.reverse = !k.reverse;
+            return k;
+        };
 
-    // Each step: the column clicked, reversed or not, and the keys the grid
-    // then holds (the clicked one first, the earlier ones after it).
-    grid->Sort(0, false, 0, true);
-    std::vector<CDataNode *> want = SgReferenceSort(rows(), {name});
-    EXPECT_EQ(rows(), want) << "by name";
-    grid->Sort(1, false, 0, true);
-    want = SgReferenceSort(want, {birth, name});
-    EXPECT_EQ(rows(), want) << "by birth date, then name";
-    grid->Sort(1, true, 0, true);
-    want = SgReferenceSort(want, {reversed(birth), name});
-    EXPECT_EQ(rows(), want) << "by birth date reversed, then name";
-    grid->Sort(2, false, 0, true);
-    want = SgReferenceSort(want, {death, reversed(birth), name});
-    EXPECT_EQ(rows(), want) << "by death date, birth date reversed, name";
-    grid->Sort(0, true, 0, true);
-    want = SgReferenceSort(want, {reversed(name), death, reversed(birth)});
-    EXPECT_EQ(rows(), want) << "by name reversed, death date, birth date reversed";
+        // Each step: the column clicked, reversed or not, and the keys the grid
+        // then holds (the clicked one first, the earlier ones after it).
+        grid->Sort(0, false, 0, true);
+        std::vector<CDataNode *> want = SgReferenceSort(rows(), {name});
+        EXPECT_EQ(rows(), want) << "by name";
+        grid->Sort(1, false, 0, true);
+        want = SgReferenceSort(want, {birth, name});
+        EXPECT_EQ(rows(), want) << "by birth date, then name";
+        grid->Sort(1, true, 0, true);
+        want = SgReferenceSort(want, {reversed(birth), name});
+        EXPECT_EQ(rows(), want) << "by birth date reversed, then name";
+        grid->Sort(2, false, 0, true);
+        want = SgReferenceSort(want, {death, reversed(birth), name});
+        EXPECT_EQ(rows(), want) << "by death date, birth date reversed, name";
+        grid->Sort(0, true, 0, true);
+        want = SgReferenceSort(want, {reversed(name), death, reversed(birth)});
+        EXPECT_EQ(rows(), want) << "by name reversed, death date, birth date reversed";
+    }
 }
 
 TEST_F(SortedGridTest, Families_SortedAsTheNodesCompare)
