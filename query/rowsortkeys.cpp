@@ -259,18 +259,38 @@ bool CRowSortKeys::BuildRecords(const std::vector<const CDataNode *> &records)
     *this = CRowSortKeys();
     if (records.empty())
         return false;
-    const std::type_info *type = nullptr;
-    const CTypeNode *fieldType = nullptr;
-    for (const CDataNode *r : records) {
-        if (!r)
-            return false;
-        if (!type) {
-            type = &typeid(*r);
-            fieldType = r->GetFieldType();
-        } else if (typeid(*r) != *type || r->GetFieldType() != fieldType) {
-            return false;
+    // The records' classes and types, read in runs on the kept threads (a
+    // million records lie all over memory); each run's first class and type
+    // are then compared with the others'.
+    const int runs = RecordChunks::RunsForLight(records.size());
+    std::vector<std::pair<const std::type_info *, const CTypeNode *>> firstOfRun(std::size_t(std::max(1, runs)),
+                                                                                  {nullptr, nullptr});
+    std::atomic<bool> apart{false};
+    RecordChunks::ForEachRun(records.size(), runs, [&](int run, std::size_t begin, std::size_t end) {
+        const std::type_info *type = nullptr;
+        const CTypeNode *fieldType = nullptr;
+        for (std::size_t i = begin; i < end && !apart; ++i) {
+            if (i + 8 < end && records[i + 8])
+                __builtin_prefetch(records[i + 8]);
+            const CDataNode *r = records[i];
+            if (!r) {
+                apart = true;
+            } else if (!type) {
+                type = &typeid(*r);
+                fieldType = r->GetFieldType();
+            } else if (typeid(*r) != *type || r->GetFieldType() != fieldType) {
+                apart = true;
+            }
         }
-    }
+        firstOfRun[std::size_t(run)] = {type, fieldType};
+    });
+    if (apart)
+        return false;
+    const std::type_info *type = firstOfRun[0].first;
+    const CTypeNode *fieldType = firstOfRun[0].second;
+    for (const auto &[t, f] : firstOfRun)
+        if (!t || *t != *type || f != fieldType)
+            return false;
     if (*type == typeid(CIndRec)) {
         // CIndRec::CompareText: the primary names, an individual without one first.
         m_names.resize(records.size());

@@ -253,6 +253,12 @@ TEST_F(RowSortKeysTest, MixedCalendarsNeedingConversion_AreRefused)
         RecordChunks::Settings() = LindorelTest::ScopedRuns::kSplitSmall;
         EXPECT_FALSE(keys.BuildValues({gregorian, nullptr, hebrew, nullptr}));
         EXPECT_TRUE(keys.BuildValues({gregorian, nullptr, gregorian, nullptr}));
+        // Records of two kinds, each kind in a run of its own.
+        auto record = [](RecordKind kind, int id) -> const CDataNode * { return FindRecordById(int(kind), id); };
+        EXPECT_FALSE(keys.BuildRecords({record(RecordKind::Individual, 1), record(RecordKind::Individual, 2),
+                                        record(RecordKind::Family, 1), record(RecordKind::Family, 2)}));
+        EXPECT_TRUE(keys.BuildRecords({record(RecordKind::Individual, 1), record(RecordKind::Individual, 2),
+                                       record(RecordKind::Individual, 3), record(RecordKind::Individual, 4)}));
     }
     // Records of two kinds are not keyed either.
     std::vector<const CDataNode *> mixed{FindRecordById(int(RecordKind::Individual), 1),
