@@ -113,42 +113,65 @@ quint64 packedPrefix(const QByteArray &key)
 
 } // namespace
 
-bool CRowSortKeys::BuildValues(const std::vector<const CDataNode *> &nodes)
+namespace {
+
+// The class, and with withFieldType the field type, that every node of
+// `nodes` shares, read in runs on the kept threads (a million nodes lie all
+// over memory, and the waits of several threads overlap); each run's first
+// kind is then compared with the others'. A null class when they differ,
+// when a node is null and nulls are not allowed, or when every node is null.
+struct NodeKind
 {
-    *this = CRowSortKeys();
-    // The nodes' classes, read in runs on the kept threads (a million nodes
-    // lie all over memory, and the waits of several threads overlap).
+    const std::type_info *type = nullptr;
+    const CTypeNode *fieldType = nullptr;
+};
+
+NodeKind SharedKind(const std::vector<const CDataNode *> &nodes, bool nullsAllowed, bool withFieldType)
+{
     const int runs = RecordChunks::RunsForLight(nodes.size());
-    std::vector<const std::type_info *> typeOfRun(std::size_t(std::max(1, runs)), nullptr);
-    std::atomic<bool> mixed{false};
+    std::vector<NodeKind> firstOfRun(std::size_t(std::max(1, runs)));
+    std::atomic<bool> apart{false};
     RecordChunks::ForEachRun(nodes.size(), runs, [&](int run, std::size_t begin, std::size_t end) {
-        const std::type_info *type = nullptr;
-        for (std::size_t i = begin; i < end && !mixed; ++i) {
+        NodeKind first;
+        for (std::size_t i = begin; i < end && !apart; ++i) {
             if (i + 8 < end && nodes[i + 8])
                 __builtin_prefetch(nodes[i + 8]);
             const CDataNode *n = nodes[i];
-            if (!n)
+            if (!n) {
+                if (!nullsAllowed)
+                    apart = true;
                 continue;
-            if (!type)
-                type = &typeid(*n);
-            else if (typeid(*n) != *type)
-                mixed = true;
+            }
+            const CTypeNode *fieldType = withFieldType ? n->GetFieldType() : nullptr;
+            if (!first.type)
+                first = {&typeid(*n), fieldType};
+            else if (typeid(*n) != *first.type || fieldType != first.fieldType)
+                apart = true;
         }
-        typeOfRun[std::size_t(run)] = type;
+        firstOfRun[std::size_t(run)] = first;
     });
-    if (mixed)
-        return false;
-    const std::type_info *type = nullptr;
-    for (const std::type_info *t : typeOfRun) {
-        if (!t)
-            continue;
-        if (!type)
-            type = t;
-        else if (*t != *type)
-            return false;
+    if (apart)
+        return {};
+    NodeKind kind;
+    for (const NodeKind &k : firstOfRun) {
+        if (!k.type)
+            continue;   // a run of nulls only
+        if (!kind.type)
+            kind = k;
+        else if (*k.type != *kind.type || k.fieldType != kind.fieldType)
+            return {};
     }
+    return kind;
+}
+
+} // namespace
+
+bool CRowSortKeys::BuildValues(const std::vector<const CDataNode *> &nodes)
+{
+    *this = CRowSortKeys();
+    const std::type_info *type = SharedKind(nodes, true, false).type;
     if (!type)
-        return false;   // nothing but empty rows: nothing to gain
+        return false;   // classes that differ, or nothing but empty rows
     if (*type == typeid(CDateNode))
         return BuildDates(nodes);
     if (*type == typeid(CNameNode)) {
@@ -259,38 +282,10 @@ bool CRowSortKeys::BuildRecords(const std::vector<const CDataNode *> &records)
     *this = CRowSortKeys();
     if (records.empty())
         return false;
-    // The records' classes and types, read in runs on the kept threads (a
-    // million records lie all over memory); each run's first class and type
-    // are then compared with the others'.
-    const int runs = RecordChunks::RunsForLight(records.size());
-    std::vector<std::pair<const std::type_info *, const CTypeNode *>> firstOfRun(std::size_t(std::max(1, runs)),
-                                                                                  {nullptr, nullptr});
-    std::atomic<bool> apart{false};
-    RecordChunks::ForEachRun(records.size(), runs, [&](int run, std::size_t begin, std::size_t end) {
-        const std::type_info *type = nullptr;
-        const CTypeNode *fieldType = nullptr;
-        for (std::size_t i = begin; i < end && !apart; ++i) {
-            if (i + 8 < end && records[i + 8])
-                __builtin_prefetch(records[i + 8]);
-            const CDataNode *r = records[i];
-            if (!r) {
-                apart = true;
-            } else if (!type) {
-                type = &typeid(*r);
-                fieldType = r->GetFieldType();
-            } else if (typeid(*r) != *type || r->GetFieldType() != fieldType) {
-                apart = true;
-            }
-        }
-        firstOfRun[std::size_t(run)] = {type, fieldType};
-    });
-    if (apart)
+    // One class and one field type for all (a null record: none).
+    const std::type_info *type = SharedKind(records, false, true).type;
+    if (!type)
         return false;
-    const std::type_info *type = firstOfRun[0].first;
-    const CTypeNode *fieldType = firstOfRun[0].second;
-    for (const auto &[t, f] : firstOfRun)
-        if (!t || *t != *type || f != fieldType)
-            return false;
     if (*type == typeid(CIndRec)) {
         // CIndRec::CompareText: the primary names, an individual without one first.
         m_names.resize(records.size());
