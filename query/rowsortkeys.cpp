@@ -409,134 +409,184 @@ void CRowSortKeys::RankNames() const
 {
     m_rankState = 2;
     // Lists repeat names: each row's name text is looked up, as its node
-    // keeps it, among the distinct texts so far, and only a text not met
-    // before is copied, once. The distinct texts are then put in the order
-    // of their packed keys (CNameNode::GetPackedSortKey) and ranked, texts
-    // whose keys are equal (texts that differ but collate alike) sharing one
-    // rank. A name that does not pack leaves the rows to be compared pair by
-    // pair.
+    // keeps it, among the distinct texts, and only a text not met before is
+    // copied, once. The distinct texts are then put in the order of their
+    // packed keys (CNameNode::GetPackedSortKey) and ranked, texts whose keys
+    // are equal (texts that differ but collate alike) sharing one rank. A
+    // name that does not pack leaves the rows to be compared pair by pair.
     //
-    // A large tree lies far beyond the processor's caches, so each row goes
-    // through steps some rows apart, each asking for what the next step
-    // will read: the record of row i + 48 is asked for, the first field of
-    // row i + 36 (its name, mostly), the name of row i + 24 found and its
-    // text asked for, the text of row i + 12 hashed and its table slot asked
-    // for, the kept text that slot names asked for at row i + 6, row i
-    // looked up. The waits for memory then overlap instead of following
-    // each other.
+    // A large tree lies far beyond the processor's caches, and the rows'
+    // names lie all over it. First, in runs on the kept threads, each row's
+    // name is found and its text hashed (each run asks for the records, the
+    // fields and the texts some rows ahead, so that its waits for memory
+    // overlap, and the runs' waits overlap too). Then the texts are told
+    // apart in parts, one a run, each taking the rows whose hashes fall in
+    // its share: texts of different shares differ, so no part needs to
+    // know of another's texts, and the distinct texts are numbered part
+    // after part.
     constexpr size_t kRecordAhead = 48;
     constexpr size_t kFieldAhead = 36;
     constexpr size_t kNameAhead = 24;
     constexpr size_t kHashAhead = 12;
     constexpr size_t kKeptAhead = 6;
-    constexpr size_t kRing = 16;   // rows hashed, not yet looked up (more than kHashAhead)
     const size_t count = m_names.size();
+    const int runs = std::max(1, RecordChunks::RunsForLight(count));
+    std::atomic<bool> unpacked{false};   // a name known not to pack
     // A row's text as its node keeps it; the two ways a text is kept
     // (Latin-1, UTF-16) hash apart (the same characters kept both ways would
     // be two texts of one key, which is still right).
-    struct RowText
-    {
-        const void *data;
-        quint32 bytes;
-        quint32 wide;   // 1 kept as UTF-16, 0 Latin-1
-        quint64 hash;
-    };
-    RowText ring[kRing];
-    // The distinct texts: each one's characters copied into one array after
-    // their size and kind; the table holds each one's hash and place there,
-    // so that a probe reads a text only when the hashes agree.
-    using Slot = HashSlot;   // index: into offsets; offset: into chars
-    std::vector<quint32> offsets;   // each distinct text's place in chars
-    std::vector<char> chars;
-    std::vector<quint32> which(count, 0);   // 0 no name, else 1 + index into offsets
-    std::vector<Slot> table(1024, Slot{0, 0, 0});
-    auto resolve = [this, count](size_t j) {
-        if (j < count) {
-            Resolve(m_names[j]);
-            if (const CNameNode *n = m_names[j].node)
-                n->PrefetchValue();
-        }
-    };
-    // False for a name known not to pack.
-    auto hash = [this, count, &ring, &table](size_t j) {
-        if (j >= count)
-            return true;
-        RowText &row = ring[j % kRing];
-        const NameKey &k = m_names[j];
-        if (!k.node) {
-            row = {nullptr, 0, 0, 0};
-            return true;
-        }
-        if (k.packed == kNoPacked)
-            return false;
-        const QAnyStringView view = k.node->ValueView();
+    auto hashOf = [](QAnyStringView view) {
         const qsizetype bytes = view.size_bytes();
-        const quint32 wide = bytes != view.size();
-        row = {view.data(), quint32(bytes), wide,
-               hashBytes(view.data(), size_t(bytes), 1 + wide)};
-        __builtin_prefetch(&table[SlotOf(row.hash, table.size() - 1)]);
-        return true;
+        return hashBytes(view.data(), size_t(bytes), 1 + quint64(bytes != view.size()));
     };
-    for (size_t j = 0; j < kNameAhead; ++j)
-        resolve(j);
-    for (size_t j = 0; j < kHashAhead; ++j)
-        if (!hash(j))
-            return;   // known not to pack
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kRecordAhead < count)
-            if (const CIndRec *r = m_names[i + kRecordAhead].individual)
-                __builtin_prefetch(r);
-        if (i + kFieldAhead < count) {
-            if (const CIndRec *r = m_names[i + kFieldAhead].individual)
-                __builtin_prefetch(r->GetFirstChild());
-            else if (const CNameNode *n = m_names[i + kFieldAhead].node)
-                __builtin_prefetch(n);
-        }
-        resolve(i + kNameAhead);
-        if (!hash(i + kHashAhead))
-            return;
-        if (i + kKeptAhead < count && m_names[i + kKeptAhead].node) {
-            const RowText &ahead = ring[(i + kKeptAhead) % kRing];
-            const Slot &slot = table[SlotOf(ahead.hash, table.size() - 1)];
-            if (slot.hash == ahead.hash)
-                __builtin_prefetch(chars.data() + slot.offset);
-        }
-        if (!m_names[i].node)
-            continue;
-        const RowText &row = ring[i % kRing];
-        const size_t mask = table.size() - 1;
-        size_t at = SlotOf(row.hash, mask);
-        bool found = false;
-        for (; table[at].hash; at = (at + 1) & mask) {
-            if (table[at].hash != row.hash)
+    // The rows of names, each run's listed by the shares of their hashes
+    // (with what a share reads of them, so that a share reads its lists in
+    // order); a share gives each its text's number within the share.
+    struct Pending
+    {
+        const CNameNode *node;
+        quint64 hash;
+        quint32 row;
+        quint32 number;
+    };
+    const size_t shares = size_t(runs);
+    auto shareOf = [shares](quint64 hash) { return size_t(((hash >> 48) * shares) >> 16); };
+    std::vector<std::vector<Pending>> pending(shares * shares);   // run * shares + share
+    RecordChunks::ForEachRun(count, runs, [&](int run, size_t begin, size_t end) {
+        std::vector<Pending> *lists = &pending[size_t(run) * shares];
+        for (size_t at = 0; at < shares; ++at)
+            lists[at].reserve((end - begin) / shares + (end - begin) / (4 * shares) + 16);
+        auto resolve = [this, end](size_t j) {
+            if (j < end) {
+                Resolve(m_names[j]);
+                if (const CNameNode *n = m_names[j].node)
+                    n->PrefetchValue();
+            }
+        };
+        for (size_t j = begin; j < std::min(end, begin + kNameAhead); ++j)
+            resolve(j);
+        for (size_t i = begin; i < end; ++i) {
+            if (i + kRecordAhead < end)
+                if (const CIndRec *r = m_names[i + kRecordAhead].individual)
+                    __builtin_prefetch(r);
+            if (i + kFieldAhead < end) {
+                if (const CIndRec *r = m_names[i + kFieldAhead].individual)
+                    __builtin_prefetch(r->GetFirstChild());
+                else if (const CNameNode *n = m_names[i + kFieldAhead].node)
+                    __builtin_prefetch(n);
+            }
+            resolve(i + kNameAhead);
+            const NameKey &k = m_names[i];
+            if (!k.node)
                 continue;
-            const char *kept = chars.data() + table[at].offset;
-            quint32 keptBytes;
-            memcpy(&keptBytes, kept, sizeof keptBytes);
-            if (keptBytes == row.bytes && quint32(kept[4]) == row.wide
-                && (!row.bytes || memcmp(kept + 5, row.data, row.bytes) == 0)) {
-                found = true;
-                break;
+            if (k.packed == kNoPacked) {
+                unpacked.store(true, std::memory_order_relaxed);
+                return;
+            }
+            const quint64 hash = hashOf(k.node->ValueView());
+            lists[shareOf(hash)].push_back({k.node, hash, quint32(i), 0});
+        }
+    });
+    if (unpacked.load())
+        return;
+    // The distinct texts of one share: each one's characters copied into
+    // one array after their size and kind; the table holds each one's hash
+    // and place there, so that a probe reads a text only when the hashes
+    // agree.
+    struct Share
+    {
+        std::vector<quint32> offsets;   // each distinct text's place in chars
+        std::vector<char> chars;
+        bool full = false;              // beyond what a place can hold
+    };
+    std::vector<Share> parted(shares);
+    RecordChunks::ForEachRun(shares, runs, [&](int, size_t first, size_t last) {
+        for (size_t at = first; at < last; ++at) {
+            Share &share = parted[at];
+            std::vector<HashSlot> table(1024, HashSlot{0, 0, 0});   // index: into offsets
+            for (size_t run = 0; run < shares && !share.full; ++run) {
+                std::vector<Pending> &rows = pending[run * shares + at];
+                for (size_t t = 0; t < rows.size(); ++t) {
+                    if (t + kNameAhead < rows.size())
+                        __builtin_prefetch(rows[t + kNameAhead].node);
+                    if (t + kHashAhead < rows.size()) {
+                        const Pending &ahead = rows[t + kHashAhead];
+                        ahead.node->PrefetchValue();
+                        __builtin_prefetch(&table[SlotOf(ahead.hash, table.size() - 1)]);
+                    }
+                    if (t + kKeptAhead < rows.size()) {
+                        const quint64 ahead = rows[t + kKeptAhead].hash;
+                        const HashSlot &slot = table[SlotOf(ahead, table.size() - 1)];
+                        if (slot.hash == ahead)
+                            __builtin_prefetch(share.chars.data() + slot.offset);
+                    }
+                    Pending &row = rows[t];
+                    const QAnyStringView view = row.node->ValueView();
+                    const quint32 bytes = quint32(view.size_bytes());
+                    const char wide = char(view.size_bytes() != view.size());
+                    const size_t mask = table.size() - 1;
+                    size_t slot = SlotOf(row.hash, mask);
+                    bool found = false;
+                    for (; table[slot].hash; slot = (slot + 1) & mask) {
+                        if (table[slot].hash != row.hash)
+                            continue;
+                        const char *kept = share.chars.data() + table[slot].offset;
+                        quint32 keptBytes;
+                        memcpy(&keptBytes, kept, sizeof keptBytes);
+                        if (keptBytes == bytes && kept[4] == wide
+                            && (!bytes || memcmp(kept + 5, view.data(), bytes) == 0)) {
+                            found = true;
+                            break;
+                        }
+                    }
+                    if (found) {
+                        row.number = table[slot].index;
+                        continue;
+                    }
+                    if (share.chars.size() + 5 + bytes > 0xFFFFFFFFu) {
+                        share.full = true;
+                        break;
+                    }
+                    const quint32 offset = quint32(share.chars.size());
+                    share.chars.resize(share.chars.size() + 5 + bytes);
+                    memcpy(share.chars.data() + offset, &bytes, sizeof bytes);
+                    share.chars[offset + 4] = wide;
+                    if (bytes)
+                        memcpy(share.chars.data() + offset + 5, view.data(), bytes);
+                    share.offsets.push_back(offset);
+                    table[slot] = {row.hash, quint32(share.offsets.size() - 1), offset};
+                    row.number = quint32(share.offsets.size() - 1);
+                    GrowWhenHalfFull(table, share.offsets.size());
+                }
             }
         }
-        if (found) {
-            which[i] = table[at].index + 1;
-            continue;
+    });
+    // The shares' texts one after another: a text's number is its share's
+    // first number and its place in the share.
+    std::vector<quint32> firstOf(shares, 0);
+    std::vector<quint32> offsets;
+    std::vector<char> chars;
+    {
+        size_t texts = 0, bytes = 0;
+        for (size_t at = 0; at < shares; ++at) {
+            if (parted[at].full)
+                return;   // beyond what the table's places hold: pair by pair
+            firstOf[at] = quint32(texts);
+            texts += parted[at].offsets.size();
+            bytes += parted[at].chars.size();
         }
-        if (chars.size() + 5 + row.bytes > 0xFFFFFFFFu)
-            return;   // beyond what the table's places hold: pair by pair
-        const quint32 offset = quint32(chars.size());
-        chars.resize(chars.size() + 5 + row.bytes);
-        memcpy(chars.data() + offset, &row.bytes, sizeof row.bytes);
-        chars[offset + 4] = char(row.wide);
-        if (row.bytes)
-            memcpy(chars.data() + offset + 5, row.data, row.bytes);
-        offsets.push_back(offset);
-        table[at] = {row.hash, quint32(offsets.size() - 1), offset};
-        which[i] = quint32(offsets.size());
-        GrowWhenHalfFull(table, offsets.size());
+        if (bytes > 0xFFFFFFFFu)
+            return;
+        offsets.reserve(texts);
+        chars.reserve(bytes);
+        for (Share &share : parted) {
+            const quint32 base = quint32(chars.size());
+            for (quint32 o : share.offsets)
+                offsets.push_back(base + o);
+            chars.insert(chars.end(), share.chars.begin(), share.chars.end());
+            share = Share();
+        }
     }
-    table = std::vector<Slot>();
     // A name's packed key is its surname's collation key, the surname's
     // size, the given names' key and size, the suffix's key; a key ends with
     // a mark that no key holds within, so two packed keys compare as the
@@ -663,9 +713,14 @@ void CRowSortKeys::RankNames() const
             ++rank;
         rankOf[order[j]] = rank;
     }
-    m_ranks.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        m_ranks[i] = which[i] ? rankOf[which[i] - 1] : 0;
+    // Each row its text's rank (a row without a name 0), in the shares.
+    m_ranks.assign(count, 0);
+    RecordChunks::ForEachRun(shares, runs, [&](int, size_t first, size_t last) {
+        for (size_t at = first; at < last; ++at)
+            for (size_t run = 0; run < shares; ++run)
+                for (const Pending &row : pending[run * shares + at])
+                    m_ranks[row.row] = rankOf[firstOf[at] + row.number];
+    });
     m_rankState = 1;
 }
 

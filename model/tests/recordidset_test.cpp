@@ -49,6 +49,23 @@ TEST(RecordIdSet, AnswersAsASetOfTheRecordsPutIn)
         EXPECT_TRUE(grown.Contains(n));
     EXPECT_FALSE(grown.Contains(a));
 
+    // Room made at once, for nothing, or past the array's limit: the set
+    // answers the same, and grows on past the room made.
+    for (long long room : {-1LL, 0LL, 450LL, 1LL << 40}) {
+        SCOPED_TRACE(room);
+        CRecordIdSet reserved(many.size());
+        reserved.ReserveSlots(room);
+        for (CDataNode *n : many) {
+            reserved.Prefetch(reserved.SlotOf(n));
+            EXPECT_TRUE(reserved.Insert(n));
+        }
+        for (CDataNode *n : many)
+            EXPECT_TRUE(reserved.Contains(n));
+        EXPECT_TRUE(reserved.Insert(far));
+        EXPECT_TRUE(reserved.Contains(far));
+        EXPECT_FALSE(reserved.Contains(a));
+    }
+
     // The slots read in runs on several threads are each record's own; a set
     // filled with them answers as one filled record by record.
     LindorelTest::ScopedRuns runs;

@@ -49,6 +49,12 @@ bool CRecordIdSet::Insert(const CDataNode *record, long long slot)
     return true;
 }
 
+void CRecordIdSet::ReserveSlots(long long highest)
+{
+    if (highest >= 0 && std::size_t(highest) >= m_byId.size())
+        m_byId.resize(std::min(m_limit, std::size_t(highest) + 1), nullptr);
+}
+
 bool CRecordIdSet::Contains(const CDataNode *record, long long slot) const
 {
     if (!record)

@@ -35,6 +35,15 @@ public:
     std::vector<long long> SlotsOf(const std::vector<CDataNode *> &records) const;
     bool Insert(const CDataNode *record, long long slot);
     bool Contains(const CDataNode *record, long long slot) const;
+    // Makes room for slots up to the one given at once (not step by step as
+    // Insert grows), and asks for a slot's place ahead of its Insert: a
+    // million records in a list's order ask for their places all over it.
+    void ReserveSlots(long long highest);
+    void Prefetch(long long slot) const
+    {
+        if (slot >= 0 && std::size_t(slot) < m_byId.size())
+            __builtin_prefetch(&m_byId[std::size_t(slot)], 1);
+    }
 
 private:
     std::vector<const CDataNode *> m_byId;

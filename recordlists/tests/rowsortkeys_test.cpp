@@ -97,21 +97,34 @@ TEST_F(RowSortKeysTest, Individuals_CompareAsTheirNames)
     const auto people = SkRecords(RecordKind::Individual, 22);
     for (const CDataNode *p : people)
         ASSERT_NE(p, nullptr);
-    CRowSortKeys keys;
-    ASSERT_TRUE(keys.BuildRecords(people));
-    SkExpectSameAsNodes(keys, people, [](const CDataNode *a, const CDataNode *b) { return Sign(a->CompareText(b)); });
-    // Without I12's open surname span every name has a complete surname:
-    // the names are then ranked all at once (repeated names, I11 without
-    // one, the rest by their packed keys).
-    std::vector<const CDataNode *> complete;
-    for (const CDataNode *p : people)
-        if (p != FindRecordById(int(RecordKind::Individual), 12))
-            complete.push_back(p);
-    complete.push_back(people[0]);
-    complete.push_back(people[10]);
-    CRowSortKeys ranked;
-    ASSERT_TRUE(ranked.BuildRecords(complete));
-    SkExpectSameAsNodes(ranked, complete, [](const CDataNode *a, const CDataNode *b) { return Sign(a->CompareText(b)); });
+    // Once in one walk, once with the names hashed in runs of two and told
+    // apart in shares of their hashes.
+    LindorelTest::ScopedRuns runs;
+    for (const RecordChunks::Tuning &tuning : {runs.Saved(), LindorelTest::ScopedRuns::kSplitSmall}) {
+        SCOPED_TRACE(tuning.minItems);
+        RecordChunks::Settings() = tuning;
+        CRowSortKeys keys;
+        ASSERT_TRUE(keys.BuildRecords(people));
+        SkExpectSameAsNodes(keys, people,
+                            [](const CDataNode *a, const CDataNode *b) { return Sign(a->CompareText(b)); });
+        // Without I12's open surname span every name has a complete surname:
+        // the names are then ranked all at once (repeated names, I11 without
+        // one, the rest by their packed keys).
+        std::vector<const CDataNode *> complete;
+        for (const CDataNode *p : people)
+            if (p != FindRecordById(int(RecordKind::Individual), 12))
+                complete.push_back(p);
+        complete.push_back(people[0]);
+        complete.push_back(people[10]);
+        CRowSortKeys ranked;
+        ASSERT_TRUE(ranked.BuildRecords(complete));
+        std::vector<quint64> numbers;
+        ASSERT_TRUE(ranked.Numbers(numbers));
+        SkExpectNumbersAsNodes(numbers, complete,
+                               [](const CDataNode *a, const CDataNode *b) { return Sign(a->CompareText(b)); });
+        SkExpectSameAsNodes(ranked, complete,
+                            [](const CDataNode *a, const CDataNode *b) { return Sign(a->CompareText(b)); });
+    }
 }
 
 // Families by first and then second partner, a missing partner after a present one.

@@ -437,52 +437,63 @@ int CSelectorDlg::Insert(const std::vector<CDataNode *> &records, bool select, b
     // The records listed already are looked for by their ids (not in a hash
     // of every row: at a million rows its making and asking took most of
     // the time).
-    // The ids (and kinds) of both lists' records are read first, in runs on
-    // the kept threads, so that the pass below touches a record only to give
-    // it a row.
+    // The ids (and kinds) of both lists' records, and the states of the rows
+    // to be made, are read first, in runs on the kept threads, so that the
+    // passes below touch no record: at a million rows each record read there
+    // was a wait for memory, one after another. The listed records go in
+    // first, each one's place asked for some rows ahead (a list's records in
+    // its order ask for places all over the set).
     const std::vector<CDataNode *> listed = m_selection->ShownRowObjects();
     CRecordIdSet inList(listed.size() + records.size());
     const std::vector<long long> listedSlots = inList.SlotsOf(listed);
-    for (std::size_t i = 0; i < listed.size(); ++i)
+    inList.ReserveSlots(listedSlots.empty() ? -1 : *std::max_element(listedSlots.begin(), listedSlots.end()));
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (i + 16 < listed.size())
+            inList.Prefetch(listedSlots[i + 16]);
         inList.Insert(listed[i], listedSlots[i]);
-    constexpr long long kLeftOut = -2;   // null, or not of the kind asked
+    }
+    constexpr long long kLeftOut = -2;   // null, not of the kind asked, or listed
     std::vector<long long> idSlots(records.size(), kLeftOut);
-    RecordChunks::ForEachRun(records.size(), RecordChunks::RunsForLight(records.size()),
-                             [&](int, std::size_t begin, std::size_t end) {
+    std::vector<quint8> states(records.size(), 0);
+    const int runs = RecordChunks::RunsForLight(records.size());
+    std::vector<long long> highest(std::size_t(std::max(runs, 1)), -1);
+    RecordChunks::ForEachRun(records.size(), runs, [&](int run, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             if (i + 8 < end && records[i + 8])
                 __builtin_prefetch(records[i + 8]);
             const CDataNode *record = records[i];
-            if (record && (!ofKindOnly || SdIsOfKind(record, m_kind)))
-                idSlots[i] = inList.SlotOf(record);
+            if (!record || (ofKindOnly && !SdIsOfKind(record, m_kind)))
+                continue;
+            const long long slot = inList.SlotOf(record);
+            if (inList.Contains(record, slot))
+                continue;
+            idSlots[i] = slot;
+            highest[std::size_t(run)] = std::max(highest[std::size_t(run)], slot);
+            states[i] = quint8(CTagGrid::RowStateOf(record));
         }
     });
-    CTreeBoxItem *last = nullptr;   // found when the first row is added
-    std::vector<CTreeBoxItem *> rows;
-    bool deselected = false;
+    inList.ReserveSlots(*std::max_element(highest.begin(), highest.end()));
+    // The records not listed yet (a record twice among them counts once),
+    // then their rows: the pass that makes rows reads no record.
+    std::size_t fresh = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        // Ahead: the records not listed yet, then their first fields (the
-        // row asks whether the record shows any).
-        auto unlisted = [&](std::size_t at) {
-            return at < records.size() && idSlots[at] != kLeftOut && !inList.Contains(records[at], idSlots[at]);
-        };
-        if (unlisted(i + 16))
-            __builtin_prefetch(records[i + 16]);
-        if (unlisted(i + 8))
-            if (const CDataNode *first = records[i + 8]->GetFirstChild())
-                __builtin_prefetch(first);
-        CDataNode *record = records[i];
-        if (idSlots[i] == kLeftOut || !inList.Insert(record, idSlots[i]))
-            continue;
-        if (rows.empty())
-            last = m_selection->Box()->GetLastTopLevelItem();
-        if (select && !deselected) {
+        if (i + 16 < records.size())
+            inList.Prefetch(idSlots[i + 16]);
+        if (idSlots[i] != kLeftOut && inList.Insert(records[i], idSlots[i]))
+            ++fresh;
+        else
+            idSlots[i] = kLeftOut;
+    }
+    std::vector<CTreeBoxItem *> rows;
+    rows.reserve(fresh);
+    if (fresh > 0) {
+        CTreeBoxItem *last = m_selection->Box()->GetLastTopLevelItem();
+        if (select)
             m_selection->Box()->DeselectAll(nullptr, false, false);
-            deselected = true;
-        }
-        CTreeBoxItem *row = m_selection->AddRecordRow(record, &last, true, false, true, false);
-        if (row)
-            rows.push_back(row);
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (idSlots[i] != kLeftOut)
+                if (CTreeBoxItem *row = m_selection->AppendRecordRow(records[i], &last, states[i]))
+                    rows.push_back(row);
     }
     if (select && !rows.empty()) {
         m_selection->Box()->Refresh();

@@ -211,13 +211,28 @@ CDataNode *CTagGrid::RowObject(const CTreeBoxItem *row) const
     return nodeOf(row);
 }
 
+int CTagGrid::RowStateOf(const CDataNode *object)
+{
+    return object && (object->HasVisibleChild() || isLinkNode(object)) ? 2 : 0;
+}
+
 CTreeBoxItem *CTagGrid::AddRowFor(CTreeBoxItem *parent, CTreeBoxItem *after, CDataNode *object, quint32 flags)
 {
-    int state = 0;
-    if (object && (object->HasVisibleChild() || isLinkNode(object)))
-        state = 2;
-    return Box()->InsertItemAfter(parent, after, state, false, QString(), 0, 0, reinterpret_cast<quintptr>(object),
-                                  flags, true);
+    return Box()->InsertItemAfter(parent, after, RowStateOf(object), false, QString(), 0, 0,
+                                  reinterpret_cast<quintptr>(object), flags, true);
+}
+
+CTreeBoxItem *CTagGrid::AppendRecordRow(CDataNode *object, CTreeBoxItem **last, int state)
+{
+    if (!object && !allowEmptyRows)
+        return nullptr;
+    m_mode = 3;
+    m_node = nullptr;
+    CTreeBoxItem *row = Box()->InsertItemAfter(nullptr, *last, state, false, QString(), 0, 0,
+                                              reinterpret_cast<quintptr>(object), 0, true);
+    if (row)
+        *last = row;
+    return row;
 }
 
 int CTagGrid::DeleteAllRows(bool forceModeReset)
@@ -340,8 +355,7 @@ CTreeBoxItem *CTagGrid::AddRecord(CDataNode *object, bool append, bool noDuplica
         while (after->nextSibling)
             after = after->nextSibling;
     }
-    int state = object && (object->HasVisibleChild() || isLinkNode(object)) ? 2 : 0;
-    CTreeBoxItem *row = Box()->InsertItemAfter(nullptr, after, state, false, QString(), 0, 0,
+    CTreeBoxItem *row = Box()->InsertItemAfter(nullptr, after, RowStateOf(object), false, QString(), 0, 0,
                                               reinterpret_cast<quintptr>(object), 0, false);
     if (row && select)
         SelectRow(row, false, true, true);
@@ -399,8 +413,7 @@ CTreeBoxItem *CTagGrid::AddRecordRow(CDataNode *object, CTreeBoxItem **last, boo
         }
         m_resolved = {};
     }
-    const int state = object && (object->HasVisibleChild() || isLinkNode(object)) ? 2 : 0;
-    CTreeBoxItem *row = Box()->InsertItemAfter(nullptr, after, state, false, QString(), 0, 0,
+    CTreeBoxItem *row = Box()->InsertItemAfter(nullptr, after, RowStateOf(object), false, QString(), 0, 0,
                                               reinterpret_cast<quintptr>(object), 0, true);
     if (!row)
         return nullptr;

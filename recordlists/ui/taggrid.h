@@ -127,6 +127,13 @@ public:
     CTreeBoxItem *AddRecordRow(CDataNode *object, CTreeBoxItem **last, bool noDuplicateCheck = false,
                                bool select = false, bool forceMode3 = true, bool sortedInsert = false,
                                QHash<quintptr, CTreeBoxItem *> *map = nullptr);
+    // A row's expand state as the grid gives it (2 when the object has
+    // anything to show under it); it reads only the object, so many may be
+    // asked on the kept threads.
+    static int RowStateOf(const CDataNode *object);
+    // The leanest bulk form: a row of the state given (RowStateOf), after
+    // *last (updated), no duplicate check; the grid becomes a list of its own.
+    CTreeBoxItem *AppendRecordRow(CDataNode *object, CTreeBoxItem **last, int state);
     // One row per record id of the kind (unknown ids skipped; with skipPrivate
     // records flagged "Private" too).
     void LoadRowsFromList(const QList<int> &ids, int recordKind, bool skipPrivate = false);

@@ -66,6 +66,14 @@ TEST_F(SelectorTest, RecordsAreNeverAddedTwice)
         EXPECT_EQ(dialog.AddSelected(false), 0);
         EXPECT_EQ(dialog.AddAll(), 3);
         EXPECT_EQ(dialog.AddAll(), 0);
+        // Each row opens as the source list's row of its record does.
+        for (CTreeBoxItem *row = dialog.SelectionGrid()->Box()->HeadItem(); row; row = row->nextSibling) {
+            CDataNode *record = dialog.SelectionGrid()->RowObject(row);
+            const CTreeBoxItem *source = dialog.AvailableGrid()->FindRecordRow(record);
+            ASSERT_NE(source, nullptr);
+            EXPECT_EQ(row->expandState, source->expandState);
+            EXPECT_EQ(row->expandState, 2);   // every fixture individual has a name
+        }
         EXPECT_EQ(dialog.AddRecords({Record(0, 2), Record(0, 2), Record(1, 1)}), 0);
         const std::vector<CDataNode *> rows = dialog.Rows();
         ASSERT_EQ(rows.size(), 5u);
