@@ -9,11 +9,15 @@
 #include "model/schema/typenode.h"
 #include "model/tree/datanode.h"
 #include "model/values/datenode.h"
+#include "model/values/namenode.h"
+#include "model/values/valuenode.h"
 #include "model/values/recordflags.h"
 #include "core/utformat.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -1428,6 +1432,49 @@ CQkExpr::SortKey CQkExpr::MakeSortKey(const CQkEvalContext &c, int bufferSize) c
 bool CQkExpr::SortKeysAreTexts() const
 {
     return m_result == kQkResText && m_id != 5 && m_id != 6;
+}
+
+bool CQkExpr::ReadsFieldTextsOnly(std::vector<const CDataRefPath *> &paths) const
+{
+    // Text, CombineText, ForceText, ToLower, ToUpper: texts of their
+    // arguments put together, nothing looked up or kept.
+    static constexpr int kTextFunctions[] = {84, 24, 27, 66, 67};
+    if (!m_row || m_result != kQkResText
+        || std::find(std::begin(kTextFunctions), std::end(kTextFunctions), m_id) == std::end(kTextFunctions))
+        return false;
+    for (const CQkExprArg *a : m_args) {
+        if (!a || a->isParameter)
+            return false;
+        switch (a->value.Kind()) {
+        case CQkValue::NONE:
+        case CQkValue::TEXT: break;
+        case CQkValue::TAGADDR: {
+            const CDataRefPath *path = a->value.PathOrNull();
+            if (!path || !path->ReadsFieldsOnly())
+                return false;
+            paths.push_back(path);
+            break;
+        }
+        case CQkValue::FUNCTION:
+            if (!a->value.GetFunction()->ReadsFieldTextsOnly(paths))
+                return false;
+            break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+bool CQkExpr::FieldTextReadsOnly(const CDataNode *field)
+{
+    // Names, dates and plain texts make their texts of their own values
+    // (and the settings of how names and dates show, which a sort does not
+    // change); other fields may look things up (places, links, choices).
+    if (!field)
+        return true;
+    const std::type_info &type = typeid(*field);
+    return type == typeid(CNameNode) || type == typeid(CDateNode) || type == typeid(CEditNode)
+        || type == typeid(CPlainTextNode);
 }
 
 int CQkExpr::CompareSortKeys(const SortKey &a, const SortKey &b) const

@@ -244,6 +244,15 @@ public:
     // CompareSortKeys compares the keys' texts alone, code unit by code
     // unit, an empty text first (RankTexts ranks them the same).
     bool SortKeysAreTexts() const;
+    // True when working the expression out only makes texts of fields: a
+    // call of Text, ForceText, CombineText, ToLower or ToUpper whose
+    // arguments are texts, field references that only read fields (added to
+    // paths) and such calls, with no parameter. Such an expression may be
+    // worked out for several records at once on several threads, so long as
+    // each reference's field is one whose text only reads itself
+    // (FieldTextReadsOnly).
+    bool ReadsFieldTextsOnly(std::vector<const CDataRefPath *> &paths) const;
+    static bool FieldTextReadsOnly(const CDataNode *field);
 
     // Parameter prompts.
     int CountParameters() const;

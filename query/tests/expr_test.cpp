@@ -264,6 +264,49 @@ TEST_F(ExprTest, CompareRecordsPutsEmptyFirstAndTrueFirst)
     EXPECT_EQ(compare("=Number(1)", 1, 2), 0);
 }
 
+// Which expressions may be worked out for several records at once: text
+// functions over texts and references that only read fields; and which
+// fields' texts only read themselves.
+TEST_F(ExprTest, FieldTextExpressionsAreTold)
+{
+    struct Case { const char *text; bool fieldTexts; int paths; };
+    const Case cases[] = {
+        {"=Text(%INDI.NAME%)", true, 1},
+        {"=ToUpper(%INDI.NAME:SURNAME%)", true, 1},
+        {"=CombineText(\"(\", %INDI.BIRT.DATE%, \")\", \"none\")", true, 1},
+        {"=Text(ToLower(%INDI.NAME%) . %INDI.BIRT.PLAC%)", false, 0},   // the text operator is not one of them
+        {"=ForceText(ToLower(%INDI.NAME%))", true, 1},
+        {"=Text(\"a\")", true, 0},
+        {"=Relationship(%INDI%,%INDI%)", false, 0},
+        {"=Name(%INDI%)", false, 0},
+        {"=Text(Name(%INDI%))", false, 0},
+        {"=Text([\"Say when\"])", false, 0},   // a parameter
+        {"=Date(%INDI.BIRT.DATE%)", false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        CQkExpr expr;
+        CQkCompileError error;
+        ASSERT_TRUE(expr.Compile(QString::fromUtf8(c.text), nullptr, &error)) << error.message.toStdString();
+        std::vector<const CDataRefPath *> paths;
+        EXPECT_EQ(expr.ReadsFieldTextsOnly(paths), c.fieldTexts);
+        if (c.fieldTexts)
+            EXPECT_EQ(int(paths.size()), c.paths);
+    }
+    CDataRefPath name, date, place;
+    ASSERT_TRUE(name.Parse(QStringLiteral("INDI.NAME")));
+    ASSERT_TRUE(date.Parse(QStringLiteral("INDI.BIRT.DATE")));
+    ASSERT_TRUE(place.Parse(QStringLiteral("INDI.BIRT.PLAC")));
+    ASSERT_NE(name.Evaluate(Ind(1)), nullptr);
+    ASSERT_NE(date.Evaluate(Ind(1)), nullptr);
+    ASSERT_NE(place.Evaluate(Ind(1)), nullptr);
+    EXPECT_TRUE(CQkExpr::FieldTextReadsOnly(name.Evaluate(Ind(1))));
+    EXPECT_TRUE(CQkExpr::FieldTextReadsOnly(date.Evaluate(Ind(1))));
+    EXPECT_FALSE(CQkExpr::FieldTextReadsOnly(place.Evaluate(Ind(1))));
+    EXPECT_FALSE(CQkExpr::FieldTextReadsOnly(Ind(1)));   // a record names itself through its fields
+    EXPECT_TRUE(CQkExpr::FieldTextReadsOnly(nullptr));
+}
+
 } // namespace
 
 namespace {

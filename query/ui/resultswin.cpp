@@ -29,6 +29,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -474,24 +475,68 @@ void CResultsWin::SortByColumn(int column, bool descending)
         if (!expr)
             return;
         try {
-            // Each row's value is worked out once; the sort moves the rows'
-            // numbers (a key is about a hundred bytes) and compares their keys.
-            std::vector<CQkExpr::SortKey> keys;
-            keys.reserve(rows.size());
-            for (void *row : rows)
-                keys.push_back(expr->MakeSortKey(CQkEvalContext{static_cast<CDataNode *>(row), 0, nullptr, nullptr}));
+            // Each row's value is worked out once. The rows' records lie all
+            // over memory in a large tree: the record of the row some rows
+            // ahead is asked for, and its first field (mostly what the
+            // expression reads), so that the waits for memory overlap.
+            auto ahead = [&rows](size_t i) {
+                if (i + 16 < rows.size())
+                    __builtin_prefetch(rows[i + 16]);
+                if (i + 8 < rows.size())
+                    if (const auto *record = static_cast<const CDataNode *>(rows[i + 8]))
+                        __builtin_prefetch(record->GetFirstChild());
+            };
+            auto keyOf = [expr, &rows](size_t i) {
+                return expr->MakeSortKey(CQkEvalContext{static_cast<CDataNode *>(rows[i]), 0, nullptr, nullptr});
+            };
             if (expr->SortKeysAreTexts()) {
                 // Texts ranked (each distinct text compared with the others
-                // once), the rows in the order of their ranks.
-                std::vector<const QString *> texts(keys.size());
-                for (size_t i = 0; i < keys.size(); ++i)
-                    texts[i] = &keys[i].text;
-                const std::vector<quint32> ranks = RankTexts(texts.data(), texts.size());
+                // once), the rows in the order of their ranks. Only the texts
+                // are kept (a whole key is about a hundred bytes).
+                // An expression that only makes texts of fields is worked out
+                // in runs on the kept threads, when every row's fields turn
+                // out to be of the kinds whose texts only read themselves
+                // (else, and for a short list, on this thread).
+                std::vector<QString> texts(rows.size());
+                std::vector<const CDataRefPath *> paths;
+                const int runs = expr->ReadsFieldTextsOnly(paths) ? RecordChunks::RunsForLight(rows.size()) : 1;
+                std::atomic<bool> inRuns{runs > 1};
+                if (runs > 1)
+                    RecordChunks::ForEachRun(rows.size(), runs, [&](int, std::size_t begin, std::size_t end) {
+                        for (std::size_t i = begin; i < end && inRuns.load(std::memory_order_relaxed); ++i) {
+                            if (i + 16 < end)
+                                __builtin_prefetch(rows[i + 16]);
+                            auto *record = static_cast<CDataNode *>(rows[i]);
+                            for (const CDataRefPath *path : paths)
+                                if (!CQkExpr::FieldTextReadsOnly(record ? path->Evaluate(record, true, 0, nullptr, false)
+                                                                        : nullptr)) {
+                                    inRuns.store(false, std::memory_order_relaxed);
+                                    return;
+                                }
+                            texts[i] = std::move(keyOf(i).text);
+                        }
+                    });
+                if (!inRuns.load())
+                    for (size_t i = 0; i < rows.size(); ++i) {
+                        ahead(i);
+                        texts[i] = std::move(keyOf(i).text);
+                    }
+                std::vector<const QString *> pointers(texts.size());
+                for (size_t i = 0; i < texts.size(); ++i)
+                    pointers[i] = &texts[i];
+                const std::vector<quint32> ranks = RankTexts(pointers.data(), pointers.size());
                 std::vector<quint64> numbers(ranks.begin(), ranks.end());
                 SortRowsByNumbers(rows, numbers, descending);
                 SetRows(std::move(rows));
                 m_resorted = true;
                 return;
+            }
+            // The sort moves the rows' numbers and compares their keys.
+            std::vector<CQkExpr::SortKey> keys;
+            keys.reserve(rows.size());
+            for (size_t i = 0; i < rows.size(); ++i) {
+                ahead(i);
+                keys.push_back(keyOf(i));
             }
             std::vector<quint32> order(rows.size());
             for (size_t i = 0; i < order.size(); ++i)

@@ -14,6 +14,7 @@
 #include "prefs/prefs.h"
 #include "query/qkquery.h"
 #include "testing/quietsink.h"
+#include "testing/scopedruns.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ const char kTiesQuery[] =
     "TAG=\"Name\",\"INDI.NAME\",,ASC,160\r\n"
     "TAG=\"Name Text\",\"=Text(%INDI.NAME%)\"\r\n"
     "TAG=\"Place Text\",\"=Text(%INDI.BIRT.PLAC%)\"\r\n"
+    "TAG=\"Upper Name\",\"=ToUpper(%INDI.NAME%)\"\r\n"
     "FILTER=GEN,ADD,IF,N,\"\",\"INDI.NAME\",,\"exists\"\r\n";
 
 QByteArray TiesGedcom()
@@ -77,8 +79,14 @@ TEST_F(ResultsSortTiesTest, FunctionColumnSortIsTheStableOrderOfItsTexts)
     QWidget host;
     auto *grid = new CResultsWin(&host);
     ASSERT_TRUE(query->Execute());
-    for (const int column : {1, 2})
+    // Once on this thread, once with the texts worked out in runs of two
+    // (the names' texts; the places' are not of the kinds that may be, and
+    // are worked out on this thread after all).
+    LindorelTest::ScopedRuns runs;
+    for (const RecordChunks::Tuning &tuning : {runs.Saved(), LindorelTest::ScopedRuns::kSplitSmall})
+    for (const int column : {1, 2, 3})
         for (const bool descending : {false, true}) {
+            RecordChunks::Settings() = tuning;
             grid->LoadFromQuery(query.get());
             ASSERT_EQ(grid->GetRowCount(), 64);
             const std::vector<CDataNode *> before = grid->RowNodes();
@@ -95,7 +103,8 @@ TEST_F(ResultsSortTiesTest, FunctionColumnSortIsTheStableOrderOfItsTexts)
             });
             grid->SortByColumn(column, descending);
             const std::vector<CDataNode *> got = grid->RowNodes();
-            SCOPED_TRACE(testing::Message() << "column " << column << " descending " << descending);
+            SCOPED_TRACE(testing::Message() << "column " << column << " descending " << descending << " runs from "
+                                            << tuning.minItems);
             ASSERT_EQ(got.size(), expected.size());
             for (size_t i = 0; i < got.size(); ++i)
                 EXPECT_EQ(got[i], expected[i].first) << "row " << i << " '" << expected[i].second.toStdString() << "'";
