@@ -420,10 +420,10 @@ void CRowSortKeys::RankNames() const
     // name is found and its text hashed (each run asks for the records, the
     // fields and the texts some rows ahead, so that its waits for memory
     // overlap, and the runs' waits overlap too). Then the texts are told
-    // apart in parts, one a run, each taking the rows whose hashes fall in
-    // its share: texts of different shares differ, so no part needs to
-    // know of another's texts, and the distinct texts are numbered part
-    // after part.
+    // apart in shares, one a run, each taking the rows whose hashes fall in
+    // it: texts of different shares differ, so no share needs to know of
+    // another's texts, and the distinct texts are numbered share after
+    // share.
     constexpr size_t kRecordAhead = 48;
     constexpr size_t kFieldAhead = 36;
     constexpr size_t kNameAhead = 24;

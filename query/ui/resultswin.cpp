@@ -491,12 +491,12 @@ void CResultsWin::SortByColumn(int column, bool descending)
             };
             if (expr->SortKeysAreTexts()) {
                 // Texts ranked (each distinct text compared with the others
-                // once), the rows in the order of their ranks. Only the texts
-                // are kept (a whole key is about a hundred bytes).
-                // An expression that only makes texts of fields is worked out
-                // in runs on the kept threads, when every row's fields turn
-                // out to be of the kinds whose texts only read themselves
-                // (else, and for a short list, on this thread).
+                // once), the rows in the order of their ranks; only the texts
+                // are kept (a whole key is about a hundred bytes). An
+                // expression that only makes texts of fields is worked out in
+                // runs on the kept threads when every row's fields turn out
+                // to be of the kinds whose texts only read themselves (else,
+                // and for a short list, on this thread).
                 std::vector<QString> texts(rows.size());
                 std::vector<const CDataRefPath *> paths;
                 const int runs = expr->ReadsFieldTextsOnly(paths) ? RecordChunks::RunsForLight(rows.size()) : 1;
