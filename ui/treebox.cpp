@@ -525,7 +525,7 @@ void CTreeBox::FreeRow(CTreeBoxItem *row)
             next = row->parent;
         if (row == m_caret) {
             if (next)
-                next->selected = row->selected;
+                NoteSelected(next->selected = row->selected);
             m_caret = next;
         }
         if (row == m_anchor)
@@ -977,7 +977,7 @@ int CTreeBox::SelectItem(CTreeBoxItem *row, bool select, bool clearOthers)
         }
     } else if (row == m_caret) {
         if (bool(row->selected) != select) {
-            row->selected = select;
+            NoteSelected(row->selected = select);
             changed = true;
         }
     } else {
@@ -986,7 +986,7 @@ int CTreeBox::SelectItem(CTreeBoxItem *row, bool select, bool clearOthers)
         if (m_caret && m_caret->selected && clearOthers)
             m_caret->selected = 0;
         m_caret = m_anchor = row;
-        row->selected = select;
+        NoteSelected(row->selected = select);
         changed = true;
     }
     if (m_caret && m_caret->selected)
@@ -1015,7 +1015,7 @@ void CTreeBox::SetItemSelected(CTreeBoxItem *row, bool select, bool clearOthers)
         }
     }
     if (bool(row->selected) != select) {
-        row->selected = select;
+        NoteSelected(row->selected = select);
         if (select)
             m_severalSelected = true;
         viewport()->update();
@@ -1041,7 +1041,7 @@ void CTreeBox::SetCaretItem(CTreeBoxItem *row, bool select)
             if (first && first->parent != row->parent)
                 DeselectAll(nullptr, false, false);
         }
-        row->selected = 1;
+        NoteSelected(row->selected = 1);
     }
     m_caret = row;
     EnsureVisible(row);
@@ -1071,7 +1071,7 @@ void CTreeBox::ExtendSelectionTo(CTreeBoxItem *row, bool clearOutside)
             want = r->level == 0;
         else if (m_siblingsOnly)
             want = r->parent == m_anchor->parent;
-        r->selected = want;
+        NoteSelected(r->selected = want);
         if (want)
             m_severalSelected = true;
     }
@@ -1086,10 +1086,17 @@ CTreeBoxItem *CTreeBox::GetNextSelectedItem(CTreeBoxItem *after) const
 {
     if (!m_multi)
         return (!after && m_caret && m_caret->selected) ? m_caret : nullptr;
+    // A box where nothing has been selected since a walk found nothing
+    // answers at once: the buttons ask after every change, and at 100,000
+    // rows each walk reads every row.
+    if (!m_maybeSelected)
+        return nullptr;
     const auto &shown = Shown();
     for (int i = after ? after->displayIndex + 1 : 0; i < int(shown.size()); ++i)
         if (shown[i]->selected)
             return shown[i];
+    if (!after)
+        m_maybeSelected = false;
     return nullptr;
 }
 
@@ -1873,7 +1880,7 @@ void CTreeBox::UpdateLasso(bool firstTime)
     auto setFlag = [&](int index, bool selected) {
         CTreeBoxItem *row = shown[size_t(index)];
         if (row->selected != selected) {
-            row->selected = selected;
+            NoteSelected(row->selected = selected);
             changed = true;
         }
     };
@@ -2082,7 +2089,7 @@ void CTreeBox::keyPressEvent(QKeyEvent *event)
                 Sink()->OnSelChanging(this);
             if ((m_topLevelOnly || m_siblingsOnly) && m_caret->level > 0)
                 return;
-            m_caret->selected = !m_caret->selected;
+            NoteSelected(m_caret->selected = !m_caret->selected);
             if (m_caret->selected)
                 m_severalSelected = true;
             EnsureVisible(m_caret);

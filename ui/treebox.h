@@ -374,6 +374,7 @@ private:
     void Renumber() const;
     const std::vector<CTreeBoxItem *> &Shown() const;
     void MarkShown() { m_shownDirty = true; m_needsLayout = true; }
+    void NoteSelected(quint8 selected) { m_maybeSelected = m_maybeSelected || selected; }
     void FreeRow(CTreeBoxItem *row);
     void RemoveSubtree(CTreeBoxItem *row);
     void Unlink(CTreeBoxItem *row);
@@ -433,6 +434,9 @@ private:
     mutable bool m_shownDirty = true;
     mutable bool m_shownFlat = false;   // m_shown holds every top-level row and nothing else
     unsigned m_hiddenCount = 0; // hidden top-level rows
+    // False only when no row is selected: set whenever a row is, cleared by
+    // a walk that finds none (GetNextSelectedItem).
+    mutable bool m_maybeSelected = false;
     int m_selLock = 0;
     int m_stateBits = 0;
     int m_vpos = 0;

@@ -402,13 +402,15 @@ TEST_F(QueryWindowApp, QueryRunOn100kIndividuals_KeepsTheEventLoopTurningAndCanc
     if (sinceCancel.isValid())
         cancelToEnd = sinceCancel.elapsed();
     ASSERT_TRUE(clicked);
-    // The run ended before a whole run would have (the box after it is
-    // answered at once). Measured against the whole run on the same machine,
-    // so a busy machine slows both; the speed itself is the benchmark's. Half
-    // a whole run was too tight beside other builds (158 ms after a 266 ms
-    // run at load 47): a run that goes on to its end takes the whole run.
+    // The run ended within half a second of the click, or before a whole
+    // run would have on a machine slow enough for a whole run to take
+    // longer (the box after it is answered at once). That the engine stops
+    // at the flag is the query tests' (RunCancelledFromAnotherThread); the
+    // speed itself is the benchmark's. Against the whole run alone it was
+    // luck: beside other tests a 44 ms run was followed by a 48 ms cancel
+    // (2-3 ms on a quiet machine), and 158 ms after a 266 ms run at load 47.
     EXPECT_GE(cancelToEnd, 0);
-    EXPECT_LT(cancelToEnd, std::max<qint64>(wholeRunMs, 20));
+    EXPECT_LT(cancelToEnd, std::max<qint64>(wholeRunMs, 500));
     RecordProperty("cancel_to_end_ms", int(cancelToEnd));
     ASSERT_GT(int(Script().Texts().size()), boxesBefore);
     EXPECT_EQ(Script().Texts().last(), QStringLiteral("Query cancelled"));

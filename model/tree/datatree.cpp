@@ -111,8 +111,9 @@ struct TreeState
     RecordIdMap idMaps[kRecordKindCount];
     int counts[kRecordKindCount] = {};
     quint64 listGenerations[kRecordKindCount] = {};   // one more whenever a record joins or leaves the list
-    // Each list's records in order, made when asked (RecordsInOrder) and
-    // let go of whenever a record joins or leaves the list.
+    // Each list's records in order: kept from the empty list on as records
+    // join at its end; let go of when a record joins elsewhere or leaves,
+    // and made again when next asked for (RecordsInOrder).
     struct OrderedRecords
     {
         std::vector<CDataNode *> records;
@@ -149,14 +150,30 @@ TreeState &TreeS()
 }
 
 // A record joined or left the list of that kind (or the list was emptied).
-void NoteListChanged(TreeState &s, int kind)
+// A record joining at the end (as a read adds every record) goes on the end
+// of the records in order, which stay made: making them again walks the
+// list's links, at 100,000 records a wait for memory a record.
+void NoteListChanged(TreeState &s, int kind, CDataNode *appended = nullptr)
 {
     ++s.listGenerations[kind];
     TreeState::OrderedRecords &o = s.ordered[kind];
-    if (o.valid.load(std::memory_order_relaxed)) {
-        o.valid.store(false, std::memory_order_relaxed);
-        o.records.clear();
+    if (!o.valid.load(std::memory_order_relaxed))
+        return;
+    if (appended && appended == s.tails[kind]) {
+        o.records.push_back(appended);
+        return;
     }
+    o.valid.store(false, std::memory_order_relaxed);
+    o.records.clear();
+}
+
+// The list holds no record: its records in order are the empty array.
+void NoteListEmpty(TreeState &s, int kind)
+{
+    ++s.listGenerations[kind];
+    TreeState::OrderedRecords &o = s.ordered[kind];
+    o.records.clear();
+    o.valid.store(true, std::memory_order_relaxed);
 }
 
 int RootKind(const CDataNode *root)
@@ -236,6 +253,7 @@ bool InitDataTree(CDataNodeSink *sink, CSchema *schema)
         root->SetFlag(kNodeListRoot);
         s.roots[kind] = root;
         s.tails[kind] = nullptr;
+        NoteListEmpty(s, kind);
         schema->SetListRoot(kind, root);
     }
     InitDataRefContextRoots(schema);
@@ -955,7 +973,7 @@ void CDataTree::OnRootEmptied(const CDataNode *root)
     s.tails[kind] = nullptr;
     s.idMaps[kind].clear();
     s.counts[kind] = 0;
-    NoteListChanged(s, kind);
+    NoteListEmpty(s, kind);
 }
 
 quint64 CDataTree::RecordListGeneration(int kind)
@@ -996,7 +1014,7 @@ void CDataTree::RegisterRecord(CRecordNode *record)
         return;
     TreeState &s = TreeS();
     ++s.counts[kind];
-    NoteListChanged(s, kind);
+    NoteListChanged(s, kind, record);
     if (record->m_recordId > 0)
         s.idMaps[kind].insert(record->m_recordId, record);
 }

@@ -1,7 +1,7 @@
 #include "recordlists/ui/selectordlg.h"
 
 #include "model/tree/recordchunks.h"
-#include "model/tree/recordidset.h"
+#include "model/tree/recordset.h"
 
 #include "core/startup.h"
 #include "core/ui/appwaitcursor.h"
@@ -434,55 +434,47 @@ int CSelectorDlg::Insert(const std::vector<CDataNode *> &records, bool select, b
     // the rows there before equal new ones, and those in their order, as
     // putting each in place would). Each row put in place, and the box
     // renumbered for each selected one, took a walk over the list a row.
-    // The records listed already are looked for by their ids (not in a hash
-    // of every row: at a million rows its making and asking took most of
-    // the time).
-    // The ids (and kinds) of both lists' records, and the states of the rows
+    // The records listed already are looked for in a table of their
+    // addresses (neither putting a record in nor asking for it reads the
+    // record). The kinds of the records to add, and the states of the rows
     // to be made, are read first, in runs on the kept threads, so that the
     // passes below touch no record: at a million rows each record read there
-    // was a wait for memory, one after another. The listed records go in
-    // first, each one's place asked for some rows ahead (a list's records in
-    // its order ask for places all over the set).
+    // was a wait for memory, one after another.
     const std::vector<CDataNode *> listed = m_selection->ShownRowObjects();
-    CRecordIdSet inList(listed.size() + records.size());
-    const std::vector<long long> listedSlots = inList.SlotsOf(listed);
-    inList.ReserveSlots(listedSlots.empty() ? -1 : *std::max_element(listedSlots.begin(), listedSlots.end()));
+    CRecordSet inList(listed.size() + records.size());
     for (std::size_t i = 0; i < listed.size(); ++i) {
         if (i + 16 < listed.size())
-            inList.Prefetch(listedSlots[i + 16]);
-        inList.Insert(listed[i], listedSlots[i]);
+            inList.Prefetch(CRecordSet::HashOf(listed[i + 16]));
+        inList.Insert(listed[i]);
     }
-    constexpr long long kLeftOut = -2;   // null, not of the kind asked, or listed
-    std::vector<long long> idSlots(records.size(), kLeftOut);
+    // Whether each record is to be added (not null, of the kind asked, not
+    // listed) and its row's state.
+    std::vector<quint8> take(records.size(), 0);
     std::vector<quint8> states(records.size(), 0);
-    const int runs = RecordChunks::RunsForLight(records.size());
-    std::vector<long long> highest(std::size_t(std::max(runs, 1)), -1);
-    RecordChunks::ForEachRun(records.size(), runs, [&](int run, std::size_t begin, std::size_t end) {
+    RecordChunks::ForEachRun(records.size(), RecordChunks::RunsForLight(records.size()),
+                             [&](int, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            if (i + 8 < end && records[i + 8])
+            if (i + 8 < end && records[i + 8]) {
                 __builtin_prefetch(records[i + 8]);
+                inList.Prefetch(CRecordSet::HashOf(records[i + 8]));
+            }
             const CDataNode *record = records[i];
-            if (!record || (ofKindOnly && !SdIsOfKind(record, m_kind)))
+            if (!record || (ofKindOnly && !SdIsOfKind(record, m_kind)) || inList.Contains(record))
                 continue;
-            const long long slot = inList.SlotOf(record);
-            if (inList.Contains(record, slot))
-                continue;
-            idSlots[i] = slot;
-            highest[std::size_t(run)] = std::max(highest[std::size_t(run)], slot);
+            take[i] = 1;
             states[i] = quint8(CTagGrid::RowStateOf(record));
         }
     });
-    inList.ReserveSlots(*std::max_element(highest.begin(), highest.end()));
     // The records not listed yet (a record twice among them counts once),
     // then their rows: the pass that makes rows reads no record.
     std::size_t fresh = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (i + 16 < records.size())
-            inList.Prefetch(idSlots[i + 16]);
-        if (idSlots[i] != kLeftOut && inList.Insert(records[i], idSlots[i]))
+        if (i + 16 < records.size() && take[i + 16])
+            inList.Prefetch(CRecordSet::HashOf(records[i + 16]));
+        if (take[i] && inList.Insert(records[i]))
             ++fresh;
         else
-            idSlots[i] = kLeftOut;
+            take[i] = 0;
     }
     std::vector<CTreeBoxItem *> rows;
     rows.reserve(fresh);
@@ -491,7 +483,7 @@ int CSelectorDlg::Insert(const std::vector<CDataNode *> &records, bool select, b
         if (select)
             m_selection->Box()->DeselectAll(nullptr, false, false);
         for (std::size_t i = 0; i < records.size(); ++i)
-            if (idSlots[i] != kLeftOut)
+            if (take[i])
                 if (CTreeBoxItem *row = m_selection->AppendRecordRow(records[i], &last, states[i]))
                     rows.push_back(row);
     }

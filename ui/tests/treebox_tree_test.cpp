@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <functional>
 #include <QPainter>
 #include <QTest>
 
@@ -373,4 +374,39 @@ TEST(TreeBoxFlat, MoveRowBlock_InsideTheBlockDoesNothing)
     EXPECT_EQ(order(), QStringLiteral("cadeb"));
     box.MoveRowBlock(3, 2, 1);
     EXPECT_EQ(order(), QStringLiteral("cebad"));
+}
+
+// The box answers "nothing selected" at once after a walk found nothing;
+// each way a row gets selected afterwards must still be found: the calls,
+// a click, Ctrl+click, Shift+click (a range) and Ctrl+Space.
+TEST_F(TreeModeTest, SelectedRows_FoundAfterNothingWasSelected)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void()> select;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"SelectItem", [this] { box->SelectItem(b, true, true); }, {"Bravo"}},
+        {"SetCaretItem", [this] { box->SetCaretItem(c, true); }, {"Charlie"}},
+        {"a click", [this] { click(c); }, {"Charlie"}},
+        {"Ctrl+click", [this] { click(b, Qt::ControlModifier); }, {"Bravo"}},
+        {"Shift+click", [this] { click(b, Qt::ShiftModifier); }, {"Alpha", "Bravo"}},
+        {"Ctrl+Space", [this] {
+             box->setFocus();
+             QTest::keyClick(box, Qt::Key_Space, Qt::ControlModifier);
+         }, {"Alpha"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        Make(CTreeBox::kStyleMultiSelect);
+        click(a);   // the caret and the anchor
+        box->DeselectAll(nullptr, false, false);
+        ASSERT_TRUE(selected().isEmpty());
+        k.select();
+        EXPECT_EQ(selected(), k.expected);
+        delete box;
+        box = nullptr;
+    }
 }
