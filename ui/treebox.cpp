@@ -299,6 +299,30 @@ void CTreeBox::Renumber() const
     }
     m_shownFlat = flat;
     m_shownDirty = false;
+    m_onlyHiddenSinceShown = true;
+}
+
+void CTreeBox::DropHiddenFromShown() const
+{
+    // Every row still shown is in the array, in order: the array is kept
+    // without the hidden top-level rows and the rows under them.
+    std::size_t out = 0;
+    bool keep = true, children = false;
+    for (std::size_t i = 0; i < m_shown.size(); ++i) {
+        if (i + 8 < m_shown.size())
+            __builtin_prefetch(m_shown[i + 8]);
+        CTreeBoxItem *row = m_shown[i];
+        if (!row->parent)
+            keep = !row->hidden;
+        else
+            children = true;
+        if (!keep)
+            continue;
+        row->displayIndex = int(out);
+        m_shown[out++] = row;
+    }
+    m_shown.resize(out);
+    m_shownFlat = !children && m_hiddenCount == 0;
 }
 
 const std::vector<CTreeBoxItem *> &CTreeBox::TopRows() const
@@ -783,6 +807,8 @@ void CTreeBox::SetItemHidden(CTreeBoxItem *row, bool hidden)
         return;
     if (bool(row->hidden) != hidden)
         hidden ? ++m_hiddenCount : --m_hiddenCount;
+    if (row->hidden && !hidden)
+        m_onlyHiddenSinceShown = false;   // a row comes back: the array is made again
     row->hidden = hidden ? 1 : 0;
     if (hidden)
         row->selected = 0;
@@ -811,7 +837,15 @@ void CTreeBox::ApplyHiddenRows()
         m_anchor = m_caret;
     else if (m_anchor && topOf(m_anchor)->hidden)
         m_anchor = nextShown(topOf(m_anchor));
-    MarkShown();
+    // Rows only hidden since the display order was made (a filter that
+    // narrows): the order is kept without them, not made again from every
+    // row.
+    if (!m_shownDirty && m_onlyHiddenSinceShown) {
+        DropHiddenFromShown();
+        m_needsLayout = true;
+    } else {
+        MarkShown();
+    }
     m_vpos = 0;
     UpdateScrollBars();
     viewport()->update();

@@ -374,6 +374,7 @@ private:
     void Renumber() const;
     const std::vector<CTreeBoxItem *> &Shown() const;
     void MarkShown() { m_shownDirty = true; m_needsLayout = true; }
+    void DropHiddenFromShown() const;
     void NoteSelected(quint8 selected) { m_maybeSelected = m_maybeSelected || selected; }
     void FreeRow(CTreeBoxItem *row);
     void RemoveSubtree(CTreeBoxItem *row);
@@ -437,6 +438,9 @@ private:
     // False only when no row is selected: set whenever a row is, cleared by
     // a walk that finds none (GetNextSelectedItem).
     mutable bool m_maybeSelected = false;
+    // No hidden row shown again since the display order was made: hiding
+    // rows only takes them out of it (ApplyHiddenRows).
+    mutable bool m_onlyHiddenSinceShown = false;
     int m_selLock = 0;
     int m_stateBits = 0;
     int m_vpos = 0;

@@ -179,8 +179,14 @@ bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(C
 {
     bool changed = false;
     // Through the box's array of rows, asking for the rows and their records
-    // ahead: a sorted list's rows lie all over memory.
-    const std::vector<CTreeBoxItem *> &rows = Box()->TopRows();
+    // ahead: a sorted list's rows lie all over memory. A narrowing pass goes
+    // through the rows shown (the box's display-order array, the top-level
+    // rows not hidden): only they can change, and at a million rows the
+    // hidden marks of all were a wait for memory each.
+    std::vector<CTreeBoxItem *> shownTop;
+    if (values.active && values.narrowing)
+        shownTop = Box()->ShownTopLevelRows();
+    const std::vector<CTreeBoxItem *> &rows = values.active && values.narrowing ? shownTop : Box()->TopRows();
     const int runs = RecordChunks::RunsForLight(rows.size());
     if (threadSafe && values.active && runs > 1) {
         // The rows tested in runs on the kept threads (their waits for memory
@@ -209,38 +215,26 @@ bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(C
         }
         return changed;
     }
-    const bool clearing = !values.active;
-    if ((clearing || values.narrowing) && runs > 1) {
-        // A narrowing pass tests only the rows still shown, and clearing the
-        // filter shows only the hidden ones: those rows are found in runs on
-        // the kept threads (each row's hidden mark read, nothing else), then
-        // tested or shown here, in order.
+    if (!values.active && runs > 1) {
+        // Clearing the filter shows only the hidden rows: those are found in
+        // runs on the kept threads (each row's hidden mark read, nothing
+        // else), then shown here, in order.
         std::vector<std::vector<CTreeBoxItem *>> parts(static_cast<std::size_t>(runs));
         RecordChunks::ForEachRun(rows.size(), runs, [&](int run, std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 if (i + 16 < end)
                     __builtin_prefetch(rows[i + 16]);
-                if (bool(rows[i]->hidden) == clearing)
+                if (rows[i]->hidden)
                     parts[std::size_t(run)].push_back(rows[i]);
             }
         });
-        std::vector<CTreeBoxItem *> found;
         for (const std::vector<CTreeBoxItem *> &part : parts)
-            found.insert(found.end(), part.begin(), part.end());
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            if (clearing) {
-                if (i + 16 < found.size())
-                    __builtin_prefetch(found[i + 16], 1);
-                Box()->SetItemHidden(found[i], false);
-                changed = true;
-                continue;
-            }
-            AskAhead(found, i, false);
-            if (!passes(FilterRowNode(found[i]))) {   // a shown row can only be hidden
-                Box()->SetItemHidden(found[i], true);
+            for (std::size_t i = 0; i < part.size(); ++i) {
+                if (i + 16 < part.size())
+                    __builtin_prefetch(part[i + 16], 1);
+                Box()->SetItemHidden(part[i], false);
                 changed = true;
             }
-        }
         return changed;
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -410,3 +410,47 @@ TEST_F(TreeModeTest, SelectedRows_FoundAfterNothingWasSelected)
         box = nullptr;
     }
 }
+
+// Rows hidden in steps (a filter narrowing) leave the display order without
+// them and the rows under them, numbered afresh; a row shown again, or a row
+// added between, gives the whole order again.
+TEST_F(TreeModeTest, HiddenRows_InSteps_KeepTheDisplayOrder)
+{
+    Make(0);
+    box->ExpandItem(a, true, 1);
+    box->ExpandItem(a2, true, 1);
+    CTreeBoxItem *d = box->InsertItem(nullptr, 1, 0, false, QStringLiteral("Delta"));
+    auto check = [this](const QStringList &expected) {
+        EXPECT_EQ(shown(), expected);
+        for (int i = 0; i < box->ShownRowCount(); ++i)
+            EXPECT_EQ(box->GetItemAtRow(i)->displayIndex, i) << i;
+    };
+    check({"Alpha", "Alpha one", "Alpha two", "Deep", "Bravo", "Charlie", "Delta"});
+    struct Step
+    {
+        const char *what;
+        std::function<void()> change;
+        QStringList expected;
+    };
+    const Step steps[] = {
+        {"Bravo hidden", [this] { box->SetItemHidden(b, true); },
+         {"Alpha", "Alpha one", "Alpha two", "Deep", "Charlie", "Delta"}},
+        {"Alpha hidden with its rows", [this] { box->SetItemHidden(a, true); }, {"Charlie", "Delta"}},
+        {"Bravo back", [this] { box->SetItemHidden(b, false); }, {"Bravo", "Charlie", "Delta"}},
+        {"Delta hidden", [d, this] { box->SetItemHidden(d, true); }, {"Bravo", "Charlie"}},
+        {"a row added, Charlie hidden", [this] {
+             box->InsertItem(nullptr, 1, 0, false, QStringLiteral("Echo"));
+             box->SetItemHidden(c, true);
+         }, {"Bravo", "Echo"}},
+        {"Alpha back, Bravo hidden", [this] {
+             box->SetItemHidden(a, false);
+             box->SetItemHidden(b, true);
+         }, {"Alpha", "Alpha one", "Alpha two", "Deep", "Echo"}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        box->ApplyHiddenRows();
+        check(step.expected);
+    }
+}
