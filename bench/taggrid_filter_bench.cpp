@@ -2,6 +2,7 @@
 // "A", "As", "Ash" typed into the individuals' last-name field (the first
 // tests every row, the next ones only the rows still shown), a keystroke
 // taken back (every row again), and a year window typed after the name.
+// "before" counts the rows shown before the timed keystroke.
 //
 // The file is LINDOREL_BIG_GED, else /tmp/big.ged; make one with
 //   python3 /work/shared/tools/gen_gedcom.py --individuals 100000 --seed 1 -o /tmp/big.ged
@@ -54,6 +55,7 @@ void keystroke(benchmark::State &state, const QString &before, const QString &af
         return;
     }
     CTreeGridHeadDlg *bar = grid()->FilterBar();
+    int shownBefore = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bar->ClearFilter();
@@ -61,9 +63,13 @@ void keystroke(benchmark::State &state, const QString &before, const QString &af
             type(0, name);
         for (int i = 1; i <= before.size(); ++i)
             type(field, before.left(i));
+        shownBefore = grid()->Box()->ShownRowCount();   // made by the keystroke before (its scroll bars)
         state.ResumeTiming();
         type(field, after);
     }
+    // The rows shown before the keystroke: those a narrowing one tests (the
+    // generated files do not hold the same share of names at every size).
+    state.counters["before"] = shownBefore;
     state.counters["shown"] = grid()->Box()->ShownRowCount();
     state.counters["rows"] = grid()->Box()->RowCount();
 }

@@ -187,7 +187,12 @@ bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(C
     if (values.active && values.narrowing)
         shownTop = Box()->ShownTopLevelRows();
     const std::vector<CTreeBoxItem *> &rows = values.active && values.narrowing ? shownTop : Box()->TopRows();
-    const int runs = RecordChunks::RunsForLight(rows.size());
+    // A year test works out the life dates (with estimates, from the
+    // relatives' facts): a microsecond or more a row, worth the kept threads
+    // from a few thousand rows on, as a name test is not.
+    const bool years = values.fromYear > 0 || values.toYear > 0;
+    const int runs = years && threadSafe && values.active ? RecordChunks::RunsFor(rows.size())
+                                                          : RecordChunks::RunsForLight(rows.size());
     if (threadSafe && values.active && runs > 1) {
         // The rows tested in runs on the kept threads (their waits for memory
         // overlap); then the rows whose state changes are hidden or shown
