@@ -36,7 +36,9 @@ Usage: bench/startup_bench.py [--program build/app/lindorel] [--runs 10]
 
 The program's questions (a standalone GEDCOM file's notice, the offer of the
 load report) are answered at once as a user who wants the file (No to
-Yes/No, OK to notices: LINDOREL_STARTUP_ANSWER) and listed with the case.
+Yes/No, OK to notices: LINDOREL_STARTUP_ANSWER) and listed with the case; the
+cases that open nothing ask nothing and run without the answers, under which
+the program shows no modal window (the Project Window would not show).
 """
 
 import argparse
@@ -67,19 +69,24 @@ def probe_fields(line):
     return fields
 
 
-def run_once(program, home, args, env_extra, timeout=60):
+def run_once(program, home, args, env_extra, timeout=60, answer=True):
     """One start; the program is killed when it has not reported within the
-    timeout (a question it waits on, a hang), whether or not it writes."""
+    timeout (a question it waits on, a hang), whether or not it writes.
+    With answer, the questions of the start (a standalone file's notice, the
+    load report) are answered at once and listed; a start that opens nothing
+    asks none, and with the answers on it would show no modal window (the
+    Project Window among them), as in the tests."""
     env = dict(os.environ)
     env.update({
         'LINDOREL_HOME': home,
         'XDG_CONFIG_HOME': os.path.join(home, 'config'),
         'XDG_DATA_HOME': os.path.join(home, 'data'),
         'LINDOREL_STARTUP_PROBE': 'exit',
-        # The questions of a start (a standalone file's notice, the load
-        # report) are answered at once and listed.
-        'LINDOREL_STARTUP_ANSWER': '1',
     })
+    if answer:
+        env['LINDOREL_STARTUP_ANSWER'] = '1'
+    else:
+        env.pop('LINDOREL_STARTUP_ANSWER', None)
     env.update(env_extra)
     start = time.monotonic()
     proc = subprocess.Popen([program] + args, env=env, stdout=subprocess.DEVNULL,
@@ -252,7 +259,8 @@ def main():
                 # The sample project's path names the prepared folder: run in it.
                 run_args = [a.replace(pristine, home) for a in args]
                 load = load_average()
-                fields = run_once(program, home, run_args, screen, opts.timeout)
+                fields = run_once(program, home, run_args, screen, opts.timeout,
+                                  answer=not name.startswith('project'))
                 fields['load'] = load
                 expected = 'project' if name.startswith('project') else 'main'
                 if fields.get('window') != expected:
