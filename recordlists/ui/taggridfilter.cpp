@@ -22,6 +22,9 @@
 #include "prefs/prefvalues.h"
 #include "ui/treegridheaddlg.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace {
 
 CDataNode *FilterRowNode(const CTreeBoxItem *row)
@@ -90,6 +93,20 @@ void AskAhead(const std::vector<CTreeBoxItem *> &rows, std::size_t i, bool narro
         if (const CDataNode *record = FilterRowNode(rows[i + 2]))
             if (const CDataNode *first = record->GetFirstChild())
                 first->PrefetchValue();
+}
+
+// The runs for testing that many rows: one below an eighth of the walks'
+// threshold (1,024 rows), then one per eighth of a walk's run (512 rows),
+// one per core at most.
+int TestRuns(std::size_t count)
+{
+    const RecordChunks::Tuning &t = RecordChunks::Settings();
+    const std::size_t least = std::max<std::size_t>(1, t.minItems / 8);
+    const std::size_t perRun = std::max<std::size_t>(1, t.itemsPerRun / 8);
+    if (count < least || t.maxRuns <= 1)
+        return 1;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return int(std::max<std::size_t>(1, std::min<std::size_t>({cores, std::size_t(t.maxRuns), count / perRun})));
 }
 
 } // namespace
@@ -187,12 +204,13 @@ bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(C
     if (values.active && values.narrowing)
         shownTop = Box()->ShownTopLevelRows();
     const std::vector<CTreeBoxItem *> &rows = values.active && values.narrowing ? shownTop : Box()->TopRows();
-    // A year test works out the life dates (with estimates, from the
-    // relatives' facts): a microsecond or more a row, worth the kept threads
-    // from a few thousand rows on, as a name test is not.
-    const bool years = values.fromYear > 0 || values.toYear > 0;
-    const int runs = years && threadSafe && values.active ? RecordChunks::RunsFor(rows.size())
-                                                          : RecordChunks::RunsForLight(rows.size());
+    // A row's test reads its record and name (with years, the life dates
+    // and their estimates from the relatives' facts), wherever they lie: in
+    // a tree larger than the processor's cache about half a microsecond a
+    // row, a microsecond or more with years. Those are worth the kept
+    // threads from a thousand rows on; a pass that reads the rows' marks
+    // only is not (RunsForLight).
+    const int runs = threadSafe && values.active ? TestRuns(rows.size()) : RecordChunks::RunsForLight(rows.size());
     if (threadSafe && values.active && runs > 1) {
         // The rows tested in runs on the kept threads (their waits for memory
         // overlap); then the rows whose state changes are hidden or shown
