@@ -53,16 +53,30 @@ inline Tuning &Settings()
     return tuning;
 }
 
+// Runs of itemsPerRun items (and no fewer than least items to split), one
+// per core, at most Settings().maxRuns.
+inline int RunsOf(std::size_t count, std::size_t least, std::size_t itemsPerRun)
+{
+    if (count < std::max<std::size_t>(1, least) || Settings().maxRuns <= 1)
+        return 1;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return int(std::max<std::size_t>(1, std::min<std::size_t>({std::size_t(cores), std::size_t(Settings().maxRuns),
+                                                                 count / std::max<std::size_t>(1, itemsPerRun)})));
+}
+
 // How many runs `count` items are split into: one per core, at most
 // Settings().maxRuns, one for a small count.
 inline int RunsFor(std::size_t count)
 {
-    const Tuning &t = Settings();
-    if (count < std::max<std::size_t>(1, t.minItems) || t.maxRuns <= 1)
-        return 1;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return int(std::max<std::size_t>(1, std::min<std::size_t>({std::size_t(cores), std::size_t(t.maxRuns),
-                                                                 count / std::max<std::size_t>(1, t.itemsPerRun)})));
+    return RunsOf(count, Settings().minItems, Settings().itemsPerRun);
+}
+
+// RunsFor for heavy work (a microsecond or so an item: reading an item's
+// record and fields wherever they lie, and working something out of them):
+// split from an eighth of the items, in runs of an eighth of the items.
+inline int RunsForHeavy(std::size_t count)
+{
+    return RunsOf(count, Settings().minItems / 8, Settings().itemsPerRun / 8);
 }
 
 // RunsFor for light work: one run below Settings().minLightItems items.

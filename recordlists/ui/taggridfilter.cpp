@@ -22,9 +22,6 @@
 #include "prefs/prefvalues.h"
 #include "ui/treegridheaddlg.h"
 
-#include <algorithm>
-#include <thread>
-
 namespace {
 
 CDataNode *FilterRowNode(const CTreeBoxItem *row)
@@ -74,39 +71,23 @@ NameSearchOptions FilterNameOptions()
 // places ahead, the record 8 ahead, its first field 4 ahead and that field's
 // text 2 ahead (a record's first field is most often its name, or the text a
 // filter looks at), so that each row's waits for memory are over when it is
-// tested. A pass that narrows the filter tests only the rows shown: the
-// hidden ones' records are not asked for (reading a record to ask for its
-// first field would wait for it).
-void AskAhead(const std::vector<CTreeBoxItem *> &rows, std::size_t i, bool narrowing)
+// tested. A pass that narrows the filter goes through the rows shown only,
+// so no hidden row's record is asked for.
+void AskAhead(const std::vector<CTreeBoxItem *> &rows, std::size_t i)
 {
     const std::size_t n = rows.size();
-    auto tested = [&](std::size_t at) { return at < n && !(narrowing && rows[at]->hidden); };
     if (i + 12 < n)
         __builtin_prefetch(rows[i + 12]);
-    if (tested(i + 8))
+    if (i + 8 < n)
         __builtin_prefetch(FilterRowNode(rows[i + 8]));
-    if (tested(i + 4))
+    if (i + 4 < n)
         if (const CDataNode *record = FilterRowNode(rows[i + 4]))
             if (const CDataNode *first = record->GetFirstChild())
                 __builtin_prefetch(first);
-    if (tested(i + 2))
+    if (i + 2 < n)
         if (const CDataNode *record = FilterRowNode(rows[i + 2]))
             if (const CDataNode *first = record->GetFirstChild())
                 first->PrefetchValue();
-}
-
-// The runs for testing that many rows: one below an eighth of the walks'
-// threshold (1,024 rows), then one per eighth of a walk's run (512 rows),
-// one per core at most.
-int TestRuns(std::size_t count)
-{
-    const RecordChunks::Tuning &t = RecordChunks::Settings();
-    const std::size_t least = std::max<std::size_t>(1, t.minItems / 8);
-    const std::size_t perRun = std::max<std::size_t>(1, t.itemsPerRun / 8);
-    if (count < least || t.maxRuns <= 1)
-        return 1;
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return int(std::max<std::size_t>(1, std::min<std::size_t>({cores, std::size_t(t.maxRuns), count / perRun})));
 }
 
 } // namespace
@@ -201,16 +182,17 @@ bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(C
     // rows not hidden): only they can change, and at a million rows the
     // hidden marks of all were a wait for memory each.
     std::vector<CTreeBoxItem *> shownTop;
-    if (values.active && values.narrowing)
+    if (values.narrowing)
         shownTop = Box()->ShownTopLevelRows();
-    const std::vector<CTreeBoxItem *> &rows = values.active && values.narrowing ? shownTop : Box()->TopRows();
+    const std::vector<CTreeBoxItem *> &rows = values.narrowing ? shownTop : Box()->TopRows();
     // A row's test reads its record and name (with years, the life dates
     // and their estimates from the relatives' facts), wherever they lie: in
     // a tree larger than the processor's cache about half a microsecond a
     // row, a microsecond or more with years. Those are worth the kept
     // threads from a thousand rows on; a pass that reads the rows' marks
     // only is not (RunsForLight).
-    const int runs = threadSafe && values.active ? TestRuns(rows.size()) : RecordChunks::RunsForLight(rows.size());
+    const int runs = threadSafe && values.active ? RecordChunks::RunsForHeavy(rows.size())
+                                                 : RecordChunks::RunsForLight(rows.size());
     if (threadSafe && values.active && runs > 1) {
         // The rows tested in runs on the kept threads (their waits for memory
         // overlap); then the rows whose state changes are hidden or shown
@@ -219,10 +201,8 @@ bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(C
         std::vector<quint8> change(rows.size(), kKeep);
         RecordChunks::ForEachRun(rows.size(), runs, [&](int, std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
-                AskAhead(rows, i, values.narrowing);
+                AskAhead(rows, i);
                 const CTreeBoxItem *r = rows[i];
-                if (values.narrowing && r->hidden)
-                    continue;
                 const bool hide = !passes(FilterRowNode(r));
                 if (bool(r->hidden) != hide)
                     change[i] = hide ? kHide : kShow;
@@ -262,12 +242,10 @@ bool CTagGrid::FilterRows(const FilterValues &values, const std::function<bool(C
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (values.active)
-            AskAhead(rows, i, values.narrowing);
+            AskAhead(rows, i);
         else if (i + 16 < rows.size())
             __builtin_prefetch(rows[i + 16]);
         CTreeBoxItem *r = rows[i];
-        if (values.narrowing && r->hidden)
-            continue;
         const bool hide = values.active && !passes(FilterRowNode(r));
         if (bool(r->hidden) != hide) {
             Box()->SetItemHidden(r, hide);
